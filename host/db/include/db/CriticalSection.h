@@ -20,7 +20,10 @@ private:
 // Holds a critical section for the lifetime of the block.
 class CriticalBlock {
 public:
-    explicit CriticalBlock(CriticalSection& section) : m_section(section) { m_section.enter(); }
+    explicit CriticalBlock(CriticalSection& section)
+        : m_section(section) {
+        m_section.enter();
+    }
     ~CriticalBlock() { m_section.leave(); }
 
     CriticalBlock(const CriticalBlock&) = delete;

@@ -1,0 +1,32 @@
+// The parameter record built before each argument of a proxy operation is converted.
+#pragma once
+
+#include <foundation/FunctionIdProxy.h>
+#include <foundation/ManagedProxyToNativeOption.h>
+#include <host/String.h>
+#include <utility>
+
+// Names the argument being converted and the operation it belongs to. A small stack value:
+// building one from literals allocates nothing; only ToString, read when a converter
+// refuses the argument, builds text.
+class ManagedProxyToNativeParameter {
+public:
+    ManagedProxyToNativeParameter(const FunctionIdProxy& functionId, host::String argName,
+                                  ManagedProxyToNativeOption option) noexcept
+        : m_functionId(functionId)
+        , m_argName(std::move(argName))
+        , m_option(option) {}
+
+    const FunctionIdProxy& FunctionId() const noexcept { return m_functionId; }
+    // The argument's declared name.
+    const host::String& ArgName() const noexcept { return m_argName; }
+    ManagedProxyToNativeOption Option() const noexcept { return m_option; }
+
+    // "argument 'name' of Function (File, line N)".
+    host::String ToString() const;
+
+private:
+    FunctionIdProxy m_functionId;
+    host::String m_argName;
+    ManagedProxyToNativeOption m_option;
+};

@@ -1,0 +1,18 @@
+// ExportLayerTable and its iterator.
+#include "ExportTableImpl.h"
+
+#include <interface/ExportLayerTable.h>
+
+template class interface_detail::ExportTableIterator<interface_detail::LayerFamily>;
+template class interface_detail::ExportTable<interface_detail::LayerFamily>;
+
+ExportLayerTable::ExportLayerTable() = default;
+ExportLayerTable::~ExportLayerTable() = default;
+
+OwnerReturn<ExportLayerInfo> ExportLayerTable::getExportLayerInfo(const ExportLayerKey& key) const {
+    return lookupInfo(key);
+}
+
+ExportLayerTableIterator ExportLayerTable::getExportLayerTableIterator() const {
+    return makeIterator();
+}

@@ -1,0 +1,40 @@
+// host::GC: finalisation control, the keep-alive point and the collector's counters.
+#pragma once
+
+#include <cstdint>
+#include <host/Object.h>
+
+namespace host {
+
+class [[gnu::visibility("default")]] GC {
+public:
+    GC() = delete;
+
+    // Once unreachable the object is destroyed at once on the releasing thread, without
+    // Finalize(). A null handle is ignored.
+    static void SuppressFinalize(const Object& object) noexcept;
+    static void SuppressFinalize(implementation::Object & object) noexcept;
+    // Undoes SuppressFinalize. A null handle is ignored.
+    static void ReRegisterForFinalize(const Object& object) noexcept;
+    static void ReRegisterForFinalize(implementation::Object & object) noexcept;
+
+    // Marks a point up to which the handle, and so its object, is in use. It touches no
+    // reference count and is never inlined away.
+    [[gnu::noinline]] static void KeepAlive(const Object& object) noexcept;
+
+    // Returns once no object is queued and the finaliser thread is idle, including objects
+    // that finalisers queued meanwhile. On the finaliser thread it returns at once.
+    static void WaitForPendingFinalizers();
+    static bool IsFinalizerThread() noexcept;
+
+    // Objects constructed so far.
+    static std::int64_t ObjectsCreated() noexcept;
+    // Objects destroyed without Finalize(): suppressed, or never handed to a handle.
+    static std::int64_t ObjectsDisposed() noexcept;
+    // Objects destroyed after their Finalize() ran.
+    static std::int64_t ObjectsFinalized() noexcept;
+    // Objects queued for the finaliser thread or being finalised now.
+    static std::int64_t ObjectsPending() noexcept;
+};
+
+} // namespace host

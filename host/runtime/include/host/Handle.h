@@ -1,0 +1,107 @@
+// host::Handle<Impl, Base>, the typed handle base, and host::gcnew, which makes objects.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <host/Object.h>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+namespace host {
+
+namespace detail {
+
+template <class Impl>
+inline constexpr bool is_object_class_v = std::is_base_of_v<implementation::Object, Impl>;
+
+// The root object behind a pointer to an object class or to one of its interfaces.
+template <class Impl>
+implementation::Object* objectOf(Impl* object) noexcept {
+    if constexpr (is_object_class_v<Impl>) {
+        return object;
+    } else {
+        return dynamic_cast<implementation::Object*>(object);
+    }
+}
+
+// A handle of type From may stand where a handle to ToImpl is wanted: its class or
+// interface derives from ToImpl (a List<T> handle as an IList<T>, a table as an IEnumerable).
+template <class From, class ToImpl>
+concept ConvertibleHandle =
+    HandleType<From> && std::is_convertible_v<typename From::implementation_type*, ToImpl*>;
+
+} // namespace detail
+
+// Typed handle base. Impl is an object class (derived from implementation::Object) or an
+// interface (an abstract class in host::implementation); Base is the handle this one
+// extends (host::Object, or another handle whose class Impl derives from). It adds no data:
+// the one pointer lives in host::Object and always points at the root object.
+//
+// User handle types derive from it, add member functions and write `using Handle::Handle;`
+// (in a template: `using Base = host::Handle<...>; using Base::Base;`), which keeps
+// default, nullptr, copy, move, take_reference and converting construction.
+template <class Impl, class Base = Object>
+class Handle : public Base {
+public:
+    using implementation_type = Impl;
+
+    Handle() noexcept = default;
+    Handle(std::nullptr_t) noexcept {}
+    Handle(Impl* object, take_reference_t) noexcept
+        : Base(detail::ObjectAccess::retain(detail::objectOf(object)), detail::adopt) {}
+    Handle(implementation::Object* object, detail::adopt_t) noexcept
+        : Base(object, detail::adopt) {}
+
+    // Implicit conversion from any handle whose class or interface derives from Impl.
+    template <class Other>
+    requires(!std::is_base_of_v<Handle, std::remove_cvref_t<Other>> &&
+             detail::ConvertibleHandle<std::remove_cvref_t<Other>, Impl>) Handle(Other&& other)
+    noexcept
+        : Base(detail::ObjectAccess::share(std::forward<Other>(other)), detail::adopt) {}
+
+    // The object as Impl, or null for a null handle. Never dereferenced here.
+    Impl* get() const noexcept {
+        implementation::Object* object = detail::ObjectAccess::pointer(*this);
+        if constexpr (detail::is_object_class_v<Impl>) {
+            return static_cast<Impl*>(object);
+        } else {
+            return dynamic_cast<Impl*>(object);
+        }
+    }
+
+    // The object for a member call: throws host::NullReferenceException for a null handle.
+    Impl& deref() const {
+        implementation::Object* object = detail::ObjectAccess::pointer(*this);
+        if (object == nullptr) {
+            detail::throwNullReference();
+        }
+        if constexpr (detail::is_object_class_v<Impl>) {
+            return *static_cast<Impl*>(object);
+        } else {
+            Impl* target = dynamic_cast<Impl*>(object);
+            if (target == nullptr) {
+                detail::throwInvalidCast(typeid(*object), typeid(Impl));
+            }
+            return *target;
+        }
+    }
+};
+
+// Makes a new object of H's class from args and returns the first handle to it.
+// It always constructs the class: gcnew<H>(otherHandle) passes the handle to the class's
+// constructor (that is how a copying constructor is reached); it never copies a handle.
+// If the constructor throws, the memory is freed and nothing else happens.
+template <class H, class... Args>
+requires detail::HandleType<H>
+[[nodiscard]] H gcnew(Args&&... args) {
+    using Impl = typename H::implementation_type;
+    static_assert(detail::is_object_class_v<Impl>,
+                  "gcnew needs a handle to an object class, not to an interface");
+    static_assert(sizeof(H) == sizeof(implementation::Object*),
+                  "a handle type holds the one pointer of host::Object and nothing else");
+    implementation::Object* object = new Impl(std::forward<Args>(args)...);
+    return H(object, detail::adopt);
+}
+
+} // namespace host

@@ -1,0 +1,16 @@
+// The collector's process-wide counters, shared by the object root and the collector.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace host::detail::counters {
+
+// Constant-initialised and trivially destroyed: valid during every static constructor
+// and destructor of the process.
+inline constinit std::atomic<std::int64_t> created{0};
+inline constinit std::atomic<std::int64_t> disposed{0};
+inline constinit std::atomic<std::int64_t> finalized{0};
+inline constinit std::atomic<std::int64_t> pending{0};
+
+} // namespace host::detail::counters

@@ -1,0 +1,78 @@
+// host::Exception, the runtime's exception classes and the helpers that throw them.
+#include "Demangle.h"
+
+#include <host/Exception.h>
+#include <host/List.h>
+#include <host/Object.h>
+#include <host/StringBuilder.h>
+#include <string>
+#include <typeinfo>
+
+namespace host {
+
+using namespace literals;
+
+Exception::Exception(String message) noexcept
+    : m_message(std::move(message)) {}
+Exception::~Exception() = default;
+
+NullReferenceException::NullReferenceException() noexcept
+    : Exception(u"Object reference not set to an instance of an object."_hs) {}
+NullReferenceException::~NullReferenceException() = default;
+
+InvalidCastException::InvalidCastException() noexcept
+    : Exception(u"Specified cast is not valid."_hs) {}
+InvalidCastException::~InvalidCastException() = default;
+
+ArgumentOutOfRangeException::ArgumentOutOfRangeException() noexcept
+    : Exception(u"Specified argument was out of the range of valid values."_hs) {}
+ArgumentOutOfRangeException::~ArgumentOutOfRangeException() = default;
+
+InvalidOperationException::InvalidOperationException() noexcept
+    : Exception(u"Operation is not valid due to the current state of the object."_hs) {}
+InvalidOperationException::~InvalidOperationException() = default;
+
+namespace detail {
+
+void throwNullReference() {
+    throw NullReferenceException();
+}
+
+void throwInvalidCast(const std::type_info& from, const std::type_info& to) {
+    throw InvalidCastException(StringBuilder()
+                                   .Append(u"Unable to cast object of type '")
+                                   .AppendUtf8(readableName(from))
+                                   .Append(u"' to type '")
+                                   .AppendUtf8(readableName(to))
+                                   .Append(u"'.")
+                                   .ToString());
+}
+
+void throwIndexOutOfRange(std::int32_t index, std::int32_t count) {
+    throw ArgumentOutOfRangeException(
+        StringBuilder()
+            .Append(u"Index was out of range. Must be non-negative and less than the size of "
+                    u"the collection. Index: ")
+            .AppendNumber(index)
+            .Append(u", count: ")
+            .AppendNumber(count)
+            .Append(u".")
+            .ToString());
+}
+
+void throwNegativeCapacity(std::int32_t capacity) {
+    throw ArgumentOutOfRangeException(StringBuilder()
+                                          .Append(u"Capacity must be non-negative: ")
+                                          .AppendNumber(capacity)
+                                          .Append(u".")
+                                          .ToString());
+}
+
+void throwNoCurrentItem() {
+    throw InvalidOperationException(
+        u"Enumeration has either not started or has already finished."_hs);
+}
+
+} // namespace detail
+
+} // namespace host

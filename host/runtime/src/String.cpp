@@ -1,0 +1,163 @@
+// host::String: counted immutable buffers, comparison helpers, UTF-8 and printing.
+#include "Utf.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <host/Exception.h>
+#include <host/String.h>
+#include <limits>
+#include <new>
+#include <ostream>
+#include <string>
+#include <utility>
+
+namespace host {
+
+namespace {
+
+// The count sits right before the code units; m_data points at the units.
+struct BufferHeader {
+    std::atomic<std::int32_t> references;
+};
+static_assert(sizeof(BufferHeader) % alignof(char16_t) == 0);
+
+BufferHeader* headerOf(const char16_t* units) {
+    auto* bytes = reinterpret_cast<const unsigned char*>(units) - sizeof(BufferHeader);
+    return reinterpret_cast<BufferHeader*>(const_cast<unsigned char*>(bytes));
+}
+
+constexpr char16_t emptyUnits[] = u"";
+
+} // namespace
+
+String String::allocate(std::size_t length, char16_t*& units) {
+    if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+        throw ArgumentOutOfRangeException(
+            String::FromUtf8("A host string holds at most 2147483647 code units."));
+    }
+    String result;
+    if (length == 0) {
+        result.m_data = emptyUnits;
+        units = nullptr;
+        return result;
+    }
+    void* storage = ::operator new(sizeof(BufferHeader) + (length + 1) * sizeof(char16_t));
+    auto* header = new (storage) BufferHeader{1};
+    units = reinterpret_cast<char16_t*>(reinterpret_cast<unsigned char*>(header) +
+                                        sizeof(BufferHeader));
+    units[length] = u'\0';
+    result.m_data = units;
+    result.m_length = static_cast<std::int32_t>(length);
+    result.m_shared = true;
+    return result;
+}
+
+String::String(const char16_t* text) {
+    if (text != nullptr) {
+        String(std::u16string_view(text)).swap(*this);
+    }
+}
+
+String::String(std::u16string_view text) {
+    char16_t* units = nullptr;
+    String result = allocate(text.size(), units);
+    if (units != nullptr) {
+        std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
+    }
+    result.swap(*this);
+}
+
+String& String::operator=(const String& other) noexcept {
+    String(other).swap(*this);
+    return *this;
+}
+
+String& String::operator=(String&& other) noexcept {
+    String(std::move(other)).swap(*this);
+    return *this;
+}
+
+void String::retain() const noexcept {
+    headerOf(m_data)->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+void String::release() noexcept {
+    BufferHeader* header = headerOf(m_data);
+    if (header->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        header->~BufferHeader();
+        ::operator delete(header);
+    }
+}
+
+void String::swap(String& other) noexcept {
+    std::swap(m_data, other.m_data);
+    std::swap(m_length, other.m_length);
+    std::swap(m_shared, other.m_shared);
+}
+
+std::string String::ToUtf8() const {
+    return detail::utf16ToUtf8(View());
+}
+
+String String::FromUtf8(std::string_view text) {
+    return String(std::u16string_view(detail::utf8ToUtf16(text)));
+}
+
+String String::Concat(std::initializer_list<std::u16string_view> parts) {
+    std::size_t length = 0;
+    for (std::u16string_view part : parts) {
+        length += part.size();
+    }
+    char16_t* units = nullptr;
+    String result = allocate(length, units);
+    for (std::u16string_view part : parts) {
+        if (!part.empty()) {
+            std::memcpy(units, part.data(), part.size() * sizeof(char16_t));
+            units += part.size();
+        }
+    }
+    return result;
+}
+
+String operator+(const String& left, const String& right) {
+    return String::Concat({left.View(), right.View()});
+}
+
+std::ostream& operator<<(std::ostream& out, const String& text) {
+    return out << text.ToUtf8();
+}
+
+void PrintTo(const String& text, std::ostream* out) {
+    if (text.IsNull()) {
+        *out << "null";
+        return;
+    }
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string printed = "u\"";
+    std::u16string_view units = text.View();
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t unit = units[i];
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool paired =
+            high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
+        if (paired) {
+            printed += detail::utf16ToUtf8(units.substr(i, 2));
+            ++i;
+        } else if (unit < 0x20 || unit == 0x7F || (unit >= 0xD800 && unit <= 0xDFFF)) {
+            printed += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) {
+                printed += hex[(unit >> shift) & 0xF];
+            }
+        } else if (unit == u'"' || unit == u'\\') {
+            printed += '\\';
+            printed += static_cast<char>(unit);
+        } else {
+            detail::appendUtf8(printed, unit);
+        }
+    }
+    printed += '"';
+    *out << printed;
+}
+
+} // namespace host

@@ -1,0 +1,12 @@
+// dbgCrash: the report of a broken precondition.
+#include "utility/Debug.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void dbgCrash(const char* what, DbgLocation where) noexcept {
+    std::fprintf(stderr, "%s:%u: %s: broken precondition: %s\n", where.file, where.line,
+                 where.function, what != nullptr ? what : "(no description)");
+    std::fflush(stderr);
+    std::abort();
+}

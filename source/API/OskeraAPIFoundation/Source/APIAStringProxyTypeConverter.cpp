@@ -1,0 +1,44 @@
+// The string converter and the exported AString constructor from a host string.
+#include "APIAStringProxyTypeConverter.h"
+
+#include <foundation/ArgumentNullExceptionProxy.h>
+#include <foundation/FunctionIdProxy.h>
+#include <foundation/ManagedProxyToNativeOption.h>
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+using namespace host::literals;
+
+// Exported: the product's other libraries build native strings from host strings with it.
+// The string starts empty (no storage); a null host string leaves it so. Otherwise the units
+// up to the first U+0000 are copied unchanged: no normalisation, no validation (unpaired
+// surrogates stay). If copying fails nothing was allocated, and the failure passes on.
+[[gnu::visibility("default")]] AString::AString(const host::String& s) {
+    if (s.IsNull()) {
+        return;
+    }
+    const std::u16string_view units = s.View();
+    assign(units.data(), std::min(units.find(u'\0'), units.size()));
+}
+
+void APIAStringProxyTypeConverter::ManagedToNative(const host::String& managed, AString& target,
+                                                   const ManagedProxyToNativeParameter* record) {
+    if (managed.IsNull()) {
+        if (record == nullptr || record->Option() == ManagedProxyToNativeOption::AcceptNull) {
+            return;
+        }
+        throw ArgumentNullExceptionProxy(
+            FunctionIdProxy(u"Source\\API\\OskeraAPIFoundation\\Source\\APIAStringProxyTypeConverter"_hs,
+                            __LINE__, u"APIAStringProxyTypeConverter::ManagedToNative"_hs),
+            record->ArgName(), record->ToString());
+    }
+    AString converted(managed);
+    target = std::move(converted);
+}
+
+host::String APIAStringProxyTypeConverter::NativeToManaged(const AString& native) {
+    // c_str is never null, so the result is never null; String copies up to the first NUL.
+    return host::String(static_cast<const char16_t*>(native));
+}

@@ -1,0 +1,23 @@
+// The string converter: host strings to and from the native AString.
+#pragma once
+
+#include <foundation/ManagedProxyToNativeParameter.h>
+
+#include <utility/AString.h>
+
+#include <host/String.h>
+
+// Stateless; both directions copy the code units as they are, cut at the first U+0000.
+struct [[gnu::visibility("default")]] APIAStringProxyTypeConverter {
+    APIAStringProxyTypeConverter() = delete;
+
+    // Stores managed into target. A null string is refused (ArgumentNullExceptionProxy with
+    // this converter's identity, the record's argument name and text) unless there is no
+    // record or the record accepts null; then the target is left as it is. The empty string
+    // is never refused.
+    static void ManagedToNative(const host::String& managed, AString& target,
+                                const ManagedProxyToNativeParameter* record);
+
+    // A new host string with native's units up to the first U+0000; never null.
+    static host::String NativeToManaged(const AString& native);
+};

@@ -1,0 +1,4 @@
+// Entry points the library exports beside its classes.
+#include <interfaceapi/Exports.h>
+
+void generateLib() {}

@@ -1,0 +1,159 @@
+// Ownership of native objects by proxies: the bases of every proxy object class.
+#pragma once
+
+#include "DeferredDestruction.h"
+#include "InterfaceAPIManagedWeakPointer.h"
+
+#include <db/OskeraApplication.h>
+
+#include <host/GC.h>
+#include <host/IDisposable.h>
+#include <host/Object.h>
+
+#include <utility>
+
+namespace Tavenor::Oskera::Proxy::DB::impl {
+
+// Base of every proxy object class: owns at most one native object, m_pOwnedObject.
+//
+// A live proxy owns its object; an empty one (disposed, finalised, or made over a pointer
+// with owned false) holds null and never touches a native object again. Disposal destroys
+// the object at once on the caller's thread. Finalisation runs on the collector's thread,
+// where native objects must not die: the object goes to the application's hospice, which
+// destroys it later, or is abandoned when there is no application. No flag records a
+// disposal: a second Dispose finds null and does nothing.
+//
+// Every member here is bare: no guard, no translation; what it raises reaches its caller.
+template <class Native>
+class [[gnu::visibility("default")]] OwningProxy : public host::implementation::Object,
+                                                   public virtual host::implementation::IDisposable {
+public:
+    // Disposable protocol: release now, then tell the collector not to finalise this proxy.
+    void Dispose() final {
+        Dispose(true);
+        host::GC::SuppressFinalize(*this);
+    }
+
+    // Releases the owned native object, if any: at once when disposing, else deferred.
+    virtual void ReleaseUnmanagedResources(bool disposing) {
+        // Taken first, so the proxy is empty whatever the release below does.
+        Native* const object = std::exchange(m_pOwnedObject, nullptr);
+        if (object == nullptr) {
+            return; // referencing or empty: never destroys anything
+        }
+        if (disposing) {
+            delete object; // class operator delete where the class has one, else the global one
+            return;
+        }
+        if (OskeraApplication* const application = OskeraApplication::getApplication_()) {
+            application->getDiscardedObjectsHospice().addOne(object);
+        }
+        // Without an application the object is abandoned: it is neither destroyed nor queued,
+        // since nothing on the collector's thread may destroy a document's objects.
+    }
+
+    // Whether the proxy owns a native object (IsValidObject of the owning proxy classes).
+    bool IsValid() const noexcept { return m_pOwnedObject != nullptr; }
+
+protected:
+    OwningProxy() noexcept = default;
+    // With owned false the pointer is neither stored nor refused here: the proxy is empty.
+    // The caller's frame raises for a null object.
+    OwningProxy(Native* object, bool owned) noexcept : m_pOwnedObject(owned ? object : nullptr) {}
+
+    // Shared body of disposal (true) and finalisation (false).
+    virtual void Dispose(bool disposing) {
+        if (disposing) {
+            DestructorBody();
+            return;
+        }
+        // The host's own finalisation runs even when the finaliser body fails.
+        try {
+            FinalizerBody();
+        } catch (...) {
+            host::implementation::Object::Finalize();
+            throw;
+        }
+        host::implementation::Object::Finalize();
+    }
+
+    void Finalize() override { Dispose(false); }
+
+    // The destructor body of the host class: release now.
+    void DestructorBody() { ReleaseUnmanagedResources(true); }
+    // The finaliser body of the host class: release deferred.
+    void FinalizerBody() { ReleaseUnmanagedResources(false); }
+
+    Native* m_pOwnedObject = nullptr;
+};
+
+// Base of the four simple table proxies: a table proxy owns its table (live) or reaches a
+// document's table through the weak reference m_wpRefObject (referencing). The member is
+// created with the proxy and disposed with it; it never destroys the table it refers to.
+template <class Table>
+class [[gnu::visibility("default")]] SimpleTableProxy : public OwningProxy<Table> {
+public:
+    using OwningProxy<Table>::Dispose;
+
+    // IsValidObject: an owned table, else whether the weak reference still reaches one.
+    bool IsValid() const { return this->m_pOwnedObject != nullptr || m_wpRefObject.isValid(); }
+
+    // The table to act on: the owned one (the link is not read), else the referenced one,
+    // validated; InvalidObjectExceptionProxy once disposed or once the table is gone.
+    Table* getNativeObject() const {
+        return this->m_pOwnedObject != nullptr ? this->m_pOwnedObject
+                                               : m_wpRefObject.getValidPtr();
+    }
+
+protected:
+    using WeakReference = InterfaceAPIManagedWeakPointer<Table>;
+
+    // Default constructors: the weak reference starts with no native weak pointer;
+    // adoptNewTable then owns the new table and links the weak reference to nothing.
+    SimpleTableProxy() : m_wpRefObject(host::gcnew<WeakReference>()) {}
+
+    // (object, owned): owned true owns object and links the weak reference to nothing;
+    // owned false references object weakly and owns nothing. The frame of the derived
+    // constructor raises for a null object, after calling releaseWeakReference.
+    SimpleTableProxy(Table* object, bool owned)
+        : OwningProxy<Table>(object, owned)
+        , m_wpRefObject(host::gcnew<WeakReference>(owned ? nullptr : object)) {}
+
+    // Runs the construction function under the caller's guard and owns its table. On any
+    // failure no table is left behind and the weak reference is disposed before the failure
+    // leaves the constructor.
+    template <class Construct>
+    void adoptNewTable(Construct&& construct) {
+        try {
+            this->m_pOwnedObject = std::forward<Construct>(construct)();
+            m_wpRefObject.assign(nullptr);
+        } catch (...) {
+            delete std::exchange(this->m_pOwnedObject, nullptr);
+            releaseWeakReference();
+            throw;
+        }
+    }
+
+    // Disposes the weak reference: for constructors that fail after creating it.
+    void releaseWeakReference() { m_wpRefObject.Dispose(); }
+
+    // Disposal also disposes the weak reference, even when releasing the table failed.
+    // Finalisation leaves the weak reference object to its own finalisation.
+    void Dispose(bool disposing) override {
+        if (!disposing) {
+            OwningProxy<Table>::Dispose(false);
+            return;
+        }
+        try {
+            this->DestructorBody();
+        } catch (...) {
+            releaseWeakReference();
+            throw;
+        }
+        releaseWeakReference();
+    }
+
+    WeakReference m_wpRefObject;
+};
+
+} // namespace Tavenor::Oskera::Proxy::DB::impl

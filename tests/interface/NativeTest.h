@@ -1,0 +1,67 @@
+// Shared fixture and helpers of the native export mapping suites.
+#pragma once
+
+#include <cstring>
+#include <foundation/ApplicationException.h>
+#include <gtest/gtest.h>
+#include <interface/testing/FaultInjection.h>
+#include <interface/testing/InstanceCounters.h>
+#include <string>
+#include <string_view>
+#include <utility/AString.h>
+#include <utility/Arr.h>
+
+namespace interface_test {
+
+inline AString str(std::u16string_view units) {
+    return AString(units);
+}
+inline std::u16string text(const AString& s) {
+    return std::u16string(s.view());
+}
+
+// Names the classes that still have live objects, for failure messages.
+inline std::string liveReport() {
+    std::string report;
+    for (int i = 0; i < interface_testing::kNativeClassCount; ++i) {
+        const auto nativeClass = static_cast<interface_testing::NativeClass>(i);
+        if (const auto live = interface_testing::liveInstances(nativeClass); live != 0) {
+            report += std::string(interface_testing::nativeClassName(nativeClass)) + ": " +
+                      std::to_string(live) + " live; ";
+        }
+    }
+    return report;
+}
+
+// Every test leaves the switch disarmed and every native object it made destroyed once, its
+// fixture's members included (hence the check in the destructor).
+class NativeTest : public ::testing::Test {
+protected:
+    NativeTest() { EXPECT_EQ(interface_testing::totalLiveInstances(), 0) << liveReport(); }
+    ~NativeTest() override {
+        interface_testing::disarm();
+        EXPECT_EQ(interface_testing::totalLiveInstances(), 0) << liveReport();
+    }
+};
+
+// The message of the ApplicationException that `action` throws; a failure if it throws none.
+template <class Action>
+std::u16string applicationErrorOf(Action&& action) {
+    try {
+        action();
+    } catch (const ApplicationException& e) {
+        return text(e.getMessage());
+    }
+    ADD_FAILURE() << "no ApplicationException was thrown";
+    return {};
+}
+
+// The element count that an array keeps 16 bytes before its first element.
+template <class A>
+int32_t storedCount(const A& array) {
+    int32_t count = 0;
+    std::memcpy(&count, static_cast<const std::byte*>(array.storage()) - 16, sizeof count);
+    return count;
+}
+
+} // namespace interface_test

@@ -1,0 +1,129 @@
+// Native objects across threads: tables destroyed under running iterators, and the failure
+// switch armed while other threads make native calls.
+#include "NativeTest.h"
+
+#include <atomic>
+#include <interface/Interface.h>
+#include <memory>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace interface_test {
+namespace {
+
+using ThreadsTest = NativeTest;
+
+std::unique_ptr<ExportLayerTable> layerTable(int entries) {
+    auto table = std::make_unique<ExportLayerTable>();
+    for (int i = 0; i < entries; ++i) {
+        ExportLayerInfo info;
+        info.setLayerName(str(std::u16string(1, static_cast<char16_t>(u'a' + i % 26))));
+        info.addLayerModifier(LayerModifier(ModifierType::Level, str(u"-")));
+        table->add(ExportLayerKey(str(u"Walls"), str(std::u16string(1, static_cast<char16_t>(i))),
+                                  SpecialType::Default),
+                   info);
+    }
+    return table;
+}
+
+// Walks until the iterator refuses; returns how many mappings it read.
+int walkUntilRefused(ExportLayerTableIterator& iterator) {
+    int read = 0;
+    try {
+        for (;;) {
+            while (iterator.moveNext()) {
+                const Owner<ExportLayerKey> key(iterator.getKey());
+                const Owner<ExportLayerInfo> info(iterator.getValue());
+                read += key && info ? 1 : 0;
+            }
+            iterator.reset();
+        }
+    } catch (const ApplicationException& e) {
+        EXPECT_EQ(text(e.getMessage()),
+                  u"The export mapping table of this iterator has been destroyed.");
+    }
+    return read;
+}
+
+TEST_F(ThreadsTest, ATableDestroyedOnAnotherThreadStopsItsIteratorsSafely) {
+    for (int round = 0; round < 40; ++round) {
+        std::unique_ptr<ExportLayerTable> table = layerTable(30);
+        ExportLayerTableIterator iterator = table->getExportLayerTableIterator();
+        // Copies walk on threads of their own, sharing the same mappings.
+        std::vector<Owner<ExportLayerTableIterator>> copies;
+        for (int i = 0; i < 3; ++i) {
+            copies.emplace_back(iterator.copy());
+        }
+        std::atomic<int> started{0};
+        std::vector<std::thread> walkers;
+        for (auto& copy : copies) {
+            walkers.emplace_back([&started, it = copy.get()] {
+                started.fetch_add(1);
+                walkUntilRefused(*it);
+            });
+        }
+        std::thread destroyer([&] {
+            while (started.load() < 3) {
+                std::this_thread::yield();
+            }
+            table.reset();
+        });
+        walkUntilRefused(iterator);
+        destroyer.join();
+        for (auto& walker : walkers) {
+            walker.join();
+        }
+        EXPECT_FALSE(applicationErrorOf([&] { iterator.isDone(); }).empty());
+    }
+}
+
+TEST_F(ThreadsTest, TheSwitchCanBeArmedWhileOtherThreadsMakeNativeCalls) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    std::atomic<int> hooks{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w) {
+        workers.emplace_back([&] {
+            ExportFontTable table;
+            for (int i = 0; !stop.load() && i < 200000; ++i) {
+                try {
+                    table.add(ExportFontKey(str(u"k")), ExportFontInfo(str(u"v")));
+                    const Arr<ExportFontKey> keys(table.getKeys());
+                    auto iterator = table.getExportFontTableIterator();
+                    iterator.moveNext();
+                } catch (const std::bad_alloc&) {
+                    failures.fetch_add(1);
+                } catch (const ApplicationException&) {
+                    failures.fetch_add(1);
+                }
+            }
+        });
+    }
+    for (int i = 0; i < 300; ++i) {
+        const interface_testing::CallCounter counter;
+        interface_testing::armFailure(
+            1 + i % 7, i % 2 == 0 ? interface_testing::FailureKind::BadAlloc
+                                  : interface_testing::FailureKind::ApplicationException);
+        std::this_thread::yield();
+        interface_testing::armHook(1 + i % 5, [&] { hooks.fetch_add(1); });
+        std::this_thread::yield();
+        if (i % 3 == 0) {
+            interface_testing::disarm();
+        }
+        EXPECT_GE(counter.calls(), 0);
+    }
+    // Wait for one more failure so the test knows the workers saw the switch at all.
+    interface_testing::armFailure(1, interface_testing::FailureKind::BadAlloc);
+    while (interface_testing::isArmed()) {
+        std::this_thread::yield();
+    }
+    stop.store(true);
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    EXPECT_GE(failures.load(), 1);
+}
+
+} // namespace
+} // namespace interface_test

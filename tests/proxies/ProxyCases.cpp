@@ -1,0 +1,291 @@
+// The case tables: each key and info class, and a runner for each of its operations.
+#include "ProxyCases.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace proxies_test {
+namespace {
+
+using namespace Tavenor::Oskera::Proxy::DB;
+using interface_testing::NativeClass;
+
+template <class Proxy, class Native>
+ClassCase makeClassCase(std::u16string_view proxyClass, NativeClass nativeClass,
+                        Proxy (*makeLive)()) {
+    return ClassCase{
+        proxyClass,
+        nativeClass,
+        Native::s_GetARunTimeClass(),
+        host::TypeOf<Proxy>(),
+        [makeLive] { return host::Object(makeLive()); },
+        []() -> AObject* { return new Native(); },
+        [](AObject* native) {
+            return host::Object(host::gcnew<Proxy>(static_cast<Native*>(native), false));
+        },
+        [](const host::Object& proxy) { proxy.as<Proxy>().Dispose(); },
+    };
+}
+
+using Cases = std::vector<OperationCase>;
+
+template <class Proxy>
+void addStringProperty(Cases& cases, std::u16string_view proxyClass, std::u16string_view property,
+                       host::String (*get)(const Proxy&),
+                       void (*set)(const Proxy&, const host::String&)) {
+    const std::u16string name(property);
+    cases.push_back({memberFunction(proxyClass, name + u"::get"), identity::Construction::None,
+                     proxyClass,
+                     [get](const host::Object& subject, int) {
+                         static_cast<void>(get(subject.as<Proxy>()));
+                     },
+                     {}});
+    cases.push_back({memberFunction(proxyClass, name + u"::set"), identity::Construction::None,
+                     proxyClass,
+                     [set](const host::Object& subject, int nullArgument) {
+                         set(subject.as<Proxy>(),
+                             nullArgument == 0 ? host::String() : host::String(u"Changed"));
+                     },
+                     [get](const host::Object& subject) {
+                         return get(subject.as<Proxy>()).ToUtf8();
+                     }});
+}
+
+template <class Proxy, class Value>
+void addValueProperty(Cases& cases, std::u16string_view proxyClass, std::u16string_view property,
+                      Value (*get)(const Proxy&), void (*set)(const Proxy&, Value), Value changed) {
+    const std::u16string name(property);
+    cases.push_back({memberFunction(proxyClass, name + u"::get"), identity::Construction::None,
+                     proxyClass,
+                     [get](const host::Object& subject, int) {
+                         static_cast<void>(get(subject.as<Proxy>()));
+                     },
+                     {}});
+    cases.push_back({memberFunction(proxyClass, name + u"::set"), identity::Construction::None,
+                     proxyClass,
+                     [set, changed](const host::Object& subject, int) {
+                         set(subject.as<Proxy>(), changed);
+                     },
+                     [get](const host::Object& subject) {
+                         return std::to_string(static_cast<std::int32_t>(get(subject.as<Proxy>())));
+                     }});
+}
+
+// The value, default, copy and pointer constructors. makeValue runs the value constructor
+// with the argument at index nullArgument null.
+template <class Proxy, class Native>
+void addConstructors(Cases& cases, std::u16string_view proxyClass, std::u16string_view nativeClass,
+                     Proxy (*makeValue)(int nullArgument)) {
+    const std::u16string function = constructionFunction(nativeClass);
+    cases.push_back({function, identity::Construction::Value, proxyClass,
+                     [makeValue](const host::Object&, int nullArgument) {
+                         static_cast<void>(makeValue(nullArgument));
+                     },
+                     {}});
+    cases.push_back({function, identity::Construction::Default, proxyClass,
+                     [](const host::Object&, int) { static_cast<void>(host::gcnew<Proxy>()); },
+                     {}});
+    cases.push_back({function, identity::Construction::Copy, proxyClass,
+                     [](const host::Object& subject, int nullArgument) {
+                         const Proxy other = nullArgument == 0 ? Proxy(nullptr)
+                                                               : subject.as<Proxy>();
+                         static_cast<void>(host::gcnew<Proxy>(other));
+                     },
+                     {}});
+    cases.push_back({memberFunction(proxyClass, proxyClass), identity::Construction::None,
+                     proxyClass,
+                     [](const host::Object&, int nullArgument) {
+                         Native* const object = nullArgument == 0 ? nullptr : new Native();
+                         static_cast<void>(host::gcnew<Proxy>(object, true));
+                     },
+                     {}});
+}
+
+host::String nameOrNull(int nullArgument, int index, const char16_t* name) {
+    return nullArgument == index ? host::String() : host::String(name);
+}
+
+std::vector<ClassCase> buildClassCases() {
+    return {
+        makeClassCase<ExportFontKeyProxy, ExportFontKey>(
+            u"ExportFontKeyProxy", NativeClass::ExportFontKey,
+            [] { return host::gcnew<ExportFontKeyProxy>(host::String(u"Arial")); }),
+        makeClassCase<ExportFontInfoProxy, ExportFontInfo>(
+            u"ExportFontInfoProxy", NativeClass::ExportFontInfo,
+            [] { return host::gcnew<ExportFontInfoProxy>(host::String(u"Helvetica")); }),
+        makeClassCase<ExportLinetypeKeyProxy, ExportLinetypeKey>(
+            u"ExportLinetypeKeyProxy", NativeClass::ExportLinetypeKey,
+            [] { return host::gcnew<ExportLinetypeKeyProxy>(host::String(u"Dashed")); }),
+        makeClassCase<ExportLinetypeInfoProxy, ExportLinetypeInfo>(
+            u"ExportLinetypeInfoProxy", NativeClass::ExportLinetypeInfo,
+            [] { return host::gcnew<ExportLinetypeInfoProxy>(host::String(u"DASHED")); }),
+        makeClassCase<ExportLineweightKeyProxy, ExportLineweightKey>(
+            u"ExportLineweightKeyProxy", NativeClass::ExportLineweightKey,
+            [] { return host::gcnew<ExportLineweightKeyProxy>(std::int32_t{7}); }),
+        makeClassCase<ExportLineweightInfoProxy, ExportLineweightInfo>(
+            u"ExportLineweightInfoProxy", NativeClass::ExportLineweightInfo,
+            [] { return host::gcnew<ExportLineweightInfoProxy>(host::String(u"0.35")); }),
+        makeClassCase<ExportPatternKeyProxy, ExportPatternKey>(
+            u"ExportPatternKeyProxy", NativeClass::ExportPatternKey,
+            [] {
+                return host::gcnew<ExportPatternKeyProxy>(FillPatternTargetProxy::Model,
+                                                          host::String(u"Crosshatch"));
+            }),
+        makeClassCase<ExportPatternInfoProxy, ExportPatternInfo>(
+            u"ExportPatternInfoProxy", NativeClass::ExportPatternInfo,
+            [] { return host::gcnew<ExportPatternInfoProxy>(host::String(u"ANSI31")); }),
+    };
+}
+
+Cases buildOperationCases() {
+    Cases cases;
+    // Font
+    addConstructors<ExportFontKeyProxy, ExportFontKey>(
+        cases, u"ExportFontKeyProxy", u"ExportFontKey", [](int nullArgument) {
+            return host::gcnew<ExportFontKeyProxy>(nameOrNull(nullArgument, 0, u"Arial"));
+        });
+    addStringProperty<ExportFontKeyProxy>(
+        cases, u"ExportFontKeyProxy", u"OriginalFontName",
+        [](const ExportFontKeyProxy& p) { return p.OriginalFontName(); },
+        [](const ExportFontKeyProxy& p, const host::String& v) { p.OriginalFontName(v); });
+    addConstructors<ExportFontInfoProxy, ExportFontInfo>(
+        cases, u"ExportFontInfoProxy", u"ExportFontInfo", [](int nullArgument) {
+            return host::gcnew<ExportFontInfoProxy>(nameOrNull(nullArgument, 0, u"Helvetica"));
+        });
+    addStringProperty<ExportFontInfoProxy>(
+        cases, u"ExportFontInfoProxy", u"DestinationFontName",
+        [](const ExportFontInfoProxy& p) { return p.DestinationFontName(); },
+        [](const ExportFontInfoProxy& p, const host::String& v) { p.DestinationFontName(v); });
+    // Linetype
+    addConstructors<ExportLinetypeKeyProxy, ExportLinetypeKey>(
+        cases, u"ExportLinetypeKeyProxy", u"ExportLinetypeKey", [](int nullArgument) {
+            return host::gcnew<ExportLinetypeKeyProxy>(nameOrNull(nullArgument, 0, u"Dashed"));
+        });
+    addStringProperty<ExportLinetypeKeyProxy>(
+        cases, u"ExportLinetypeKeyProxy", u"OriginalLinetypeName",
+        [](const ExportLinetypeKeyProxy& p) { return p.OriginalLinetypeName(); },
+        [](const ExportLinetypeKeyProxy& p, const host::String& v) { p.OriginalLinetypeName(v); });
+    addConstructors<ExportLinetypeInfoProxy, ExportLinetypeInfo>(
+        cases, u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo", [](int nullArgument) {
+            return host::gcnew<ExportLinetypeInfoProxy>(nameOrNull(nullArgument, 0, u"DASHED"));
+        });
+    addStringProperty<ExportLinetypeInfoProxy>(
+        cases, u"ExportLinetypeInfoProxy", u"DestinationLinetypeName",
+        [](const ExportLinetypeInfoProxy& p) { return p.DestinationLinetypeName(); },
+        [](const ExportLinetypeInfoProxy& p, const host::String& v) {
+            p.DestinationLinetypeName(v);
+        });
+    // Lineweight
+    addConstructors<ExportLineweightKeyProxy, ExportLineweightKey>(
+        cases, u"ExportLineweightKeyProxy", u"ExportLineweightKey",
+        [](int) { return host::gcnew<ExportLineweightKeyProxy>(std::int32_t{7}); });
+    addValueProperty<ExportLineweightKeyProxy, std::int32_t>(
+        cases, u"ExportLineweightKeyProxy", u"OriginalLineweight",
+        [](const ExportLineweightKeyProxy& p) { return p.OriginalLineweight(); },
+        [](const ExportLineweightKeyProxy& p, std::int32_t v) { p.OriginalLineweight(v); }, 13);
+    addConstructors<ExportLineweightInfoProxy, ExportLineweightInfo>(
+        cases, u"ExportLineweightInfoProxy", u"ExportLineweightInfo", [](int nullArgument) {
+            return host::gcnew<ExportLineweightInfoProxy>(nameOrNull(nullArgument, 0, u"0.35"));
+        });
+    addStringProperty<ExportLineweightInfoProxy>(
+        cases, u"ExportLineweightInfoProxy", u"DestinationLineweightName",
+        [](const ExportLineweightInfoProxy& p) { return p.DestinationLineweightName(); },
+        [](const ExportLineweightInfoProxy& p, const host::String& v) {
+            p.DestinationLineweightName(v);
+        });
+    // Pattern: the type is argument 0 and cannot be null; the name is argument 1.
+    addConstructors<ExportPatternKeyProxy, ExportPatternKey>(
+        cases, u"ExportPatternKeyProxy", u"ExportPatternKey", [](int nullArgument) {
+            return host::gcnew<ExportPatternKeyProxy>(FillPatternTargetProxy::Model,
+                                                      nameOrNull(nullArgument, 1, u"Crosshatch"));
+        });
+    addValueProperty<ExportPatternKeyProxy, FillPatternTargetProxy>(
+        cases, u"ExportPatternKeyProxy", u"OriginalFillPatternType",
+        [](const ExportPatternKeyProxy& p) { return p.OriginalFillPatternType(); },
+        [](const ExportPatternKeyProxy& p, FillPatternTargetProxy v) {
+            p.OriginalFillPatternType(v);
+        },
+        FillPatternTargetProxy::Drafting);
+    addStringProperty<ExportPatternKeyProxy>(
+        cases, u"ExportPatternKeyProxy", u"OriginalFillPatternName",
+        [](const ExportPatternKeyProxy& p) { return p.OriginalFillPatternName(); },
+        [](const ExportPatternKeyProxy& p, const host::String& v) {
+            p.OriginalFillPatternName(v);
+        });
+    addConstructors<ExportPatternInfoProxy, ExportPatternInfo>(
+        cases, u"ExportPatternInfoProxy", u"ExportPatternInfo", [](int nullArgument) {
+            return host::gcnew<ExportPatternInfoProxy>(nameOrNull(nullArgument, 0, u"ANSI31"));
+        });
+    addStringProperty<ExportPatternInfoProxy>(
+        cases, u"ExportPatternInfoProxy", u"DestinationPatternName",
+        [](const ExportPatternInfoProxy& p) { return p.DestinationPatternName(); },
+        [](const ExportPatternInfoProxy& p, const host::String& v) {
+            p.DestinationPatternName(v);
+        });
+    return cases;
+}
+
+} // namespace
+
+bool OperationCase::hasSubject() const {
+    const identity::Operation& row = identityOf(*this);
+    return row.kind == identity::OperationKind::PropertyGet ||
+           row.kind == identity::OperationKind::PropertySet ||
+           row.construction == identity::Construction::Copy;
+}
+
+const std::vector<ClassCase>& classCases() {
+    static const std::vector<ClassCase> cases = buildClassCases();
+    return cases;
+}
+
+const ClassCase& classCase(std::u16string_view proxyClass) {
+    for (const ClassCase& c : classCases()) {
+        if (c.proxyClass == proxyClass) {
+            return c;
+        }
+    }
+    ADD_FAILURE() << "no class case for " << utf8(proxyClass);
+    return classCases().front();
+}
+
+const std::vector<OperationCase>& operationCases() {
+    static const std::vector<OperationCase> cases = buildOperationCases();
+    return cases;
+}
+
+const identity::Operation& identityOf(const OperationCase& operation) {
+    const identity::Operation* row = identity::find(operation.function, operation.construction);
+    if (row == nullptr) {
+        ADD_FAILURE() << "the identity table has no row for " << utf8(operation.function);
+        return identity::kOperations.front();
+    }
+    return *row;
+}
+
+const identity::Operation& converterOf(std::u16string_view proxyClass) {
+    for (const identity::Operation& row : identity::kOperations) {
+        if (row.kind == identity::OperationKind::Converter && row.proxyClass == proxyClass) {
+            return row;
+        }
+    }
+    ADD_FAILURE() << "the identity table has no converter of " << utf8(proxyClass);
+    return identity::kOperations.front();
+}
+
+std::u16string memberFunction(std::u16string_view proxyClass, std::u16string_view member) {
+    return std::u16string(u"Tavenor::Oskera::Proxy::DB::") + std::u16string(proxyClass) + u"::" +
+           std::u16string(member);
+}
+
+std::u16string constructionFunction(std::u16string_view nativeClass) {
+    return std::u16string(u"`anonymous-namespace'::") + std::u16string(nativeClass) +
+           u"_constructor";
+}
+
+std::string utf8(std::u16string_view text) {
+    return host::String(text).ToUtf8();
+}
+
+} // namespace proxies_test

@@ -1,0 +1,69 @@
+// Case tables of the generated key and info proxies: how to run each operation the identity
+// table lists, and how to make the proxies those operations run on.
+#pragma once
+
+#include "ProxyIdentityTable.h"
+
+#include <interfaceapi/InterfaceAPI.h>
+
+#include <interface/testing/InstanceCounters.h>
+
+#include <utility/AObject.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace proxies_test {
+
+namespace identity = Tavenor::Oskera::Proxy::DB::identity;
+
+// One key or info proxy class.
+struct ClassCase {
+    std::u16string_view proxyClass;
+    interface_testing::NativeClass nativeClass;
+    const ARuntimeClass* runtimeClass;
+    host::Type type;
+    // A live proxy made by the value constructor.
+    std::function<host::Object()> makeLive;
+    // A new native object of the class, owned by the caller.
+    std::function<AObject*()> newNative;
+    // A proxy made over `native` with owned false: empty, it never touches `native`.
+    std::function<host::Object(AObject* native)> makeNotOwning;
+    std::function<void(const host::Object&)> dispose;
+};
+
+// One operation of the identity table, runnable.
+struct OperationCase {
+    std::u16string function;
+    identity::Construction construction;
+    std::u16string_view proxyClass;
+    // Runs the operation on `subject`: the target of a property, the `other` of a copy
+    // constructor; ignored by the other constructors. The argument at index nullArgument of
+    // the operation's parameter records is passed null (-1: every argument is valid).
+    std::function<void(const host::Object& subject, int nullArgument)> run;
+    // Setters only: the value the setter changes, as text, read through the getter.
+    std::function<std::string(const host::Object& subject)> read;
+
+    bool hasSubject() const;
+};
+
+const std::vector<ClassCase>& classCases();
+const ClassCase& classCase(std::u16string_view proxyClass);
+const std::vector<OperationCase>& operationCases();
+
+// The identity table's row for a case; fails the calling test when there is none.
+const identity::Operation& identityOf(const OperationCase& operation);
+// The class converter's ManagedToNative row of a proxy class.
+const identity::Operation& converterOf(std::u16string_view proxyClass);
+
+// "Tavenor::Oskera::Proxy::DB::" + proxyClass + "::" + member.
+std::u16string memberFunction(std::u16string_view proxyClass, std::u16string_view member);
+// "`anonymous-namespace'::" + nativeClass + "_constructor".
+std::u16string constructionFunction(std::u16string_view nativeClass);
+
+std::string utf8(std::u16string_view text);
+
+} // namespace proxies_test

@@ -1,0 +1,217 @@
+// Weak references to document tables: the weak reference object and the simple table proxy base.
+#include "InterfaceAPIManagedWeakPointer.h"
+#include "ProxyOwnership.h"
+
+#include <foundation/ArgumentNullExceptionProxy.h>
+#include <foundation/FunctionIdProxy.h>
+#include <foundation/InvalidObjectExceptionProxy.h>
+
+#include <interface/ExportFontTable.h>
+#include <interface/testing/FaultInjection.h>
+#include <interface/testing/InstanceCounters.h>
+
+#include <utility/Allocators.h>
+
+#include <host/GC.h>
+#include <host/Handle.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace host::literals;
+namespace DB = Tavenor::Oskera::Proxy::DB;
+namespace impl = DB::impl;
+using WeakFont = DB::InterfaceAPIManagedWeakPointer<ExportFontTable>;
+using interface_testing::liveInstances;
+
+constexpr const char16_t* kManagedMessage = u"The managed object is not valid.";
+constexpr const char16_t* kNativeMessage =
+    u"The referenced object is not valid, possibly because it has been deleted from the "
+    u"database, or its creation was undone.";
+
+enum class Refusal { None, Managed, Native };
+
+// What getValidPtr does: return the table, or raise one of the two validity errors.
+void expectResolution(const std::function<ExportFontTable*()>& resolve, Refusal refusal,
+                      ExportFontTable* table = nullptr) {
+    if (refusal == Refusal::None) {
+        EXPECT_EQ(resolve(), table);
+        return;
+    }
+    try {
+        resolve();
+        ADD_FAILURE() << "resolution must be refused";
+    } catch (const InvalidObjectExceptionProxy& e) {
+        const bool managed = refusal == Refusal::Managed;
+        EXPECT_EQ(e.Message(), managed ? kManagedMessage : kNativeMessage);
+        EXPECT_EQ(e.FunctionId().Function(),
+                  managed ? u"validateManagedInstance"_hs : u"validateNativeInstance"_hs);
+        EXPECT_EQ(e.FunctionId().File(),
+                  u"source\\foundation\\interfaceapi\\source\\InterfaceAPIManagedWeakPointer"_hs);
+        EXPECT_GT(e.FunctionId().Line(), 0);
+    }
+}
+
+void expectState(const WeakFont& weak, Refusal refusal, ExportFontTable* table = nullptr) {
+    EXPECT_EQ(weak.isValid(), refusal == Refusal::None);
+    expectResolution([&] { return weak.getValidPtr(); }, refusal, table);
+}
+
+TEST(WeakReference, StatesAndTheirAnswers) {
+    auto table = std::make_unique<ExportFontTable>();
+    const WeakFont none = host::gcnew<WeakFont>();
+    const WeakFont toNothing = host::gcnew<WeakFont>(nullptr);
+    const WeakFont linked = host::gcnew<WeakFont>(table.get());
+
+    expectState(none, Refusal::Managed);
+    expectState(toNothing, Refusal::Native);
+    expectState(linked, Refusal::None, table.get());
+
+    table.reset(); // the document deletes its table: the link goes stale
+    expectState(linked, Refusal::Native);
+
+    for (const WeakFont& weak : {none, toNothing, linked}) {
+        weak.Dispose();
+        weak.Dispose(); // harmless
+        expectState(weak, Refusal::Managed);
+    }
+}
+
+TEST(WeakReference, AssignRelinksAndLinksAnObjectInStateNone) {
+    ExportFontTable first;
+    ExportFontTable second;
+    const WeakFont weak = host::gcnew<WeakFont>();
+    weak.assign(&first);
+    expectState(weak, Refusal::None, &first);
+    weak.assign(&second);
+    expectState(weak, Refusal::None, &second);
+    weak.assign(nullptr);
+    expectState(weak, Refusal::Native);
+    weak.Dispose();
+}
+
+TEST(WeakReference, ReferencesOverOneTableAreIndependent) {
+    ExportFontTable table;
+    const WeakFont a = host::gcnew<WeakFont>(&table);
+    const WeakFont b = host::gcnew<WeakFont>(&table);
+    a.Dispose();
+    expectState(a, Refusal::Managed);
+    expectState(b, Refusal::None, &table);
+    b.Dispose();
+}
+
+// A native failure when the link is made passes on and leaves nothing allocated.
+TEST(WeakReference, FailingLinkConstructionPassesOn) {
+    ExportFontTable table;
+    const std::int64_t cells = Allor::AlloType<Allor::kLinkPool>::liveBlocks();
+    Allor::AlloType<Allor::kLinkPool>::failAllocation(1);
+    EXPECT_THROW(host::gcnew<WeakFont>(&table), std::bad_alloc);
+    Allor::AlloType<Allor::kLinkPool>::failAllocation(0);
+    EXPECT_EQ(Allor::AlloType<Allor::kLinkPool>::liveBlocks(), cells);
+}
+
+// Weak references that are finalised release their links on the finaliser thread while the
+// tables die on this one.
+TEST(WeakReference, FinalisedReferencesReleaseTheirLinksWhileTablesDie) {
+    const std::int64_t cells = Allor::AlloType<Allor::kLinkPool>::liveBlocks();
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::unique_ptr<ExportFontTable>> tables;
+        std::vector<WeakFont> weaks;
+        for (int i = 0; i < 16; ++i) {
+            tables.push_back(std::make_unique<ExportFontTable>());
+            weaks.push_back(host::gcnew<WeakFont>(tables.back().get()));
+        }
+        weaks.clear(); // unreachable: queued for finalisation
+        tables.clear();
+    }
+    host::GC::WaitForPendingFinalizers();
+    EXPECT_EQ(Allor::AlloType<Allor::kLinkPool>::liveBlocks(), cells);
+}
+
+// A table proxy built on SimpleTableProxy the way the generated table proxies are.
+class TableProxyObject final : public impl::SimpleTableProxy<ExportFontTable> {
+public:
+    TableProxyObject() {
+        adoptNewTable([] { return new ExportFontTable; });
+    }
+    TableProxyObject(ExportFontTable* object, bool owned) : SimpleTableProxy(object, owned) {
+        if (object == nullptr) {
+            releaseWeakReference();
+            throw ArgumentNullExceptionProxy(
+                FunctionIdProxy(u"test"_hs, __LINE__, u"TableProxyObject::TableProxyObject"_hs),
+                u"object"_hs);
+        }
+    }
+    const WeakReference& weakReference() const noexcept { return m_wpRefObject; }
+};
+using TableProxy = host::Handle<TableProxyObject>;
+
+TEST(SimpleTableProxy, ReferencingProxyNeverDestroysTheTable) {
+    auto table = std::make_unique<ExportFontTable>();
+    const std::int64_t tables = liveInstances<ExportFontTable>();
+    const TableProxy proxy = host::gcnew<TableProxy>(table.get(), false);
+    EXPECT_TRUE(proxy.get()->IsValid());
+    expectResolution([&] { return proxy.get()->getNativeObject(); }, Refusal::None, table.get());
+
+    proxy.get()->Dispose();
+    EXPECT_EQ(liveInstances<ExportFontTable>(), tables) << "the document's table is untouched";
+    EXPECT_FALSE(proxy.get()->IsValid());
+    expectResolution([&] { return proxy.get()->getNativeObject(); }, Refusal::Managed);
+    proxy.get()->Dispose();
+}
+
+TEST(SimpleTableProxy, ReferencingProxyReportsATableThatWasDeleted) {
+    auto table = std::make_unique<ExportFontTable>();
+    const TableProxy proxy = host::gcnew<TableProxy>(table.get(), false);
+    table.reset();
+    EXPECT_FALSE(proxy.get()->IsValid());
+    expectResolution([&] { return proxy.get()->getNativeObject(); }, Refusal::Native);
+    proxy.get()->Dispose();
+    expectResolution([&] { return proxy.get()->getNativeObject(); }, Refusal::Managed);
+}
+
+TEST(SimpleTableProxy, OwningProxyUsesItsTableAndDestroysItOnDispose) {
+    const std::int64_t tables = liveInstances<ExportFontTable>();
+    auto* const table = new ExportFontTable;
+    const TableProxy owning = host::gcnew<TableProxy>(table, true);
+    const TableProxy made = host::gcnew<TableProxy>();
+    EXPECT_EQ(liveInstances<ExportFontTable>(), tables + 2);
+
+    for (const TableProxy& proxy : {owning, made}) {
+        EXPECT_TRUE(proxy.get()->IsValid());
+        EXPECT_NE(proxy.get()->getNativeObject(), nullptr);
+        // The weak reference is linked to nothing, and is not read while a table is owned.
+        expectState(proxy.get()->weakReference(), Refusal::Native);
+    }
+    EXPECT_EQ(owning.get()->getNativeObject(), table);
+
+    owning.get()->Dispose();
+    made.get()->Dispose();
+    EXPECT_EQ(liveInstances<ExportFontTable>(), tables);
+    for (const TableProxy& proxy : {owning, made}) {
+        EXPECT_FALSE(proxy.get()->IsValid());
+        expectResolution([&] { return proxy.get()->getNativeObject(); }, Refusal::Managed);
+        expectState(proxy.get()->weakReference(), Refusal::Managed);
+    }
+}
+
+TEST(SimpleTableProxy, FailedConstructionLeavesNoTable) {
+    const std::int64_t tables = liveInstances<ExportFontTable>();
+    {
+        const interface_testing::ScopedFailure failure(1, interface_testing::FailureKind::BadAlloc);
+        EXPECT_THROW(host::gcnew<TableProxy>(), std::bad_alloc);
+    }
+    EXPECT_THROW(host::gcnew<TableProxy>(nullptr, false), ArgumentNullExceptionProxy);
+    EXPECT_THROW(host::gcnew<TableProxy>(nullptr, true), ArgumentNullExceptionProxy);
+    host::GC::WaitForPendingFinalizers();
+    EXPECT_EQ(liveInstances<ExportFontTable>(), tables);
+}
+
+} // namespace

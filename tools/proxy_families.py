@@ -1,0 +1,425 @@
+"""The five proxy families: every class, constructor, member, native call and argument name.
+
+This is the one place where the proxies are described; tools/generate_proxies.py turns it
+into the units under source/foundation/interfaceapi/. Argument names are spelled exactly as
+the proxies declare them, irregular capitalisation included ("exportfontKey",
+"layermodifiers", "cutLayermodifiers"): they reach callers in error reports.
+"""
+
+from __future__ import annotations
+
+from proxy_model import (
+    BOOL,
+    BY_VALUE,
+    CONST_REF,
+    INT32,
+    STRING,
+    Arg,
+    Constructor,
+    Description,
+    Enumeration,
+    EnumerationMember,
+    Family,
+    Method,
+    Property,
+    ProxyClass,
+    Result,
+    TableReference,
+    enumeration,
+    list_of,
+    proxy,
+)
+
+FILL_PATTERN_TARGET = Enumeration(
+    name="FillPatternTargetProxy",
+    native="FillPatternTarget::Enum",
+    members=(EnumerationMember("Drafting", 0), EnumerationMember("Model", 1)),
+    declared_by="GraphicsAPI",
+)
+
+MODIFIER_TYPE = Enumeration(
+    name="ModifierTypeProxy",
+    native="ModifierType::Enum",
+    members=tuple(
+        EnumerationMember(name, value)
+        for name, value in (
+            ("UnknownType", -1),
+            ("Category", 0),
+            ("Custom1", 1),
+            ("Custom2", 2),
+            ("Custom3", 3),
+            ("FireRating", 4),
+            ("Function", 5),
+            ("Level", 6),
+            ("PhaseCreated", 7),
+            ("PhaseDemolished", 8),
+            ("PhaseStatus", 9),
+            ("StructuralMaterialType", 10),
+            ("StructuralUsage", 11),
+            ("SystemName", 12),
+            ("SystemType", 13),
+            ("Underlay", 14),
+            ("ViewType", 15),
+            ("Workset", 16),
+            ("AnalyzesAs", 17),
+            ("SystemClassification", 18),
+            ("DomainType", 19),
+            ("FabricationService", 20),
+        )
+    ),
+    declared_by="InterfaceAPI",
+)
+
+SPECIAL_TYPE = Enumeration(
+    name="SpecialTypeProxy",
+    native="SpecialType::Enum",
+    members=tuple(
+        EnumerationMember(name, value)
+        for name, value in (
+            ("Default", -1),
+            ("InteriorWall", 1),
+            ("ExteriorWall", 2),
+            ("FoundationWall", 3),
+            ("RetainingWall", 4),
+        )
+    ),
+    declared_by="InterfaceAPI",
+)
+
+LAYER_CATEGORY_TYPE = Enumeration(
+    name="LayerCategoryTypeProxy",
+    native="LayerCategoryType::Enum",
+    members=tuple(
+        EnumerationMember(name, value)
+        for name, value in (
+            ("Unsorted", -1),
+            ("Model", 0),
+            ("Annotation", 1),
+            ("AnalyticalModel", 2),
+            ("Imported", 3),
+            ("Modifier", 4),
+        )
+    ),
+    declared_by="InterfaceAPI",
+)
+
+
+def _enum(e: Enumeration):
+    return enumeration(e.name, e.native)
+
+
+def string_property(name: str, argument: str) -> Property:
+    """A string property over the native getter and setter named after it; the native
+    setter takes its string by value."""
+    return Property(name, STRING, f"get{name}", f"set{name}", argument)
+
+
+def value_property(name: str, value_type, argument: str) -> Property:
+    return Property(name, value_type, f"get{name}", f"set{name}", argument)
+
+
+def key_info_class(role, proxy_name, native, value_args, properties, registered) -> ProxyClass:
+    """A key, info or modifier: value, default and (simple families) copy constructors."""
+    constructors = []
+    if value_args:
+        constructors.append(Constructor("value", tuple(value_args)))
+    constructors.append(Constructor("default"))
+    if registered:
+        constructors.append(Constructor("copy", (Arg("other", proxy(proxy_name, native)),)))
+    return ProxyClass(
+        role=role,
+        proxy=proxy_name,
+        native=native,
+        constructors=tuple(constructors),
+        properties=tuple(properties),
+        registered=registered,
+    )
+
+
+def table_class(
+    family: str,
+    *,
+    key: ProxyClass,
+    info: ProxyClass,
+    contains_key_argument: str,
+    key_argument: str,
+    info_argument: str,
+    simple: bool,
+) -> ProxyClass:
+    key_type, info_type = key.value_type(), info.value_type()
+    iterator = proxy(f"Export{family}TableIteratorProxy", f"Export{family}TableIterator")
+    internal_getter = f"GetExport{family}TableIteratorInternal"
+    return ProxyClass(
+        role="table",
+        proxy=f"Export{family}TableProxy",
+        native=f"Export{family}Table",
+        constructors=(Constructor("default"),),
+        properties=(Property("Count", INT32, "getCount", None, None),),
+        methods=(
+            Method(
+                "ContainsKey",
+                "containsKey",
+                (Arg(contains_key_argument, key_type),),
+                Result("bool", BOOL),
+            ),
+            Method(
+                f"GetExport{family}Info",
+                f"getExport{family}Info",
+                (Arg(key_argument, key_type),),
+                Result("holder", info_type),
+            ),
+            Method("GetKeys", "getKeys", (), Result("array", key_type)),
+            Method("GetValues", "getValues", (), Result("array", info_type)),
+            Method("Add", "add", (Arg(key_argument, key_type), Arg(info_argument, info_type))),
+            Method("Remove", "remove", (Arg(key_argument, key_type),)),
+            Method("Clear", "clear"),
+            Method(
+                internal_getter,
+                f"getExport{family}TableIterator",
+                (),
+                Result("iterator", iterator),
+                visibility="internal",
+            ),
+        ),
+        registered=simple,
+        referenceable=simple,
+        has_converter=False,
+        weak_reference=simple,
+        reference_constructor=simple,
+        public_iterator_getter=f"Get{family}TableIterator",
+        internal_iterator_getter=internal_getter,
+    )
+
+
+def iterator_class(family: str, *, key: ProxyClass, info: ProxyClass, current_holds_guard: bool):
+    return ProxyClass(
+        role="iterator",
+        proxy=f"Export{family}TableIteratorProxy",
+        native=f"Export{family}TableIterator",
+        methods=(
+            Method("MoveNext", "moveNext", (), Result("bool", BOOL)),
+            Method("IsDone", "isDone", (), Result("bool", BOOL)),
+            Method("Reset", "reset"),
+            Method("GetKey", "getKey", (), Result("holder", key.value_type()), "internal"),
+            Method("GetValue", "getValue", (), Result("holder", info.value_type()), "internal"),
+        ),
+        table_reference=TableReference(
+            field=f"m_referenceTo{family}Table",
+            setter=f"SetReferenceTo{family}Table",
+            argument=f"refTo{family}Table",
+            table=f"Export{family}TableProxy",
+        ),
+        current_pair=(key.proxy, info.proxy),
+        current_holds_guard=current_holds_guard,
+    )
+
+
+def simple_family(
+    name: str,
+    *,
+    key_args,
+    key_properties,
+    info_arg: str,
+    info_property: str,
+    contains_key_argument: str,
+    key_argument: str,
+    info_argument: str,
+    current_holds_guard: bool,
+    enumerations=(),
+) -> Family:
+    key = key_info_class(
+        "key", f"Export{name}KeyProxy", f"Export{name}Key", key_args, key_properties, True
+    )
+    info = key_info_class(
+        "info",
+        f"Export{name}InfoProxy",
+        f"Export{name}Info",
+        (Arg(info_arg, STRING),),
+        (string_property(info_property, info_arg),),
+        True,
+    )
+    table = table_class(
+        name,
+        key=key,
+        info=info,
+        contains_key_argument=contains_key_argument,
+        key_argument=key_argument,
+        info_argument=info_argument,
+        simple=True,
+    )
+    iterator = iterator_class(name, key=key, info=info, current_holds_guard=current_holds_guard)
+    return Family(
+        name=name,
+        native_header=f"interface/Export{name}Table.h",
+        classes=(key, info, table, iterator),
+        enumerations=tuple(enumerations),
+    )
+
+
+FONT = simple_family(
+    "Font",
+    key_args=(Arg("originalFontName", STRING),),
+    key_properties=(string_property("OriginalFontName", "originalFontName"),),
+    info_arg="destinationFontName",
+    info_property="DestinationFontName",
+    contains_key_argument="exportfontKey",
+    key_argument="exportFontKey",
+    info_argument="exportFontInfo",
+    current_holds_guard=True,
+)
+
+LINETYPE = simple_family(
+    "Linetype",
+    key_args=(Arg("originalLinetypeName", STRING),),
+    key_properties=(string_property("OriginalLinetypeName", "originalLinetypeName"),),
+    info_arg="destinationLinetypeName",
+    info_property="DestinationLinetypeName",
+    contains_key_argument="exportLinetypeKey",
+    key_argument="exportLinetypeKey",
+    info_argument="exportLinetypeInfo",
+    current_holds_guard=True,
+)
+
+LINEWEIGHT = simple_family(
+    "Lineweight",
+    key_args=(Arg("originalLineweight", INT32),),
+    key_properties=(value_property("OriginalLineweight", INT32, "originalLineweight"),),
+    info_arg="destinationLineweightName",
+    info_property="DestinationLineweightName",
+    contains_key_argument="exportLineweightKey",
+    key_argument="exportLineweightKey",
+    info_argument="exportLineweightInfo",
+    current_holds_guard=False,
+)
+
+PATTERN = simple_family(
+    "Pattern",
+    # The type comes first and cannot be refused; only the name can be null.
+    key_args=(
+        Arg("originalFillPatternType", _enum(FILL_PATTERN_TARGET), BY_VALUE),
+        Arg("originalFillPatternName", STRING),
+    ),
+    key_properties=(
+        value_property(
+            "OriginalFillPatternType", _enum(FILL_PATTERN_TARGET), "originalFillPatternType"
+        ),
+        string_property("OriginalFillPatternName", "originalFillPatternName"),
+    ),
+    info_arg="destinationPatternName",
+    info_property="DestinationPatternName",
+    contains_key_argument="exportpatternKey",
+    key_argument="exportPatternKey",
+    info_argument="exportPatternInfo",
+    current_holds_guard=False,
+    enumerations=(FILL_PATTERN_TARGET,),
+)
+
+
+def _layer_family() -> Family:
+    modifier = key_info_class(
+        "modifier",
+        "LayerModifierProxy",
+        "LayerModifier",
+        (Arg("modifierType", _enum(MODIFIER_TYPE), BY_VALUE), Arg("separator", STRING)),
+        (
+            value_property("ModifierType", _enum(MODIFIER_TYPE), "modifierType"),
+            string_property("Separator", "separator"),
+        ),
+        False,
+    )
+    modifier_type = modifier.value_type()
+    key = key_info_class(
+        "key",
+        "ExportLayerKeyProxy",
+        "ExportLayerKey",
+        (
+            Arg("categoryName", STRING),
+            Arg("subCategoryName", STRING),
+            Arg("num", _enum(SPECIAL_TYPE), BY_VALUE),
+        ),
+        (
+            string_property("CategoryName", "categoryName"),
+            string_property("SubCategoryName", "subCategoryName"),
+            value_property("SpecialType", _enum(SPECIAL_TYPE), "specialType"),
+        ),
+        False,
+    )
+    modifier_methods = []
+    for cut in ("", "Cut"):
+        modifier_methods += [
+            Method(f"Add{cut}LayerModifier", f"add{cut}LayerModifier",
+                   (Arg("layerModifier", modifier_type),)),
+            Method(f"Remove{cut}LayerModifier", f"remove{cut}LayerModifier",
+                   (Arg("layerModifier", modifier_type),)),
+            Method(f"Clear{cut}LayerModifiers", f"clear{cut}LayerModifiers"),
+            Method(f"Get{cut}LayerModifiers", f"get{cut}LayerModifiers", (),
+                   Result("array", modifier_type)),
+        ]
+    modifier_methods += [
+        Method("SetLayerModifiers", "setLayerModifiers",
+               (Arg("layermodifiers", list_of(modifier_type)),)),
+        Method("SetCutLayerModifiers", "setCutLayerModifiers",
+               (Arg("cutLayermodifiers", list_of(modifier_type)),)),
+    ]
+    info = ProxyClass(
+        role="info",
+        proxy="ExportLayerInfoProxy",
+        native="ExportLayerInfo",
+        constructors=(Constructor("default"),),
+        properties=(
+            value_property("CategoryType", _enum(LAYER_CATEGORY_TYPE), "categoryType"),
+            string_property("ColorName", "colorName"),
+            string_property("LayerName", "layerName"),
+            string_property("CutLayerName", "cutLayerName"),
+            value_property("ColorNumber", INT32, "colorNumber"),
+            value_property("CutColorNumber", INT32, "cutColorNumber"),
+        ),
+        methods=tuple(modifier_methods),
+    )
+    table = table_class(
+        "Layer",
+        key=key,
+        info=info,
+        contains_key_argument="exportlayerKey",
+        key_argument="exportLayerKey",
+        info_argument="exportLayerInfo",
+        simple=False,
+    )
+    iterator = iterator_class("Layer", key=key, info=info, current_holds_guard=True)
+    return Family(
+        name="Layer",
+        native_header="interface/ExportLayerTable.h",
+        classes=(modifier, key, info, table, iterator),
+        enumerations=(MODIFIER_TYPE, SPECIAL_TYPE, LAYER_CATEGORY_TYPE),
+    )
+
+
+LAYER = _layer_family()
+
+DESCRIPTION = Description(
+    families=(FONT, LINETYPE, LINEWEIGHT, PATTERN, LAYER),
+    # Info, Key, Table per family, families in this order: fixed, and run from one
+    # initialiser so that no link order can change it.
+    registration_order=(
+        "ExportFontInfoProxy",
+        "ExportFontKeyProxy",
+        "ExportFontTableProxy",
+        "ExportLinetypeInfoProxy",
+        "ExportLinetypeKeyProxy",
+        "ExportLinetypeTableProxy",
+        "ExportLineweightInfoProxy",
+        "ExportLineweightKeyProxy",
+        "ExportLineweightTableProxy",
+        "ExportPatternInfoProxy",
+        "ExportPatternKeyProxy",
+        "ExportPatternTableProxy",
+    ),
+)
+
+# What the generator emits today: the key and info proxies of the four simple families and
+# their converters. Tables, iterators and the layer family are described above and come
+# later.
+EMITTED_FAMILIES = ("Font", "Linetype", "Lineweight", "Pattern")
+EMITTED_ROLES = ("key", "info")
+
+__all__ = ["DESCRIPTION", "EMITTED_FAMILIES", "EMITTED_ROLES", "CONST_REF"]

@@ -1,0 +1,215 @@
+"""The vocabulary of the proxy description: value types, arguments, members, classes, families.
+
+The description itself (tools/proxy_families.py) is written in these terms; the emitters
+read nothing else. Every name here is spelled as the generated C++ spells it.
+"""
+
+from __future__ import annotations
+
+from dataclasses import dataclass, field
+
+# How the native member receives a converted argument.
+BY_VALUE = "by value"  # a copy of the converted value (setters take AString by value)
+CONST_REF = "const reference"  # the converted value itself, or the object a pointer refers to
+
+
+@dataclass(frozen=True)
+class ValueType:
+    """A type that crosses between host and native code.
+
+    kind is one of "string", "int32", "bool", "enum", "proxy", "list"; host and native are
+    the C++ spellings on each side ("host::String" / "AString", "ExportFontKeyProxy" /
+    "ExportFontKey", ...).
+    """
+
+    kind: str
+    host: str
+    native: str
+
+    @property
+    def refuses_null(self) -> bool:
+        """Strings, proxies and lists can be null and are refused; values cannot be null."""
+        return self.kind in ("string", "proxy", "list")
+
+    @property
+    def option(self) -> str:
+        return "RefuseNull" if self.refuses_null else "AcceptNull"
+
+
+STRING = ValueType("string", "host::String", "AString")
+INT32 = ValueType("int32", "std::int32_t", "std::int32_t")
+BOOL = ValueType("bool", "bool", "bool")
+
+
+def enumeration(host: str, native: str) -> ValueType:
+    return ValueType("enum", host, native)
+
+
+def proxy(host: str, native: str) -> ValueType:
+    return ValueType("proxy", host, native)
+
+
+def list_of(element: ValueType) -> ValueType:
+    return ValueType("list", element.host, element.native)
+
+
+@dataclass(frozen=True)
+class Arg:
+    """One declared argument: its name exactly as declared, its type, and how the native
+    member takes it."""
+
+    name: str
+    type: ValueType
+    passing: str = CONST_REF
+
+
+@dataclass(frozen=True)
+class Result:
+    """What a native member returns and what the proxy makes of it.
+
+    kind: "string" (AString by value), "int32", "bool", "enum", "holder" (OwnerReturn<T> to a
+    new proxy), "array" (ArrReturn<T> to a host list of new proxies), "iterator" (an iterator
+    by value to a new iterator proxy).
+    """
+
+    kind: str
+    type: ValueType
+
+
+@dataclass(frozen=True)
+class Constructor:
+    """A constructor that makes a new native object through a construction function.
+
+    kind: "value", "default" or "copy"; the copy constructor's one argument is "other".
+    """
+
+    kind: str
+    args: tuple[Arg, ...] = ()
+
+
+@dataclass(frozen=True)
+class Property:
+    """A get/set pair named after the native getter and setter."""
+
+    name: str
+    type: ValueType
+    getter: str
+    setter: str | None
+    argument: str | None  # the setter's declared argument name
+
+
+@dataclass(frozen=True)
+class Method:
+    name: str
+    native: str
+    args: tuple[Arg, ...] = ()
+    result: Result | None = None
+    visibility: str = "public"  # "public" or "internal"
+
+
+@dataclass(frozen=True)
+class TableReference:
+    """An iterator's hold on the table proxy that handed it out."""
+
+    field: str  # m_referenceToFontTable
+    setter: str  # SetReferenceToFontTable
+    argument: str  # refToFontTable
+    table: str  # ExportFontTableProxy
+
+
+@dataclass(frozen=True)
+class ProxyClass:
+    """One proxy class over one native class.
+
+    role: "key", "info", "table", "iterator", "modifier".
+    registered: has a creator and a type pair registered at load.
+    referenceable: its native class can be reached by weak reference (a creator accepts
+    owned false).
+    """
+
+    role: str
+    proxy: str
+    native: str
+    constructors: tuple[Constructor, ...] = ()
+    properties: tuple[Property, ...] = ()
+    methods: tuple[Method, ...] = ()
+    registered: bool = False
+    referenceable: bool = False
+    has_converter: bool = True
+    weak_reference: bool = False  # the four simple tables: m_wpRefObject
+    reference_constructor: bool = False  # the four simple tables: constructor (object)
+    # Iterators.
+    table_reference: TableReference | None = None
+    current_pair: tuple[str, str] | None = None  # (key proxy, info proxy)
+    current_holds_guard: bool | None = None
+    # Tables.
+    public_iterator_getter: str | None = None
+    internal_iterator_getter: str | None = None
+
+    @property
+    def accessor(self) -> str:
+        return f"getNativeObjectAs{self.native}"
+
+    @property
+    def converter(self) -> str:
+        return f"API{self.proxy}TypeConverter"
+
+    @property
+    def creator(self) -> str:
+        return f"{self.proxy}_{self.native}_Creator"
+
+    @property
+    def construction_function(self) -> str:
+        return f"{self.native}_constructor"
+
+    def value_type(self) -> ValueType:
+        return proxy(self.proxy, self.native)
+
+
+@dataclass(frozen=True)
+class EnumerationMember:
+    name: str
+    value: int
+
+
+@dataclass(frozen=True)
+class Enumeration:
+    """A host enumeration crossing by number to a native one."""
+
+    name: str
+    native: str
+    members: tuple[EnumerationMember, ...]
+    declared_by: str  # the library that owns the declaration
+
+
+@dataclass(frozen=True)
+class Family:
+    name: str  # "Font"
+    native_header: str  # "interface/ExportFontTable.h"
+    classes: tuple[ProxyClass, ...]
+    enumerations: tuple[Enumeration, ...] = ()
+
+    @property
+    def unit(self) -> str:
+        return f"APIExport{self.name}TableProxy"
+
+    def by_role(self, role: str) -> ProxyClass | None:
+        return next((c for c in self.classes if c.role == role), None)
+
+
+@dataclass(frozen=True)
+class Description:
+    families: tuple[Family, ...]
+    # The registered classes in the order their registrations run at load.
+    registration_order: tuple[str, ...] = field(default=())
+
+    def all_classes(self):
+        for family in self.families:
+            for cls in family.classes:
+                yield family, cls
+
+    def find_class(self, proxy_name: str) -> tuple[Family, ProxyClass]:
+        for family, cls in self.all_classes():
+            if cls.proxy == proxy_name:
+                return family, cls
+        raise KeyError(proxy_name)

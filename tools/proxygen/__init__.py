@@ -1,0 +1,1 @@
+"""Emitters of the proxy units: one module per kind of generated output."""

@@ -1,0 +1,90 @@
+"""Emits a per-class converter header: the proxy argument to its native object, and native
+objects to new proxies."""
+
+from __future__ import annotations
+
+from proxy_model import Family, ProxyClass
+
+from . import includes, records
+from .names import NAMESPACE, converter_header_file, function_id
+from .writer import CodeWriter
+
+
+def emit(family: Family, cls: ProxyClass) -> tuple[str, list[records.OperationRecord]]:
+    file = converter_header_file(cls.converter)
+    function = f"{cls.converter}::ManagedToNative"
+    record = records.OperationRecord(
+        family=family.name,
+        proxy_class=cls.proxy,
+        member="ManagedToNative",
+        kind=records.CONVERTER,
+        file=file,
+        function=function,
+    )
+    w = CodeWriter(
+        f"Converter of {cls.proxy}: the proxy argument to its native {cls.native},"
+        f" native {cls.native} objects to new proxies."
+    )
+    w.add("#pragma once")
+    w.add("")
+    includes.block(w, [f'"{family.unit}.h"', includes.OBJECT_CONVERSION, includes.TYPE_TAGS])
+    w.add("")
+    includes.block(w, includes.FOUNDATION_CONVERTER + ("<utility/Owner.h>",))
+    w.add("")
+    w.add(f"namespace {NAMESPACE} {{")
+    w.add("")
+    w.add(f"struct {cls.converter} {{")
+    w.add(f"    {cls.converter}() = delete;")
+    w.add("")
+    w.add(f"    // Lends the native {cls.native} that a non-null proxy holds (no copy, no test: the")
+    w.add("    // envelope checks it). A null proxy leaves native as it is without a record, gives")
+    w.add("    // null when the record accepts null, and is refused otherwise.")
+    w.add(
+        f"    static void ManagedToNative(const {cls.proxy}& proxy, ::{cls.native}*& native,"
+        " const ManagedProxyToNativeParameter* record)"
+    )
+    w.add("    {")
+    w.add("        using namespace host::literals;")
+    w.add("        if (proxy) {")
+    w.add(f"            native = proxy.{cls.accessor}();")
+    w.add("            return;")
+    w.add("        }")
+    w.add("        if (record == nullptr) {")
+    w.add("            return;")
+    w.add("        }")
+    w.add("        if (record->Option() == ManagedProxyToNativeOption::AcceptNull) {")
+    w.add("            native = nullptr;")
+    w.add("            return;")
+    w.add("        }")
+    record.raise_line = w.add(
+        f"        throw ArgumentNullExceptionProxy({function_id(file, function)},"
+        " record->ArgName(), record->ToString());"
+    )
+    w.add("    }")
+    w.add("")
+    w.add(f"    // A new proxy owning a copy of an object the caller keeps; null for null.")
+    w.add(f"    static {cls.proxy} NativeToManaged(const ::{cls.native}* object)")
+    w.add("    {")
+    w.add(f"        return impl::copyingConversion<{cls.proxy}>(object);")
+    w.add("    }")
+    w.add("")
+    w.add("    // A new proxy owning the holder's object; the holder ends empty (null for an empty one).")
+    w.add(f"    static {cls.proxy} NativeToManaged(Owner<::{cls.native}>& holder)")
+    w.add("    {")
+    w.add(f"        return impl::holderConversion<{cls.proxy}>(holder);")
+    w.add("    }")
+    w.add("};")
+    w.add("")
+    w.add("namespace impl {")
+    w.add("template <>")
+    w.add(f"struct converter_for<{cls.proxy}> {{")
+    w.add(f"    using type = {cls.converter};")
+    w.add("};")
+    w.add("template <>")
+    w.add(f"struct proxy_for<::{cls.native}> {{")
+    w.add(f"    using type = {cls.proxy};")
+    w.add("};")
+    w.add("} // namespace impl")
+    w.add("")
+    w.add(f"}} // namespace {NAMESPACE}")
+    return w.text(), [record]

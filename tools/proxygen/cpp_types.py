@@ -1,0 +1,65 @@
+"""How description types are spelled in generated C++: parameters, results, conversions."""
+
+from __future__ import annotations
+
+from proxy_model import BY_VALUE, Arg, ValueType
+
+
+def host_parameter(t: ValueType) -> str:
+    """The declared type of a host argument."""
+    if t.kind == "string":
+        return "const host::String&"
+    if t.kind == "proxy":
+        # Qualified: inside an object class the bare name is the object class itself.
+        return f"const DB::{t.host}&"
+    if t.kind == "list":
+        return f"const host::IList<DB::{t.host}>&"
+    return t.host
+
+
+def host_result(kind: str, t: ValueType) -> str:
+    if kind == "array":
+        return f"host::IList<{t.host}>"
+    return t.host
+
+
+def native_value(t: ValueType) -> str:
+    """The C++ type of a converted scalar on the native side."""
+    if t.kind == "enum":
+        return t.native
+    return t.native
+
+
+def to_native(t: ValueType, expression: str) -> str:
+    """Pass-through of an integer or enumeration into the native type, unchanged."""
+    if t.kind == "enum":
+        return f"static_cast<{t.native}>({expression})"
+    return expression
+
+
+def to_host(t: ValueType, expression: str) -> str:
+    if t.kind == "enum":
+        return f"static_cast<{t.host}>({expression})"
+    return expression
+
+
+def native_argument(arg: Arg) -> str:
+    """The expression handed to the native member for a converted argument."""
+    name = f"{arg.name}_native"
+    if arg.type.kind == "string" and arg.passing == BY_VALUE:
+        return f"AString({name})"  # the native member takes its own copy
+    if arg.type.kind == "proxy":
+        return f"*{name}"
+    return name
+
+
+def native_signature_part(arg: Arg) -> str:
+    """How the native member declares the parameter, for the identity table."""
+    t = arg.type
+    if t.kind == "proxy":
+        return f"const {t.native}&"
+    if t.kind == "list":
+        return f"const Arr<{t.native}>&"
+    if arg.passing == BY_VALUE:
+        return t.native
+    return f"const {t.native}&"

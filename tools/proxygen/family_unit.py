@@ -1,0 +1,337 @@
+"""Emits a family unit: construction functions, object-class constructors, handle envelopes.
+
+Every operation is written out in full, statement for statement the same in every unit, so
+that each raising or record-building statement has its own line (its __LINE__ is part of
+the identity it reports). The emitter records those lines for the identity table.
+"""
+
+from __future__ import annotations
+
+from proxy_model import BY_VALUE, Arg, Constructor, Family, Property, ProxyClass
+
+from . import includes, records
+from .cpp_types import (
+    host_parameter,
+    native_argument,
+    native_signature_part,
+    native_value,
+    to_host,
+    to_native,
+)
+from .names import (
+    NAMESPACE,
+    NATIVE_FAILURE_MESSAGE,
+    construction_function,
+    constructor_function,
+    family_file,
+    function_id,
+    hs,
+    member_function,
+)
+from .writer import CodeWriter
+
+KEEPS_FAILURE = (
+    "std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard"
+    " has closed"
+)
+KEEPS_FAILURE_UNGUARDED = (
+    "std::exception_ptr nativeFailure; // keeps a caught native exception until the translated"
+    " one has left"
+)
+
+
+def _catch_clauses(w: CodeWriter, indent: str, file: str, function: str) -> int:
+    """The error translation; returns the line of the native-failure handler's raise."""
+    w.add(f"{indent}}} catch (const ApplicationException& applicationError) {{")
+    w.add(f"{indent}    nativeFailure = std::current_exception();")
+    w.add(
+        f"{indent}    std::rethrow_exception("
+        "ExceptionProxyConvertor::GenerateAPIException(&applicationError));"
+    )
+    w.add(f"{indent}}} catch (const host::Exception&) {{")
+    w.add(f"{indent}    throw;")
+    w.add(f"{indent}}} catch (...) {{")
+    w.add(f"{indent}    nativeFailure = std::current_exception();")
+    line = w.add(
+        f"{indent}    throw InternalExceptionProxy({function_id(file, function)},"
+        f" {hs(NATIVE_FAILURE_MESSAGE)});"
+    )
+    w.add(f"{indent}}}")
+    return line
+
+
+def _convert_argument(
+    w: CodeWriter, indent: str, arg: Arg, file: str, function: str, record: records.OperationRecord
+) -> None:
+    """Parameter record, then conversion, then (proxies) the empty-proxy check."""
+    name, t = arg.name, arg.type
+
+    def parameter_record() -> int:
+        return w.add(
+            f"{indent}const ManagedProxyToNativeParameter {name}_record("
+            f"{function_id(file, function)}, {hs(name)}, ManagedProxyToNativeOption::{t.option});"
+        )
+
+    if t.kind == "string":
+        w.add(f"{indent}AString {name}_native;")
+        line = parameter_record()
+        w.add(
+            f"{indent}APIAStringProxyTypeConverter::ManagedToNative("
+            f"{name}, {name}_native, &{name}_record);"
+        )
+    elif t.kind in ("int32", "enum"):
+        # The record is built as for every argument; the value passes unchanged.
+        line = parameter_record()
+        w.add(f"{indent}const {native_value(t)} {name}_native = {to_native(t, name)};")
+    elif t.kind == "proxy":
+        w.add(f"{indent}::{t.native}* {name}_native = nullptr;")
+        line = parameter_record()
+        w.add(
+            f"{indent}API{t.host}TypeConverter::ManagedToNative("
+            f"{name}, {name}_native, &{name}_record);"
+        )
+        # An empty proxy (disposed, or made over an object it does not own) is never handed
+        # to the core library.
+        w.add(f"{indent}validateManagedInstance({name}_native);")
+    else:
+        raise NotImplementedError(f"argument kind {t.kind} is not emitted yet")
+    record.parameters.append(records.ParameterRecord(name, t.option, t.kind, line))
+
+
+def _native_constructor(cls: ProxyClass, ctor: Constructor) -> str:
+    if ctor.kind == "copy":
+        return f"{cls.native}::{cls.native}(const {cls.native}&)"
+    params = ", ".join(native_signature_part(a) for a in ctor.args)
+    return f"{cls.native}::{cls.native}({params})"
+
+
+def _construction_function(
+    w: CodeWriter, family: Family, cls: ProxyClass, ctor: Constructor
+) -> records.OperationRecord:
+    file = family_file(family.unit)
+    function = construction_function(cls.native)
+    record = records.OperationRecord(
+        family=family.name,
+        proxy_class=cls.proxy,
+        member=cls.construction_function,
+        kind=records.CONSTRUCTION_FUNCTION,
+        file=file,
+        function=function,
+        construction=ctor.kind,
+        native_calls=[_native_constructor(cls, ctor)],
+    )
+    params = ", ".join(f"{host_parameter(a.type)} {a.name}" for a in ctor.args)
+    w.add(f"// Makes the native {cls.native} of the {ctor.kind} constructor.")
+    w.add(f"::{cls.native}* {cls.construction_function}({params})")
+    w.add("{")
+    w.add(f"    {KEEPS_FAILURE_UNGUARDED}")
+    w.add("    try {")
+    for arg in ctor.args:
+        _convert_argument(w, "        ", arg, file, function, record)
+    native_args = ", ".join(native_argument(a) for a in ctor.args)
+    # The class's own operator new; a throwing constructor gives the storage back through
+    # the class's operator delete.
+    w.add(f"        return new ::{cls.native}({native_args});")
+    record.native_failure_line = _catch_clauses(w, "    ", file, function)
+    w.add("}")
+    w.add("")
+    return record
+
+
+def _object_constructors(
+    w: CodeWriter, family: Family, cls: ProxyClass
+) -> records.OperationRecord:
+    file = family_file(family.unit)
+    function = constructor_function(cls.proxy)
+    record = records.OperationRecord(
+        family=family.name,
+        proxy_class=cls.proxy,
+        member=cls.proxy,
+        kind=records.POINTER_CONSTRUCTOR,
+        file=file,
+        function=function,
+    )
+    w.add(f"{cls.proxy}::{cls.proxy}(::{cls.native}* object, bool owned)")
+    w.add(f"    : impl::OwningProxy<::{cls.native}>(object, owned)")
+    w.add("{")
+    w.add("    if (object == nullptr) {")
+    record.raise_line = w.add(
+        f"        throw ArgumentNullExceptionProxy({function_id(file, function)}, {hs('object')});"
+    )
+    w.add("    }")
+    w.add("}")
+    w.add("")
+    for ctor in cls.constructors:
+        params = ", ".join(f"{host_parameter(a.type)} {a.name}" for a in ctor.args)
+        forwarded = ", ".join(a.name for a in ctor.args)
+        w.add(f"{cls.proxy}::{cls.proxy}({params})")
+        w.add("{")
+        w.add("    OSKERA_MAINTAIN_STATE state;")
+        w.add(f"    m_pOwnedObject = {cls.construction_function}({forwarded});")
+        w.add("}")
+        w.add("")
+    return record
+
+
+def _envelope(
+    w: CodeWriter,
+    family: Family,
+    cls: ProxyClass,
+    *,
+    head: str,
+    member: str,
+    kind: str,
+    args: tuple[Arg, ...],
+    native: str,
+    result,
+) -> records.OperationRecord:
+    """The operation envelope around one native call on the proxy's own object.
+
+    result is None or (host type, native type, conversion of "result_native").
+    """
+    file = family_file(family.unit)
+    function = member_function(cls.proxy, member)
+    signature = ", ".join(native_signature_part(a) for a in args)
+    record = records.OperationRecord(
+        family=family.name,
+        proxy_class=cls.proxy,
+        member=member,
+        kind=kind,
+        file=file,
+        function=function,
+        native_calls=[f"{cls.native}::{native}({signature})"],
+    )
+    w.add(head)
+    w.add("{")
+    w.add(f"    {KEEPS_FAILURE}")
+    w.add("    OSKERA_MAINTAIN_STATE state;")
+    w.add(f"    implementation::{cls.proxy}* const self = get();")
+    w.add("    if (self == nullptr) {")
+    record.instance_check_line = w.add(
+        f"        throw ArgumentNullExceptionProxy({function_id(file, function)}, {hs(cls.proxy)});"
+    )
+    w.add("    }")
+    w.add("    try {")
+    for arg in args:
+        _convert_argument(w, "        ", arg, file, function, record)
+    w.add(f"        ::{cls.native}* const target = self->m_pOwnedObject;")
+    w.add("        validateManagedInstance(target);")
+    call = f"target->{native}({', '.join(native_argument(a) for a in args)})"
+    if result is None:
+        w.add(f"        {call};")
+    else:
+        w.add(f"        const {result[1]} result_native = {call};")
+    w.add("        host::GC::KeepAlive(*this);")
+    for arg in args:
+        if arg.type.kind in ("proxy", "list"):
+            w.add(f"        host::GC::KeepAlive({arg.name});")
+    if result is not None:
+        w.add(f"        return {result[2]};")
+    record.native_failure_line = _catch_clauses(w, "    ", file, function)
+    w.add("}")
+    w.add("")
+    return record
+
+
+def _property(w: CodeWriter, family: Family, cls: ProxyClass, prop: Property):
+    t = prop.type
+    if t.kind == "string":
+        result = ("host::String", "AString", "APIAStringProxyTypeConverter::NativeToManaged(result_native)")
+    else:
+        result = (t.host, native_value(t), to_host(t, "result_native"))
+    yield _envelope(
+        w,
+        family,
+        cls,
+        head=f"{t.host} {cls.proxy}::{prop.name}() const",
+        member=f"{prop.name}::get",
+        kind=records.PROPERTY_GET,
+        args=(),
+        native=prop.getter,
+        result=result,
+    )
+    if prop.setter is not None:
+        arg = Arg(prop.argument, t, BY_VALUE)
+        yield _envelope(
+            w,
+            family,
+            cls,
+            head=f"void {cls.proxy}::{prop.name}({host_parameter(t)} {prop.argument}) const",
+            member=f"{prop.name}::set",
+            kind=records.PROPERTY_SET,
+            args=(arg,),
+            native=prop.setter,
+            result=None,
+        )
+
+
+def _bare_members(w: CodeWriter, cls: ProxyClass) -> None:
+    """Members without an instance check: a null handle raises the runtime's own error."""
+    w.add(f"bool {cls.proxy}::IsValidObject() const")
+    w.add("{")
+    w.add("    host::throwIfNull(*this);")
+    w.add("    OSKERA_MAINTAIN_STATE state;")
+    w.add("    return get()->m_pOwnedObject != nullptr;")
+    w.add("}")
+    w.add("")
+    w.add(f"void {cls.proxy}::Dispose() const")
+    w.add("{")
+    w.add("    host::throwIfNull(*this);")
+    w.add("    get()->Dispose();")
+    w.add("}")
+    w.add("")
+    w.add(f"::{cls.native}* {cls.proxy}::{cls.accessor}() const")
+    w.add("{")
+    w.add("    return getNativeObject();")
+    w.add("}")
+    w.add("")
+    w.add(f"::{cls.native}* {cls.proxy}::getNativeObject() const")
+    w.add("{")
+    w.add("    host::throwIfNull(*this);")
+    w.add("    return get()->m_pOwnedObject;")
+    w.add("}")
+    w.add("")
+
+
+def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.OperationRecord]]:
+    names = ", ".join(c.proxy for c in classes)
+    w = CodeWriter(
+        f"The {family.name} family's proxies ({names}): construction functions and envelopes."
+    )
+    ops: list[records.OperationRecord] = []
+    w.add(f'#include "{family.unit}.h"')
+    w.add("")
+    includes.block(
+        w,
+        [f'"{c.converter}.h"' for c in classes if c.has_converter]
+        + [includes.STRING_CONVERTER, includes.WEAK_POINTER],
+    )
+    w.add("")
+    includes.block(w, includes.FOUNDATION_ENVELOPE)
+    w.add("")
+    includes.block(w, [includes.RUNTIME])
+    w.add("")
+    w.add("#include <exception>")
+    w.add("")
+    w.add("using namespace host::literals;")
+    w.add("")
+    w.add(f"namespace {NAMESPACE} {{")
+    w.add("namespace {")
+    w.add("")
+    for cls in classes:
+        for ctor in cls.constructors:
+            ops.append(_construction_function(w, family, cls, ctor))
+    w.add("} // namespace")
+    w.add("")
+    w.add("namespace implementation {")
+    w.add("")
+    for cls in classes:
+        ops.append(_object_constructors(w, family, cls))
+    w.add("} // namespace implementation")
+    w.add("")
+    for cls in classes:
+        for prop in cls.properties:
+            ops.extend(_property(w, family, cls, prop))
+        _bare_members(w, cls)
+    w.add(f"}} // namespace {NAMESPACE}")
+    return w.text(), ops
