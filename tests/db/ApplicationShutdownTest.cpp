@@ -19,6 +19,7 @@ TEST(ApplicationShutdown, DestroyedWhileThreadsDropFinalizableObjects) {
     // the cap bounds how long the destructor's waits can take.
     constexpr int kMaxObjectsPerThread = 20000;
     constexpr int kDroppedAfterShutdown = 500;
+    constexpr std::int64_t kMaxPending = 32;
     // Small enough that the hospice also fills up now and then.
     constexpr std::int32_t kCapacity = 256;
 
@@ -32,8 +33,12 @@ TEST(ApplicationShutdown, DestroyedWhileThreadsDropFinalizableObjects) {
             droppers.emplace_back([&] {
                 for (int i = 0; i < kMaxObjectsPerThread && !stop.load(); ++i) {
                     FinalizedProxy dropped = host::gcnew<FinalizedProxy>(tally);
-                    // Paced, so the finaliser's queue runs empty now and then and the
-                    // destructor's waits return while objects are still being dropped.
+                    // Paced, so the finaliser's queue runs empty now and then (however fast
+                    // the finaliser is) and the destructor's waits return while objects are
+                    // still being dropped.
+                    while (host::GC::ObjectsPending() > kMaxPending) {
+                        std::this_thread::sleep_for(std::chrono::microseconds(20));
+                    }
                     if (i % 8 == 7) {
                         std::this_thread::sleep_for(std::chrono::microseconds(50));
                     }

@@ -82,10 +82,12 @@ TEST_F(ThreadsTest, TheSwitchCanBeArmedWhileOtherThreadsMakeNativeCalls) {
     std::atomic<bool> stop{false};
     std::atomic<int> failures{0};
     std::atomic<int> hooks{0};
+    // Made before anything is armed: everything the workers do below may fail.
+    std::vector<ExportFontTable> tables(4);
     std::vector<std::thread> workers;
-    for (int w = 0; w < 4; ++w) {
-        workers.emplace_back([&] {
-            ExportFontTable table;
+    for (ExportFontTable& workerTable : tables) {
+        workers.emplace_back([&, tablePointer = &workerTable] {
+            ExportFontTable& table = *tablePointer;
             for (int i = 0; !stop.load() && i < 200000; ++i) {
                 try {
                     table.add(ExportFontKey(str(u"k")), ExportFontInfo(str(u"v")));

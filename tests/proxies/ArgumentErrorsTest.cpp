@@ -90,11 +90,11 @@ TEST(ArgumentErrors, NullArgumentNamesTheDeclaredArgumentWithTheConverterIdentit
         ASSERT_GE(index, 0) << "no parameter record names the argument";
         const identity::ParameterRecord& record = row.parameters[static_cast<std::size_t>(index)];
         const ClassCase& cls = classCase(expected.proxyClass);
-        const host::Object subject = cls.makeLive();
+        const Subject subject(cls);
         const std::int64_t liveBefore = interface_testing::liveInstances(cls.nativeClass);
 
         const auto raised = raisedBy<ArgumentNullExceptionProxy>(
-            [&] { operation.run(subject, index); });
+            [&] { operation.run(subject.get(), index); });
         ASSERT_TRUE(raised.has_value());
         EXPECT_EQ(raised->ArgumentName(), host::String(expected.argument));
         // The converter raises with its own identity; the record contributes name and text.

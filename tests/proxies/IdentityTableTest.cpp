@@ -59,9 +59,9 @@ TEST(IdentityTable, NativeCallsAreTheCallsTheOperationMakes) {
             continue; // the test makes the native object it passes in
         }
         SCOPED_TRACE(describe(operation));
-        const host::Object subject = classCase(operation.proxyClass).makeLive();
+        const Subject subject(classCase(operation.proxyClass));
         const interface_testing::CallCounter counter;
-        operation.run(subject, -1);
+        operation.run(subject.get(), -1);
         EXPECT_EQ(counter.calls(), static_cast<std::int64_t>(row.nativeCalls.size()));
     }
 }

@@ -40,8 +40,8 @@ TEST(NativeFailure, EachKindInEachNativeCallIsTranslated) {
                 SCOPED_TRACE(describe(operation) + " / call " + std::to_string(call) + " (" +
                              std::string(row.nativeCalls[call - 1]) + ") / " + nameOf(kind));
                 const ClassCase& cls = classCase(operation.proxyClass);
-                const host::Object subject = cls.makeLive();
-                const std::string valueBefore = operation.read ? operation.read(subject) : "";
+                const Subject subject(cls);
+                const std::string valueBefore = operation.read ? operation.read(subject.get()) : "";
                 const std::int64_t liveBefore = interface_testing::liveInstances(cls.nativeClass);
                 const GuardBalance guard;
                 {
@@ -49,12 +49,12 @@ TEST(NativeFailure, EachKindInEachNativeCallIsTranslated) {
                         static_cast<std::int64_t>(call), kind, message);
                     if (kind == FailureKind::ApplicationException) {
                         const auto raised = raisedBy<ApplicationExceptionProxy>(
-                            [&] { operation.run(subject, -1); });
+                            [&] { operation.run(subject.get(), -1); });
                         ASSERT_TRUE(raised.has_value());
                         EXPECT_EQ(raised->Message().ToUtf8(), message);
                     } else {
                         const auto raised = raisedBy<InternalExceptionProxy>(
-                            [&] { operation.run(subject, -1); });
+                            [&] { operation.run(subject.get(), -1); });
                         ASSERT_TRUE(raised.has_value());
                         EXPECT_EQ(raised->Message(), host::String(kNativeFailureMessage));
                         expectIdentity(raised->FunctionId(),
@@ -64,9 +64,27 @@ TEST(NativeFailure, EachKindInEachNativeCallIsTranslated) {
                 }
                 EXPECT_EQ(interface_testing::liveInstances(cls.nativeClass), liveBefore);
                 if (operation.read) {
-                    EXPECT_EQ(operation.read(subject), valueBefore) << "a failing setter keeps the old value";
+                    EXPECT_EQ(operation.read(subject.get()), valueBefore) << "a failing setter keeps the old value";
                 }
             }
+        }
+    }
+}
+
+TEST(NativeFailure, HostExceptionRaisedInsideTheCallPassesUnchanged) {
+    for (const OperationCase& operation : operationCases()) {
+        const identity::Operation& row = identityOf(operation);
+        for (std::size_t call = 1; call <= row.nativeCalls.size(); ++call) {
+            SCOPED_TRACE(describe(operation) + " / call " + std::to_string(call));
+            const Subject subject(classCase(operation.proxyClass));
+            const GuardBalance guard;
+            const interface_testing::ScopedFailure hook(static_cast<std::int64_t>(call), [] {
+                throw host::InvalidOperationException(host::String(u"raised by the host"));
+            });
+            const auto raised = raisedBy<host::InvalidOperationException>(
+                [&] { operation.run(subject.get(), -1); });
+            ASSERT_TRUE(raised.has_value());
+            EXPECT_EQ(raised->Message(), host::String(u"raised by the host"));
         }
     }
 }
@@ -76,14 +94,14 @@ TEST(NativeFailure, NativeCallsRunInsideTheStateGuard) {
         const identity::Operation& row = identityOf(operation);
         for (std::size_t call = 1; call <= row.nativeCalls.size(); ++call) {
             SCOPED_TRACE(describe(operation) + " / call " + std::to_string(call));
-            const host::Object subject = classCase(operation.proxyClass).makeLive();
+            const Subject subject(classCase(operation.proxyClass));
             const GuardBalance guard;
             int openInside = -1;
             {
                 const interface_testing::ScopedFailure hook(
                     static_cast<std::int64_t>(call),
                     [&] { openInside = OSKERA_MAINTAIN_STATE::openOnThisThread(); });
-                operation.run(subject, -1);
+                operation.run(subject.get(), -1);
             }
             EXPECT_EQ(openInside, guard.before() + 1);
         }

@@ -25,6 +25,7 @@ ClassCase makeClassCase(std::u16string_view proxyClass, NativeClass nativeClass,
             return host::Object(host::gcnew<Proxy>(static_cast<Native*>(native), false));
         },
         [](const host::Object& proxy) { proxy.as<Proxy>().Dispose(); },
+        [](const host::Object& proxy) { return static_cast<bool>(proxy.try_as<Proxy>()); },
     };
 }
 
@@ -80,24 +81,24 @@ void addConstructors(Cases& cases, std::u16string_view proxyClass, std::u16strin
     const std::u16string function = constructionFunction(nativeClass);
     cases.push_back({function, identity::Construction::Value, proxyClass,
                      [makeValue](const host::Object&, int nullArgument) {
-                         static_cast<void>(makeValue(nullArgument));
+                         makeValue(nullArgument).Dispose();
                      },
                      {}});
     cases.push_back({function, identity::Construction::Default, proxyClass,
-                     [](const host::Object&, int) { static_cast<void>(host::gcnew<Proxy>()); },
+                     [](const host::Object&, int) { host::gcnew<Proxy>().Dispose(); },
                      {}});
     cases.push_back({function, identity::Construction::Copy, proxyClass,
                      [](const host::Object& subject, int nullArgument) {
                          const Proxy other = nullArgument == 0 ? Proxy(nullptr)
                                                                : subject.as<Proxy>();
-                         static_cast<void>(host::gcnew<Proxy>(other));
+                         host::gcnew<Proxy>(other).Dispose();
                      },
                      {}});
     cases.push_back({memberFunction(proxyClass, proxyClass), identity::Construction::None,
                      proxyClass,
                      [](const host::Object&, int nullArgument) {
                          Native* const object = nullArgument == 0 ? nullptr : new Native();
-                         static_cast<void>(host::gcnew<Proxy>(object, true));
+                         host::gcnew<Proxy>(object, true).Dispose();
                      },
                      {}});
 }

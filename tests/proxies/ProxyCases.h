@@ -33,6 +33,23 @@ struct ClassCase {
     // A proxy made over `native` with owned false: empty, it never touches `native`.
     std::function<host::Object(AObject* native)> makeNotOwning;
     std::function<void(const host::Object&)> dispose;
+    // Whether a handle refers to a proxy of this class.
+    std::function<bool(const host::Object&)> isInstance;
+};
+
+// A live proxy of one class for a test to work on, disposed when the test is done with it.
+class Subject {
+public:
+    explicit Subject(const ClassCase& cls) : m_cls(cls), m_proxy(cls.makeLive()) {}
+    Subject(const Subject&) = delete;
+    Subject& operator=(const Subject&) = delete;
+    ~Subject() { m_cls.dispose(m_proxy); }
+
+    const host::Object& get() const noexcept { return m_proxy; }
+
+private:
+    const ClassCase& m_cls;
+    host::Object m_proxy;
 };
 
 // One operation of the identity table, runnable.
@@ -41,7 +58,7 @@ struct OperationCase {
     identity::Construction construction;
     std::u16string_view proxyClass;
     // Runs the operation on `subject`: the target of a property, the `other` of a copy
-    // constructor; ignored by the other constructors. The argument at index nullArgument of
+    // constructor; ignored by the other constructors, which dispose what they make. The argument at index nullArgument of
     // the operation's parameter records is passed null (-1: every argument is valid).
     std::function<void(const host::Object& subject, int nullArgument)> run;
     // Setters only: the value the setter changes, as text, read through the getter.

@@ -3,10 +3,14 @@
 #include "InternalAPITypeMap.h"
 #include "ProxyOwnership.h"
 
+#include <interfaceapi/InterfaceAPI.h>
+
 #include <db/OskeraApplication.h>
 #include <foundation/InternalAPIMapsInitializer.h>
 #include <foundation/InternalAPIObjectRuntimeMap.h>
 #include <foundation/InternalExceptionProxy.h>
+
+#include <interface/ExportFontTable.h>
 
 #include <utility/AObject.h>
 #include <utility/Owner.h>
@@ -61,6 +65,16 @@ public:
                                                 RegisteredChild::s_GetARunTimeClass()};
         return &runtimeClass;
     }
+};
+
+// A native class of the product's that this library does not know, derived from a key it does.
+class DerivedFontKey final : public ExportFontKey {
+public:
+    static const ARuntimeClass* s_GetARunTimeClass() noexcept {
+        static const ARuntimeClass runtimeClass{"DerivedFontKey", ExportFontKey::s_GetARunTimeClass()};
+        return &runtimeClass;
+    }
+    const ARuntimeClass* getRuntimeClass() const override { return s_GetARunTimeClass(); }
 };
 
 // A chain that reaches AObject without any creator.
@@ -148,6 +162,22 @@ TEST(CreatorLookup, ClassesDerivedFromARegisteredOneGetTheNearestAncestorsCreato
     // The classes visited on the way keep empty entries.
     EXPECT_TRUE(hasEmptyEntry(RegisteredGrandchild::s_GetARunTimeClass()));
     EXPECT_TRUE(hasEmptyEntry(RegisteredChild::s_GetARunTimeClass()));
+}
+
+TEST(CreatorLookup, DerivedNativeKeyGetsTheRegisteredKeysCreatorAndProxy) {
+    using Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy;
+    const ExportFontKey plain;
+    const DerivedFontKey derived;
+    const Creator creator = InternalAPIObjectRuntimeMap::getAPIObjectCreator(&derived);
+    ASSERT_NE(creator, nullptr);
+    EXPECT_EQ(creator, InternalAPIObjectRuntimeMap::getAPIObjectCreator(&plain));
+
+    Owner<ExportFontKey> holder(new DerivedFontKey);
+    ExportFontKey* const object = holder.get();
+    const ExportFontKeyProxy proxy = impl::holderConversion<ExportFontKeyProxy>(holder);
+    ASSERT_TRUE(proxy);
+    EXPECT_EQ(proxy.getNativeObjectAsExportFontKey(), object);
+    proxy.Dispose();
 }
 
 TEST(CreatorLookup, UnregisteredChainNamesTheObjectsOwnClassAndLeavesEmptyEntries) {

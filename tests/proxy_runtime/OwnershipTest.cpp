@@ -52,7 +52,8 @@ protected:
     // Drops the only handle to a proxy that owns a watched native object, and lets the
     // finaliser thread finish with it.
     static void finaliseProxyOver(Native* native) {
-        host::gcnew<Handle>(native, true); // the handle dies at once: unreachable, not disposed
+        // The only handle dies at once: the proxy is unreachable without being disposed.
+        static_cast<void>(host::gcnew<Handle>(native, true));
         host::GC::WaitForPendingFinalizers();
     }
 
@@ -62,7 +63,7 @@ protected:
 TYPED_TEST_SUITE(Ownership, KeyInfoClasses, ProxyClassName);
 
 TYPED_TEST(Ownership, DisposeDestroysAtOnceAndOnlyOnce) {
-    using Handle = typename TestFixture::Handle;
+    using H = typename TestFixture::Handle;
     for (const bool withApplication : {false, true}) {
         SCOPED_TRACE(withApplication ? "with an application" : "without an application");
         std::optional<OskeraApplication> application;
@@ -71,8 +72,8 @@ TYPED_TEST(Ownership, DisposeDestroysAtOnceAndOnlyOnce) {
         }
         Destruction destruction;
         auto* const native = new Watched<typename TestFixture::Native>(destruction);
-        const Handle proxy = host::gcnew<Handle>(native, true);
-        const Handle fromDefault = host::gcnew<Handle>();
+        const H proxy = host::gcnew<H>(native, true);
+        const H fromDefault = host::gcnew<H>();
         EXPECT_TRUE(proxy.IsValidObject());
         EXPECT_EQ(TypeParam::native(proxy), native);
 
@@ -136,16 +137,16 @@ TYPED_TEST(Ownership, FinalisedWithoutApplicationIsAbandoned) {
 }
 
 TYPED_TEST(Ownership, NotOwnedMeansEmptyAndUntouched) {
-    using Handle = typename TestFixture::Handle;
+    using H = typename TestFixture::Handle;
     Destruction destruction;
     auto* const native = new Watched<typename TestFixture::Native>(destruction);
     {
-        const Handle proxy = host::gcnew<Handle>(native, false);
+        const H proxy = host::gcnew<H>(native, false);
         EXPECT_FALSE(proxy.IsValidObject());
         EXPECT_EQ(TypeParam::native(proxy), nullptr);
         proxy.Dispose();
     }
-    host::gcnew<Handle>(native, false); // finalised this time
+    static_cast<void>(host::gcnew<H>(native, false)); // finalised this time
     host::GC::WaitForPendingFinalizers();
     EXPECT_FALSE(destruction.done);
     delete native;
@@ -153,11 +154,12 @@ TYPED_TEST(Ownership, NotOwnedMeansEmptyAndUntouched) {
 }
 
 TYPED_TEST(Ownership, NullObjectIsRefusedNamingObject) {
-    using Handle = typename TestFixture::Handle;
+    using H = typename TestFixture::Handle;
     for (const bool owned : {true, false}) {
         SCOPED_TRACE(owned);
         try {
-            host::gcnew<Handle>(static_cast<typename TestFixture::Native*>(nullptr), owned);
+            static_cast<void>(
+                host::gcnew<H>(static_cast<typename TestFixture::Native*>(nullptr), owned));
             ADD_FAILURE() << "a null object must be refused";
         } catch (const ArgumentNullExceptionProxy& e) {
             EXPECT_EQ(e.ArgumentName(), u"object"_hs);
@@ -168,9 +170,9 @@ TYPED_TEST(Ownership, NullObjectIsRefusedNamingObject) {
 }
 
 TYPED_TEST(Ownership, CopyOwnsAnIndependentObjectThatOutlivesItsSource) {
-    using Handle = typename TestFixture::Handle;
-    const Handle source = host::gcnew<Handle>();
-    const Handle copy = host::gcnew<Handle>(source);
+    using H = typename TestFixture::Handle;
+    const H source = host::gcnew<H>();
+    const H copy = host::gcnew<H>(source);
     EXPECT_NE(TypeParam::native(copy), TypeParam::native(source));
     EXPECT_EQ(this->live(), this->m_liveBefore + 2);
 

@@ -66,7 +66,9 @@ public:
     ExportFontTable();
     ~ExportFontTable() override;
 
+    // A copy of the info mapped to a key equal to `key`; empty when there is none.
     OwnerReturn<ExportFontInfo> getExportFontInfo(const ExportFontKey& key) const;
+    // An iterator standing before the first mapping.
     ExportFontTableIterator getExportFontTableIterator() const;
 
     static const ARuntimeClass* s_GetARunTimeClass() noexcept;

@@ -137,7 +137,9 @@ public:
     ExportLayerTable();
     ~ExportLayerTable();
 
+    // A copy of the info mapped to a key equal to `key`; empty when there is none.
     OwnerReturn<ExportLayerInfo> getExportLayerInfo(const ExportLayerKey& key) const;
+    // An iterator standing before the first mapping.
     ExportLayerTableIterator getExportLayerTableIterator() const;
 };
 

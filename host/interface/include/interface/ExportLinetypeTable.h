@@ -66,7 +66,9 @@ public:
     ExportLinetypeTable();
     ~ExportLinetypeTable() override;
 
+    // A copy of the info mapped to a key equal to `key`; empty when there is none.
     OwnerReturn<ExportLinetypeInfo> getExportLinetypeInfo(const ExportLinetypeKey& key) const;
+    // An iterator standing before the first mapping.
     ExportLinetypeTableIterator getExportLinetypeTableIterator() const;
 
     static const ARuntimeClass* s_GetARunTimeClass() noexcept;

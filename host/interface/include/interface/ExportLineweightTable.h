@@ -68,7 +68,9 @@ public:
     ExportLineweightTable();
     ~ExportLineweightTable() override;
 
+    // A copy of the info mapped to a key equal to `key`; empty when there is none.
     OwnerReturn<ExportLineweightInfo> getExportLineweightInfo(const ExportLineweightKey& key) const;
+    // An iterator standing before the first mapping.
     ExportLineweightTableIterator getExportLineweightTableIterator() const;
 
     static const ARuntimeClass* s_GetARunTimeClass() noexcept;

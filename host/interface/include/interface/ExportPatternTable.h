@@ -75,7 +75,9 @@ public:
     ExportPatternTable();
     ~ExportPatternTable() override;
 
+    // A copy of the info mapped to a key equal to `key`; empty when there is none.
     OwnerReturn<ExportPatternInfo> getExportPatternInfo(const ExportPatternKey& key) const;
+    // An iterator standing before the first mapping.
     ExportPatternTableIterator getExportPatternTableIterator() const;
 
     static const ARuntimeClass* s_GetARunTimeClass() noexcept;

@@ -78,7 +78,8 @@ private:
 };
 
 // An ordered map from key to info (one info per key, keys ordered by their operator<).
-// Tables store copies of what they are given and hand out copies.
+// Tables store copies of what they are given and hand out copies. A change (add, a remove
+// that finds its key, a clear of a non-empty table) ends every iterator made before it.
 template <class Traits>
 class ExportTable : private Tracked<typename Traits::Table>, public NativeAllocated {
 public:
@@ -99,6 +100,7 @@ public:
     void add(const Key& key, const Info& info);
     // Removes the mapping of `key`; an absent key is no change.
     void remove(const Key& key);
+    // Removes every mapping; clearing an empty table is no change.
     void clear();
 
 protected:

@@ -30,7 +30,8 @@ inline constexpr int kIntegerFailure = 42;
 //
 // Arms the switch: the nthCall-th native call from now (1 = the very next one, on any
 // thread) throws `kind` before it changes anything. The switch then disarms itself.
-// Arming again replaces an earlier arming that has not fired yet.
+// Arming again replaces an earlier arming that has not fired yet. An nthCall below 1 throws
+// std::invalid_argument.
 void armFailure(std::int64_t nthCall, FailureKind kind,
                 std::string message = "Injected native failure.");
 // As armFailure, but the nthCall-th native call runs `hook` on its own thread before doing
@@ -74,7 +75,7 @@ public:
     ScopedFailure& operator=(const ScopedFailure&) = delete;
     ~ScopedFailure() { disarm(); }
 
-    // True once the armed call has come.
+    // True once the armed call has come (or the arming was cancelled or replaced).
     bool fired() const noexcept { return !isArmed(); }
 };
 

@@ -1,0 +1,94 @@
+// The creators of the eight key and info classes, as the registry finds them after load.
+#include "Expectations.h"
+
+#include <foundation/InternalAPIObjectRuntimeMap.h>
+#include <foundation/InternalAPITypeMap.h>
+#include <foundation/InternalExceptionProxy.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace proxies_test {
+namespace {
+
+InternalAPIObjectRuntimeMap::APIObjectCreator registeredCreator(const ClassCase& cls) {
+    InternalAPIObjectRuntimeMap::Map* const map = InternalAPIObjectRuntimeMap::getObjectRuntimeMap();
+    if (map == nullptr) {
+        return nullptr;
+    }
+    const auto entry = map->find(cls.runtimeClass);
+    return entry == map->end() ? nullptr : entry->second;
+}
+
+const identity::Operation& creatorRow(std::u16string_view proxyClass) {
+    for (const identity::Operation& row : identity::kOperations) {
+        if (row.kind == identity::OperationKind::Creator && row.proxyClass == proxyClass) {
+            return row;
+        }
+    }
+    ADD_FAILURE() << "no creator row for " << utf8(proxyClass);
+    return identity::kOperations.front();
+}
+
+TEST(Creators, EachClassIsRegisteredWithItsCreatorAndType) {
+    ASSERT_EQ(classCases().size(), 8u);
+    for (const ClassCase& cls : classCases()) {
+        SCOPED_TRACE(utf8(cls.proxyClass));
+        EXPECT_NE(registeredCreator(cls), nullptr);
+        EXPECT_EQ(InternalAPITypeMap::find(cls.runtimeClass), cls.type);
+    }
+}
+
+TEST(Creators, OwnedFalseIsRefusedWithTheCreatorError) {
+    for (const ClassCase& cls : classCases()) {
+        SCOPED_TRACE(utf8(cls.proxyClass));
+        const InternalAPIObjectRuntimeMap::APIObjectCreator creator = registeredCreator(cls);
+        ASSERT_NE(creator, nullptr);
+        const identity::Operation& row = creatorRow(cls.proxyClass);
+        const std::u16string native(cls.proxyClass.substr(0, cls.proxyClass.size() - 5));
+        const std::u16string name = std::u16string(cls.proxyClass) + u"_" + native + u"_Creator";
+        EXPECT_EQ(row.file, u"source\\foundation\\interfaceapi\\gensrc\\API" +
+                                std::u16string(cls.proxyClass) + u"TypeConverter");
+        const std::unique_ptr<AObject> object(cls.newNative());
+        const std::int64_t created = host::GC::ObjectsCreated();
+
+        const auto raised =
+            raisedBy<InternalExceptionProxy>([&] { static_cast<void>(creator(object.get(), false)); });
+        ASSERT_TRUE(raised.has_value());
+        EXPECT_EQ(raised->Message(),
+                  host::String(u"owned should be true for the Creator of class " +
+                               std::u16string(cls.proxyClass) +
+                               u", the class is not referenceable."));
+        expectIdentity(raised->FunctionId(), {row.file, name, row.raiseLine});
+        EXPECT_EQ(host::GC::ObjectsCreated(), created) << "no proxy is made";
+    }
+}
+
+TEST(Creators, FontKeyCreatorErrorReadsAsSpelled) {
+    const auto raised = raisedBy<InternalExceptionProxy>([] {
+        const std::unique_ptr<AObject> object(new ExportFontKey());
+        static_cast<void>(registeredCreator(classCase(u"ExportFontKeyProxy"))(object.get(), false));
+    });
+    ASSERT_TRUE(raised.has_value());
+    EXPECT_EQ(raised->Message(), host::String(u"owned should be true for the Creator of class "
+                                              u"ExportFontKeyProxy, the class is not referenceable."));
+    EXPECT_EQ(raised->FunctionId().Function(),
+              host::String(u"ExportFontKeyProxy_ExportFontKey_Creator"));
+}
+
+TEST(Creators, OwnedTrueMakesAProxyThatOwnsTheObject) {
+    for (const ClassCase& cls : classCases()) {
+        SCOPED_TRACE(utf8(cls.proxyClass));
+        const std::int64_t liveBefore = interface_testing::liveInstances(cls.nativeClass);
+        const host::Object proxy = registeredCreator(cls)(cls.newNative(), true);
+        ASSERT_TRUE(proxy);
+        EXPECT_TRUE(cls.isInstance(proxy));
+        EXPECT_EQ(interface_testing::liveInstances(cls.nativeClass), liveBefore + 1);
+        cls.dispose(proxy);
+        EXPECT_EQ(interface_testing::liveInstances(cls.nativeClass), liveBefore);
+    }
+}
+
+} // namespace
+} // namespace proxies_test

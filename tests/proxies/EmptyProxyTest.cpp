@@ -1,0 +1,81 @@
+// An empty proxy (disposed, or made over an object it does not own) is never handed to the
+// core library, as the target or as an argument.
+#include "Expectations.h"
+
+#include <foundation/ArgumentNullExceptionProxy.h>
+#include <foundation/InvalidObjectExceptionProxy.h>
+
+#include <interface/testing/FaultInjection.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace proxies_test {
+namespace {
+
+void expectNotValid(const OperationCase& operation, const host::Object& empty,
+                    interface_testing::NativeClass nativeClass) {
+    const std::int64_t liveBefore = interface_testing::liveInstances(nativeClass);
+    const interface_testing::CallCounter counter;
+    const auto raised =
+        raisedBy<InvalidObjectExceptionProxy>([&] { operation.run(empty, -1); });
+    ASSERT_TRUE(raised.has_value());
+    EXPECT_EQ(raised->Message(), host::String(kNotValidMessage));
+    EXPECT_EQ(raised->FunctionId().Function(), host::String(u"validateManagedInstance"));
+    EXPECT_EQ(raised->FunctionId().File(), host::String(kWeakPointerFile));
+    EXPECT_EQ(counter.calls(), 0) << "an empty proxy must not reach the core library";
+    EXPECT_EQ(interface_testing::liveInstances(nativeClass), liveBefore);
+}
+
+TEST(EmptyProxy, DisposedProxyAsTargetOrArgumentIsNotValid) {
+    for (const OperationCase& operation : operationCases()) {
+        if (!operation.hasSubject()) {
+            continue;
+        }
+        SCOPED_TRACE(describe(operation));
+        const ClassCase& cls = classCase(operation.proxyClass);
+        const Subject disposed(cls);
+        cls.dispose(disposed.get());
+        expectNotValid(operation, disposed.get(), cls.nativeClass);
+    }
+}
+
+TEST(EmptyProxy, NotOwningProxyAsTargetOrArgumentIsNotValid) {
+    for (const OperationCase& operation : operationCases()) {
+        if (!operation.hasSubject()) {
+            continue;
+        }
+        SCOPED_TRACE(describe(operation));
+        const ClassCase& cls = classCase(operation.proxyClass);
+        const std::unique_ptr<AObject> native(cls.newNative());
+        const host::Object notOwning = cls.makeNotOwning(native.get());
+        expectNotValid(operation, notOwning, cls.nativeClass);
+        cls.dispose(notOwning); // owns nothing: the native object stays the test's
+    }
+}
+
+TEST(EmptyProxy, ARefusedArgumentIsReportedBeforeTheEmptyTarget) {
+    for (const OperationCase& operation : operationCases()) {
+        const identity::Operation& row = identityOf(operation);
+        if (row.kind != identity::OperationKind::PropertySet) {
+            continue;
+        }
+        for (std::size_t i = 0; i < row.parameters.size(); ++i) {
+            if (row.parameters[i].option != ManagedProxyToNativeOption::RefuseNull) {
+                continue;
+            }
+            SCOPED_TRACE(describe(operation));
+            const ClassCase& cls = classCase(operation.proxyClass);
+            const Subject disposed(cls);
+            cls.dispose(disposed.get());
+            const auto raised = raisedBy<ArgumentNullExceptionProxy>(
+                [&] { operation.run(disposed.get(), static_cast<int>(i)); });
+            ASSERT_TRUE(raised.has_value());
+            EXPECT_EQ(raised->ArgumentName(), host::String(row.parameters[i].argumentName));
+        }
+    }
+}
+
+} // namespace
+} // namespace proxies_test

@@ -1,0 +1,67 @@
+"""The generator's modes: it writes only what changed, and --check reports drift by name."""
+
+from __future__ import annotations
+
+import contextlib
+import io
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
+
+import generate_proxies  # noqa: E402
+
+
+def run(*args: str) -> tuple[int, str]:
+    err = io.StringIO()
+    with contextlib.redirect_stderr(err), contextlib.redirect_stdout(io.StringIO()):
+        status = generate_proxies.main(list(args))
+    return status, err.getvalue()
+
+
+class GeneratorModes(unittest.TestCase):
+    def setUp(self) -> None:
+        self._scratch = tempfile.TemporaryDirectory()
+        self.root = Path(self._scratch.name)
+        self.assertEqual(run("--output", str(self.root))[0], 0)
+
+    def tearDown(self) -> None:
+        self._scratch.cleanup()
+
+    def test_fresh_output_passes_the_check(self) -> None:
+        self.assertEqual(run("--check", str(self.root)), (0, ""))
+
+    def test_unchanged_files_are_not_rewritten(self) -> None:
+        unit = self.root / "gensrc" / "APIExportFontTableProxy.cpp"
+        before = unit.stat().st_mtime_ns
+        self.assertEqual(generate_proxies.write(self.root, generate_proxies.generate()), [])
+        self.assertEqual(unit.stat().st_mtime_ns, before)
+
+    def test_edited_missing_and_stale_files_fail_the_check_naming_the_command(self) -> None:
+        edited = self.root / "inc" / "APIExportFontKeyProxyTypeConverter.h"
+        edited.write_text(edited.read_text(encoding="utf-8") + "// local edit\n", encoding="utf-8")
+        (self.root / "gensrc" / "ProxyIdentityTable.h").unlink()
+        stale = self.root / "gensrc" / "APIExportRetiredTableProxy.cpp"
+        stale.write_text(generate_proxies.BANNER + "\n", encoding="utf-8")
+
+        status, report = run("--check", str(self.root))
+        self.assertEqual(status, 1)
+        self.assertIn("out of date: inc/APIExportFontKeyProxyTypeConverter.h", report)
+        self.assertIn("missing: gensrc/ProxyIdentityTable.h", report)
+        self.assertIn("no longer generated: gensrc/APIExportRetiredTableProxy.cpp", report)
+        self.assertIn("python3 tools/generate_proxies.py", report)
+
+    def test_writing_removes_stale_generated_files_only(self) -> None:
+        stale = self.root / "gensrc" / "APIExportRetiredTableProxy.cpp"
+        stale.write_text(generate_proxies.BANNER + "\n", encoding="utf-8")
+        hand_written = self.root / "gensrc" / ".clang-format"
+        hand_written.write_text("DisableFormat: true\n", encoding="utf-8")
+        generate_proxies.write(self.root, generate_proxies.generate())
+        self.assertFalse(stale.exists())
+        self.assertTrue(hand_written.exists())
+
+
+if __name__ == "__main__":
+    unittest.main()
