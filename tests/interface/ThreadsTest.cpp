@@ -3,6 +3,7 @@
 #include "NativeTest.h"
 
 #include <atomic>
+#include <chrono>
 #include <interface/Interface.h>
 #include <memory>
 #include <new>
@@ -88,7 +89,7 @@ TEST_F(ThreadsTest, TheSwitchCanBeArmedWhileOtherThreadsMakeNativeCalls) {
     for (ExportFontTable& workerTable : tables) {
         workers.emplace_back([&, tablePointer = &workerTable] {
             ExportFontTable& table = *tablePointer;
-            for (int i = 0; !stop.load() && i < 200000; ++i) {
+            while (!stop.load()) {
                 try {
                     table.add(ExportFontKey(str(u"k")), ExportFontInfo(str(u"v")));
                     const Arr<ExportFontKey> keys(table.getKeys());
@@ -115,9 +116,10 @@ TEST_F(ThreadsTest, TheSwitchCanBeArmedWhileOtherThreadsMakeNativeCalls) {
         }
         EXPECT_GE(counter.calls(), 0);
     }
-    // Wait for one more failure so the test knows the workers saw the switch at all.
+    // One more failure, to know that the workers met the switch at all (bounded in time).
     interface_testing::armFailure(1, interface_testing::FailureKind::BadAlloc);
-    while (interface_testing::isArmed()) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (interface_testing::isArmed() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::yield();
     }
     stop.store(true);

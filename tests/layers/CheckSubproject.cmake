@@ -1,5 +1,6 @@
 # Configures a parent project that adds InterfaceAPI with add_subdirectory and checks that
-# only libraries are defined: no test, benchmark or tool targets and no CTest tests.
+# only the libraries come with it: no test, benchmark or tool targets and no CTest tests.
+# Needs the Ninja generator, whose build file names every target it links.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/parent")
 file(WRITE "${WORK_DIR}/parent/CMakeLists.txt" "
@@ -17,24 +18,21 @@ execute_process(
 if(NOT configured EQUAL 0)
   message(FATAL_ERROR "configuring a parent project failed:\n${errors}")
 endif()
-execute_process(
-  COMMAND "${CMAKE_COMMAND}" --build "${WORK_DIR}/build" --target help
-  OUTPUT_VARIABLE targets RESULT_VARIABLE listed)
-if(NOT listed EQUAL 0)
-  message(FATAL_ERROR "listing the parent project's targets failed")
+# Every executable the parent's build defines must be its own.
+file(STRINGS "${WORK_DIR}/build/build.ninja" executables
+  REGEX "^# Link build statements for EXECUTABLE target ")
+list(TRANSFORM executables REPLACE "^# Link build statements for EXECUTABLE target " "")
+if(NOT executables STREQUAL "parent_app")
+  message(FATAL_ERROR "a parent project got executables besides its own: ${executables}")
 endif()
-foreach(unwanted IN ITEMS _test: _benchmark: interfaceapi-example: layer_probe)
-  string(FIND "${targets}" "${unwanted}" found)
-  if(NOT found EQUAL -1)
-    message(FATAL_ERROR "a parent project got a non-library target (${unwanted}):\n${targets}")
-  endif()
-endforeach()
-foreach(wanted IN ITEMS interfaceapi: host_runtime: parent_app:)
-  string(FIND "${targets}" "${wanted}" found)
-  if(found EQUAL -1)
-    message(FATAL_ERROR "a parent project lacks the target ${wanted}:\n${targets}")
-  endif()
-endforeach()
+file(STRINGS "${WORK_DIR}/build/build.ninja" libraries
+  REGEX "^# Link build statements for SHARED_LIBRARY target ")
+list(TRANSFORM libraries REPLACE "^# Link build statements for SHARED_LIBRARY target " "")
+list(SORT libraries)
+set(expected host_db host_foundation host_interface host_runtime host_utility interfaceapi)
+if(NOT libraries STREQUAL expected)
+  message(FATAL_ERROR "a parent project got libraries ${libraries}, expected ${expected}")
+endif()
 execute_process(COMMAND "${CMAKE_CTEST_COMMAND}" -N --test-dir "${WORK_DIR}/build"
   OUTPUT_VARIABLE tests)
 if(NOT tests MATCHES "Total Tests: 0")

@@ -187,6 +187,8 @@ TEST(ArgumentErrors, IntegerSetterAndConstructorAcceptEveryValue) {
         const auto other = host::gcnew<ExportLineweightKeyProxy>(std::int32_t{5});
         other.OriginalLineweight(value);
         EXPECT_EQ(other.OriginalLineweight(), value);
+        key.Dispose();
+        other.Dispose();
     }
 }
 
@@ -200,6 +202,8 @@ TEST(ArgumentErrors, EnumerationSetterAndConstructorAcceptEveryNumber) {
         const auto other = host::gcnew<ExportPatternKeyProxy>();
         other.OriginalFillPatternType(type);
         EXPECT_EQ(other.OriginalFillPatternType(), type);
+        key.Dispose();
+        other.Dispose();
     }
 }
 

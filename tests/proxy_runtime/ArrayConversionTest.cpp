@@ -2,34 +2,31 @@
 #include "InternalAPITypeConverter.h"
 #include "TestModifierProxy.h"
 
+#include <cstdint>
 #include <db/OskeraApplication.h>
 #include <foundation/ArgumentNullExceptionProxy.h>
 #include <foundation/InvalidObjectExceptionProxy.h>
 #include <foundation/ManagedProxyToNativeParameter.h>
-
-#include <interface/ExportLayerTable.h>
-#include <interface/testing/InstanceCounters.h>
-
-#include <utility/Allocators.h>
-#include <utility/Arr.h>
-
+#include <gtest/gtest.h>
 #include <host/GC.h>
 #include <host/List.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdint>
+#include <interface/ExportLayerTable.h>
+#include <interface/testing/InstanceCounters.h>
 #include <string>
+#include <utility/Allocators.h>
+#include <utility/Arr.h>
 #include <vector>
 
 namespace {
 
 using namespace host::literals;
-using proxy_runtime_test::ModifierProxy;
 using interface_testing::liveInstances;
+using proxy_runtime_test::ModifierProxy;
 using ModifierList = host::IList<ModifierProxy>;
 
-std::u16string separatorOf(std::int32_t i) { return u"sep" + std::u16string(1, char16_t(u'0' + i)); }
+std::u16string separatorOf(std::int32_t i) {
+    return u"sep" + std::u16string(1, char16_t(u'0' + i));
+}
 
 Arr<LayerModifier> modifiers(std::int32_t n) {
     Arr<LayerModifier> array;
@@ -146,8 +143,8 @@ TEST_F(ArrayConversion, ListBecomesAnArrayOfIndependentCopiesInListOrder) {
 TEST_F(ArrayConversion, EmptyListGivesAnEmptyArray) {
     const ManagedProxyToNativeParameter record = listRecord(ManagedProxyToNativeOption::RefuseNull);
     Arr<LayerModifier> array;
-    InternalAPITypeConverter::ManagedToNative(ModifierList(host::gcnew<host::List<ModifierProxy>>(0)),
-                                              array, &record);
+    InternalAPITypeConverter::ManagedToNative(
+        ModifierList(host::gcnew<host::List<ModifierProxy>>(0)), array, &record);
     EXPECT_EQ(array.count(), 0);
 }
 

@@ -3,27 +3,21 @@
 #include "InternalAPITypeMap.h"
 #include "ProxyOwnership.h"
 
-#include <interfaceapi/InterfaceAPI.h>
-
+#include <atomic>
 #include <db/OskeraApplication.h>
 #include <foundation/InternalAPIMapsInitializer.h>
 #include <foundation/InternalAPIObjectRuntimeMap.h>
 #include <foundation/InternalExceptionProxy.h>
-
-#include <interface/ExportFontTable.h>
-
-#include <utility/AObject.h>
-#include <utility/Owner.h>
-
+#include <functional>
+#include <gtest/gtest.h>
 #include <host/Box.h>
 #include <host/GC.h>
 #include <host/Handle.h>
-
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <functional>
 #include <initializer_list>
+#include <interface/ExportFontTable.h>
+#include <interfaceapi/InterfaceAPI.h>
+#include <utility/AObject.h>
+#include <utility/Owner.h>
 
 namespace {
 
@@ -54,7 +48,8 @@ public:
 class RegisteredChild : public TestClass<RegisteredChild, Registered> {
 public:
     static const ARuntimeClass* s_GetARunTimeClass() noexcept {
-        static const ARuntimeClass runtimeClass{"RegisteredChild", Registered::s_GetARunTimeClass()};
+        static const ARuntimeClass runtimeClass{"RegisteredChild",
+                                                Registered::s_GetARunTimeClass()};
         return &runtimeClass;
     }
 };
@@ -71,7 +66,8 @@ public:
 class DerivedFontKey final : public ExportFontKey {
 public:
     static const ARuntimeClass* s_GetARunTimeClass() noexcept {
-        static const ARuntimeClass runtimeClass{"DerivedFontKey", ExportFontKey::s_GetARunTimeClass()};
+        static const ARuntimeClass runtimeClass{"DerivedFontKey",
+                                                ExportFontKey::s_GetARunTimeClass()};
         return &runtimeClass;
     }
     const ARuntimeClass* getRuntimeClass() const override { return s_GetARunTimeClass(); }
@@ -110,7 +106,8 @@ public:
 template <int Tag>
 class RegisteredProxyObject final : public impl::OwningProxy<Registered> {
 public:
-    RegisteredProxyObject(Registered* object, bool owned) : OwningProxy(object, owned) {}
+    RegisteredProxyObject(Registered* object, bool owned)
+        : OwningProxy(object, owned) {}
 };
 using ExpectedProxy = host::Handle<RegisteredProxyObject<1>>;
 using OtherProxy = host::Handle<RegisteredProxyObject<2>>;
@@ -186,9 +183,9 @@ TEST(CreatorLookup, UnregisteredChainNamesTheObjectsOwnClassAndLeavesEmptyEntrie
         SCOPED_TRACE(attempt);
         expectLookupError(leaf, u"Error converting native object to API. No match found for "
                                 u"StrayLeaf or any of its parents.");
-        for (const ARuntimeClass* visited : {StrayLeaf::s_GetARunTimeClass(),
-                                             Stray::s_GetARunTimeClass(),
-                                             InternalAPIObjectRuntimeMap::getAObjectRuntimeClass()}) {
+        for (const ARuntimeClass* visited :
+             {StrayLeaf::s_GetARunTimeClass(), Stray::s_GetARunTimeClass(),
+              InternalAPIObjectRuntimeMap::getAObjectRuntimeClass()}) {
             EXPECT_TRUE(hasEmptyEntry(visited)) << visited->getClassPersistentName();
         }
     }

@@ -1,22 +1,16 @@
 // DiscardedObjectsHospice::addOne with the system's records, alone and racing the hospice's owner.
 #include "DeferredDestruction.h"
 
-#include <interfaceapi/InterfaceAPI.h>
-
-#include <db/OskeraApplication.h>
-
-#include <interface/Interface.h>
-#include <interface/testing/InstanceCounters.h>
-
-#include <utility/Owner.h>
-
-#include <host/GC.h>
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstdint>
+#include <db/OskeraApplication.h>
+#include <gtest/gtest.h>
+#include <host/GC.h>
+#include <interface/Interface.h>
+#include <interface/testing/InstanceCounters.h>
+#include <interfaceapi/InterfaceAPI.h>
 #include <thread>
+#include <utility/Owner.h>
 
 namespace {
 

@@ -1,11 +1,9 @@
 // The eight generated key and info proxies as a type list, for suites that hold for all of them.
 #pragma once
 
-#include <interfaceapi/InterfaceAPI.h>
-
-#include <interface/Interface.h>
-
 #include <gtest/gtest.h>
+#include <interface/Interface.h>
+#include <interfaceapi/InterfaceAPI.h>
 
 namespace proxy_runtime_test {
 
@@ -20,14 +18,22 @@ struct ProxyClass {
 };
 
 using KeyInfoClasses = ::testing::Types<
-    ProxyClass<DB::ExportFontKeyProxy, ExportFontKey, &DB::ExportFontKeyProxy::getNativeObjectAsExportFontKey>,
-    ProxyClass<DB::ExportFontInfoProxy, ExportFontInfo, &DB::ExportFontInfoProxy::getNativeObjectAsExportFontInfo>,
-    ProxyClass<DB::ExportLinetypeKeyProxy, ExportLinetypeKey, &DB::ExportLinetypeKeyProxy::getNativeObjectAsExportLinetypeKey>,
-    ProxyClass<DB::ExportLinetypeInfoProxy, ExportLinetypeInfo, &DB::ExportLinetypeInfoProxy::getNativeObjectAsExportLinetypeInfo>,
-    ProxyClass<DB::ExportLineweightKeyProxy, ExportLineweightKey, &DB::ExportLineweightKeyProxy::getNativeObjectAsExportLineweightKey>,
-    ProxyClass<DB::ExportLineweightInfoProxy, ExportLineweightInfo, &DB::ExportLineweightInfoProxy::getNativeObjectAsExportLineweightInfo>,
-    ProxyClass<DB::ExportPatternKeyProxy, ExportPatternKey, &DB::ExportPatternKeyProxy::getNativeObjectAsExportPatternKey>,
-    ProxyClass<DB::ExportPatternInfoProxy, ExportPatternInfo, &DB::ExportPatternInfoProxy::getNativeObjectAsExportPatternInfo>>;
+    ProxyClass<DB::ExportFontKeyProxy, ExportFontKey,
+               &DB::ExportFontKeyProxy::getNativeObjectAsExportFontKey>,
+    ProxyClass<DB::ExportFontInfoProxy, ExportFontInfo,
+               &DB::ExportFontInfoProxy::getNativeObjectAsExportFontInfo>,
+    ProxyClass<DB::ExportLinetypeKeyProxy, ExportLinetypeKey,
+               &DB::ExportLinetypeKeyProxy::getNativeObjectAsExportLinetypeKey>,
+    ProxyClass<DB::ExportLinetypeInfoProxy, ExportLinetypeInfo,
+               &DB::ExportLinetypeInfoProxy::getNativeObjectAsExportLinetypeInfo>,
+    ProxyClass<DB::ExportLineweightKeyProxy, ExportLineweightKey,
+               &DB::ExportLineweightKeyProxy::getNativeObjectAsExportLineweightKey>,
+    ProxyClass<DB::ExportLineweightInfoProxy, ExportLineweightInfo,
+               &DB::ExportLineweightInfoProxy::getNativeObjectAsExportLineweightInfo>,
+    ProxyClass<DB::ExportPatternKeyProxy, ExportPatternKey,
+               &DB::ExportPatternKeyProxy::getNativeObjectAsExportPatternKey>,
+    ProxyClass<DB::ExportPatternInfoProxy, ExportPatternInfo,
+               &DB::ExportPatternInfoProxy::getNativeObjectAsExportPatternInfo>>;
 
 // Names the typed cases after the native class.
 struct ProxyClassName {

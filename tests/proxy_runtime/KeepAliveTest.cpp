@@ -1,26 +1,21 @@
 // Keep-alive: a proxy and its proxy arguments survive a native call that drops every other
 // reference to them and lets the collector run.
-#include <interfaceapi/InterfaceAPI.h>
-
+#include <cstdint>
 #include <db/OskeraApplication.h>
-
+#include <gtest/gtest.h>
+#include <host/GC.h>
+#include <host/List.h>
 #include <interface/Interface.h>
 #include <interface/testing/FaultInjection.h>
 #include <interface/testing/InstanceCounters.h>
-
-#include <host/GC.h>
-#include <host/List.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdint>
+#include <interfaceapi/InterfaceAPI.h>
 
 namespace {
 
 using namespace host::literals;
-using Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy;
 using interface_testing::liveInstances;
 using interface_testing::ScopedFailure;
+using Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy;
 
 // The proxy under test is reachable from a list and from a second handle; the call itself
 // goes through a temporary handle read from the list, as a caller's expression would.

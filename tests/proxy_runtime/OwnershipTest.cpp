@@ -1,17 +1,13 @@
 // Ownership of native objects by the generated key and info proxies: dispose, finalise, hospice.
 #include "GeneratedKeyInfoClasses.h"
 
-#include <db/OskeraApplication.h>
-#include <foundation/ArgumentNullExceptionProxy.h>
-
-#include <interface/testing/InstanceCounters.h>
-
-#include <host/GC.h>
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstdint>
+#include <db/OskeraApplication.h>
+#include <foundation/ArgumentNullExceptionProxy.h>
+#include <gtest/gtest.h>
+#include <host/GC.h>
+#include <interface/testing/InstanceCounters.h>
 #include <optional>
 
 namespace {
@@ -31,7 +27,8 @@ struct Destruction {
 template <class Native>
 class Watched final : public Native {
 public:
-    explicit Watched(Destruction& destruction) : m_destruction(destruction) {}
+    explicit Watched(Destruction& destruction)
+        : m_destruction(destruction) {}
     ~Watched() override {
         m_destruction.onFinalizerThread = host::GC::IsFinalizerThread();
         m_destruction.done = true;

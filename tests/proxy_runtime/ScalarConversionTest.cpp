@@ -2,11 +2,9 @@
 #include "InternalAPITypeConverter.h"
 #include "TestModifierProxy.h"
 
-#include <interface/Enumerations.h>
-
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
+#include <interface/Enumerations.h>
 #include <limits>
 #include <type_traits>
 
@@ -27,8 +25,9 @@ static_assert(std::is_same_v<impl::proxytype_tag_t<ModifierProxy, OwnerReturn<La
                              _api_proxytype_tag_ownerreturn>);
 static_assert(std::is_same_v<impl::proxytype_tag_t<host::IList<ModifierProxy>, Arr<LayerModifier>&>,
                              _api_proxytype_tag_arr>);
-static_assert(std::is_same_v<impl::proxytype_tag_t<host::IList<ModifierProxy>, ArrReturn<LayerModifier>>,
-                             _api_proxytype_tag_arrreturn>);
+static_assert(
+    std::is_same_v<impl::proxytype_tag_t<host::IList<ModifierProxy>, ArrReturn<LayerModifier>>,
+                   _api_proxytype_tag_arrreturn>);
 
 // Host-side enumerations as callers see them: scoped, 32-bit.
 enum class FillPatternTargetHost : std::int32_t { Drafting = 0, Model = 1 };
@@ -40,7 +39,12 @@ static_assert(std::is_same_v<impl::proxytype_tag_t<FillPatternTargetHost, FillPa
                              _api_proxytype_tag_enum>);
 
 constexpr std::int32_t kNumbers[] = {
-    0, 1, -1, 12345, -12345, std::numeric_limits<std::int32_t>::min(),
+    0,
+    1,
+    -1,
+    12345,
+    -12345,
+    std::numeric_limits<std::int32_t>::min(),
     std::numeric_limits<std::int32_t>::max(),
 };
 

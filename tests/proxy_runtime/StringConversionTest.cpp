@@ -5,15 +5,11 @@
 #include <foundation/ArgumentNullExceptionProxy.h>
 #include <foundation/FunctionIdProxy.h>
 #include <foundation/ManagedProxyToNativeParameter.h>
-
-#include <utility/AString.h>
-
-#include <host/String.h>
-
 #include <gtest/gtest.h>
-
+#include <host/String.h>
 #include <optional>
 #include <string_view>
+#include <utility/AString.h>
 
 namespace {
 
@@ -40,8 +36,9 @@ constexpr UnitsCase kToNative[] = {
 
 ManagedProxyToNativeParameter record(ManagedProxyToNativeOption option) {
     return ManagedProxyToNativeParameter(
-        FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, 77,
-                        u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs),
+        FunctionIdProxy(
+            u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, 77,
+            u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs),
         u"originalFontName"_hs, option);
 }
 

@@ -9,27 +9,24 @@
 #include "APIExportPatternKeyProxyTypeConverter.h"
 #include "InternalAPITypeConverter.h"
 
-#include <interfaceapi/InterfaceAPI.h>
-
-#include <interface/Interface.h>
-#include <interface/testing/InstanceCounters.h>
-
-#include <utility/Allocators.h>
-
+#include <cstdint>
+#include <gtest/gtest.h>
 #include <host/GC.h>
 #include <host/List.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdint>
+#include <interface/Interface.h>
+#include <interface/testing/InstanceCounters.h>
+#include <interfaceapi/InterfaceAPI.h>
 #include <string>
+#include <utility/Allocators.h>
 
 namespace {
 
 namespace DB = Tavenor::Oskera::Proxy::DB;
 using interface_testing::liveInstances;
 
-AString name(std::int32_t i) { return AString(std::u16string(u"name") + char16_t(u'0' + i)); }
+AString name(std::int32_t i) {
+    return AString(std::u16string(u"name") + char16_t(u'0' + i));
+}
 
 struct FontFamily {
     using Table = ExportFontTable;
@@ -56,7 +53,9 @@ struct PatternFamily {
     using Table = ExportPatternTable;
     using KeyProxy = DB::ExportPatternKeyProxy;
     using InfoProxy = DB::ExportPatternInfoProxy;
-    static ExportPatternKey key(std::int32_t i) { return ExportPatternKey(FillPatternTarget::Model, name(i)); }
+    static ExportPatternKey key(std::int32_t i) {
+        return ExportPatternKey(FillPatternTarget::Model, name(i));
+    }
     static ExportPatternInfo info(std::int32_t i) { return ExportPatternInfo(name(i)); }
 };
 
@@ -70,13 +69,14 @@ TYPED_TEST_SUITE(TableListConversion, Families);
 // own, and the returned array with its elements is gone once the conversion returns.
 template <class Proxy, class Native, class Returned>
 void expectListOfCopies(Returned returned, std::int32_t count, std::int64_t keptByTable) {
-    const std::int64_t blocks = Allor::AlloType<Allor::kArrayPool>::liveBlocks() -
-                                (returned.storage() != nullptr ? 1 : 0);
+    const std::int64_t blocks =
+        Allor::AlloType<Allor::kArrayPool>::liveBlocks() - (returned.storage() != nullptr ? 1 : 0);
     const host::IList<Proxy> list =
         InternalAPITypeConverter::NativeToManaged<host::IList<Proxy>>(std::move(returned));
     ASSERT_EQ(list.Count(), count);
     EXPECT_EQ(list.template try_as<host::List<Proxy>>().Capacity(), count);
-    EXPECT_EQ(Allor::AlloType<Allor::kArrayPool>::liveBlocks(), blocks) << "returned array destroyed";
+    EXPECT_EQ(Allor::AlloType<Allor::kArrayPool>::liveBlocks(), blocks)
+        << "returned array destroyed";
     EXPECT_EQ(liveInstances<Native>(), keptByTable + count) << "one copy per entry, no more";
     for (std::int32_t i = 0; i < count; ++i) {
         EXPECT_TRUE(list[i].IsValidObject());

@@ -7,11 +7,9 @@
 #include <foundation/ArgumentNullExceptionProxy.h>
 #include <foundation/FunctionIdProxy.h>
 #include <foundation/ManagedProxyToNativeParameter.h>
-
-#include <interface/ExportLayerTable.h>
-
 #include <host/Handle.h>
 #include <host/String.h>
+#include <interface/ExportLayerTable.h>
 
 namespace proxy_runtime_test {
 
@@ -21,7 +19,8 @@ namespace implementation {
 
 class ModifierProxy final : public Tavenor::Oskera::Proxy::DB::impl::OwningProxy<LayerModifier> {
 public:
-    ModifierProxy(LayerModifier* object, bool owned) : OwningProxy(object, owned) {}
+    ModifierProxy(LayerModifier* object, bool owned)
+        : OwningProxy(object, owned) {}
     LayerModifier* native() const noexcept { return m_pOwnedObject; }
 };
 
@@ -51,7 +50,8 @@ struct ModifierProxyConverter {
             return;
         }
         throw ArgumentNullExceptionProxy(
-            FunctionIdProxy(u"tests\\ModifierProxyConverter"_hs, 1, u"ModifierProxyConverter::ManagedToNative"_hs),
+            FunctionIdProxy(u"tests\\ModifierProxyConverter"_hs, 1,
+                            u"ModifierProxyConverter::ManagedToNative"_hs),
             record->ArgName(), record->ToString());
     }
 

@@ -5,22 +5,17 @@
 #include <foundation/ArgumentNullExceptionProxy.h>
 #include <foundation/FunctionIdProxy.h>
 #include <foundation/InvalidObjectExceptionProxy.h>
-
+#include <functional>
+#include <gtest/gtest.h>
+#include <host/GC.h>
+#include <host/Handle.h>
 #include <interface/ExportFontTable.h>
 #include <interface/testing/FaultInjection.h>
 #include <interface/testing/InstanceCounters.h>
-
-#include <utility/Allocators.h>
-
-#include <host/GC.h>
-#include <host/Handle.h>
-
-#include <gtest/gtest.h>
-
-#include <functional>
 #include <memory>
 #include <new>
 #include <thread>
+#include <utility/Allocators.h>
 #include <vector>
 
 namespace {
@@ -141,7 +136,8 @@ public:
     TableProxyObject() {
         adoptNewTable([] { return new ExportFontTable; });
     }
-    TableProxyObject(ExportFontTable* object, bool owned) : SimpleTableProxy(object, owned) {
+    TableProxyObject(ExportFontTable* object, bool owned)
+        : SimpleTableProxy(object, owned) {
         if (object == nullptr) {
             releaseWeakReference();
             throw ArgumentNullExceptionProxy(

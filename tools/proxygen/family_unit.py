@@ -173,6 +173,14 @@ def _object_constructors(
     return record
 
 
+def _target(cls: ProxyClass, access: str) -> str:
+    """The native object an operation acts on: a simple table's owned or referenced table,
+    else the owned object."""
+    if cls.weak_reference:
+        return f"{access}getNativeObject()"
+    return f"{access}m_pOwnedObject"
+
+
 def _envelope(
     w: CodeWriter,
     family: Family,
@@ -214,8 +222,10 @@ def _envelope(
     w.add("    try {")
     for arg in args:
         _convert_argument(w, "        ", arg, file, function, record)
-    w.add(f"        ::{cls.native}* const target = self->m_pOwnedObject;")
-    w.add("        validateManagedInstance(target);")
+    w.add(f"        ::{cls.native}* const target = {_target(cls, 'self->')};")
+    if not cls.weak_reference:
+        # Resolution through the weak reference validates on its own.
+        w.add("        validateManagedInstance(target);")
     call = f"target->{native}({', '.join(native_argument(a) for a in args)})"
     if result is None:
         w.add(f"        {call};")
@@ -269,15 +279,14 @@ def _bare_members(w: CodeWriter, cls: ProxyClass) -> None:
     """Members without an instance check: a null handle raises the runtime's own error."""
     w.add(f"bool {cls.proxy}::IsValidObject() const")
     w.add("{")
-    w.add("    host::throwIfNull(*this);")
+    w.add(f"    implementation::{cls.proxy}& self = deref();")
     w.add("    OSKERA_MAINTAIN_STATE state;")
-    w.add("    return get()->m_pOwnedObject != nullptr;")
+    w.add("    return self.IsValid();")
     w.add("}")
     w.add("")
     w.add(f"void {cls.proxy}::Dispose() const")
     w.add("{")
-    w.add("    host::throwIfNull(*this);")
-    w.add("    get()->Dispose();")
+    w.add("    deref().Dispose();")
     w.add("}")
     w.add("")
     w.add(f"::{cls.native}* {cls.proxy}::{cls.accessor}() const")
@@ -287,8 +296,7 @@ def _bare_members(w: CodeWriter, cls: ProxyClass) -> None:
     w.add("")
     w.add(f"::{cls.native}* {cls.proxy}::getNativeObject() const")
     w.add("{")
-    w.add("    host::throwIfNull(*this);")
-    w.add("    return get()->m_pOwnedObject;")
+    w.add(f"    return {_target(cls, 'deref().')};")
     w.add("}")
     w.add("")
 

@@ -1,11 +1,10 @@
 // The string converter and the exported AString constructor from a host string.
 #include "APIAStringProxyTypeConverter.h"
 
+#include <algorithm>
 #include <foundation/ArgumentNullExceptionProxy.h>
 #include <foundation/FunctionIdProxy.h>
 #include <foundation/ManagedProxyToNativeOption.h>
-
-#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -30,8 +29,9 @@ void APIAStringProxyTypeConverter::ManagedToNative(const host::String& managed, 
             return;
         }
         throw ArgumentNullExceptionProxy(
-            FunctionIdProxy(u"Source\\API\\OskeraAPIFoundation\\Source\\APIAStringProxyTypeConverter"_hs,
-                            __LINE__, u"APIAStringProxyTypeConverter::ManagedToNative"_hs),
+            FunctionIdProxy(
+                u"Source\\API\\OskeraAPIFoundation\\Source\\APIAStringProxyTypeConverter"_hs,
+                __LINE__, u"APIAStringProxyTypeConverter::ManagedToNative"_hs),
             record->ArgName(), record->ToString());
     }
     AString converted(managed);

@@ -2,10 +2,8 @@
 #pragma once
 
 #include <foundation/ManagedProxyToNativeParameter.h>
-
-#include <utility/AString.h>
-
 #include <host/String.h>
+#include <utility/AString.h>
 
 // Stateless; both directions copy the code units as they are, cut at the first U+0000.
 struct [[gnu::visibility("default")]] APIAStringProxyTypeConverter {

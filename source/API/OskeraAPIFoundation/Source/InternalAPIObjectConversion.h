@@ -4,19 +4,16 @@
 #include "InternalAPIProxyTypeTags.h"
 #include "InternalAPITypeMap.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <foundation/InternalAPIObjectRuntimeMap.h>
-
+#include <host/Handle.h>
+#include <host/List.h>
+#include <type_traits>
 #include <utility/AObject.h>
 #include <utility/Arr.h>
 #include <utility/ArrImpl.h>
 #include <utility/Owner.h>
-
-#include <host/Handle.h>
-#include <host/List.h>
-
-#include <cstddef>
-#include <cstdint>
-#include <type_traits>
 #include <utility>
 
 namespace Tavenor::Oskera::Proxy::DB::impl {
@@ -79,8 +76,8 @@ host::IList<Proxy> arrayToList(const Arr<Native>& array) {
     auto* const end = static_cast<const std::byte*>(ArrImpl::end(array.storage()));
     for (auto* element = static_cast<const std::byte*>(array.storage()); element != end;
          element += sizeof(Native)) {
-        list.Add(converter_for_t<Proxy>::NativeToManaged(static_cast<const Native*>(
-            static_cast<const void*>(element))));
+        list.Add(converter_for_t<Proxy>::NativeToManaged(
+            static_cast<const Native*>(static_cast<const void*>(element))));
     }
     return list;
 }

@@ -1,32 +1,31 @@
 // Conversion kinds: the tag types and the trait that picks the kind for a (host, native) pair.
 #pragma once
 
+#include <cstdint>
+#include <host/List.h>
+#include <host/String.h>
+#include <type_traits>
 #include <utility/AString.h>
 #include <utility/Arr.h>
 #include <utility/Owner.h>
 
-#include <host/List.h>
-#include <host/String.h>
-
-#include <cstdint>
-#include <type_traits>
-
 // One empty tag per conversion kind; the kind alone decides which algorithm runs.
-struct _api_proxytype_tag_implicit {};  // int32 <-> int32, bool <-> bool
-struct _api_proxytype_tag_enum {};      // enumeration <-> enumeration, by number
-struct _api_proxytype_tag_astring {};   // host::String <-> AString
-struct _api_proxytype_tag_refclass {};  // proxy <-> native pointer
-struct _api_proxytype_tag_owner {};     // Owner<T> -> proxy
+struct _api_proxytype_tag_implicit {};    // int32 <-> int32, bool <-> bool
+struct _api_proxytype_tag_enum {};        // enumeration <-> enumeration, by number
+struct _api_proxytype_tag_astring {};     // host::String <-> AString
+struct _api_proxytype_tag_refclass {};    // proxy <-> native pointer
+struct _api_proxytype_tag_owner {};       // Owner<T> -> proxy
 struct _api_proxytype_tag_ownerreturn {}; // OwnerReturn<T> -> proxy
-struct _api_proxytype_tag_arr {};       // Arr<T> <-> host list
-struct _api_proxytype_tag_arrreturn {}; // ArrReturn<T> -> host list
+struct _api_proxytype_tag_arr {};         // Arr<T> <-> host list
+struct _api_proxytype_tag_arrreturn {};   // ArrReturn<T> -> host list
 
 namespace Tavenor::Oskera::Proxy::DB::impl {
 
 // The per-class converter of a proxy class (API<Proxy>TypeConverter) and the proxy class of
 // a native class. Each generated converter header specialises both:
-//     template <> struct converter_for<ExportFontKeyProxy> { using type = APIExportFontKeyProxyTypeConverter; };
-//     template <> struct proxy_for<::ExportFontKey> { using type = ExportFontKeyProxy; };
+//     template <> struct converter_for<ExportFontKeyProxy> { using type =
+//     APIExportFontKeyProxyTypeConverter; }; template <> struct proxy_for<::ExportFontKey> { using
+//     type = ExportFontKeyProxy; };
 template <class Proxy>
 struct converter_for;
 template <class Native>
@@ -39,12 +38,14 @@ using proxy_for_t = typename proxy_for<Native>::type;
 
 // A proxy handle class that has a per-class converter.
 template <class Proxy>
-concept ConvertibleProxy = requires { typename converter_for<Proxy>::type; };
+concept ConvertibleProxy = requires {
+    typename converter_for<Proxy>::type;
+};
 
 // Two enumerations that cross by number: both 32 bits wide.
 template <class Managed, class Native>
 concept EnumPair = std::is_enum_v<Managed> && std::is_enum_v<Native> &&
-                   sizeof(std::underlying_type_t<Managed>) == sizeof(std::int32_t) &&
+                       sizeof(std::underlying_type_t<Managed>) == sizeof(std::int32_t) &&
                    sizeof(std::underlying_type_t<Native>) == sizeof(std::int32_t);
 
 // proxytype_tag<Managed, Native>::type is the kind of the pair; pairs that do not convert
@@ -61,7 +62,7 @@ struct proxytype_tag<bool, bool> {
     using type = _api_proxytype_tag_implicit;
 };
 template <class Managed, class Native>
-    requires EnumPair<Managed, Native>
+requires EnumPair<Managed, Native>
 struct proxytype_tag<Managed, Native> {
     using type = _api_proxytype_tag_enum;
 };

@@ -6,22 +6,19 @@
 #include "InternalAPIObjectConversion.h"
 #include "InternalAPIProxyTypeTags.h"
 
+#include <cstdint>
 #include <foundation/ArgumentNullExceptionProxy.h>
 #include <foundation/FunctionIdProxy.h>
 #include <foundation/ManagedProxyToNativeOption.h>
 #include <foundation/ManagedProxyToNativeParameter.h>
-
+#include <host/List.h>
+#include <host/String.h>
+#include <type_traits>
 #include <utility/AString.h>
 #include <utility/Arr.h>
 #include <utility/ArrImpl.h>
 #include <utility/ArrOperations.h>
 #include <utility/Owner.h>
-
-#include <host/List.h>
-#include <host/String.h>
-
-#include <cstdint>
-#include <type_traits>
 #include <utility>
 
 // Stateless overloads chosen at compile time by the pair's conversion kind
@@ -101,8 +98,9 @@ private:
                 return;
             }
             throw ArgumentNullExceptionProxy(
-                FunctionIdProxy(u"Source\\API\\OskeraAPIFoundation\\Source\\InternalAPITypeConverter"_hs,
-                                __LINE__, u"InternalAPITypeConverter::ManagedToNative"_hs),
+                FunctionIdProxy(
+                    u"Source\\API\\OskeraAPIFoundation\\Source\\InternalAPITypeConverter"_hs,
+                    __LINE__, u"InternalAPITypeConverter::ManagedToNative"_hs),
                 record->ArgName(), record->ToString());
         }
         ArrImpl::reserve(native, RelocateOper<Native>::FN, managed.Count(), sizeof(Native),
@@ -162,5 +160,4 @@ private:
         return Tavenor::Oskera::Proxy::DB::impl::arrayToList<typename ListElement<Managed>::type>(
             returned);
     }
-
 };

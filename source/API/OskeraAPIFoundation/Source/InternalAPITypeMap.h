@@ -6,14 +6,11 @@
 #include <foundation/FunctionIdProxy.h>
 #include <foundation/InternalAPIObjectRuntimeMap.h>
 #include <foundation/InternalExceptionProxy.h>
-
-#include <utility/AObject.h>
-#include <utility/AString.h>
-
 #include <host/Object.h>
 #include <host/String.h>
-
 #include <type_traits>
+#include <utility/AObject.h>
+#include <utility/AString.h>
 
 namespace Tavenor::Oskera::Proxy::DB::impl {
 
@@ -29,8 +26,8 @@ inline host::String creatorLookupFunction() noexcept {
 
 // "Error converting native object to API. No match found for <name> or any of its parents."
 inline host::String noCreatorMessage(const ARuntimeClass& runtimeClass) {
-    const host::String name =
-        APIAStringProxyTypeConverter::NativeToManaged(AString(runtimeClass.getClassPersistentName()));
+    const host::String name = APIAStringProxyTypeConverter::NativeToManaged(
+        AString(runtimeClass.getClassPersistentName()));
     return host::String::Concat({u"Error converting native object to API. No match found for ",
                                  name.View(), u" or any of its parents."});
 }

@@ -253,15 +253,14 @@ void ExportFontKeyProxy::OriginalFontName(const host::String& originalFontName) 
 
 bool ExportFontKeyProxy::IsValidObject() const
 {
-    host::throwIfNull(*this);
+    implementation::ExportFontKeyProxy& self = deref();
     OSKERA_MAINTAIN_STATE state;
-    return get()->m_pOwnedObject != nullptr;
+    return self.IsValid();
 }
 
 void ExportFontKeyProxy::Dispose() const
 {
-    host::throwIfNull(*this);
-    get()->Dispose();
+    deref().Dispose();
 }
 
 ::ExportFontKey* ExportFontKeyProxy::getNativeObjectAsExportFontKey() const
@@ -271,8 +270,7 @@ void ExportFontKeyProxy::Dispose() const
 
 ::ExportFontKey* ExportFontKeyProxy::getNativeObject() const
 {
-    host::throwIfNull(*this);
-    return get()->m_pOwnedObject;
+    return deref().m_pOwnedObject;
 }
 
 host::String ExportFontInfoProxy::DestinationFontName() const
@@ -329,15 +327,14 @@ void ExportFontInfoProxy::DestinationFontName(const host::String& destinationFon
 
 bool ExportFontInfoProxy::IsValidObject() const
 {
-    host::throwIfNull(*this);
+    implementation::ExportFontInfoProxy& self = deref();
     OSKERA_MAINTAIN_STATE state;
-    return get()->m_pOwnedObject != nullptr;
+    return self.IsValid();
 }
 
 void ExportFontInfoProxy::Dispose() const
 {
-    host::throwIfNull(*this);
-    get()->Dispose();
+    deref().Dispose();
 }
 
 ::ExportFontInfo* ExportFontInfoProxy::getNativeObjectAsExportFontInfo() const
@@ -347,8 +344,7 @@ void ExportFontInfoProxy::Dispose() const
 
 ::ExportFontInfo* ExportFontInfoProxy::getNativeObject() const
 {
-    host::throwIfNull(*this);
-    return get()->m_pOwnedObject;
+    return deref().m_pOwnedObject;
 }
 
 } // namespace Tavenor::Oskera::Proxy::DB

@@ -253,15 +253,14 @@ void ExportLinetypeKeyProxy::OriginalLinetypeName(const host::String& originalLi
 
 bool ExportLinetypeKeyProxy::IsValidObject() const
 {
-    host::throwIfNull(*this);
+    implementation::ExportLinetypeKeyProxy& self = deref();
     OSKERA_MAINTAIN_STATE state;
-    return get()->m_pOwnedObject != nullptr;
+    return self.IsValid();
 }
 
 void ExportLinetypeKeyProxy::Dispose() const
 {
-    host::throwIfNull(*this);
-    get()->Dispose();
+    deref().Dispose();
 }
 
 ::ExportLinetypeKey* ExportLinetypeKeyProxy::getNativeObjectAsExportLinetypeKey() const
@@ -271,8 +270,7 @@ void ExportLinetypeKeyProxy::Dispose() const
 
 ::ExportLinetypeKey* ExportLinetypeKeyProxy::getNativeObject() const
 {
-    host::throwIfNull(*this);
-    return get()->m_pOwnedObject;
+    return deref().m_pOwnedObject;
 }
 
 host::String ExportLinetypeInfoProxy::DestinationLinetypeName() const
@@ -329,15 +327,14 @@ void ExportLinetypeInfoProxy::DestinationLinetypeName(const host::String& destin
 
 bool ExportLinetypeInfoProxy::IsValidObject() const
 {
-    host::throwIfNull(*this);
+    implementation::ExportLinetypeInfoProxy& self = deref();
     OSKERA_MAINTAIN_STATE state;
-    return get()->m_pOwnedObject != nullptr;
+    return self.IsValid();
 }
 
 void ExportLinetypeInfoProxy::Dispose() const
 {
-    host::throwIfNull(*this);
-    get()->Dispose();
+    deref().Dispose();
 }
 
 ::ExportLinetypeInfo* ExportLinetypeInfoProxy::getNativeObjectAsExportLinetypeInfo() const
@@ -347,8 +344,7 @@ void ExportLinetypeInfoProxy::Dispose() const
 
 ::ExportLinetypeInfo* ExportLinetypeInfoProxy::getNativeObject() const
 {
-    host::throwIfNull(*this);
-    return get()->m_pOwnedObject;
+    return deref().m_pOwnedObject;
 }
 
 } // namespace Tavenor::Oskera::Proxy::DB

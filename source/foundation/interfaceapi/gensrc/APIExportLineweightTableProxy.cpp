@@ -251,15 +251,14 @@ void ExportLineweightKeyProxy::OriginalLineweight(std::int32_t originalLineweigh
 
 bool ExportLineweightKeyProxy::IsValidObject() const
 {
-    host::throwIfNull(*this);
+    implementation::ExportLineweightKeyProxy& self = deref();
     OSKERA_MAINTAIN_STATE state;
-    return get()->m_pOwnedObject != nullptr;
+    return self.IsValid();
 }
 
 void ExportLineweightKeyProxy::Dispose() const
 {
-    host::throwIfNull(*this);
-    get()->Dispose();
+    deref().Dispose();
 }
 
 ::ExportLineweightKey* ExportLineweightKeyProxy::getNativeObjectAsExportLineweightKey() const
@@ -269,8 +268,7 @@ void ExportLineweightKeyProxy::Dispose() const
 
 ::ExportLineweightKey* ExportLineweightKeyProxy::getNativeObject() const
 {
-    host::throwIfNull(*this);
-    return get()->m_pOwnedObject;
+    return deref().m_pOwnedObject;
 }
 
 host::String ExportLineweightInfoProxy::DestinationLineweightName() const
@@ -327,15 +325,14 @@ void ExportLineweightInfoProxy::DestinationLineweightName(const host::String& de
 
 bool ExportLineweightInfoProxy::IsValidObject() const
 {
-    host::throwIfNull(*this);
+    implementation::ExportLineweightInfoProxy& self = deref();
     OSKERA_MAINTAIN_STATE state;
-    return get()->m_pOwnedObject != nullptr;
+    return self.IsValid();
 }
 
 void ExportLineweightInfoProxy::Dispose() const
 {
-    host::throwIfNull(*this);
-    get()->Dispose();
+    deref().Dispose();
 }
 
 ::ExportLineweightInfo* ExportLineweightInfoProxy::getNativeObjectAsExportLineweightInfo() const
@@ -345,8 +342,7 @@ void ExportLineweightInfoProxy::Dispose() const
 
 ::ExportLineweightInfo* ExportLineweightInfoProxy::getNativeObject() const
 {
-    host::throwIfNull(*this);
-    return get()->m_pOwnedObject;
+    return deref().m_pOwnedObject;
 }
 
 } // namespace Tavenor::Oskera::Proxy::DB

@@ -306,15 +306,14 @@ void ExportPatternKeyProxy::OriginalFillPatternName(const host::String& original
 
 bool ExportPatternKeyProxy::IsValidObject() const
 {
-    host::throwIfNull(*this);
+    implementation::ExportPatternKeyProxy& self = deref();
     OSKERA_MAINTAIN_STATE state;
-    return get()->m_pOwnedObject != nullptr;
+    return self.IsValid();
 }
 
 void ExportPatternKeyProxy::Dispose() const
 {
-    host::throwIfNull(*this);
-    get()->Dispose();
+    deref().Dispose();
 }
 
 ::ExportPatternKey* ExportPatternKeyProxy::getNativeObjectAsExportPatternKey() const
@@ -324,8 +323,7 @@ void ExportPatternKeyProxy::Dispose() const
 
 ::ExportPatternKey* ExportPatternKeyProxy::getNativeObject() const
 {
-    host::throwIfNull(*this);
-    return get()->m_pOwnedObject;
+    return deref().m_pOwnedObject;
 }
 
 host::String ExportPatternInfoProxy::DestinationPatternName() const
@@ -382,15 +380,14 @@ void ExportPatternInfoProxy::DestinationPatternName(const host::String& destinat
 
 bool ExportPatternInfoProxy::IsValidObject() const
 {
-    host::throwIfNull(*this);
+    implementation::ExportPatternInfoProxy& self = deref();
     OSKERA_MAINTAIN_STATE state;
-    return get()->m_pOwnedObject != nullptr;
+    return self.IsValid();
 }
 
 void ExportPatternInfoProxy::Dispose() const
 {
-    host::throwIfNull(*this);
-    get()->Dispose();
+    deref().Dispose();
 }
 
 ::ExportPatternInfo* ExportPatternInfoProxy::getNativeObjectAsExportPatternInfo() const
@@ -400,8 +397,7 @@ void ExportPatternInfoProxy::Dispose() const
 
 ::ExportPatternInfo* ExportPatternInfoProxy::getNativeObject() const
 {
-    host::throwIfNull(*this);
-    return get()->m_pOwnedObject;
+    return deref().m_pOwnedObject;
 }
 
 } // namespace Tavenor::Oskera::Proxy::DB

@@ -1,11 +1,10 @@
 // Deferred destruction: the hospice record over a native class and DiscardedObjectsHospice::addOne.
 #pragma once
 
+#include <atomic>
 #include <db/CriticalSection.h>
 #include <db/DiscardedObjectsHospice.h>
 #include <db/MostlyDeadObject.h>
-
-#include <atomic>
 #include <utility>
 
 namespace Tavenor::Oskera::Proxy::DB::impl {
@@ -16,7 +15,8 @@ namespace Tavenor::Oskera::Proxy::DB::impl {
 template <class T>
 class MostlyDeadType final : public MostlyDeadObject {
 public:
-    explicit MostlyDeadType(T* pMostlyDead) noexcept : m_pMostlyDead(pMostlyDead) {}
+    explicit MostlyDeadType(T* pMostlyDead) noexcept
+        : m_pMostlyDead(pMostlyDead) {}
 
     // Native destructors never throw; `delete` picks T's own deallocation function when it
     // has one (keys, infos, modifiers, tables) and the global one otherwise (iterators).

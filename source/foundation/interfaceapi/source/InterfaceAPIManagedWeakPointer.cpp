@@ -3,14 +3,14 @@
 
 #include <foundation/FunctionIdProxy.h>
 #include <foundation/InvalidObjectExceptionProxy.h>
-
 #include <host/String.h>
 
 using namespace host::literals;
 
 namespace {
 
-constexpr host::String kUnit = u"source\\foundation\\interfaceapi\\source\\InterfaceAPIManagedWeakPointer"_hs;
+constexpr host::String kUnit =
+    u"source\\foundation\\interfaceapi\\source\\InterfaceAPIManagedWeakPointer"_hs;
 
 } // namespace
 

@@ -1,15 +1,13 @@
 // The weak reference through which a simple table proxy reaches a table that a document owns.
 #pragma once
 
-#include <utility/ReferenceableClass.h>
-
 #include <host/GC.h>
 #include <host/Handle.h>
 #include <host/IDisposable.h>
 #include <host/Object.h>
-
 #include <new>
 #include <type_traits>
+#include <utility/ReferenceableClass.h>
 #include <utility>
 
 // Raise InvalidObjectExceptionProxy when p is null. validateManagedInstance reports a proxy
@@ -51,16 +49,21 @@ public:
     // State none.
     InterfaceAPIManagedWeakPointer() noexcept = default;
     // Linked to pObject, or linked to nothing when pObject is null.
-    explicit InterfaceAPIManagedWeakPointer(Table* pObject) : m_weakPtr(newWeakPointer(pObject)) {}
-    ~InterfaceAPIManagedWeakPointer() override { deleteWeakPointer(); }
+    explicit InterfaceAPIManagedWeakPointer(Table * pObject)
+        : m_weakPtr(newWeakPointer(pObject)) {}
+    ~InterfaceAPIManagedWeakPointer() override {
+        deleteWeakPointer();
+    }
 
     // Releases the current native weak pointer, then links as the constructor does.
-    void assign(Table* pObject) {
+    void assign(Table * pObject) {
         deleteWeakPointer();
         m_weakPtr = newWeakPointer(pObject);
     }
 
-    bool isValid() const noexcept { return ptr() != nullptr; }
+    bool isValid() const noexcept {
+        return ptr() != nullptr;
+    }
 
     // The table, or InvalidObjectExceptionProxy: "not valid" without a native weak pointer,
     // the referenced-object message once the table has been destroyed (or for a link to
@@ -90,26 +93,32 @@ protected:
         host::implementation::Object::Finalize();
     }
 
-    void Finalize() override { Dispose(false); }
+    void Finalize() override {
+        Dispose(false);
+    }
 
 private:
     // Allocation failure leaves no native weak pointer (state none); a failing link
     // constructor gives the storage back and passes its failure on (new-expression rules).
-    static impl::WeakPointer<Table>* newWeakPointer(Table* pObject) {
+    static impl::WeakPointer<Table>* newWeakPointer(Table * pObject) {
         ReferenceableClass* part =
             pObject != nullptr ? static_cast<ReferenceableClass*>(pObject)->asReferenceableClass()
                                : nullptr;
         return new (std::nothrow) impl::WeakPointer<Table>(part);
     }
 
-    static Table* toTable(ReferenceableClass* part) noexcept {
+    static Table* toTable(ReferenceableClass * part) noexcept {
         return part != nullptr ? static_cast<Table*>(part) : nullptr;
     }
 
-    Table* ptr() const noexcept { return m_weakPtr != nullptr ? toTable(m_weakPtr->ptr()) : nullptr; }
+    Table* ptr() const noexcept {
+        return m_weakPtr != nullptr ? toTable(m_weakPtr->ptr()) : nullptr;
+    }
 
     // Destroying the link ends it and leaves the table alone; it never throws.
-    void deleteWeakPointer() noexcept { delete std::exchange(m_weakPtr, nullptr); }
+    void deleteWeakPointer() noexcept {
+        delete std::exchange(m_weakPtr, nullptr);
+    }
 
     impl::WeakPointer<Table>* m_weakPtr = nullptr;
 };

@@ -5,11 +5,9 @@
 #include "InterfaceAPIManagedWeakPointer.h"
 
 #include <db/OskeraApplication.h>
-
 #include <host/GC.h>
 #include <host/IDisposable.h>
 #include <host/Object.h>
-
 #include <utility>
 
 namespace Tavenor::Oskera::Proxy::DB::impl {
@@ -25,8 +23,9 @@ namespace Tavenor::Oskera::Proxy::DB::impl {
 //
 // Every member here is bare: no guard, no translation; what it raises reaches its caller.
 template <class Native>
-class [[gnu::visibility("default")]] OwningProxy : public host::implementation::Object,
-                                                   public virtual host::implementation::IDisposable {
+class [[gnu::visibility("default")]] OwningProxy
+    : public host::implementation::Object,
+      public virtual host::implementation::IDisposable {
 public:
     // Disposable protocol: release now, then tell the collector not to finalise this proxy.
     void Dispose() final {
@@ -53,13 +52,16 @@ public:
     }
 
     // Whether the proxy owns a native object (IsValidObject of the owning proxy classes).
-    bool IsValid() const noexcept { return m_pOwnedObject != nullptr; }
+    bool IsValid() const noexcept {
+        return m_pOwnedObject != nullptr;
+    }
 
 protected:
     OwningProxy() noexcept = default;
     // With owned false the pointer is neither stored nor refused here: the proxy is empty.
     // The caller's frame raises for a null object.
-    OwningProxy(Native* object, bool owned) noexcept : m_pOwnedObject(owned ? object : nullptr) {}
+    OwningProxy(Native * object, bool owned) noexcept
+        : m_pOwnedObject(owned ? object : nullptr) {}
 
     // Shared body of disposal (true) and finalisation (false).
     virtual void Dispose(bool disposing) {
@@ -77,12 +79,18 @@ protected:
         host::implementation::Object::Finalize();
     }
 
-    void Finalize() override { Dispose(false); }
+    void Finalize() override {
+        Dispose(false);
+    }
 
     // The destructor body of the host class: release now.
-    void DestructorBody() { ReleaseUnmanagedResources(true); }
+    void DestructorBody() {
+        ReleaseUnmanagedResources(true);
+    }
     // The finaliser body of the host class: release deferred.
-    void FinalizerBody() { ReleaseUnmanagedResources(false); }
+    void FinalizerBody() {
+        ReleaseUnmanagedResources(false);
+    }
 
     Native* m_pOwnedObject = nullptr;
 };
@@ -96,13 +104,14 @@ public:
     using OwningProxy<Table>::Dispose;
 
     // IsValidObject: an owned table, else whether the weak reference still reaches one.
-    bool IsValid() const { return this->m_pOwnedObject != nullptr || m_wpRefObject.isValid(); }
+    bool IsValid() const {
+        return this->m_pOwnedObject != nullptr || m_wpRefObject.isValid();
+    }
 
     // The table to act on: the owned one (the link is not read), else the referenced one,
     // validated; InvalidObjectExceptionProxy once disposed or once the table is gone.
     Table* getNativeObject() const {
-        return this->m_pOwnedObject != nullptr ? this->m_pOwnedObject
-                                               : m_wpRefObject.getValidPtr();
+        return this->m_pOwnedObject != nullptr ? this->m_pOwnedObject : m_wpRefObject.getValidPtr();
     }
 
 protected:
@@ -110,12 +119,13 @@ protected:
 
     // Default constructors: the weak reference starts with no native weak pointer;
     // adoptNewTable then owns the new table and links the weak reference to nothing.
-    SimpleTableProxy() : m_wpRefObject(host::gcnew<WeakReference>()) {}
+    SimpleTableProxy()
+        : m_wpRefObject(host::gcnew<WeakReference>()) {}
 
     // (object, owned): owned true owns object and links the weak reference to nothing;
     // owned false references object weakly and owns nothing. The frame of the derived
     // constructor raises for a null object, after calling releaseWeakReference.
-    SimpleTableProxy(Table* object, bool owned)
+    SimpleTableProxy(Table * object, bool owned)
         : OwningProxy<Table>(object, owned)
         , m_wpRefObject(host::gcnew<WeakReference>(owned ? nullptr : object)) {}
 
@@ -123,7 +133,7 @@ protected:
     // failure no table is left behind and the weak reference is disposed before the failure
     // leaves the constructor.
     template <class Construct>
-    void adoptNewTable(Construct&& construct) {
+    void adoptNewTable(Construct && construct) {
         try {
             this->m_pOwnedObject = std::forward<Construct>(construct)();
             m_wpRefObject.assign(nullptr);
@@ -135,7 +145,9 @@ protected:
     }
 
     // Disposes the weak reference: for constructors that fail after creating it.
-    void releaseWeakReference() { m_wpRefObject.Dispose(); }
+    void releaseWeakReference() {
+        m_wpRefObject.Dispose();
+    }
 
     // Disposal also disposes the weak reference, even when releasing the table failed.
     // Finalisation leaves the weak reference object to its own finalisation.

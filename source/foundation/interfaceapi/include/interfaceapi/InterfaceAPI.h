@@ -5,9 +5,7 @@
 #include <foundation/ArgumentNullExceptionProxy.h>
 #include <foundation/InternalExceptionProxy.h>
 #include <foundation/InvalidObjectExceptionProxy.h>
-
 #include <host/Runtime.h>
-
 #include <interfaceapi/Exports.h>
 
 // The generated family units; each family is included once its unit has been generated.
