@@ -1,12 +1,10 @@
 // Null arguments and null handles: which argument an error names, with which identity.
 #include "Expectations.h"
 
+#include <cstdint>
 #include <foundation/ArgumentNullExceptionProxy.h>
 #include <foundation/ManagedProxyToNativeParameter.h>
-
 #include <gtest/gtest.h>
-
-#include <cstdint>
 #include <limits>
 #include <set>
 #include <tuple>
@@ -33,8 +31,7 @@ std::vector<RefusableArgument> refusableArguments() {
     };
     const Class classes[] = {
         {u"ExportFontKeyProxy", u"ExportFontKey", u"OriginalFontName", u"originalFontName"},
-        {u"ExportFontInfoProxy", u"ExportFontInfo", u"DestinationFontName",
-         u"destinationFontName"},
+        {u"ExportFontInfoProxy", u"ExportFontInfo", u"DestinationFontName", u"destinationFontName"},
         {u"ExportLinetypeKeyProxy", u"ExportLinetypeKey", u"OriginalLinetypeName",
          u"originalLinetypeName"},
         {u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo", u"DestinationLinetypeName",
@@ -93,8 +90,8 @@ TEST(ArgumentErrors, NullArgumentNamesTheDeclaredArgumentWithTheConverterIdentit
         const Subject subject(cls);
         const std::int64_t liveBefore = interface_testing::liveInstances(cls.nativeClass);
 
-        const auto raised = raisedBy<ArgumentNullExceptionProxy>(
-            [&] { operation.run(subject.get(), index); });
+        const auto raised =
+            raisedBy<ArgumentNullExceptionProxy>([&] { operation.run(subject.get(), index); });
         ASSERT_TRUE(raised.has_value());
         EXPECT_EQ(raised->ArgumentName(), host::String(expected.argument));
         // The converter raises with its own identity; the record contributes name and text.
@@ -103,9 +100,8 @@ TEST(ArgumentErrors, NullArgumentNamesTheDeclaredArgumentWithTheConverterIdentit
             EXPECT_EQ(raised->FunctionId().Function(), host::String(kStringConverterFunction));
         } else {
             const identity::Operation& converter = converterOf(expected.proxyClass);
-            EXPECT_EQ(converter.function,
-                      u"API" + std::u16string(expected.proxyClass) +
-                          u"TypeConverter::ManagedToNative");
+            EXPECT_EQ(converter.function, u"API" + std::u16string(expected.proxyClass) +
+                                              u"TypeConverter::ManagedToNative");
             expectIdentity(raised->FunctionId(),
                            {converter.file, converter.function, converter.raiseLine});
         }
@@ -212,9 +208,9 @@ TEST(ArgumentErrors, FontFamilyIdentitiesReadAsSpelled) {
         u"`anonymous-namespace'::ExportFontKey_constructor", identity::Construction::Value);
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->file, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy");
-    EXPECT_NE(identity::find(
-                  u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"),
-              nullptr);
+    EXPECT_NE(
+        identity::find(u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"),
+        nullptr);
     EXPECT_NE(identity::find(u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::ExportFontKeyProxy"),
               nullptr);
     const identity::Operation& converter = converterOf(u"ExportFontKeyProxy");

@@ -4,16 +4,15 @@
 #include <foundation/InternalAPIObjectRuntimeMap.h>
 #include <foundation/InternalAPITypeMap.h>
 #include <foundation/InternalExceptionProxy.h>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace proxies_test {
 namespace {
 
 InternalAPIObjectRuntimeMap::APIObjectCreator registeredCreator(const ClassCase& cls) {
-    InternalAPIObjectRuntimeMap::Map* const map = InternalAPIObjectRuntimeMap::getObjectRuntimeMap();
+    InternalAPIObjectRuntimeMap::Map* const map =
+        InternalAPIObjectRuntimeMap::getObjectRuntimeMap();
     if (map == nullptr) {
         return nullptr;
     }
@@ -53,8 +52,8 @@ TEST(Creators, OwnedFalseIsRefusedWithTheCreatorError) {
         const std::unique_ptr<AObject> object(cls.newNative());
         const std::int64_t created = host::GC::ObjectsCreated();
 
-        const auto raised =
-            raisedBy<InternalExceptionProxy>([&] { static_cast<void>(creator(object.get(), false)); });
+        const auto raised = raisedBy<InternalExceptionProxy>(
+            [&] { static_cast<void>(creator(object.get(), false)); });
         ASSERT_TRUE(raised.has_value());
         EXPECT_EQ(raised->Message(),
                   host::String(u"owned should be true for the Creator of class " +
@@ -71,8 +70,9 @@ TEST(Creators, FontKeyCreatorErrorReadsAsSpelled) {
         static_cast<void>(registeredCreator(classCase(u"ExportFontKeyProxy"))(object.get(), false));
     });
     ASSERT_TRUE(raised.has_value());
-    EXPECT_EQ(raised->Message(), host::String(u"owned should be true for the Creator of class "
-                                              u"ExportFontKeyProxy, the class is not referenceable."));
+    EXPECT_EQ(raised->Message(),
+              host::String(u"owned should be true for the Creator of class "
+                           u"ExportFontKeyProxy, the class is not referenceable."));
     EXPECT_EQ(raised->FunctionId().Function(),
               host::String(u"ExportFontKeyProxy_ExportFontKey_Creator"));
 }

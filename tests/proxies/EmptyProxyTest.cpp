@@ -4,11 +4,8 @@
 
 #include <foundation/ArgumentNullExceptionProxy.h>
 #include <foundation/InvalidObjectExceptionProxy.h>
-
-#include <interface/testing/FaultInjection.h>
-
 #include <gtest/gtest.h>
-
+#include <interface/testing/FaultInjection.h>
 #include <memory>
 
 namespace proxies_test {
@@ -18,8 +15,7 @@ void expectNotValid(const OperationCase& operation, const host::Object& empty,
                     interface_testing::NativeClass nativeClass) {
     const std::int64_t liveBefore = interface_testing::liveInstances(nativeClass);
     const interface_testing::CallCounter counter;
-    const auto raised =
-        raisedBy<InvalidObjectExceptionProxy>([&] { operation.run(empty, -1); });
+    const auto raised = raisedBy<InvalidObjectExceptionProxy>([&] { operation.run(empty, -1); });
     ASSERT_TRUE(raised.has_value());
     EXPECT_EQ(raised->Message(), host::String(kNotValidMessage));
     EXPECT_EQ(raised->FunctionId().Function(), host::String(u"validateManagedInstance"));

@@ -4,11 +4,9 @@
 
 #include "ProxyCases.h"
 
-#include <gtest/gtest.h>
-
-#include <foundation/MaintainState.h>
-
 #include <cstdint>
+#include <foundation/MaintainState.h>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string_view>
 
@@ -49,7 +47,8 @@ std::optional<E> raisedBy(Call&& call) {
 // The state guard count of this thread is the same after a call as before it.
 class GuardBalance {
 public:
-    GuardBalance() : m_before(OSKERA_MAINTAIN_STATE::openOnThisThread()) {}
+    GuardBalance()
+        : m_before(OSKERA_MAINTAIN_STATE::openOnThisThread()) {}
     GuardBalance(const GuardBalance&) = delete;
     GuardBalance& operator=(const GuardBalance&) = delete;
     ~GuardBalance() { EXPECT_EQ(OSKERA_MAINTAIN_STATE::openOnThisThread(), m_before); }

@@ -2,10 +2,8 @@
 // in statement order, native calls as the operations really make them.
 #include "Expectations.h"
 
-#include <interface/testing/FaultInjection.h>
-
 #include <gtest/gtest.h>
-
+#include <interface/testing/FaultInjection.h>
 #include <set>
 #include <utility>
 

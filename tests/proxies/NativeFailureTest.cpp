@@ -4,10 +4,8 @@
 
 #include <foundation/ApplicationExceptionProxy.h>
 #include <foundation/InternalExceptionProxy.h>
-
-#include <interface/testing/FaultInjection.h>
-
 #include <gtest/gtest.h>
+#include <interface/testing/FaultInjection.h>
 
 namespace proxies_test {
 namespace {
@@ -45,8 +43,8 @@ TEST(NativeFailure, EachKindInEachNativeCallIsTranslated) {
                 const std::int64_t liveBefore = interface_testing::liveInstances(cls.nativeClass);
                 const GuardBalance guard;
                 {
-                    const interface_testing::ScopedFailure failure(
-                        static_cast<std::int64_t>(call), kind, message);
+                    const interface_testing::ScopedFailure failure(static_cast<std::int64_t>(call),
+                                                                   kind, message);
                     if (kind == FailureKind::ApplicationException) {
                         const auto raised = raisedBy<ApplicationExceptionProxy>(
                             [&] { operation.run(subject.get(), -1); });
@@ -64,7 +62,8 @@ TEST(NativeFailure, EachKindInEachNativeCallIsTranslated) {
                 }
                 EXPECT_EQ(interface_testing::liveInstances(cls.nativeClass), liveBefore);
                 if (operation.read) {
-                    EXPECT_EQ(operation.read(subject.get()), valueBefore) << "a failing setter keeps the old value";
+                    EXPECT_EQ(operation.read(subject.get()), valueBefore)
+                        << "a failing setter keeps the old value";
                 }
             }
         }
@@ -98,9 +97,9 @@ TEST(NativeFailure, NativeCallsRunInsideTheStateGuard) {
             const GuardBalance guard;
             int openInside = -1;
             {
-                const interface_testing::ScopedFailure hook(
-                    static_cast<std::int64_t>(call),
-                    [&] { openInside = OSKERA_MAINTAIN_STATE::openOnThisThread(); });
+                const interface_testing::ScopedFailure hook(static_cast<std::int64_t>(call), [&] {
+                    openInside = OSKERA_MAINTAIN_STATE::openOnThisThread();
+                });
                 operation.run(subject.get(), -1);
             }
             EXPECT_EQ(openInside, guard.before() + 1);

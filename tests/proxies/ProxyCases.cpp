@@ -1,15 +1,40 @@
 // The case tables: each key and info class, and a runner for each of its operations.
 #include "ProxyCases.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 
 namespace proxies_test {
 namespace {
 
 using namespace Tavenor::Oskera::Proxy::DB;
 using interface_testing::NativeClass;
+
+// getNativeObjectAs<Native>, whichever class Proxy is.
+const void* nativeObjectOf(const ExportFontKeyProxy& p) {
+    return p.getNativeObjectAsExportFontKey();
+}
+const void* nativeObjectOf(const ExportFontInfoProxy& p) {
+    return p.getNativeObjectAsExportFontInfo();
+}
+const void* nativeObjectOf(const ExportLinetypeKeyProxy& p) {
+    return p.getNativeObjectAsExportLinetypeKey();
+}
+const void* nativeObjectOf(const ExportLinetypeInfoProxy& p) {
+    return p.getNativeObjectAsExportLinetypeInfo();
+}
+const void* nativeObjectOf(const ExportLineweightKeyProxy& p) {
+    return p.getNativeObjectAsExportLineweightKey();
+}
+const void* nativeObjectOf(const ExportLineweightInfoProxy& p) {
+    return p.getNativeObjectAsExportLineweightInfo();
+}
+const void* nativeObjectOf(const ExportPatternKeyProxy& p) {
+    return p.getNativeObjectAsExportPatternKey();
+}
+const void* nativeObjectOf(const ExportPatternInfoProxy& p) {
+    return p.getNativeObjectAsExportPatternInfo();
+}
 
 template <class Proxy, class Native>
 ClassCase makeClassCase(std::u16string_view proxyClass, NativeClass nativeClass,
@@ -25,6 +50,8 @@ ClassCase makeClassCase(std::u16string_view proxyClass, NativeClass nativeClass,
             return host::Object(host::gcnew<Proxy>(static_cast<Native*>(native), false));
         },
         [](const host::Object& proxy) { proxy.as<Proxy>().Dispose(); },
+        [](const host::Object& proxy) { return proxy.as<Proxy>().IsValidObject(); },
+        [](const host::Object& proxy) -> const void* { return nativeObjectOf(proxy.as<Proxy>()); },
         [](const host::Object& proxy) { return static_cast<bool>(proxy.try_as<Proxy>()); },
     };
 }
@@ -36,12 +63,12 @@ void addStringProperty(Cases& cases, std::u16string_view proxyClass, std::u16str
                        host::String (*get)(const Proxy&),
                        void (*set)(const Proxy&, const host::String&)) {
     const std::u16string name(property);
-    cases.push_back({memberFunction(proxyClass, name + u"::get"), identity::Construction::None,
-                     proxyClass,
-                     [get](const host::Object& subject, int) {
-                         static_cast<void>(get(subject.as<Proxy>()));
-                     },
-                     {}});
+    cases.push_back(
+        {memberFunction(proxyClass, name + u"::get"),
+         identity::Construction::None,
+         proxyClass,
+         [get](const host::Object& subject, int) { static_cast<void>(get(subject.as<Proxy>())); },
+         {}});
     cases.push_back({memberFunction(proxyClass, name + u"::set"), identity::Construction::None,
                      proxyClass,
                      [set](const host::Object& subject, int nullArgument) {
@@ -57,20 +84,18 @@ template <class Proxy, class Value>
 void addValueProperty(Cases& cases, std::u16string_view proxyClass, std::u16string_view property,
                       Value (*get)(const Proxy&), void (*set)(const Proxy&, Value), Value changed) {
     const std::u16string name(property);
-    cases.push_back({memberFunction(proxyClass, name + u"::get"), identity::Construction::None,
-                     proxyClass,
-                     [get](const host::Object& subject, int) {
-                         static_cast<void>(get(subject.as<Proxy>()));
-                     },
-                     {}});
-    cases.push_back({memberFunction(proxyClass, name + u"::set"), identity::Construction::None,
-                     proxyClass,
-                     [set, changed](const host::Object& subject, int) {
-                         set(subject.as<Proxy>(), changed);
-                     },
-                     [get](const host::Object& subject) {
-                         return std::to_string(static_cast<std::int32_t>(get(subject.as<Proxy>())));
-                     }});
+    cases.push_back(
+        {memberFunction(proxyClass, name + u"::get"),
+         identity::Construction::None,
+         proxyClass,
+         [get](const host::Object& subject, int) { static_cast<void>(get(subject.as<Proxy>())); },
+         {}});
+    cases.push_back(
+        {memberFunction(proxyClass, name + u"::set"), identity::Construction::None, proxyClass,
+         [set, changed](const host::Object& subject, int) { set(subject.as<Proxy>(), changed); },
+         [get](const host::Object& subject) {
+             return std::to_string(static_cast<std::int32_t>(get(subject.as<Proxy>())));
+         }});
 }
 
 // The value, default, copy and pointer constructors. makeValue runs the value constructor
@@ -79,22 +104,28 @@ template <class Proxy, class Native>
 void addConstructors(Cases& cases, std::u16string_view proxyClass, std::u16string_view nativeClass,
                      Proxy (*makeValue)(int nullArgument)) {
     const std::u16string function = constructionFunction(nativeClass);
-    cases.push_back({function, identity::Construction::Value, proxyClass,
-                     [makeValue](const host::Object&, int nullArgument) {
-                         makeValue(nullArgument).Dispose();
-                     },
-                     {}});
-    cases.push_back({function, identity::Construction::Default, proxyClass,
+    cases.push_back(
+        {function,
+         identity::Construction::Value,
+         proxyClass,
+         [makeValue](const host::Object&, int nullArgument) { makeValue(nullArgument).Dispose(); },
+         {}});
+    cases.push_back({function,
+                     identity::Construction::Default,
+                     proxyClass,
                      [](const host::Object&, int) { host::gcnew<Proxy>().Dispose(); },
                      {}});
-    cases.push_back({function, identity::Construction::Copy, proxyClass,
+    cases.push_back({function,
+                     identity::Construction::Copy,
+                     proxyClass,
                      [](const host::Object& subject, int nullArgument) {
-                         const Proxy other = nullArgument == 0 ? Proxy(nullptr)
-                                                               : subject.as<Proxy>();
+                         const Proxy other =
+                             nullArgument == 0 ? Proxy(nullptr) : subject.as<Proxy>();
                          host::gcnew<Proxy>(other).Dispose();
                      },
                      {}});
-    cases.push_back({memberFunction(proxyClass, proxyClass), identity::Construction::None,
+    cases.push_back({memberFunction(proxyClass, proxyClass),
+                     identity::Construction::None,
                      proxyClass,
                      [](const host::Object&, int nullArgument) {
                          Native* const object = nullArgument == 0 ? nullptr : new Native();

@@ -4,16 +4,13 @@
 
 #include "ProxyIdentityTable.h"
 
-#include <interfaceapi/InterfaceAPI.h>
-
-#include <interface/testing/InstanceCounters.h>
-
-#include <utility/AObject.h>
-
 #include <functional>
+#include <interface/testing/InstanceCounters.h>
+#include <interfaceapi/InterfaceAPI.h>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility/AObject.h>
 #include <vector>
 
 namespace proxies_test {
@@ -33,6 +30,9 @@ struct ClassCase {
     // A proxy made over `native` with owned false: empty, it never touches `native`.
     std::function<host::Object(AObject* native)> makeNotOwning;
     std::function<void(const host::Object&)> dispose;
+    // The bare members, which run no instance check.
+    std::function<bool(const host::Object&)> isValidObject;
+    std::function<const void*(const host::Object&)> nativeObject; // getNativeObjectAs<Native>
     // Whether a handle refers to a proxy of this class.
     std::function<bool(const host::Object&)> isInstance;
 };
@@ -40,7 +40,9 @@ struct ClassCase {
 // A live proxy of one class for a test to work on, disposed when the test is done with it.
 class Subject {
 public:
-    explicit Subject(const ClassCase& cls) : m_cls(cls), m_proxy(cls.makeLive()) {}
+    explicit Subject(const ClassCase& cls)
+        : m_cls(cls)
+        , m_proxy(cls.makeLive()) {}
     Subject(const Subject&) = delete;
     Subject& operator=(const Subject&) = delete;
     ~Subject() { m_cls.dispose(m_proxy); }
@@ -58,8 +60,9 @@ struct OperationCase {
     identity::Construction construction;
     std::u16string_view proxyClass;
     // Runs the operation on `subject`: the target of a property, the `other` of a copy
-    // constructor; ignored by the other constructors, which dispose what they make. The argument at index nullArgument of
-    // the operation's parameter records is passed null (-1: every argument is valid).
+    // constructor; ignored by the other constructors, which dispose what they make. The argument at
+    // index nullArgument of the operation's parameter records is passed null (-1: every argument is
+    // valid).
     std::function<void(const host::Object& subject, int nullArgument)> run;
     // Setters only: the value the setter changes, as text, read through the getter.
     std::function<std::string(const host::Object& subject)> read;

@@ -1,15 +1,11 @@
 // Finalising a proxy into the hospice allocates nothing on the finaliser thread.
-#include <interfaceapi/InterfaceAPI.h>
-
-#include <db/OskeraApplication.h>
-
-#include <host/GC.h>
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#include <db/OskeraApplication.h>
+#include <gtest/gtest.h>
+#include <host/GC.h>
+#include <interfaceapi/InterfaceAPI.h>
 #include <new>
 #include <thread>
 #include <vector>
@@ -33,12 +29,24 @@ void* allocate(std::size_t size) {
 
 } // namespace
 
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 

@@ -1,0 +1,43 @@
+// IsValidObject, Dispose and the native-pointer accessor: no instance check, so a null handle
+// raises the runtime's own error; IsValidObject runs under the state guard and never fails.
+#include "Expectations.h"
+
+#include <gtest/gtest.h>
+#include <interface/testing/FaultInjection.h>
+#include <memory>
+
+namespace proxies_test {
+namespace {
+
+TEST(BareMembers, NullHandleRaisesNullReference) {
+    for (const ClassCase& cls : classCases()) {
+        SCOPED_TRACE(utf8(cls.proxyClass));
+        const GuardBalance guard;
+        const host::Object none;
+        EXPECT_TRUE(raisedBy<host::NullReferenceException>([&] { cls.isValidObject(none); }));
+        EXPECT_TRUE(raisedBy<host::NullReferenceException>([&] { cls.dispose(none); }));
+        EXPECT_TRUE(raisedBy<host::NullReferenceException>([&] { cls.nativeObject(none); }));
+    }
+}
+
+TEST(BareMembers, IsValidObjectFollowsOwnershipAndTouchesNothingNative) {
+    for (const ClassCase& cls : classCases()) {
+        SCOPED_TRACE(utf8(cls.proxyClass));
+        const Subject live(cls);
+        const std::unique_ptr<AObject> native(cls.newNative());
+        const host::Object notOwning = cls.makeNotOwning(native.get());
+        const GuardBalance guard;
+        const interface_testing::CallCounter counter;
+        EXPECT_TRUE(cls.isValidObject(live.get()));
+        EXPECT_NE(cls.nativeObject(live.get()), nullptr);
+        EXPECT_FALSE(cls.isValidObject(notOwning));
+        EXPECT_EQ(cls.nativeObject(notOwning), nullptr);
+        cls.dispose(live.get());
+        EXPECT_FALSE(cls.isValidObject(live.get()));
+        EXPECT_EQ(counter.calls(), 0);
+        cls.dispose(notOwning);
+    }
+}
+
+} // namespace
+} // namespace proxies_test
