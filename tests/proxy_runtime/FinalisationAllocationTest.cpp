@@ -27,6 +27,9 @@ void* allocate(std::size_t size) {
     throw std::bad_alloc();
 }
 
+// Out of line, so the compiler does not pair an inlined free() with a new-expression.
+[[gnu::noinline]] void release(void* p) noexcept { release(p); }
+
 } // namespace
 
 void* operator new(std::size_t size) {
