@@ -26,6 +26,7 @@ REGENERATE = "python3 tools/generate_proxies.py"
 sys.path.insert(0, str(TOOLS))
 
 from proxy_families import DESCRIPTION, EMITTED_FAMILIES, EMITTED_ROLES  # noqa: E402
+from proxy_model import validate  # noqa: E402
 from proxygen import (  # noqa: E402
     converter_header,
     converter_unit,
@@ -41,6 +42,7 @@ GENERATED_FOLDERS = ("gensrc", "inc")
 
 def generate() -> dict[str, str]:
     """Every generated file, by path relative to the output folder."""
+    validate(DESCRIPTION)
     files: dict[str, str] = {}
     operations = []
     for family in DESCRIPTION.families:

@@ -11,7 +11,6 @@ from __future__ import annotations
 from proxy_model import (
     BOOL,
     BY_VALUE,
-    CONST_REF,
     INT32,
     STRING,
     Arg,
@@ -344,23 +343,23 @@ def _layer_family() -> Family:
         ),
         False,
     )
-    modifier_methods = []
-    for cut in ("", "Cut"):
-        modifier_methods += [
-            Method(f"Add{cut}LayerModifier", f"add{cut}LayerModifier",
-                   (Arg("layerModifier", modifier_type),)),
-            Method(f"Remove{cut}LayerModifier", f"remove{cut}LayerModifier",
-                   (Arg("layerModifier", modifier_type),)),
-            Method(f"Clear{cut}LayerModifiers", f"clear{cut}LayerModifiers"),
-            Method(f"Get{cut}LayerModifiers", f"get{cut}LayerModifiers", (),
-                   Result("array", modifier_type)),
-        ]
-    modifier_methods += [
+    modifier_methods = (
+        Method("AddLayerModifier", "addLayerModifier", (Arg("layerModifier", modifier_type),)),
+        Method("AddCutLayerModifier", "addCutLayerModifier",
+               (Arg("layerModifier", modifier_type),)),
+        Method("RemoveLayerModifier", "removeLayerModifier",
+               (Arg("layerModifier", modifier_type),)),
+        Method("RemoveCutLayerModifier", "removeCutLayerModifier",
+               (Arg("layerModifier", modifier_type),)),
+        Method("ClearLayerModifiers", "clearLayerModifiers"),
+        Method("ClearCutLayerModifiers", "clearCutLayerModifiers"),
+        Method("GetLayerModifiers", "getLayerModifiers", (), Result("array", modifier_type)),
+        Method("GetCutLayerModifiers", "getCutLayerModifiers", (), Result("array", modifier_type)),
         Method("SetLayerModifiers", "setLayerModifiers",
                (Arg("layermodifiers", list_of(modifier_type)),)),
         Method("SetCutLayerModifiers", "setCutLayerModifiers",
                (Arg("cutLayermodifiers", list_of(modifier_type)),)),
-    ]
+    )
     info = ProxyClass(
         role="info",
         proxy="ExportLayerInfoProxy",
@@ -374,7 +373,7 @@ def _layer_family() -> Family:
             value_property("ColorNumber", INT32, "colorNumber"),
             value_property("CutColorNumber", INT32, "cutColorNumber"),
         ),
-        methods=tuple(modifier_methods),
+        methods=modifier_methods,
     )
     table = table_class(
         "Layer",
@@ -422,4 +421,4 @@ DESCRIPTION = Description(
 EMITTED_FAMILIES = ("Font", "Linetype", "Lineweight", "Pattern")
 EMITTED_ROLES = ("key", "info")
 
-__all__ = ["DESCRIPTION", "EMITTED_FAMILIES", "EMITTED_ROLES", "CONST_REF"]
+__all__ = ["DESCRIPTION", "EMITTED_FAMILIES", "EMITTED_ROLES"]

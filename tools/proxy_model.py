@@ -213,3 +213,35 @@ class Description:
             if cls.proxy == proxy_name:
                 return family, cls
         raise KeyError(proxy_name)
+
+
+def validate(description: Description) -> None:
+    """Refuses a description the emitters would turn into wrong code: a proxy type that names
+    no described class, an argument declared twice, a registration order that misses or
+    repeats a registered class."""
+    classes = {cls.proxy: cls for _, cls in description.all_classes()}
+    problems = []
+
+    def check_type(where: str, t: ValueType) -> None:
+        if t.kind in ("proxy", "list"):
+            target = classes.get(t.host)
+            if target is None or target.native != t.native:
+                problems.append(f"{where}: {t.host} over {t.native} is not a described class")
+
+    for _, cls in description.all_classes():
+        members = [(f"{cls.proxy} {c.kind} constructor", c.args) for c in cls.constructors]
+        members += [(f"{cls.proxy}::{m.name}", m.args) for m in cls.methods]
+        for where, args in members:
+            names = [a.name for a in args]
+            if len(set(names)) != len(names):
+                problems.append(f"{where}: an argument is declared twice")
+            for arg in args:
+                check_type(where, arg.type)
+        for method in cls.methods:
+            if method.result is not None:
+                check_type(f"{cls.proxy}::{method.name}", method.result.type)
+    registered = [cls.proxy for _, cls in description.all_classes() if cls.registered]
+    if sorted(registered) != sorted(description.registration_order):
+        problems.append("the registration order must name every registered class once")
+    if problems:
+        raise ValueError("invalid proxy description:\n  " + "\n  ".join(problems))

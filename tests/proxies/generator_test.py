@@ -63,5 +63,26 @@ class GeneratorModes(unittest.TestCase):
         self.assertTrue(hand_written.exists())
 
 
+class DescriptionChecks(unittest.TestCase):
+    def test_a_proxy_argument_must_name_a_described_class(self) -> None:
+        import dataclasses
+
+        from proxy_families import DESCRIPTION
+        from proxy_model import Arg, Constructor, proxy, validate
+
+        family = DESCRIPTION.families[0]
+        key = family.classes[0]
+        broken = dataclasses.replace(
+            key, constructors=(Constructor("copy", (Arg("other", proxy("NoSuchProxy", "X")),)),)
+        )
+        description = dataclasses.replace(
+            DESCRIPTION,
+            families=(dataclasses.replace(family, classes=(broken,) + family.classes[1:]),)
+            + DESCRIPTION.families[1:],
+        )
+        with self.assertRaisesRegex(ValueError, "NoSuchProxy"):
+            validate(description)
+
+
 if __name__ == "__main__":
     unittest.main()

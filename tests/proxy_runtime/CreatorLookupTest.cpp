@@ -238,7 +238,8 @@ TEST_F(CreatorResult, UnexpectedClassGivesNullAndTheDroppedProxyKeepsTheObject) 
 
 TEST_F(CreatorResult, FailedLookupLeavesTheObjectWithItsHolder) {
     Owner<StrayLeaf> holder(new StrayLeaf);
-    EXPECT_THROW(impl::holderConversion<ExpectedProxy>(holder), InternalExceptionProxy);
+    EXPECT_THROW(static_cast<void>(impl::holderConversion<ExpectedProxy>(holder)),
+                 InternalExceptionProxy);
     EXPECT_NE(holder.get(), nullptr);
 }
 

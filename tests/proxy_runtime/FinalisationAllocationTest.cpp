@@ -28,7 +28,9 @@ void* allocate(std::size_t size) {
 }
 
 // Out of line, so the compiler does not pair an inlined free() with a new-expression.
-[[gnu::noinline]] void release(void* p) noexcept { release(p); }
+[[gnu::noinline]] void release(void* p) noexcept {
+    std::free(p);
+}
 
 } // namespace
 
@@ -39,16 +41,16 @@ void* operator new[](std::size_t size) {
     return allocate(size);
 }
 void operator delete(void* p) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
+    release(p);
 }
 
 namespace {

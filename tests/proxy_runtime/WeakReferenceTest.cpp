@@ -107,7 +107,7 @@ TEST(WeakReference, FailingLinkConstructionPassesOn) {
     ExportFontTable table;
     const std::int64_t cells = Allor::AlloType<Allor::kLinkPool>::liveBlocks();
     Allor::AlloType<Allor::kLinkPool>::failAllocation(1);
-    EXPECT_THROW(host::gcnew<WeakFont>(&table), std::bad_alloc);
+    EXPECT_THROW(static_cast<void>(host::gcnew<WeakFont>(&table)), std::bad_alloc);
     Allor::AlloType<Allor::kLinkPool>::failAllocation(0);
     EXPECT_EQ(Allor::AlloType<Allor::kLinkPool>::liveBlocks(), cells);
 }
@@ -173,6 +173,19 @@ TEST(SimpleTableProxy, ReferencingProxyReportsATableThatWasDeleted) {
     expectResolution([&] { return proxy.get()->getNativeObject(); }, Refusal::Managed);
 }
 
+// Finalising a referencing proxy leaves the table alone; its weak reference object is
+// finalised on its own and releases the link.
+TEST(SimpleTableProxy, FinalisedReferencingProxyReleasesItsLinkAndNotTheTable) {
+    const std::int64_t cells = Allor::AlloType<Allor::kLinkPool>::liveBlocks();
+    auto table = std::make_unique<ExportFontTable>();
+    const std::int64_t tables = liveInstances<ExportFontTable>();
+    static_cast<void>(host::gcnew<TableProxy>(table.get(), false));
+    host::GC::WaitForPendingFinalizers();
+    EXPECT_EQ(liveInstances<ExportFontTable>(), tables);
+    table.reset(); // the last reference to the link's cell, once the link has gone
+    EXPECT_EQ(Allor::AlloType<Allor::kLinkPool>::liveBlocks(), cells);
+}
+
 TEST(SimpleTableProxy, OwningProxyUsesItsTableAndDestroysItOnDispose) {
     const std::int64_t tables = liveInstances<ExportFontTable>();
     auto* const table = new ExportFontTable;
@@ -202,10 +215,12 @@ TEST(SimpleTableProxy, FailedConstructionLeavesNoTable) {
     const std::int64_t tables = liveInstances<ExportFontTable>();
     {
         const interface_testing::ScopedFailure failure(1, interface_testing::FailureKind::BadAlloc);
-        EXPECT_THROW(host::gcnew<TableProxy>(), std::bad_alloc);
+        EXPECT_THROW(static_cast<void>(host::gcnew<TableProxy>()), std::bad_alloc);
     }
-    EXPECT_THROW(host::gcnew<TableProxy>(nullptr, false), ArgumentNullExceptionProxy);
-    EXPECT_THROW(host::gcnew<TableProxy>(nullptr, true), ArgumentNullExceptionProxy);
+    EXPECT_THROW(static_cast<void>(host::gcnew<TableProxy>(nullptr, false)),
+                 ArgumentNullExceptionProxy);
+    EXPECT_THROW(static_cast<void>(host::gcnew<TableProxy>(nullptr, true)),
+                 ArgumentNullExceptionProxy);
     host::GC::WaitForPendingFinalizers();
     EXPECT_EQ(liveInstances<ExportFontTable>(), tables);
 }

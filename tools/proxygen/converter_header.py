@@ -36,9 +36,9 @@ def emit(family: Family, cls: ProxyClass) -> tuple[str, list[records.OperationRe
     w.add(f"struct {cls.converter} {{")
     w.add(f"    {cls.converter}() = delete;")
     w.add("")
-    w.add(f"    // Lends the native {cls.native} that a non-null proxy holds (no copy, no test: the")
-    w.add("    // envelope checks it). A null proxy leaves native as it is without a record, gives")
-    w.add("    // null when the record accepts null, and is refused otherwise.")
+    w.add(f"    // Lends the native {cls.native} that a non-null proxy holds (no copy, no test:")
+    w.add("    // the envelope checks it). A null proxy leaves native as it is without a record,")
+    w.add("    // gives null when the record accepts null, and is refused otherwise.")
     w.add(
         f"    static void ManagedToNative(const {cls.proxy}& proxy, ::{cls.native}*& native,"
         " const ManagedProxyToNativeParameter* record)"
@@ -62,13 +62,13 @@ def emit(family: Family, cls: ProxyClass) -> tuple[str, list[records.OperationRe
     )
     w.add("    }")
     w.add("")
-    w.add(f"    // A new proxy owning a copy of an object the caller keeps; null for null.")
+    w.add("    // A new proxy owning a copy of an object the caller keeps; null for null.")
     w.add(f"    static {cls.proxy} NativeToManaged(const ::{cls.native}* object)")
     w.add("    {")
     w.add(f"        return impl::copyingConversion<{cls.proxy}>(object);")
     w.add("    }")
     w.add("")
-    w.add("    // A new proxy owning the holder's object; the holder ends empty (null for an empty one).")
+    w.add("    // A new proxy owning the holder's object, which ends empty; null for an empty one.")
     w.add(f"    static {cls.proxy} NativeToManaged(Owner<::{cls.native}>& holder)")
     w.add("    {")
     w.add(f"        return impl::holderConversion<{cls.proxy}>(holder);")

@@ -35,10 +35,11 @@ def emit(family: Family, cls: ProxyClass) -> tuple[str, list[records.OperationRe
     w.add(f"namespace {NAMESPACE} {{")
     w.add("")
     if cls.referenceable:
-        w.add(f"// Makes the proxy over a native {cls.native}: owning it, or referencing it weakly.")
+        w.add(f"// Makes the proxy over a native {cls.native}: owning it, or referencing it.")
     else:
         w.add(f"// Makes the proxy that owns a native {cls.native}. Keys and infos are not")
-        w.add("// referenceable: a proxy that does not own its object would be empty, so that is refused.")
+        w.add("// referenceable: a proxy that did not own its object would be empty, so that is")
+        w.add("// refused.")
     w.add(f"host::Object {cls.creator}(AObject* object, bool owned)")
     w.add("{")
     if not cls.referenceable:
@@ -48,16 +49,19 @@ def emit(family: Family, cls: ProxyClass) -> tuple[str, list[records.OperationRe
         )
         w.add("    if (!owned) {")
         record.raise_line = w.add(
-            f"        throw InternalExceptionProxy({function_id(file, cls.creator)}, {hs(message)});"
+            f"        throw InternalExceptionProxy({function_id(file, cls.creator)},"
+            f" {hs(message)});"
         )
         w.add("    }")
     owned_argument = "owned" if cls.referenceable else "true"
     w.add(
-        f"    return host::gcnew<{cls.proxy}>(static_cast<::{cls.native}*>(object), {owned_argument});"
+        f"    return host::gcnew<{cls.proxy}>(static_cast<::{cls.native}*>(object),"
+        f" {owned_argument});"
     )
     w.add("}")
     w.add("")
-    w.add("// Registers the creator, then the type pair; runs once, from the load-time initialiser.")
+    w.add("// Registers the creator, then the type pair; runs once, from the initialiser that")
+    w.add("// runs when the library is loaded.")
     w.add(f"void {registration_function(cls)}()")
     w.add("{")
     w.add(

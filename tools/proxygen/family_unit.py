@@ -246,7 +246,8 @@ def _envelope(
 def _property(w: CodeWriter, family: Family, cls: ProxyClass, prop: Property):
     t = prop.type
     if t.kind == "string":
-        result = ("host::String", "AString", "APIAStringProxyTypeConverter::NativeToManaged(result_native)")
+        conversion = "APIAStringProxyTypeConverter::NativeToManaged(result_native)"
+        result = ("host::String", "AString", conversion)
     else:
         result = (t.host, native_value(t), to_host(t, "result_native"))
     yield _envelope(

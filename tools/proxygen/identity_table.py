@@ -7,7 +7,13 @@ from . import records
 from .names import NAMESPACE, narrow, u16
 from .writer import CodeWriter
 
-_ARGUMENT_KINDS = {"string": "String", "int32": "Int32", "enum": "Enum", "proxy": "Proxy", "list": "List"}
+_ARGUMENT_KINDS = {
+    "string": "String",
+    "int32": "Int32",
+    "enum": "Enum",
+    "proxy": "Proxy",
+    "list": "List",
+}
 _CONSTRUCTIONS = {"none": "None", "value": "Value", "default": "Default", "copy": "Copy"}
 
 
@@ -64,7 +70,8 @@ def emit(ops: list[records.OperationRecord]) -> str:
     w.add("    std::u16string_view function;")
     w.add("    std::int32_t instanceCheckLine;")
     w.add("    std::span<const ParameterRecord> parameters;")
-    w.add("    // The refusal of a pointer constructor (null object), converter (null proxy) or creator.")
+    w.add("    // The refusal of a pointer constructor (null object), a converter (null proxy) or")
+    w.add("    // a creator (owned false).")
     w.add("    std::int32_t raiseLine;")
     w.add("    std::int32_t nativeFailureLine;")
     w.add("    // The native calls made on success, in order.")

@@ -24,7 +24,7 @@ def emit_header(classes: list[ProxyClass]) -> str:
 
 
 def emit_unit(classes: list[ProxyClass]) -> str:
-    w = CodeWriter("Runs every creator and type-pair registration once, when the library is loaded.")
+    w = CodeWriter("Runs every creator and type-pair registration once, when the library loads.")
     w.add('#include "APIProxyRegistrations.h"')
     w.add("")
     w.add(f"namespace {NAMESPACE} {{")

@@ -15,7 +15,8 @@ using namespace host::literals;
 namespace Tavenor::Oskera::Proxy::DB {
 
 // Makes the proxy that owns a native ExportLinetypeInfo. Keys and infos are not
-// referenceable: a proxy that does not own its object would be empty, so that is refused.
+// referenceable: a proxy that did not own its object would be empty, so that is
+// refused.
 host::Object ExportLinetypeInfoProxy_ExportLinetypeInfo_Creator(AObject* object, bool owned)
 {
     if (!owned) {
@@ -24,7 +25,8 @@ host::Object ExportLinetypeInfoProxy_ExportLinetypeInfo_Creator(AObject* object,
     return host::gcnew<ExportLinetypeInfoProxy>(static_cast<::ExportLinetypeInfo*>(object), true);
 }
 
-// Registers the creator, then the type pair; runs once, from the load-time initialiser.
+// Registers the creator, then the type pair; runs once, from the initialiser that
+// runs when the library is loaded.
 void registerExportLinetypeInfoProxy()
 {
     static const InternalAPIMapsInitializer init_runtime_map_ExportLinetypeInfoProxy_ExportLinetypeInfo_Creator(::ExportLinetypeInfo::s_GetARunTimeClass(), &ExportLinetypeInfoProxy_ExportLinetypeInfo_Creator);

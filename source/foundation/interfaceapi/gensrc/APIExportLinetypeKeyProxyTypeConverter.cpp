@@ -15,7 +15,8 @@ using namespace host::literals;
 namespace Tavenor::Oskera::Proxy::DB {
 
 // Makes the proxy that owns a native ExportLinetypeKey. Keys and infos are not
-// referenceable: a proxy that does not own its object would be empty, so that is refused.
+// referenceable: a proxy that did not own its object would be empty, so that is
+// refused.
 host::Object ExportLinetypeKeyProxy_ExportLinetypeKey_Creator(AObject* object, bool owned)
 {
     if (!owned) {
@@ -24,7 +25,8 @@ host::Object ExportLinetypeKeyProxy_ExportLinetypeKey_Creator(AObject* object, b
     return host::gcnew<ExportLinetypeKeyProxy>(static_cast<::ExportLinetypeKey*>(object), true);
 }
 
-// Registers the creator, then the type pair; runs once, from the load-time initialiser.
+// Registers the creator, then the type pair; runs once, from the initialiser that
+// runs when the library is loaded.
 void registerExportLinetypeKeyProxy()
 {
     static const InternalAPIMapsInitializer init_runtime_map_ExportLinetypeKeyProxy_ExportLinetypeKey_Creator(::ExportLinetypeKey::s_GetARunTimeClass(), &ExportLinetypeKeyProxy_ExportLinetypeKey_Creator);

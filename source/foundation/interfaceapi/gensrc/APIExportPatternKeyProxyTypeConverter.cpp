@@ -15,7 +15,8 @@ using namespace host::literals;
 namespace Tavenor::Oskera::Proxy::DB {
 
 // Makes the proxy that owns a native ExportPatternKey. Keys and infos are not
-// referenceable: a proxy that does not own its object would be empty, so that is refused.
+// referenceable: a proxy that did not own its object would be empty, so that is
+// refused.
 host::Object ExportPatternKeyProxy_ExportPatternKey_Creator(AObject* object, bool owned)
 {
     if (!owned) {
@@ -24,7 +25,8 @@ host::Object ExportPatternKeyProxy_ExportPatternKey_Creator(AObject* object, boo
     return host::gcnew<ExportPatternKeyProxy>(static_cast<::ExportPatternKey*>(object), true);
 }
 
-// Registers the creator, then the type pair; runs once, from the load-time initialiser.
+// Registers the creator, then the type pair; runs once, from the initialiser that
+// runs when the library is loaded.
 void registerExportPatternKeyProxy()
 {
     static const InternalAPIMapsInitializer init_runtime_map_ExportPatternKeyProxy_ExportPatternKey_Creator(::ExportPatternKey::s_GetARunTimeClass(), &ExportPatternKeyProxy_ExportPatternKey_Creator);

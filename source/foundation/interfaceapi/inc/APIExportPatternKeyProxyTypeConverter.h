@@ -17,9 +17,9 @@ namespace Tavenor::Oskera::Proxy::DB {
 struct APIExportPatternKeyProxyTypeConverter {
     APIExportPatternKeyProxyTypeConverter() = delete;
 
-    // Lends the native ExportPatternKey that a non-null proxy holds (no copy, no test: the
-    // envelope checks it). A null proxy leaves native as it is without a record, gives
-    // null when the record accepts null, and is refused otherwise.
+    // Lends the native ExportPatternKey that a non-null proxy holds (no copy, no test:
+    // the envelope checks it). A null proxy leaves native as it is without a record,
+    // gives null when the record accepts null, and is refused otherwise.
     static void ManagedToNative(const ExportPatternKeyProxy& proxy, ::ExportPatternKey*& native, const ManagedProxyToNativeParameter* record)
     {
         using namespace host::literals;
@@ -43,7 +43,7 @@ struct APIExportPatternKeyProxyTypeConverter {
         return impl::copyingConversion<ExportPatternKeyProxy>(object);
     }
 
-    // A new proxy owning the holder's object; the holder ends empty (null for an empty one).
+    // A new proxy owning the holder's object, which ends empty; null for an empty one.
     static ExportPatternKeyProxy NativeToManaged(Owner<::ExportPatternKey>& holder)
     {
         return impl::holderConversion<ExportPatternKeyProxy>(holder);

@@ -35,13 +35,16 @@ public:
 
 namespace implementation {
 
+// Exported: the simple table proxies, exported themselves, hold one.
+template <class Table>
+class [[gnu::visibility("default")]] InterfaceAPIManagedWeakPointer;
+
 // A host object owning at most one native weak pointer to a table. States: none (no native
 // weak pointer), linked to nothing (a link over null), linked, and stale (the table died).
 // Every member is bare: what it raises reaches its caller unchanged.
 template <class Table>
-class [[gnu::visibility("default")]] InterfaceAPIManagedWeakPointer final
-    : public host::implementation::Object,
-      public virtual host::implementation::IDisposable {
+class InterfaceAPIManagedWeakPointer final : public host::implementation::Object,
+                                             public virtual host::implementation::IDisposable {
     static_assert(std::is_base_of_v<ReferenceableClass, Table>,
                   "only referenceable tables can be reached weakly");
 
@@ -49,21 +52,17 @@ public:
     // State none.
     InterfaceAPIManagedWeakPointer() noexcept = default;
     // Linked to pObject, or linked to nothing when pObject is null.
-    explicit InterfaceAPIManagedWeakPointer(Table * pObject)
+    explicit InterfaceAPIManagedWeakPointer(Table* pObject)
         : m_weakPtr(newWeakPointer(pObject)) {}
-    ~InterfaceAPIManagedWeakPointer() override {
-        deleteWeakPointer();
-    }
+    ~InterfaceAPIManagedWeakPointer() override { deleteWeakPointer(); }
 
     // Releases the current native weak pointer, then links as the constructor does.
-    void assign(Table * pObject) {
+    void assign(Table* pObject) {
         deleteWeakPointer();
         m_weakPtr = newWeakPointer(pObject);
     }
 
-    bool isValid() const noexcept {
-        return ptr() != nullptr;
-    }
+    bool isValid() const noexcept { return ptr() != nullptr; }
 
     // The table, or InvalidObjectExceptionProxy: "not valid" without a native weak pointer,
     // the referenced-object message once the table has been destroyed (or for a link to
@@ -93,21 +92,19 @@ protected:
         host::implementation::Object::Finalize();
     }
 
-    void Finalize() override {
-        Dispose(false);
-    }
+    void Finalize() override { Dispose(false); }
 
 private:
     // Allocation failure leaves no native weak pointer (state none); a failing link
     // constructor gives the storage back and passes its failure on (new-expression rules).
-    static impl::WeakPointer<Table>* newWeakPointer(Table * pObject) {
+    static impl::WeakPointer<Table>* newWeakPointer(Table* pObject) {
         ReferenceableClass* part =
             pObject != nullptr ? static_cast<ReferenceableClass*>(pObject)->asReferenceableClass()
                                : nullptr;
         return new (std::nothrow) impl::WeakPointer<Table>(part);
     }
 
-    static Table* toTable(ReferenceableClass * part) noexcept {
+    static Table* toTable(ReferenceableClass* part) noexcept {
         return part != nullptr ? static_cast<Table*>(part) : nullptr;
     }
 
@@ -116,9 +113,7 @@ private:
     }
 
     // Destroying the link ends it and leaves the table alone; it never throws.
-    void deleteWeakPointer() noexcept {
-        delete std::exchange(m_weakPtr, nullptr);
-    }
+    void deleteWeakPointer() noexcept { delete std::exchange(m_weakPtr, nullptr); }
 
     impl::WeakPointer<Table>* m_weakPtr = nullptr;
 };

@@ -12,6 +12,12 @@
 
 namespace Tavenor::Oskera::Proxy::DB::impl {
 
+// Exported: generated object classes, exported themselves, derive from them.
+template <class Native>
+class [[gnu::visibility("default")]] OwningProxy;
+template <class Table>
+class [[gnu::visibility("default")]] SimpleTableProxy;
+
 // Base of every proxy object class: owns at most one native object, m_pOwnedObject.
 //
 // A live proxy owns its object; an empty one (disposed, finalised, or made over a pointer
@@ -23,9 +29,8 @@ namespace Tavenor::Oskera::Proxy::DB::impl {
 //
 // Every member here is bare: no guard, no translation; what it raises reaches its caller.
 template <class Native>
-class [[gnu::visibility("default")]] OwningProxy
-    : public host::implementation::Object,
-      public virtual host::implementation::IDisposable {
+class OwningProxy : public host::implementation::Object,
+                    public virtual host::implementation::IDisposable {
 public:
     // Disposable protocol: release now, then tell the collector not to finalise this proxy.
     void Dispose() final {
@@ -47,20 +52,19 @@ public:
         if (OskeraApplication* const application = OskeraApplication::getApplication_()) {
             application->getDiscardedObjectsHospice().addOne(object);
         }
-        // Without an application the object is abandoned: it is neither destroyed nor queued,
-        // since nothing on the collector's thread may destroy a document's objects.
+        // Without an application the object is abandoned, neither destroyed nor queued: the
+        // native libraries may not be running (the process is starting or ending), and there is
+        // nobody the collector's thread could hand the object to.
     }
 
     // Whether the proxy owns a native object (IsValidObject of the owning proxy classes).
-    bool IsValid() const noexcept {
-        return m_pOwnedObject != nullptr;
-    }
+    bool IsValid() const noexcept { return m_pOwnedObject != nullptr; }
 
 protected:
     OwningProxy() noexcept = default;
     // With owned false the pointer is neither stored nor refused here: the proxy is empty.
     // The caller's frame raises for a null object.
-    OwningProxy(Native * object, bool owned) noexcept
+    OwningProxy(Native* object, bool owned) noexcept
         : m_pOwnedObject(owned ? object : nullptr) {}
 
     // Shared body of disposal (true) and finalisation (false).
@@ -79,18 +83,12 @@ protected:
         host::implementation::Object::Finalize();
     }
 
-    void Finalize() override {
-        Dispose(false);
-    }
+    void Finalize() override { Dispose(false); }
 
     // The destructor body of the host class: release now.
-    void DestructorBody() {
-        ReleaseUnmanagedResources(true);
-    }
+    void DestructorBody() { ReleaseUnmanagedResources(true); }
     // The finaliser body of the host class: release deferred.
-    void FinalizerBody() {
-        ReleaseUnmanagedResources(false);
-    }
+    void FinalizerBody() { ReleaseUnmanagedResources(false); }
 
     Native* m_pOwnedObject = nullptr;
 };
@@ -99,14 +97,12 @@ protected:
 // document's table through the weak reference m_wpRefObject (referencing). The member is
 // created with the proxy and disposed with it; it never destroys the table it refers to.
 template <class Table>
-class [[gnu::visibility("default")]] SimpleTableProxy : public OwningProxy<Table> {
+class SimpleTableProxy : public OwningProxy<Table> {
 public:
     using OwningProxy<Table>::Dispose;
 
     // IsValidObject: an owned table, else whether the weak reference still reaches one.
-    bool IsValid() const {
-        return this->m_pOwnedObject != nullptr || m_wpRefObject.isValid();
-    }
+    bool IsValid() const { return this->m_pOwnedObject != nullptr || m_wpRefObject.isValid(); }
 
     // The table to act on: the owned one (the link is not read), else the referenced one,
     // validated; InvalidObjectExceptionProxy once disposed or once the table is gone.
@@ -125,7 +121,7 @@ protected:
     // (object, owned): owned true owns object and links the weak reference to nothing;
     // owned false references object weakly and owns nothing. The frame of the derived
     // constructor raises for a null object, after calling releaseWeakReference.
-    SimpleTableProxy(Table * object, bool owned)
+    SimpleTableProxy(Table* object, bool owned)
         : OwningProxy<Table>(object, owned)
         , m_wpRefObject(host::gcnew<WeakReference>(owned ? nullptr : object)) {}
 
@@ -133,7 +129,7 @@ protected:
     // failure no table is left behind and the weak reference is disposed before the failure
     // leaves the constructor.
     template <class Construct>
-    void adoptNewTable(Construct && construct) {
+    void adoptNewTable(Construct&& construct) {
         try {
             this->m_pOwnedObject = std::forward<Construct>(construct)();
             m_wpRefObject.assign(nullptr);
@@ -145,9 +141,7 @@ protected:
     }
 
     // Disposes the weak reference: for constructors that fail after creating it.
-    void releaseWeakReference() {
-        m_wpRefObject.Dispose();
-    }
+    void releaseWeakReference() { m_wpRefObject.Dispose(); }
 
     // Disposal also disposes the weak reference, even when releasing the table failed.
     // Finalisation leaves the weak reference object to its own finalisation.
