@@ -1,17 +1,17 @@
 // A short walk through the proxies, the native tables and the host runtime.
-#include <interfaceapi/InterfaceAPI.h>
-#include <interface/Interface.h>
-
-#include <db/OskeraApplication.h>
-
 #include <cstdio>
+#include <db/OskeraApplication.h>
+#include <interface/Interface.h>
+#include <interfaceapi/InterfaceAPI.h>
 #include <string>
 
 using namespace Tavenor::Oskera::Proxy::DB;
 
 namespace {
 
-std::string text(const host::String& s) { return s.ToUtf8(); }
+std::string text(const host::String& s) {
+    return s.ToUtf8();
+}
 
 void printCounters(const char* when) {
     std::printf("  [%s] host objects created %lld, disposed %lld, finalised %lld, pending %lld\n",
@@ -41,7 +41,8 @@ int main() {
     ExportFontTableIterator it = table.getExportFontTableIterator();
     while (it.moveNext()) {
         ExportFontKeyProxy key = host::gcnew<ExportFontKeyProxy>(it.getKey().relinquish(), true);
-        ExportFontInfoProxy info = host::gcnew<ExportFontInfoProxy>(it.getValue().relinquish(), true);
+        ExportFontInfoProxy info =
+            host::gcnew<ExportFontInfoProxy>(it.getValue().relinquish(), true);
         std::printf("  %s -> %s\n", text(key.OriginalFontName()).c_str(),
                     text(info.DestinationFontName()).c_str());
     }
@@ -76,7 +77,6 @@ int main() {
     std::printf("  records waiting in the hospice: %d\n",
                 application.getDiscardedObjectsHospice().count());
     application.getDiscardedObjectsHospice().emptyHospice();
-    std::printf("  records after emptying: %d\n",
-                application.getDiscardedObjectsHospice().count());
+    std::printf("  records after emptying: %d\n", application.getDiscardedObjectsHospice().count());
     return 0;
 }

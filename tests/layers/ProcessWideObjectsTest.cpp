@@ -5,9 +5,8 @@
 #include <db/OskeraApplication.h>
 #include <foundation/InternalAPIObjectRuntimeMap.h>
 #include <foundation/MaintainState.h>
-#include <host/Runtime.h>
-
 #include <gtest/gtest.h>
+#include <host/Runtime.h>
 
 TEST(ProcessWideObjects, EveryLibrarySeesTheSameOnes) {
     OskeraApplication application;

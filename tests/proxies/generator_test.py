@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import contextlib
 import io
+import re
 import sys
 import tempfile
 import unittest
@@ -83,6 +84,38 @@ class DescriptionChecks(unittest.TestCase):
         with self.assertRaisesRegex(ValueError, "NoSuchProxy"):
             validate(description)
 
+
+
+class RegistrationOrder(unittest.TestCase):
+    """The registrations run from one initialiser: Info, then Key (then Table) of each family,
+    families Font, Linetype, Lineweight, Pattern; each class its creator, then its type pair."""
+
+    def setUp(self) -> None:
+        self._scratch = tempfile.TemporaryDirectory()
+        self.root = Path(self._scratch.name)
+        self.assertEqual(run("--output", str(self.root))[0], 0)
+
+    def tearDown(self) -> None:
+        self._scratch.cleanup()
+
+    def test_classes_register_in_family_order_info_before_key(self) -> None:
+        unit = (self.root / "gensrc" / "APIProxyRegistrations.cpp").read_text()
+        calls = re.findall(r"^\s*register(\w+)\(\);$", unit, re.MULTILINE)
+        expected = [
+            f"Export{family}{kind}Proxy"
+            for family in ("Font", "Linetype", "Lineweight", "Pattern")
+            for kind in ("Info", "Key", "Table")
+        ]
+        # Every class registered comes in the expected relative order.
+        self.assertEqual(calls, [name for name in expected if name in calls])
+        self.assertGreaterEqual(len(calls), 8)
+
+    def test_each_class_registers_its_creator_before_its_type_pair(self) -> None:
+        for unit in (self.root / "gensrc").glob("API*ProxyTypeConverter.cpp"):
+            text = unit.read_text()
+            creator = text.index("init_runtime_map_")
+            type_pair = text.index("init_type_map_")
+            self.assertLess(creator, type_pair, unit.name)
 
 if __name__ == "__main__":
     unittest.main()

@@ -30,7 +30,7 @@ public:
     AString(const host::String& s);
 
     AString(const AString& other);
-    AString(AString&& other) noexcept
+    AString(AString && other) noexcept
         : m_units(other.m_units) {
         other.m_units = nullptr;
     }
@@ -43,14 +43,20 @@ public:
     // 32-bit length; the string is then unchanged.
     void assign(const char16_t* units, std::size_t count);
     void clear() noexcept;
-    void swap(AString& other) noexcept;
+    void swap(AString & other) noexcept;
 
     // NUL-terminated units, valid while the string lives and is not changed; never null.
-    const char16_t* c_str() const noexcept { return m_units != nullptr ? m_units : kEmpty; }
-    operator const char16_t*() const noexcept { return c_str(); }
+    const char16_t* c_str() const noexcept {
+        return m_units != nullptr ? m_units : kEmpty;
+    }
+    operator const char16_t*() const noexcept {
+        return c_str();
+    }
 
     int32_t length() const noexcept;
-    bool isEmpty() const noexcept { return m_units == nullptr; }
+    bool isEmpty() const noexcept {
+        return m_units == nullptr;
+    }
     std::u16string_view view() const noexcept {
         return {c_str(), static_cast<std::size_t>(length())};
     }
