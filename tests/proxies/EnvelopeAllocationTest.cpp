@@ -1,0 +1,47 @@
+// On the success path an envelope allocates only what its conversions need: parameter
+// records, function identities and the state guard are stack values.
+#include "AllocationCounter.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <interfaceapi/InterfaceAPI.h>
+
+namespace {
+
+using namespace Tavenor::Oskera::Proxy::DB;
+
+TEST(EnvelopeAllocation, ScalarOperationsAllocateNothing) {
+    ExportLineweightKeyProxy lineweight = host::gcnew<ExportLineweightKeyProxy>(std::int32_t{5});
+    ExportPatternKeyProxy pattern = host::gcnew<ExportPatternKeyProxy>();
+
+    const AllocationCounter allocations;
+    lineweight.OriginalLineweight(-7);
+    const std::int32_t value = lineweight.OriginalLineweight();
+    pattern.OriginalFillPatternType(FillPatternTargetProxy::Model);
+    const FillPatternTargetProxy target = pattern.OriginalFillPatternType();
+    const bool valid = lineweight.IsValidObject();
+    EXPECT_EQ(allocations.count(), 0);
+
+    EXPECT_EQ(value, -7);
+    EXPECT_EQ(target, FillPatternTargetProxy::Model);
+    EXPECT_TRUE(valid);
+}
+
+TEST(EnvelopeAllocation, StringOperationsAllocateOnlyTheirStrings) {
+    ExportFontKeyProxy key = host::gcnew<ExportFontKeyProxy>(host::String(u"Arial"));
+    const host::String name(u"Times New Roman");
+
+    // The setter: the converted native string and the copy the native setter takes; the
+    // key's old name is released.
+    const AllocationCounter setting;
+    key.OriginalFontName(name);
+    EXPECT_LE(setting.count(), 2);
+
+    // The getter: the native string returned by value and the new host string.
+    const AllocationCounter getting;
+    const host::String read = key.OriginalFontName();
+    EXPECT_LE(getting.count(), 2);
+    EXPECT_EQ(read, name);
+}
+
+} // namespace
