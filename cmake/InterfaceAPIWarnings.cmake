@@ -18,7 +18,10 @@ target_compile_options(interfaceapi_warnings INTERFACE
   -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual
   -Wconversion -Wsign-conversion -Wnull-dereference -Wdouble-promotion -Wformat=2
   -Wimplicit-fallthrough
-  $<$<CXX_COMPILER_ID:GNU>:-Wduplicated-cond -Wlogical-op>)
+  $<$<CXX_COMPILER_ID:GNU>:-Wduplicated-cond -Wlogical-op>
+  # GCC 12 reports impossible overlaps inside libstdc++'s own string code when it inlines
+  # it at -O2 and above (GCC bug 105329); the warning says nothing about our code there.
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 
 # interfaceapi_add_layer(<name> SOURCES ... DEPENDS ...) declares one platform layer:
 # a shared library with its public headers under include/ and the project's warnings.
