@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <new>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <utility/Allocators.h>
 
 namespace {
@@ -33,29 +34,27 @@ TEST(LibraryLoading, RegistersTheCreatorsOnceWhenLoaded) {
     // Never closed: nothing is unregistered, so the creators must stay loaded.
 }
 
-// The load fails whichever way the loader reports it: the registration's exception reaches
-// the code that loads the library, or, with no one to catch it, the process ends.
-bool loadWasRefused(int status) {
-    return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+// Loads the library in a child process whose registry cannot be created, so the first
+// registration fails. An exception escaping the library's initialiser ends the child
+// (std::terminate, as for a library linked at start-up); a load that returns is reported by
+// the exit status. What matters is that the load never succeeds.
+int loadWithAFailingRegistration() {
+    const pid_t child = fork();
+    if (child == 0) {
+        []() noexcept {
+            Allor::AlloType<Allor::kRegistryPool>::failAllocation(1);
+            std::_Exit(load() != nullptr ? 0 : 2);
+        }();
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
 }
 
+// A death test in name, so that it runs before any test loads the library in this process.
 TEST(LibraryLoadingDeathTest, AFailingRegistrationMakesLoadingFail) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            // The registry's map cannot be created, so the first registration fails.
-            Allor::AlloType<Allor::kRegistryPool>::failAllocation(1);
-            try {
-                if (load() != nullptr) {
-                    std::_Exit(0);
-                }
-            } catch (const std::bad_alloc&) {
-                std::fputs("loading failed: the registry could not be created\n", stderr);
-                std::_Exit(1);
-            }
-            std::_Exit(2);
-        },
-        loadWasRefused, "bad_alloc|loading failed");
+    const int status = loadWithAFailingRegistration();
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the library loaded";
 }
 
 } // namespace

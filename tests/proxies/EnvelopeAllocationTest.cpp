@@ -25,6 +25,8 @@ TEST(EnvelopeAllocation, ScalarOperationsAllocateNothing) {
     EXPECT_EQ(value, -7);
     EXPECT_EQ(target, FillPatternTargetProxy::Model);
     EXPECT_TRUE(valid);
+    lineweight.Dispose();
+    pattern.Dispose();
 }
 
 TEST(EnvelopeAllocation, StringOperationsAllocateOnlyTheirStrings) {
@@ -42,6 +44,7 @@ TEST(EnvelopeAllocation, StringOperationsAllocateOnlyTheirStrings) {
     const host::String read = key.OriginalFontName();
     EXPECT_LE(getting.count(), 2);
     EXPECT_EQ(read, name);
+    key.Dispose();
 }
 
 } // namespace
