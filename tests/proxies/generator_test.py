@@ -22,7 +22,9 @@ def run(*args: str) -> tuple[int, str]:
     return status, err.getvalue()
 
 
-class GeneratorModes(unittest.TestCase):
+class GeneratedOutput(unittest.TestCase):
+    """A fresh generation into a scratch folder, self.root."""
+
     def setUp(self) -> None:
         self._scratch = tempfile.TemporaryDirectory()
         self.root = Path(self._scratch.name)
@@ -31,6 +33,8 @@ class GeneratorModes(unittest.TestCase):
     def tearDown(self) -> None:
         self._scratch.cleanup()
 
+
+class GeneratorModes(GeneratedOutput):
     def test_fresh_output_passes_the_check(self) -> None:
         self.assertEqual(run("--check", str(self.root)), (0, ""))
 
@@ -85,18 +89,9 @@ class DescriptionChecks(unittest.TestCase):
             validate(description)
 
 
-
-class RegistrationOrder(unittest.TestCase):
+class RegistrationOrder(GeneratedOutput):
     """The registrations run from one initialiser: Info, then Key (then Table) of each family,
     families Font, Linetype, Lineweight, Pattern; each class its creator, then its type pair."""
-
-    def setUp(self) -> None:
-        self._scratch = tempfile.TemporaryDirectory()
-        self.root = Path(self._scratch.name)
-        self.assertEqual(run("--output", str(self.root))[0], 0)
-
-    def tearDown(self) -> None:
-        self._scratch.cleanup()
 
     def test_classes_register_in_family_order_info_before_key(self) -> None:
         unit = (self.root / "gensrc" / "APIProxyRegistrations.cpp").read_text()
