@@ -54,9 +54,12 @@ def generate() -> dict[str, str]:
         files[f"gensrc/{family.unit}.cpp"] = text
         operations += ops
         for cls in classes:
-            text, ops = converter_header.emit(family, cls)
-            files[f"inc/{cls.converter}.h"] = text
-            operations += ops
+            if cls.role == "iterator":
+                files[f"inc/{cls.converter}.h"] = converter_header.emit_iterator(family, cls)
+            elif cls.has_converter:
+                text, ops = converter_header.emit(family, cls)
+                files[f"inc/{cls.converter}.h"] = text
+                operations += ops
             if cls.registered:
                 text, ops = converter_unit.emit(family, cls)
                 files[f"gensrc/{cls.converter}.cpp"] = text

@@ -415,10 +415,9 @@ DESCRIPTION = Description(
     ),
 )
 
-# What the generator emits today: the key and info proxies of the four simple families and
-# their converters. Tables, iterators and the layer family are described above and come
-# later.
+# What the generator emits today: every class of the four simple families with its
+# converters and registrations. The layer family is described above and comes later.
 EMITTED_FAMILIES = ("Font", "Linetype", "Lineweight", "Pattern")
-EMITTED_ROLES = ("key", "info")
+EMITTED_ROLES = ("key", "info", "table", "iterator")
 
 __all__ = ["DESCRIPTION", "EMITTED_FAMILIES", "EMITTED_ROLES"]

@@ -9,6 +9,7 @@ STRING_CONVERTER = '"APIAStringProxyTypeConverter.h"'
 OBJECT_CONVERSION = '"InternalAPIObjectConversion.h"'
 TYPE_TAGS = '"InternalAPIProxyTypeTags.h"'
 REGISTRATIONS = '"APIProxyRegistrations.h"'
+TYPE_CONVERTER = '"InternalAPITypeConverter.h"'
 
 RUNTIME = "<host/Runtime.h>"
 
