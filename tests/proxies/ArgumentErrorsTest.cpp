@@ -20,6 +20,8 @@ struct RefusableArgument {
     identity::Construction construction;
     std::u16string_view proxyClass;
     std::u16string_view argument;
+    // The class of a proxy argument, whose converter refuses it.
+    std::u16string_view argumentClass;
 };
 
 std::vector<RefusableArgument> refusableArguments() {
@@ -49,12 +51,47 @@ std::vector<RefusableArgument> refusableArguments() {
     for (const Class& c : classes) {
         if (!c.property.empty()) {
             rows.push_back({memberFunction(c.proxy, std::u16string(c.property) + u"::set"),
-                            identity::Construction::None, c.proxy, c.argument});
+                            identity::Construction::None, c.proxy, c.argument, {}});
             rows.push_back({constructionFunction(c.native), identity::Construction::Value, c.proxy,
-                            c.argument});
+                            c.argument, {}});
         }
-        rows.push_back(
-            {constructionFunction(c.native), identity::Construction::Copy, c.proxy, u"other"});
+        rows.push_back({constructionFunction(c.native), identity::Construction::Copy, c.proxy,
+                        u"other", c.proxy});
+    }
+    struct Table {
+        std::u16string_view proxy;
+        std::u16string_view lookup;
+        std::u16string_view key;
+        std::u16string_view info;
+        std::u16string_view containsKeyArgument;
+        std::u16string_view keyArgument;
+        std::u16string_view infoArgument;
+    };
+    // ContainsKey of the Font and Pattern tables spells the family in lower case.
+    const Table tables[] = {
+        {u"ExportFontTableProxy", u"GetExportFontInfo", u"ExportFontKeyProxy",
+         u"ExportFontInfoProxy", u"exportfontKey", u"exportFontKey", u"exportFontInfo"},
+        {u"ExportLinetypeTableProxy", u"GetExportLinetypeInfo", u"ExportLinetypeKeyProxy",
+         u"ExportLinetypeInfoProxy", u"exportLinetypeKey", u"exportLinetypeKey",
+         u"exportLinetypeInfo"},
+        {u"ExportLineweightTableProxy", u"GetExportLineweightInfo", u"ExportLineweightKeyProxy",
+         u"ExportLineweightInfoProxy", u"exportLineweightKey", u"exportLineweightKey",
+         u"exportLineweightInfo"},
+        {u"ExportPatternTableProxy", u"GetExportPatternInfo", u"ExportPatternKeyProxy",
+         u"ExportPatternInfoProxy", u"exportpatternKey", u"exportPatternKey",
+         u"exportPatternInfo"},
+    };
+    for (const Table& t : tables) {
+        const auto row = [&](std::u16string_view member, std::u16string_view argument,
+                             std::u16string_view argumentClass) {
+            rows.push_back({memberFunction(t.proxy, member), identity::Construction::None, t.proxy,
+                            argument, argumentClass});
+        };
+        row(u"ContainsKey", t.containsKeyArgument, t.key);
+        row(t.lookup, t.keyArgument, t.key);
+        row(u"Add", t.keyArgument, t.key);
+        row(u"Add", t.infoArgument, t.info);
+        row(u"Remove", t.keyArgument, t.key);
     }
     return rows;
 }
@@ -99,8 +136,8 @@ TEST(ArgumentErrors, NullArgumentNamesTheDeclaredArgumentWithTheConverterIdentit
             EXPECT_EQ(raised->FunctionId().File(), host::String(kStringConverterFile));
             EXPECT_EQ(raised->FunctionId().Function(), host::String(kStringConverterFunction));
         } else {
-            const identity::Operation& converter = converterOf(expected.proxyClass);
-            EXPECT_EQ(converter.function, u"API" + std::u16string(expected.proxyClass) +
+            const identity::Operation& converter = converterOf(expected.argumentClass);
+            EXPECT_EQ(converter.function, u"API" + std::u16string(expected.argumentClass) +
                                               u"TypeConverter::ManagedToNative");
             expectIdentity(raised->FunctionId(),
                            {converter.file, converter.function, converter.raiseLine});

@@ -20,22 +20,24 @@ TEST(BareMembers, NullHandleRaisesNullReference) {
     }
 }
 
+// Owned false gives an empty proxy, except for a simple table, which then references the
+// object instead.
 TEST(BareMembers, IsValidObjectFollowsOwnershipAndTouchesNothingNative) {
     for (const ClassCase& cls : classCases()) {
         SCOPED_TRACE(utf8(cls.proxyClass));
         const Subject live(cls);
-        const std::unique_ptr<AObject> native(cls.newNative());
-        const host::Object notOwning = cls.makeNotOwning(native.get());
+        const NotOwning notOwning = cls.makeNotOwning();
         const GuardBalance guard;
         const interface_testing::CallCounter counter;
         EXPECT_TRUE(cls.isValidObject(live.get()));
         EXPECT_NE(cls.nativeObject(live.get()), nullptr);
-        EXPECT_FALSE(cls.isValidObject(notOwning));
-        EXPECT_EQ(cls.nativeObject(notOwning), nullptr);
+        EXPECT_EQ(cls.isValidObject(notOwning.proxy), cls.referencesWhenNotOwning);
+        EXPECT_EQ(cls.nativeObject(notOwning.proxy),
+                  cls.referencesWhenNotOwning ? notOwning.native.get() : nullptr);
         cls.dispose(live.get());
         EXPECT_FALSE(cls.isValidObject(live.get()));
         EXPECT_EQ(counter.calls(), 0);
-        cls.dispose(notOwning);
+        cls.dispose(notOwning.proxy);
     }
 }
 

@@ -30,9 +30,21 @@ const identity::Operation& creatorRow(std::u16string_view proxyClass) {
     return identity::kOperations.front();
 }
 
-TEST(Creators, EachClassIsRegisteredWithItsCreatorAndType) {
-    ASSERT_EQ(classCases().size(), 8u);
+// The keys, infos and tables; iterators register nothing.
+std::vector<const ClassCase*> registeredClasses() {
+    std::vector<const ClassCase*> registered;
     for (const ClassCase& cls : classCases()) {
+        if (cls.runtimeClass != nullptr) {
+            registered.push_back(&cls);
+        }
+    }
+    return registered;
+}
+
+TEST(Creators, EachClassIsRegisteredWithItsCreatorAndType) {
+    ASSERT_EQ(registeredClasses().size(), 12u);
+    for (const ClassCase* registered : registeredClasses()) {
+        const ClassCase& cls = *registered;
         SCOPED_TRACE(utf8(cls.proxyClass));
         EXPECT_NE(registeredCreator(cls), nullptr);
         EXPECT_EQ(InternalAPITypeMap::find(cls.runtimeClass), cls.type);
@@ -40,7 +52,11 @@ TEST(Creators, EachClassIsRegisteredWithItsCreatorAndType) {
 }
 
 TEST(Creators, OwnedFalseIsRefusedWithTheCreatorError) {
-    for (const ClassCase& cls : classCases()) {
+    for (const ClassCase* registered : registeredClasses()) {
+        const ClassCase& cls = *registered;
+        if (cls.referencesWhenNotOwning) {
+            continue;
+        }
         SCOPED_TRACE(utf8(cls.proxyClass));
         const InternalAPIObjectRuntimeMap::APIObjectCreator creator = registeredCreator(cls);
         ASSERT_NE(creator, nullptr);
@@ -78,7 +94,8 @@ TEST(Creators, FontKeyCreatorErrorReadsAsSpelled) {
 }
 
 TEST(Creators, OwnedTrueMakesAProxyThatOwnsTheObject) {
-    for (const ClassCase& cls : classCases()) {
+    for (const ClassCase* registered : registeredClasses()) {
+        const ClassCase& cls = *registered;
         SCOPED_TRACE(utf8(cls.proxyClass));
         const std::int64_t liveBefore = interface_testing::liveInstances(cls.nativeClass);
         const host::Object proxy = registeredCreator(cls)(cls.newNative(), true);
@@ -87,6 +104,31 @@ TEST(Creators, OwnedTrueMakesAProxyThatOwnsTheObject) {
         EXPECT_EQ(interface_testing::liveInstances(cls.nativeClass), liveBefore + 1);
         cls.dispose(proxy);
         EXPECT_EQ(interface_testing::liveInstances(cls.nativeClass), liveBefore);
+    }
+}
+
+// Tables are referenceable: owned false gives a proxy that references the table, works on it
+// and never destroys it.
+TEST(Creators, TableCreatorWithOwnedFalseMakesAReferencingProxy) {
+    for (const ClassCase* registered : registeredClasses()) {
+        const ClassCase& cls = *registered;
+        if (!cls.referencesWhenNotOwning) {
+            continue;
+        }
+        SCOPED_TRACE(utf8(cls.proxyClass));
+        std::unique_ptr<AObject> table(cls.newNative());
+        const std::int64_t liveBefore = interface_testing::liveInstances(cls.nativeClass);
+        const host::Object proxy = registeredCreator(cls)(table.get(), false);
+        ASSERT_TRUE(proxy);
+        EXPECT_TRUE(cls.isInstance(proxy));
+        EXPECT_TRUE(cls.isValidObject(proxy));
+        EXPECT_EQ(cls.nativeObject(proxy), static_cast<const void*>(table.get()));
+        cls.dispose(proxy);
+        EXPECT_EQ(interface_testing::liveInstances(cls.nativeClass), liveBefore);
+        const host::Object second = registeredCreator(cls)(table.get(), false);
+        table.reset(); // the document deletes its table
+        EXPECT_FALSE(cls.isValidObject(second));
+        cls.dispose(second);
     }
 }
 

@@ -39,22 +39,22 @@ TEST(EmptyProxy, DisposedProxyAsTargetOrArgumentIsNotValid) {
 
 TEST(EmptyProxy, NotOwningProxyAsTargetOrArgumentIsNotValid) {
     for (const OperationCase& operation : operationCases()) {
-        if (!operation.hasSubject()) {
-            continue;
+        const ClassCase& cls = classCase(operation.proxyClass);
+        if (!operation.hasSubject() || cls.referencesWhenNotOwning) {
+            continue; // a simple table made with owned false references its table
         }
         SCOPED_TRACE(describe(operation));
-        const ClassCase& cls = classCase(operation.proxyClass);
-        const std::unique_ptr<AObject> native(cls.newNative());
-        const host::Object notOwning = cls.makeNotOwning(native.get());
-        expectNotValid(operation, notOwning, cls.nativeClass);
-        cls.dispose(notOwning); // owns nothing: the native object stays the test's
+        const NotOwning notOwning = cls.makeNotOwning();
+        expectNotValid(operation, notOwning.proxy, cls.nativeClass);
+        cls.dispose(notOwning.proxy); // owns nothing: the native object stays the test's
     }
 }
 
 TEST(EmptyProxy, ARefusedArgumentIsReportedBeforeTheEmptyTarget) {
     for (const OperationCase& operation : operationCases()) {
         const identity::Operation& row = identityOf(operation);
-        if (row.kind != identity::OperationKind::PropertySet) {
+        if (row.kind != identity::OperationKind::PropertySet &&
+            row.kind != identity::OperationKind::Method) {
             continue;
         }
         for (std::size_t i = 0; i < row.parameters.size(); ++i) {

@@ -1,8 +1,11 @@
 // The case tables: each key and info class, and a runner for each of its operations.
 #include "ProxyCases.h"
 
+#include "TableFamilies.h"
+
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <interface/testing/DocumentTables.h>
 
 namespace proxies_test {
 namespace {
@@ -46,9 +49,12 @@ ClassCase makeClassCase(std::u16string_view proxyClass, NativeClass nativeClass,
         host::TypeOf<Proxy>(),
         [makeLive] { return host::Object(makeLive()); },
         []() -> AObject* { return new Native(); },
-        [](AObject* native) {
-            return host::Object(host::gcnew<Proxy>(static_cast<Native*>(native), false));
+        [] {
+            auto* const native = new Native();
+            const std::shared_ptr<void> owner(native);
+            return NotOwning{owner, host::gcnew<Proxy>(native, false)};
         },
+        false,
         [](const host::Object& proxy) { proxy.as<Proxy>().Dispose(); },
         [](const host::Object& proxy) { return proxy.as<Proxy>().IsValidObject(); },
         [](const host::Object& proxy) -> const void* { return nativeObjectOf(proxy.as<Proxy>()); },
@@ -138,8 +144,222 @@ host::String nameOrNull(int nullArgument, int index, const char16_t* name) {
     return nullArgument == index ? host::String() : host::String(name);
 }
 
+// The values a family's table cases work with: the subject table maps key(0) to "Mapped";
+// the operations get key(0) and an info "Other". They live as long as the cases and are
+// disposed with them.
+template <class F>
+struct TableArguments {
+    typename F::Key key = F::key(0);
+    typename F::Info info = F::info(u"Other");
+    TableArguments() = default;
+    TableArguments(const TableArguments&) = delete;
+    TableArguments& operator=(const TableArguments&) = delete;
+    ~TableArguments() {
+        key.Dispose();
+        info.Dispose();
+    }
+};
+
+template <class F>
+typename F::Table tableWithOneMapping(const typename F::Table& table) {
+    const typename F::Key key = F::key(0);
+    const typename F::Info info = F::info(u"Mapped");
+    table.Add(key, info);
+    key.Dispose();
+    info.Dispose();
+    return table;
+}
+
+// The document table that iterator cases walk: one mapping, never changed, so iterators over
+// it stay valid; it is destroyed at exit.
+template <class F>
+interface_testing::DocumentTable<typename F::NativeTable>& walkedDocumentTable() {
+    static interface_testing::DocumentTable<typename F::NativeTable> document;
+    static const bool filled = [] {
+        const typename F::Table referencing = host::gcnew<typename F::Table>(document.get());
+        tableWithOneMapping<F>(referencing).Dispose();
+        return true;
+    }();
+    static_cast<void>(filled);
+    return document;
+}
+
+template <class F>
+std::vector<ClassCase> tableClassCases() {
+    using Table = typename F::Table;
+    using Iterator = typename F::Iterator;
+    using NativeTable = typename F::NativeTable;
+    using NativeIterator = typename F::NativeIterator;
+    walkedDocumentTable<F>();
+    ClassCase table{
+        F::kTable,
+        interface_testing::NativeClassOf<NativeTable>::value,
+        NativeTable::s_GetARunTimeClass(),
+        host::TypeOf<Table>(),
+        [] { return host::Object(tableWithOneMapping<F>(host::gcnew<Table>())); },
+        []() -> AObject* { return new NativeTable(); },
+        [] {
+            auto* const native = new NativeTable();
+            const std::shared_ptr<void> owner(native);
+            return NotOwning{owner, host::gcnew<Table>(native, false)};
+        },
+        true,
+        [](const host::Object& proxy) { proxy.as<Table>().Dispose(); },
+        [](const host::Object& proxy) { return proxy.as<Table>().IsValidObject(); },
+        [](const host::Object& proxy) -> const void* { return F::nativeOf(proxy.as<Table>()); },
+        [](const host::Object& proxy) { return static_cast<bool>(proxy.try_as<Table>()); },
+    };
+    ClassCase iterator{
+        F::kIterator,
+        interface_testing::NativeClassOf<NativeIterator>::value,
+        nullptr,
+        host::TypeOf<Iterator>(),
+        [] {
+            const Table referencing = host::gcnew<Table>(walkedDocumentTable<F>().get());
+            const Iterator walking = F::publicIterator(referencing);
+            walking.MoveNext();
+            return host::Object(walking);
+        },
+        {},
+        [] {
+            auto* const native =
+                new NativeIterator(F::walk(*walkedDocumentTable<F>().get()));
+            const std::shared_ptr<void> owner(native);
+            return NotOwning{owner, host::gcnew<Iterator>(native, false)};
+        },
+        false,
+        [](const host::Object& proxy) { proxy.as<Iterator>().Dispose(); },
+        [](const host::Object& proxy) { return proxy.as<Iterator>().IsValidObject(); },
+        [](const host::Object& proxy) -> const void* { return F::nativeOf(proxy.as<Iterator>()); },
+        [](const host::Object& proxy) { return static_cast<bool>(proxy.try_as<Iterator>()); },
+    };
+    return {table, iterator};
+}
+
+template <class F>
+void addTableOperations(Cases& cases) {
+    using Table = typename F::Table;
+    using Key = typename F::Key;
+    using Info = typename F::Info;
+    using Iterator = typename F::Iterator;
+    using NativeTable = typename F::NativeTable;
+    const auto args = std::make_shared<const TableArguments<F>>();
+    const std::u16string_view table = F::kTable;
+    const auto key = [args](int nullArgument, int index) {
+        return nullArgument == index ? Key(nullptr) : args->key;
+    };
+    const auto info = [args](int nullArgument, int index) {
+        return nullArgument == index ? Info(nullptr) : args->info;
+    };
+    // What Add, Remove and Clear change: the count and the info mapped to key(0).
+    const auto read = [args](const host::Object& subject) {
+        const Table t = subject.as<Table>();
+        const Info found = F::lookup(t, args->key);
+        const std::string text =
+            std::to_string(t.Count()) + ":" + (found ? F::infoText(found) : std::string("none"));
+        if (found) {
+            found.Dispose();
+        }
+        return text;
+    };
+    const auto add = [&cases, table](std::u16string member,
+                                     std::function<void(const host::Object&, int)> run,
+                                     std::function<std::string(const host::Object&)> reads = {}) {
+        cases.push_back({memberFunction(table, member), identity::Construction::None, table,
+                         std::move(run), std::move(reads)});
+    };
+
+    cases.push_back({constructionFunction(F::kNativeTable), identity::Construction::Default, table,
+                     [](const host::Object&, int) { host::gcnew<Table>().Dispose(); },
+                     {}});
+    cases.push_back({memberFunction(table, table), identity::Construction::None, table,
+                     [](const host::Object&, int nullArgument) {
+                         NativeTable* const object = nullArgument == 0 ? nullptr : new NativeTable();
+                         host::gcnew<Table>(object, true).Dispose();
+                     },
+                     {}});
+    cases.push_back({memberFunction(table, table), identity::Construction::Reference, table,
+                     [](const host::Object&, int nullArgument) {
+                         const auto document = std::make_unique<NativeTable>();
+                         host::gcnew<Table>(nullArgument == 0 ? nullptr : document.get()).Dispose();
+                     },
+                     {}});
+    add(u"Count::get",
+        [](const host::Object& subject, int) { static_cast<void>(subject.as<Table>().Count()); });
+    add(u"ContainsKey", [key](const host::Object& subject, int nullArgument) {
+        static_cast<void>(subject.as<Table>().ContainsKey(key(nullArgument, 0)));
+    });
+    add(std::u16string(F::kLookup), [key](const host::Object& subject, int nullArgument) {
+        const Info found = F::lookup(subject.as<Table>(), key(nullArgument, 0));
+        if (found) {
+            found.Dispose();
+        }
+    });
+    add(u"GetKeys", [](const host::Object& subject, int) {
+        const host::IList<Key> keys = subject.as<Table>().GetKeys();
+        for (std::int32_t i = 0; i < keys.Count(); ++i) {
+            keys[i].Dispose();
+        }
+    });
+    add(u"GetValues", [](const host::Object& subject, int) {
+        const host::IList<Info> infos = subject.as<Table>().GetValues();
+        for (std::int32_t i = 0; i < infos.Count(); ++i) {
+            infos[i].Dispose();
+        }
+    });
+    add(
+        u"Add",
+        [key, info](const host::Object& subject, int nullArgument) {
+            subject.as<Table>().Add(key(nullArgument, 0), info(nullArgument, 1));
+        },
+        read);
+    add(
+        u"Remove",
+        [key](const host::Object& subject, int nullArgument) {
+            subject.as<Table>().Remove(key(nullArgument, 0));
+        },
+        read);
+    add(
+        u"Clear", [](const host::Object& subject, int) { subject.as<Table>().Clear(); }, read);
+    add(std::u16string(F::kInternalGetter), [](const host::Object& subject, int) {
+        const Iterator iterator = F::internalIterator(subject.as<Table>());
+        iterator.Dispose();
+    });
+
+    const std::u16string_view iterator = F::kIterator;
+    const auto step = [&cases, iterator](std::u16string member,
+                                         std::function<void(const Iterator&)> run) {
+        cases.push_back({memberFunction(iterator, member), identity::Construction::None, iterator,
+                         [run](const host::Object& subject, int) { run(subject.as<Iterator>()); },
+                         {}});
+    };
+    cases.push_back({memberFunction(iterator, iterator), identity::Construction::None, iterator,
+                     [](const host::Object&, int nullArgument) {
+                         typename F::NativeIterator* const object =
+                             nullArgument == 0
+                                 ? nullptr
+                                 : new typename F::NativeIterator(
+                                       F::walk(*walkedDocumentTable<F>().get()));
+                         host::gcnew<Iterator>(object, true).Dispose();
+                     },
+                     {}});
+    step(u"MoveNext", [](const Iterator& it) { static_cast<void>(it.MoveNext()); });
+    step(u"IsDone", [](const Iterator& it) { static_cast<void>(it.IsDone()); });
+    step(u"Reset", [](const Iterator& it) { it.Reset(); });
+    step(u"GetKey", [](const Iterator& it) {
+        if (const Key found = it.GetKey()) {
+            found.Dispose();
+        }
+    });
+    step(u"GetValue", [](const Iterator& it) {
+        if (const Info found = it.GetValue()) {
+            found.Dispose();
+        }
+    });
+}
+
 std::vector<ClassCase> buildClassCases() {
-    return {
+    std::vector<ClassCase> cases{
         makeClassCase<ExportFontKeyProxy, ExportFontKey>(
             u"ExportFontKeyProxy", NativeClass::ExportFontKey,
             [] { return host::gcnew<ExportFontKeyProxy>(host::String(u"Arial")); }),
@@ -168,6 +388,12 @@ std::vector<ClassCase> buildClassCases() {
             u"ExportPatternInfoProxy", NativeClass::ExportPatternInfo,
             [] { return host::gcnew<ExportPatternInfoProxy>(host::String(u"ANSI31")); }),
     };
+    for (std::vector<ClassCase> family :
+         {tableClassCases<FontTables>(), tableClassCases<LinetypeTables>(),
+          tableClassCases<LineweightTables>(), tableClassCases<PatternTables>()}) {
+        cases.insert(cases.end(), family.begin(), family.end());
+    }
+    return cases;
 }
 
 Cases buildOperationCases() {
@@ -255,6 +481,10 @@ Cases buildOperationCases() {
         [](const ExportPatternInfoProxy& p, const host::String& v) {
             p.DestinationPatternName(v);
         });
+    addTableOperations<FontTables>(cases);
+    addTableOperations<LinetypeTables>(cases);
+    addTableOperations<LineweightTables>(cases);
+    addTableOperations<PatternTables>(cases);
     return cases;
 }
 
@@ -264,6 +494,7 @@ bool OperationCase::hasSubject() const {
     const identity::Operation& row = identityOf(*this);
     return row.kind == identity::OperationKind::PropertyGet ||
            row.kind == identity::OperationKind::PropertySet ||
+           row.kind == identity::OperationKind::Method ||
            row.construction == identity::Construction::Copy;
 }
 

@@ -17,18 +17,29 @@ namespace proxies_test {
 
 namespace identity = Tavenor::Oskera::Proxy::DB::identity;
 
-// One key or info proxy class.
+// A proxy made over a native object with owned false, and that object, which the proxy does
+// not own.
+struct NotOwning {
+    std::shared_ptr<void> native;
+    host::Object proxy;
+};
+
+// One proxy class: a key, an info, a table or an iterator.
 struct ClassCase {
     std::u16string_view proxyClass;
     interface_testing::NativeClass nativeClass;
+    // Registered classes only (keys, infos, tables); null for iterators.
     const ARuntimeClass* runtimeClass;
     host::Type type;
-    // A live proxy made by the value constructor.
+    // A live proxy: a key or info made by its value constructor, a table holding one mapping,
+    // an iterator standing on the one mapping of its table.
     std::function<host::Object()> makeLive;
-    // A new native object of the class, owned by the caller.
+    // Registered classes only: a new native object of the class, owned by the caller.
     std::function<AObject*()> newNative;
-    // A proxy made over `native` with owned false: empty, it never touches `native`.
-    std::function<host::Object(AObject* native)> makeNotOwning;
+    // With owned false a proxy is empty and never touches its object; a simple table's
+    // references it instead (referencesWhenNotOwning).
+    std::function<NotOwning()> makeNotOwning;
+    bool referencesWhenNotOwning;
     std::function<void(const host::Object&)> dispose;
     // The bare members, which run no instance check.
     std::function<bool(const host::Object&)> isValidObject;
@@ -64,7 +75,8 @@ struct OperationCase {
     // index nullArgument of the operation's parameter records is passed null (-1: every argument is
     // valid).
     std::function<void(const host::Object& subject, int nullArgument)> run;
-    // Setters only: the value the setter changes, as text, read through the getter.
+    // Setters and the table operations that change a table: what the operation changes, as
+    // text, read through other operations.
     std::function<std::string(const host::Object& subject)> read;
 
     bool hasSubject() const;
