@@ -51,9 +51,15 @@ std::vector<RefusableArgument> refusableArguments() {
     for (const Class& c : classes) {
         if (!c.property.empty()) {
             rows.push_back({memberFunction(c.proxy, std::u16string(c.property) + u"::set"),
-                            identity::Construction::None, c.proxy, c.argument, {}});
-            rows.push_back({constructionFunction(c.native), identity::Construction::Value, c.proxy,
-                            c.argument, {}});
+                            identity::Construction::None,
+                            c.proxy,
+                            c.argument,
+                            {}});
+            rows.push_back({constructionFunction(c.native),
+                            identity::Construction::Value,
+                            c.proxy,
+                            c.argument,
+                            {}});
         }
         rows.push_back({constructionFunction(c.native), identity::Construction::Copy, c.proxy,
                         u"other", c.proxy});
@@ -78,8 +84,7 @@ std::vector<RefusableArgument> refusableArguments() {
          u"ExportLineweightInfoProxy", u"exportLineweightKey", u"exportLineweightKey",
          u"exportLineweightInfo"},
         {u"ExportPatternTableProxy", u"GetExportPatternInfo", u"ExportPatternKeyProxy",
-         u"ExportPatternInfoProxy", u"exportpatternKey", u"exportPatternKey",
-         u"exportPatternInfo"},
+         u"ExportPatternInfoProxy", u"exportpatternKey", u"exportPatternKey", u"exportPatternInfo"},
     };
     for (const Table& t : tables) {
         const auto row = [&](std::u16string_view member, std::u16string_view argument,

@@ -222,8 +222,7 @@ std::vector<ClassCase> tableClassCases() {
         },
         {},
         [] {
-            auto* const native =
-                new NativeIterator(F::walk(*walkedDocumentTable<F>().get()));
+            auto* const native = new NativeIterator(F::walk(*walkedDocumentTable<F>().get()));
             const std::shared_ptr<void> owner(native);
             return NotOwning{owner, host::gcnew<Iterator>(native, false)};
         },
@@ -269,16 +268,23 @@ void addTableOperations(Cases& cases) {
                          std::move(run), std::move(reads)});
     };
 
-    cases.push_back({constructionFunction(F::kNativeTable), identity::Construction::Default, table,
+    cases.push_back({constructionFunction(F::kNativeTable),
+                     identity::Construction::Default,
+                     table,
                      [](const host::Object&, int) { host::gcnew<Table>().Dispose(); },
                      {}});
-    cases.push_back({memberFunction(table, table), identity::Construction::None, table,
+    cases.push_back({memberFunction(table, table),
+                     identity::Construction::None,
+                     table,
                      [](const host::Object&, int nullArgument) {
-                         NativeTable* const object = nullArgument == 0 ? nullptr : new NativeTable();
+                         NativeTable* const object =
+                             nullArgument == 0 ? nullptr : new NativeTable();
                          host::gcnew<Table>(object, true).Dispose();
                      },
                      {}});
-    cases.push_back({memberFunction(table, table), identity::Construction::Reference, table,
+    cases.push_back({memberFunction(table, table),
+                     identity::Construction::Reference,
+                     table,
                      [](const host::Object&, int nullArgument) {
                          const auto document = std::make_unique<NativeTable>();
                          host::gcnew<Table>(nullArgument == 0 ? nullptr : document.get()).Dispose();
@@ -329,17 +335,20 @@ void addTableOperations(Cases& cases) {
     const std::u16string_view iterator = F::kIterator;
     const auto step = [&cases, iterator](std::u16string member,
                                          std::function<void(const Iterator&)> run) {
-        cases.push_back({memberFunction(iterator, member), identity::Construction::None, iterator,
+        cases.push_back({memberFunction(iterator, member),
+                         identity::Construction::None,
+                         iterator,
                          [run](const host::Object& subject, int) { run(subject.as<Iterator>()); },
                          {}});
     };
-    cases.push_back({memberFunction(iterator, iterator), identity::Construction::None, iterator,
+    cases.push_back({memberFunction(iterator, iterator),
+                     identity::Construction::None,
+                     iterator,
                      [](const host::Object&, int nullArgument) {
                          typename F::NativeIterator* const object =
-                             nullArgument == 0
-                                 ? nullptr
-                                 : new typename F::NativeIterator(
-                                       F::walk(*walkedDocumentTable<F>().get()));
+                             nullArgument == 0 ? nullptr
+                                               : new typename F::NativeIterator(
+                                                     F::walk(*walkedDocumentTable<F>().get()));
                          host::gcnew<Iterator>(object, true).Dispose();
                      },
                      {}});

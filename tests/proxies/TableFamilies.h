@@ -144,7 +144,9 @@ struct LineweightTables {
     static Info lookup(const Table& table, const Key& key) {
         return table.GetExportLineweightInfo(key);
     }
-    static Iterator publicIterator(const Table& table) { return table.GetLineweightTableIterator(); }
+    static Iterator publicIterator(const Table& table) {
+        return table.GetLineweightTableIterator();
+    }
     static Iterator internalIterator(const Table& table) {
         return table.GetExportLineweightTableIteratorInternal();
     }
@@ -189,13 +191,9 @@ struct PatternTables {
         return std::to_string(static_cast<int>(key.OriginalFillPatternType())) + "/" +
                key.OriginalFillPatternName().ToUtf8();
     }
-    static void changeKey(const Key& key) {
-        key.OriginalFillPatternName(host::String(u"Changed"));
-    }
+    static void changeKey(const Key& key) { key.OriginalFillPatternName(host::String(u"Changed")); }
     static Info info(std::u16string_view text) { return host::gcnew<Info>(host::String(text)); }
-    static std::string infoText(const Info& info) {
-        return info.DestinationPatternName().ToUtf8();
-    }
+    static std::string infoText(const Info& info) { return info.DestinationPatternName().ToUtf8(); }
     static void changeInfo(const Info& info) {
         info.DestinationPatternName(host::String(u"Changed"));
     }

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <atomic>
-#include <type_traits>
 #include <interface/ExportFontTable.h>
 #include <interface/ExportLinetypeTable.h>
 #include <interface/ExportLineweightTable.h>
 #include <interface/ExportPatternTable.h>
+#include <type_traits>
 #include <utility>
 
 namespace interface_testing {
