@@ -70,11 +70,14 @@ namespace {
 {
     std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
     try {
+        host::PinFrame pins(other);
         ::ExportFontKey* other_native = nullptr;
         const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportFontKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
         validateManagedInstance(other_native);
-        return new ::ExportFontKey(*other_native);
+        ::ExportFontKey* const result_native = new ::ExportFontKey(*other_native);
+        host::GC::KeepAlive(pins);
+        return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -128,11 +131,14 @@ namespace {
 {
     std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
     try {
+        host::PinFrame pins(other);
         ::ExportFontInfo* other_native = nullptr;
         const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportFontInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
         validateManagedInstance(other_native);
-        return new ::ExportFontInfo(*other_native);
+        ::ExportFontInfo* const result_native = new ::ExportFontInfo(*other_native);
+        host::GC::KeepAlive(pins);
+        return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -290,10 +296,11 @@ host::String ExportFontKeyProxy::OriginalFontName() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get"_hs), u"ExportFontKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportFontKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getOriginalFontName();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -315,13 +322,14 @@ void ExportFontKeyProxy::OriginalFontName(const host::String& originalFontName) 
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs), u"ExportFontKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString originalFontName_native;
         const ManagedProxyToNativeParameter originalFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs), u"originalFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(originalFontName, originalFontName_native, &originalFontName_record);
         ::ExportFontKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setOriginalFontName(AString(originalFontName_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -364,10 +372,11 @@ host::String ExportFontInfoProxy::DestinationFontName() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get"_hs), u"ExportFontInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportFontInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getDestinationFontName();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -389,13 +398,14 @@ void ExportFontInfoProxy::DestinationFontName(const host::String& destinationFon
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set"_hs), u"ExportFontInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString destinationFontName_native;
         const ManagedProxyToNativeParameter destinationFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set"_hs), u"destinationFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(destinationFontName, destinationFontName_native, &destinationFontName_record);
         ::ExportFontInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setDestinationFontName(AString(destinationFontName_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -438,9 +448,10 @@ std::int32_t ExportFontTableProxy::Count() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get"_hs), u"ExportFontTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportFontTable* const target = self->getNativeObject();
         const std::int32_t result_native = target->getCount();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -462,14 +473,14 @@ bool ExportFontTableProxy::ContainsKey(const DB::ExportFontKeyProxy& exportfontK
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey"_hs), u"ExportFontTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, exportfontKey);
         ::ExportFontKey* exportfontKey_native = nullptr;
         const ManagedProxyToNativeParameter exportfontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey"_hs), u"exportfontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportFontKeyProxyTypeConverter::ManagedToNative(exportfontKey, exportfontKey_native, &exportfontKey_record);
         validateManagedInstance(exportfontKey_native);
         ::ExportFontTable* const target = self->getNativeObject();
         const bool result_native = target->containsKey(*exportfontKey_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(exportfontKey);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -491,14 +502,14 @@ DB::ExportFontInfoProxy ExportFontTableProxy::GetExportFontInfo(const DB::Export
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo"_hs), u"ExportFontTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, exportFontKey);
         ::ExportFontKey* exportFontKey_native = nullptr;
         const ManagedProxyToNativeParameter exportFontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo"_hs), u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportFontKeyProxyTypeConverter::ManagedToNative(exportFontKey, exportFontKey_native, &exportFontKey_record);
         validateManagedInstance(exportFontKey_native);
         ::ExportFontTable* const target = self->getNativeObject();
         OwnerReturn<::ExportFontInfo> result_native = target->getExportFontInfo(*exportFontKey_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(exportFontKey);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<DB::ExportFontInfoProxy>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -520,9 +531,10 @@ host::IList<DB::ExportFontKeyProxy> ExportFontTableProxy::GetKeys() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys"_hs), u"ExportFontTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportFontTable* const target = self->getNativeObject();
         ArrReturn<::ExportFontKey> result_native = target->getKeys();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportFontKeyProxy>>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -544,9 +556,10 @@ host::IList<DB::ExportFontInfoProxy> ExportFontTableProxy::GetValues() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues"_hs), u"ExportFontTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportFontTable* const target = self->getNativeObject();
         ArrReturn<::ExportFontInfo> result_native = target->getValues();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportFontInfoProxy>>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -568,6 +581,7 @@ void ExportFontTableProxy::Add(const DB::ExportFontKeyProxy& exportFontKey, cons
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs), u"ExportFontTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, exportFontKey, exportFontInfo);
         ::ExportFontKey* exportFontKey_native = nullptr;
         const ManagedProxyToNativeParameter exportFontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs), u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportFontKeyProxyTypeConverter::ManagedToNative(exportFontKey, exportFontKey_native, &exportFontKey_record);
@@ -578,9 +592,7 @@ void ExportFontTableProxy::Add(const DB::ExportFontKeyProxy& exportFontKey, cons
         validateManagedInstance(exportFontInfo_native);
         ::ExportFontTable* const target = self->getNativeObject();
         target->add(*exportFontKey_native, *exportFontInfo_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(exportFontKey);
-        host::GC::KeepAlive(exportFontInfo);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -601,14 +613,14 @@ void ExportFontTableProxy::Remove(const DB::ExportFontKeyProxy& exportFontKey) c
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove"_hs), u"ExportFontTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, exportFontKey);
         ::ExportFontKey* exportFontKey_native = nullptr;
         const ManagedProxyToNativeParameter exportFontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove"_hs), u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportFontKeyProxyTypeConverter::ManagedToNative(exportFontKey, exportFontKey_native, &exportFontKey_record);
         validateManagedInstance(exportFontKey_native);
         ::ExportFontTable* const target = self->getNativeObject();
         target->remove(*exportFontKey_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(exportFontKey);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -629,9 +641,10 @@ void ExportFontTableProxy::Clear() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear"_hs), u"ExportFontTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportFontTable* const target = self->getNativeObject();
         target->clear();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -652,9 +665,10 @@ DB::ExportFontTableIteratorProxy ExportFontTableProxy::GetExportFontTableIterato
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal"_hs), u"ExportFontTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportFontTable* const target = self->getNativeObject();
         const ::ExportFontTableIterator result_native = target->getExportFontTableIterator();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIExportFontTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -716,10 +730,11 @@ bool ExportFontTableIteratorProxy::MoveNext() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext"_hs), u"ExportFontTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportFontTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const bool result_native = target->moveNext();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -741,10 +756,11 @@ bool ExportFontTableIteratorProxy::IsDone() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone"_hs), u"ExportFontTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportFontTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const bool result_native = target->isDone();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -766,10 +782,11 @@ void ExportFontTableIteratorProxy::Reset() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset"_hs), u"ExportFontTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportFontTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->reset();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -790,10 +807,11 @@ DB::ExportFontKeyProxy ExportFontTableIteratorProxy::GetKey() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey"_hs), u"ExportFontTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportFontTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         OwnerReturn<::ExportFontKey> result_native = target->getKey();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<DB::ExportFontKeyProxy>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -815,10 +833,11 @@ DB::ExportFontInfoProxy ExportFontTableIteratorProxy::GetValue() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue"_hs), u"ExportFontTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportFontTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         OwnerReturn<::ExportFontInfo> result_native = target->getValue();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<DB::ExportFontInfoProxy>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();

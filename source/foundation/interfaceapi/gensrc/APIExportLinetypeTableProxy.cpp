@@ -70,11 +70,14 @@ namespace {
 {
     std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
     try {
+        host::PinFrame pins(other);
         ::ExportLinetypeKey* other_native = nullptr;
         const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
         validateManagedInstance(other_native);
-        return new ::ExportLinetypeKey(*other_native);
+        ::ExportLinetypeKey* const result_native = new ::ExportLinetypeKey(*other_native);
+        host::GC::KeepAlive(pins);
+        return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -128,11 +131,14 @@ namespace {
 {
     std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
     try {
+        host::PinFrame pins(other);
         ::ExportLinetypeInfo* other_native = nullptr;
         const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportLinetypeInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
         validateManagedInstance(other_native);
-        return new ::ExportLinetypeInfo(*other_native);
+        ::ExportLinetypeInfo* const result_native = new ::ExportLinetypeInfo(*other_native);
+        host::GC::KeepAlive(pins);
+        return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -290,10 +296,11 @@ host::String ExportLinetypeKeyProxy::OriginalLinetypeName() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get"_hs), u"ExportLinetypeKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLinetypeKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getOriginalLinetypeName();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -315,13 +322,14 @@ void ExportLinetypeKeyProxy::OriginalLinetypeName(const host::String& originalLi
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set"_hs), u"ExportLinetypeKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString originalLinetypeName_native;
         const ManagedProxyToNativeParameter originalLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set"_hs), u"originalLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(originalLinetypeName, originalLinetypeName_native, &originalLinetypeName_record);
         ::ExportLinetypeKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setOriginalLinetypeName(AString(originalLinetypeName_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -364,10 +372,11 @@ host::String ExportLinetypeInfoProxy::DestinationLinetypeName() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get"_hs), u"ExportLinetypeInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLinetypeInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getDestinationLinetypeName();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -389,13 +398,14 @@ void ExportLinetypeInfoProxy::DestinationLinetypeName(const host::String& destin
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set"_hs), u"ExportLinetypeInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString destinationLinetypeName_native;
         const ManagedProxyToNativeParameter destinationLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set"_hs), u"destinationLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(destinationLinetypeName, destinationLinetypeName_native, &destinationLinetypeName_record);
         ::ExportLinetypeInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setDestinationLinetypeName(AString(destinationLinetypeName_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -438,9 +448,10 @@ std::int32_t ExportLinetypeTableProxy::Count() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get"_hs), u"ExportLinetypeTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLinetypeTable* const target = self->getNativeObject();
         const std::int32_t result_native = target->getCount();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -462,14 +473,14 @@ bool ExportLinetypeTableProxy::ContainsKey(const DB::ExportLinetypeKeyProxy& exp
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey"_hs), u"ExportLinetypeTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, exportLinetypeKey);
         ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
         const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
         validateManagedInstance(exportLinetypeKey_native);
         ::ExportLinetypeTable* const target = self->getNativeObject();
         const bool result_native = target->containsKey(*exportLinetypeKey_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(exportLinetypeKey);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -491,14 +502,14 @@ DB::ExportLinetypeInfoProxy ExportLinetypeTableProxy::GetExportLinetypeInfo(cons
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo"_hs), u"ExportLinetypeTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, exportLinetypeKey);
         ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
         const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
         validateManagedInstance(exportLinetypeKey_native);
         ::ExportLinetypeTable* const target = self->getNativeObject();
         OwnerReturn<::ExportLinetypeInfo> result_native = target->getExportLinetypeInfo(*exportLinetypeKey_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(exportLinetypeKey);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<DB::ExportLinetypeInfoProxy>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -520,9 +531,10 @@ host::IList<DB::ExportLinetypeKeyProxy> ExportLinetypeTableProxy::GetKeys() cons
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys"_hs), u"ExportLinetypeTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLinetypeTable* const target = self->getNativeObject();
         ArrReturn<::ExportLinetypeKey> result_native = target->getKeys();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportLinetypeKeyProxy>>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -544,9 +556,10 @@ host::IList<DB::ExportLinetypeInfoProxy> ExportLinetypeTableProxy::GetValues() c
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues"_hs), u"ExportLinetypeTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLinetypeTable* const target = self->getNativeObject();
         ArrReturn<::ExportLinetypeInfo> result_native = target->getValues();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportLinetypeInfoProxy>>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -568,6 +581,7 @@ void ExportLinetypeTableProxy::Add(const DB::ExportLinetypeKeyProxy& exportLinet
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs), u"ExportLinetypeTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, exportLinetypeKey, exportLinetypeInfo);
         ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
         const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
@@ -578,9 +592,7 @@ void ExportLinetypeTableProxy::Add(const DB::ExportLinetypeKeyProxy& exportLinet
         validateManagedInstance(exportLinetypeInfo_native);
         ::ExportLinetypeTable* const target = self->getNativeObject();
         target->add(*exportLinetypeKey_native, *exportLinetypeInfo_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(exportLinetypeKey);
-        host::GC::KeepAlive(exportLinetypeInfo);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -601,14 +613,14 @@ void ExportLinetypeTableProxy::Remove(const DB::ExportLinetypeKeyProxy& exportLi
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove"_hs), u"ExportLinetypeTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, exportLinetypeKey);
         ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
         const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
         validateManagedInstance(exportLinetypeKey_native);
         ::ExportLinetypeTable* const target = self->getNativeObject();
         target->remove(*exportLinetypeKey_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(exportLinetypeKey);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -629,9 +641,10 @@ void ExportLinetypeTableProxy::Clear() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear"_hs), u"ExportLinetypeTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLinetypeTable* const target = self->getNativeObject();
         target->clear();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -652,9 +665,10 @@ DB::ExportLinetypeTableIteratorProxy ExportLinetypeTableProxy::GetExportLinetype
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal"_hs), u"ExportLinetypeTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLinetypeTable* const target = self->getNativeObject();
         const ::ExportLinetypeTableIterator result_native = target->getExportLinetypeTableIterator();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIExportLinetypeTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -716,10 +730,11 @@ bool ExportLinetypeTableIteratorProxy::MoveNext() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const bool result_native = target->moveNext();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -741,10 +756,11 @@ bool ExportLinetypeTableIteratorProxy::IsDone() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const bool result_native = target->isDone();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -766,10 +782,11 @@ void ExportLinetypeTableIteratorProxy::Reset() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->reset();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -790,10 +807,11 @@ DB::ExportLinetypeKeyProxy ExportLinetypeTableIteratorProxy::GetKey() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         OwnerReturn<::ExportLinetypeKey> result_native = target->getKey();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<DB::ExportLinetypeKeyProxy>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -815,10 +833,11 @@ DB::ExportLinetypeInfoProxy ExportLinetypeTableIteratorProxy::GetValue() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         OwnerReturn<::ExportLinetypeInfo> result_native = target->getValue();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<DB::ExportLinetypeInfoProxy>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();

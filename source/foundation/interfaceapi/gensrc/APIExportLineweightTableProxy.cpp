@@ -69,11 +69,14 @@ namespace {
 {
     std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
     try {
+        host::PinFrame pins(other);
         ::ExportLineweightKey* other_native = nullptr;
         const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportLineweightKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
         validateManagedInstance(other_native);
-        return new ::ExportLineweightKey(*other_native);
+        ::ExportLineweightKey* const result_native = new ::ExportLineweightKey(*other_native);
+        host::GC::KeepAlive(pins);
+        return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -127,11 +130,14 @@ namespace {
 {
     std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
     try {
+        host::PinFrame pins(other);
         ::ExportLineweightInfo* other_native = nullptr;
         const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportLineweightInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
         validateManagedInstance(other_native);
-        return new ::ExportLineweightInfo(*other_native);
+        ::ExportLineweightInfo* const result_native = new ::ExportLineweightInfo(*other_native);
+        host::GC::KeepAlive(pins);
+        return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -289,10 +295,11 @@ std::int32_t ExportLineweightKeyProxy::OriginalLineweight() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get"_hs), u"ExportLineweightKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLineweightKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const std::int32_t result_native = target->getOriginalLineweight();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -314,12 +321,13 @@ void ExportLineweightKeyProxy::OriginalLineweight(std::int32_t originalLineweigh
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set"_hs), u"ExportLineweightKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         const ManagedProxyToNativeParameter originalLineweight_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set"_hs), u"originalLineweight"_hs, ManagedProxyToNativeOption::AcceptNull);
         const std::int32_t originalLineweight_native = originalLineweight;
         ::ExportLineweightKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setOriginalLineweight(originalLineweight_native);
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -362,10 +370,11 @@ host::String ExportLineweightInfoProxy::DestinationLineweightName() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get"_hs), u"ExportLineweightInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLineweightInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getDestinationLineweightName();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -387,13 +396,14 @@ void ExportLineweightInfoProxy::DestinationLineweightName(const host::String& de
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set"_hs), u"ExportLineweightInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString destinationLineweightName_native;
         const ManagedProxyToNativeParameter destinationLineweightName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set"_hs), u"destinationLineweightName"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(destinationLineweightName, destinationLineweightName_native, &destinationLineweightName_record);
         ::ExportLineweightInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setDestinationLineweightName(AString(destinationLineweightName_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -436,9 +446,10 @@ std::int32_t ExportLineweightTableProxy::Count() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get"_hs), u"ExportLineweightTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLineweightTable* const target = self->getNativeObject();
         const std::int32_t result_native = target->getCount();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -460,14 +471,14 @@ bool ExportLineweightTableProxy::ContainsKey(const DB::ExportLineweightKeyProxy&
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey"_hs), u"ExportLineweightTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, exportLineweightKey);
         ::ExportLineweightKey* exportLineweightKey_native = nullptr;
         const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
         validateManagedInstance(exportLineweightKey_native);
         ::ExportLineweightTable* const target = self->getNativeObject();
         const bool result_native = target->containsKey(*exportLineweightKey_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(exportLineweightKey);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -489,14 +500,14 @@ DB::ExportLineweightInfoProxy ExportLineweightTableProxy::GetExportLineweightInf
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo"_hs), u"ExportLineweightTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, exportLineweightKey);
         ::ExportLineweightKey* exportLineweightKey_native = nullptr;
         const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
         validateManagedInstance(exportLineweightKey_native);
         ::ExportLineweightTable* const target = self->getNativeObject();
         OwnerReturn<::ExportLineweightInfo> result_native = target->getExportLineweightInfo(*exportLineweightKey_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(exportLineweightKey);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<DB::ExportLineweightInfoProxy>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -518,9 +529,10 @@ host::IList<DB::ExportLineweightKeyProxy> ExportLineweightTableProxy::GetKeys() 
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys"_hs), u"ExportLineweightTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLineweightTable* const target = self->getNativeObject();
         ArrReturn<::ExportLineweightKey> result_native = target->getKeys();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportLineweightKeyProxy>>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -542,9 +554,10 @@ host::IList<DB::ExportLineweightInfoProxy> ExportLineweightTableProxy::GetValues
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues"_hs), u"ExportLineweightTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLineweightTable* const target = self->getNativeObject();
         ArrReturn<::ExportLineweightInfo> result_native = target->getValues();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportLineweightInfoProxy>>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -566,6 +579,7 @@ void ExportLineweightTableProxy::Add(const DB::ExportLineweightKeyProxy& exportL
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs), u"ExportLineweightTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, exportLineweightKey, exportLineweightInfo);
         ::ExportLineweightKey* exportLineweightKey_native = nullptr;
         const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
@@ -576,9 +590,7 @@ void ExportLineweightTableProxy::Add(const DB::ExportLineweightKeyProxy& exportL
         validateManagedInstance(exportLineweightInfo_native);
         ::ExportLineweightTable* const target = self->getNativeObject();
         target->add(*exportLineweightKey_native, *exportLineweightInfo_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(exportLineweightKey);
-        host::GC::KeepAlive(exportLineweightInfo);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -599,14 +611,14 @@ void ExportLineweightTableProxy::Remove(const DB::ExportLineweightKeyProxy& expo
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove"_hs), u"ExportLineweightTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, exportLineweightKey);
         ::ExportLineweightKey* exportLineweightKey_native = nullptr;
         const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
         validateManagedInstance(exportLineweightKey_native);
         ::ExportLineweightTable* const target = self->getNativeObject();
         target->remove(*exportLineweightKey_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(exportLineweightKey);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -627,9 +639,10 @@ void ExportLineweightTableProxy::Clear() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear"_hs), u"ExportLineweightTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLineweightTable* const target = self->getNativeObject();
         target->clear();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -650,9 +663,10 @@ DB::ExportLineweightTableIteratorProxy ExportLineweightTableProxy::GetExportLine
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal"_hs), u"ExportLineweightTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLineweightTable* const target = self->getNativeObject();
         const ::ExportLineweightTableIterator result_native = target->getExportLineweightTableIterator();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIExportLineweightTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -714,10 +728,11 @@ bool ExportLineweightTableIteratorProxy::MoveNext() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext"_hs), u"ExportLineweightTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const bool result_native = target->moveNext();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -739,10 +754,11 @@ bool ExportLineweightTableIteratorProxy::IsDone() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone"_hs), u"ExportLineweightTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const bool result_native = target->isDone();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -764,10 +780,11 @@ void ExportLineweightTableIteratorProxy::Reset() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset"_hs), u"ExportLineweightTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->reset();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -788,10 +805,11 @@ DB::ExportLineweightKeyProxy ExportLineweightTableIteratorProxy::GetKey() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey"_hs), u"ExportLineweightTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         OwnerReturn<::ExportLineweightKey> result_native = target->getKey();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<DB::ExportLineweightKeyProxy>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -813,10 +831,11 @@ DB::ExportLineweightInfoProxy ExportLineweightTableIteratorProxy::GetValue() con
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue"_hs), u"ExportLineweightTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         OwnerReturn<::ExportLineweightInfo> result_native = target->getValue();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<DB::ExportLineweightInfoProxy>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();

@@ -72,11 +72,14 @@ namespace {
 {
     std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
     try {
+        host::PinFrame pins(other);
         ::ExportPatternKey* other_native = nullptr;
         const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportPatternKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
         validateManagedInstance(other_native);
-        return new ::ExportPatternKey(*other_native);
+        ::ExportPatternKey* const result_native = new ::ExportPatternKey(*other_native);
+        host::GC::KeepAlive(pins);
+        return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -130,11 +133,14 @@ namespace {
 {
     std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
     try {
+        host::PinFrame pins(other);
         ::ExportPatternInfo* other_native = nullptr;
         const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportPatternInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
         validateManagedInstance(other_native);
-        return new ::ExportPatternInfo(*other_native);
+        ::ExportPatternInfo* const result_native = new ::ExportPatternInfo(*other_native);
+        host::GC::KeepAlive(pins);
+        return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -292,10 +298,11 @@ FillPatternTargetProxy ExportPatternKeyProxy::OriginalFillPatternType() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get"_hs), u"ExportPatternKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportPatternKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const FillPatternTarget::Enum result_native = target->getOriginalFillPatternType();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return static_cast<FillPatternTargetProxy>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -317,12 +324,13 @@ void ExportPatternKeyProxy::OriginalFillPatternType(FillPatternTargetProxy origi
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs), u"ExportPatternKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         const ManagedProxyToNativeParameter originalFillPatternType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs), u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
         const FillPatternTarget::Enum originalFillPatternType_native = static_cast<FillPatternTarget::Enum>(originalFillPatternType);
         ::ExportPatternKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setOriginalFillPatternType(originalFillPatternType_native);
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -343,10 +351,11 @@ host::String ExportPatternKeyProxy::OriginalFillPatternName() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get"_hs), u"ExportPatternKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportPatternKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getOriginalFillPatternName();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -368,13 +377,14 @@ void ExportPatternKeyProxy::OriginalFillPatternName(const host::String& original
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set"_hs), u"ExportPatternKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString originalFillPatternName_native;
         const ManagedProxyToNativeParameter originalFillPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set"_hs), u"originalFillPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(originalFillPatternName, originalFillPatternName_native, &originalFillPatternName_record);
         ::ExportPatternKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setOriginalFillPatternName(AString(originalFillPatternName_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -417,10 +427,11 @@ host::String ExportPatternInfoProxy::DestinationPatternName() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get"_hs), u"ExportPatternInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportPatternInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getDestinationPatternName();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -442,13 +453,14 @@ void ExportPatternInfoProxy::DestinationPatternName(const host::String& destinat
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set"_hs), u"ExportPatternInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString destinationPatternName_native;
         const ManagedProxyToNativeParameter destinationPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set"_hs), u"destinationPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(destinationPatternName, destinationPatternName_native, &destinationPatternName_record);
         ::ExportPatternInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setDestinationPatternName(AString(destinationPatternName_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -491,9 +503,10 @@ std::int32_t ExportPatternTableProxy::Count() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get"_hs), u"ExportPatternTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportPatternTable* const target = self->getNativeObject();
         const std::int32_t result_native = target->getCount();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -515,14 +528,14 @@ bool ExportPatternTableProxy::ContainsKey(const DB::ExportPatternKeyProxy& expor
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey"_hs), u"ExportPatternTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, exportpatternKey);
         ::ExportPatternKey* exportpatternKey_native = nullptr;
         const ManagedProxyToNativeParameter exportpatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey"_hs), u"exportpatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportpatternKey, exportpatternKey_native, &exportpatternKey_record);
         validateManagedInstance(exportpatternKey_native);
         ::ExportPatternTable* const target = self->getNativeObject();
         const bool result_native = target->containsKey(*exportpatternKey_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(exportpatternKey);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -544,14 +557,14 @@ DB::ExportPatternInfoProxy ExportPatternTableProxy::GetExportPatternInfo(const D
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo"_hs), u"ExportPatternTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, exportPatternKey);
         ::ExportPatternKey* exportPatternKey_native = nullptr;
         const ManagedProxyToNativeParameter exportPatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo"_hs), u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportPatternKey, exportPatternKey_native, &exportPatternKey_record);
         validateManagedInstance(exportPatternKey_native);
         ::ExportPatternTable* const target = self->getNativeObject();
         OwnerReturn<::ExportPatternInfo> result_native = target->getExportPatternInfo(*exportPatternKey_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(exportPatternKey);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<DB::ExportPatternInfoProxy>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -573,9 +586,10 @@ host::IList<DB::ExportPatternKeyProxy> ExportPatternTableProxy::GetKeys() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys"_hs), u"ExportPatternTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportPatternTable* const target = self->getNativeObject();
         ArrReturn<::ExportPatternKey> result_native = target->getKeys();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportPatternKeyProxy>>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -597,9 +611,10 @@ host::IList<DB::ExportPatternInfoProxy> ExportPatternTableProxy::GetValues() con
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues"_hs), u"ExportPatternTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportPatternTable* const target = self->getNativeObject();
         ArrReturn<::ExportPatternInfo> result_native = target->getValues();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportPatternInfoProxy>>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -621,6 +636,7 @@ void ExportPatternTableProxy::Add(const DB::ExportPatternKeyProxy& exportPattern
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs), u"ExportPatternTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, exportPatternKey, exportPatternInfo);
         ::ExportPatternKey* exportPatternKey_native = nullptr;
         const ManagedProxyToNativeParameter exportPatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs), u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportPatternKey, exportPatternKey_native, &exportPatternKey_record);
@@ -631,9 +647,7 @@ void ExportPatternTableProxy::Add(const DB::ExportPatternKeyProxy& exportPattern
         validateManagedInstance(exportPatternInfo_native);
         ::ExportPatternTable* const target = self->getNativeObject();
         target->add(*exportPatternKey_native, *exportPatternInfo_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(exportPatternKey);
-        host::GC::KeepAlive(exportPatternInfo);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -654,14 +668,14 @@ void ExportPatternTableProxy::Remove(const DB::ExportPatternKeyProxy& exportPatt
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove"_hs), u"ExportPatternTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, exportPatternKey);
         ::ExportPatternKey* exportPatternKey_native = nullptr;
         const ManagedProxyToNativeParameter exportPatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove"_hs), u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportPatternKey, exportPatternKey_native, &exportPatternKey_record);
         validateManagedInstance(exportPatternKey_native);
         ::ExportPatternTable* const target = self->getNativeObject();
         target->remove(*exportPatternKey_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(exportPatternKey);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -682,9 +696,10 @@ void ExportPatternTableProxy::Clear() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear"_hs), u"ExportPatternTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportPatternTable* const target = self->getNativeObject();
         target->clear();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -705,9 +720,10 @@ DB::ExportPatternTableIteratorProxy ExportPatternTableProxy::GetExportPatternTab
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal"_hs), u"ExportPatternTableProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportPatternTable* const target = self->getNativeObject();
         const ::ExportPatternTableIterator result_native = target->getExportPatternTableIterator();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIExportPatternTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -769,10 +785,11 @@ bool ExportPatternTableIteratorProxy::MoveNext() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext"_hs), u"ExportPatternTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const bool result_native = target->moveNext();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -794,10 +811,11 @@ bool ExportPatternTableIteratorProxy::IsDone() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone"_hs), u"ExportPatternTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const bool result_native = target->isDone();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -819,10 +837,11 @@ void ExportPatternTableIteratorProxy::Reset() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset"_hs), u"ExportPatternTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->reset();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -843,10 +862,11 @@ DB::ExportPatternKeyProxy ExportPatternTableIteratorProxy::GetKey() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey"_hs), u"ExportPatternTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         OwnerReturn<::ExportPatternKey> result_native = target->getKey();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<DB::ExportPatternKeyProxy>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -868,10 +888,11 @@ DB::ExportPatternInfoProxy ExportPatternTableIteratorProxy::GetValue() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue"_hs), u"ExportPatternTableIteratorProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         OwnerReturn<::ExportPatternInfo> result_native = target->getValue();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<DB::ExportPatternInfoProxy>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
