@@ -20,6 +20,7 @@ struct FontTables {
     using Iterator = DB::ExportFontTableIteratorProxy;
     using Key = DB::ExportFontKeyProxy;
     using Info = DB::ExportFontInfoProxy;
+    using NativeKey = ExportFontKey;
     using NativeTable = ExportFontTable;
     using NativeIterator = ExportFontTableIterator;
     static constexpr std::u16string_view kTable = u"ExportFontTableProxy";
@@ -65,6 +66,7 @@ struct LinetypeTables {
     using Iterator = DB::ExportLinetypeTableIteratorProxy;
     using Key = DB::ExportLinetypeKeyProxy;
     using Info = DB::ExportLinetypeInfoProxy;
+    using NativeKey = ExportLinetypeKey;
     using NativeTable = ExportLinetypeTable;
     using NativeIterator = ExportLinetypeTableIterator;
     static constexpr std::u16string_view kTable = u"ExportLinetypeTableProxy";
@@ -117,6 +119,7 @@ struct LineweightTables {
     using Iterator = DB::ExportLineweightTableIteratorProxy;
     using Key = DB::ExportLineweightKeyProxy;
     using Info = DB::ExportLineweightInfoProxy;
+    using NativeKey = ExportLineweightKey;
     using NativeTable = ExportLineweightTable;
     using NativeIterator = ExportLineweightTableIterator;
     static constexpr std::u16string_view kTable = u"ExportLineweightTableProxy";
@@ -169,6 +172,7 @@ struct PatternTables {
     using Iterator = DB::ExportPatternTableIteratorProxy;
     using Key = DB::ExportPatternKeyProxy;
     using Info = DB::ExportPatternInfoProxy;
+    using NativeKey = ExportPatternKey;
     using NativeTable = ExportPatternTable;
     using NativeIterator = ExportPatternTableIterator;
     static constexpr std::u16string_view kTable = u"ExportPatternTableProxy";
