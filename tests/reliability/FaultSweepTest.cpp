@@ -131,16 +131,16 @@ const SweepCases& allCases() {
 }
 
 std::string describe(const identity::Operation& row) {
+    // Only construction functions share a name; their construction tells them apart.
     std::string name = utf8(row.function);
-    switch (row.construction) {
-    case identity::Construction::Value:
+    if (row.construction == identity::Construction::Value) {
         return name + " (value)";
-    case identity::Construction::Default:
+    }
+    if (row.construction == identity::Construction::Default) {
         return name + " (default)";
-    case identity::Construction::Copy:
+    }
+    if (row.construction == identity::Construction::Copy) {
         return name + " (copy)";
-    case identity::Construction::None:
-        break;
     }
     return name;
 }
