@@ -31,15 +31,18 @@ namespace {
 // Makes the native ExportFontKey of the value constructor.
 ::ExportFontKey* ExportFontKey_constructor(const host::String& originalFontName)
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        AString originalFontName_native;
-        const ManagedProxyToNativeParameter originalFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontKey_constructor"_hs), u"originalFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(originalFontName, originalFontName_native, &originalFontName_record);
-        return new ::ExportFontKey(originalFontName_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            AString originalFontName_native;
+            const ManagedProxyToNativeParameter originalFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontKey_constructor"_hs), u"originalFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(originalFontName, originalFontName_native, &originalFontName_record);
+            return new ::ExportFontKey(originalFontName_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -51,12 +54,15 @@ namespace {
 // Makes the native ExportFontKey of the default constructor.
 ::ExportFontKey* ExportFontKey_constructor()
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        return new ::ExportFontKey();
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            return new ::ExportFontKey();
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -68,19 +74,22 @@ namespace {
 // Makes the native ExportFontKey of the copy constructor.
 ::ExportFontKey* ExportFontKey_constructor(const DB::ExportFontKeyProxy& other)
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        host::PinFrame pins(other);
-        ::ExportFontKey* other_native = nullptr;
-        const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportFontKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
-        validateManagedInstance(other_native);
-        ::ExportFontKey* const result_native = new ::ExportFontKey(*other_native);
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            host::PinFrame pins(other);
+            ::ExportFontKey* other_native = nullptr;
+            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportFontKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
+            validateManagedInstance(other_native);
+            ::ExportFontKey* const result_native = new ::ExportFontKey(*other_native);
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -92,15 +101,18 @@ namespace {
 // Makes the native ExportFontInfo of the value constructor.
 ::ExportFontInfo* ExportFontInfo_constructor(const host::String& destinationFontName)
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        AString destinationFontName_native;
-        const ManagedProxyToNativeParameter destinationFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs), u"destinationFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(destinationFontName, destinationFontName_native, &destinationFontName_record);
-        return new ::ExportFontInfo(destinationFontName_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            AString destinationFontName_native;
+            const ManagedProxyToNativeParameter destinationFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs), u"destinationFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(destinationFontName, destinationFontName_native, &destinationFontName_record);
+            return new ::ExportFontInfo(destinationFontName_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -112,12 +124,15 @@ namespace {
 // Makes the native ExportFontInfo of the default constructor.
 ::ExportFontInfo* ExportFontInfo_constructor()
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        return new ::ExportFontInfo();
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            return new ::ExportFontInfo();
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -129,19 +144,22 @@ namespace {
 // Makes the native ExportFontInfo of the copy constructor.
 ::ExportFontInfo* ExportFontInfo_constructor(const DB::ExportFontInfoProxy& other)
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        host::PinFrame pins(other);
-        ::ExportFontInfo* other_native = nullptr;
-        const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportFontInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
-        validateManagedInstance(other_native);
-        ::ExportFontInfo* const result_native = new ::ExportFontInfo(*other_native);
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            host::PinFrame pins(other);
+            ::ExportFontInfo* other_native = nullptr;
+            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportFontInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
+            validateManagedInstance(other_native);
+            ::ExportFontInfo* const result_native = new ::ExportFontInfo(*other_native);
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -153,12 +171,15 @@ namespace {
 // Makes the native ExportFontTable of the default constructor.
 ::ExportFontTable* ExportFontTable_constructor()
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        return new ::ExportFontTable();
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            return new ::ExportFontTable();
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -289,22 +310,25 @@ void ExportFontTableIteratorProxy::Reset()
 
 host::String ExportFontKeyProxy::OriginalFontName() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportFontKeyProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get"_hs), u"ExportFontKeyProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportFontKey* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const AString result_native = target->getOriginalFontName();
-        host::GC::KeepAlive(pins);
-        return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportFontKeyProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get"_hs), u"ExportFontKeyProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportFontKey* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const AString result_native = target->getOriginalFontName();
+            host::GC::KeepAlive(pins);
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -315,24 +339,27 @@ host::String ExportFontKeyProxy::OriginalFontName() const
 
 void ExportFontKeyProxy::OriginalFontName(const host::String& originalFontName) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportFontKeyProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs), u"ExportFontKeyProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        AString originalFontName_native;
-        const ManagedProxyToNativeParameter originalFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs), u"originalFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(originalFontName, originalFontName_native, &originalFontName_record);
-        ::ExportFontKey* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setOriginalFontName(AString(originalFontName_native));
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportFontKeyProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs), u"ExportFontKeyProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            AString originalFontName_native;
+            const ManagedProxyToNativeParameter originalFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs), u"originalFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(originalFontName, originalFontName_native, &originalFontName_record);
+            ::ExportFontKey* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setOriginalFontName(AString(originalFontName_native));
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -365,22 +392,25 @@ void ExportFontKeyProxy::Dispose() const
 
 host::String ExportFontInfoProxy::DestinationFontName() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportFontInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get"_hs), u"ExportFontInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportFontInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const AString result_native = target->getDestinationFontName();
-        host::GC::KeepAlive(pins);
-        return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportFontInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get"_hs), u"ExportFontInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportFontInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const AString result_native = target->getDestinationFontName();
+            host::GC::KeepAlive(pins);
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -391,24 +421,27 @@ host::String ExportFontInfoProxy::DestinationFontName() const
 
 void ExportFontInfoProxy::DestinationFontName(const host::String& destinationFontName) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportFontInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set"_hs), u"ExportFontInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        AString destinationFontName_native;
-        const ManagedProxyToNativeParameter destinationFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set"_hs), u"destinationFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(destinationFontName, destinationFontName_native, &destinationFontName_record);
-        ::ExportFontInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setDestinationFontName(AString(destinationFontName_native));
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportFontInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set"_hs), u"ExportFontInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            AString destinationFontName_native;
+            const ManagedProxyToNativeParameter destinationFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set"_hs), u"destinationFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(destinationFontName, destinationFontName_native, &destinationFontName_record);
+            ::ExportFontInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setDestinationFontName(AString(destinationFontName_native));
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -441,21 +474,24 @@ void ExportFontInfoProxy::Dispose() const
 
 std::int32_t ExportFontTableProxy::Count() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportFontTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get"_hs), u"ExportFontTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportFontTable* const target = self->getNativeObject();
-        const std::int32_t result_native = target->getCount();
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportFontTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get"_hs), u"ExportFontTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportFontTable* const target = self->getNativeObject();
+            const std::int32_t result_native = target->getCount();
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -466,25 +502,28 @@ std::int32_t ExportFontTableProxy::Count() const
 
 bool ExportFontTableProxy::ContainsKey(const DB::ExportFontKeyProxy& exportfontKey) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportFontTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey"_hs), u"ExportFontTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, exportfontKey);
-        ::ExportFontKey* exportfontKey_native = nullptr;
-        const ManagedProxyToNativeParameter exportfontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey"_hs), u"exportfontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportFontKeyProxyTypeConverter::ManagedToNative(exportfontKey, exportfontKey_native, &exportfontKey_record);
-        validateManagedInstance(exportfontKey_native);
-        ::ExportFontTable* const target = self->getNativeObject();
-        const bool result_native = target->containsKey(*exportfontKey_native);
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportFontTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey"_hs), u"ExportFontTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, exportfontKey);
+            ::ExportFontKey* exportfontKey_native = nullptr;
+            const ManagedProxyToNativeParameter exportfontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey"_hs), u"exportfontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportFontKeyProxyTypeConverter::ManagedToNative(exportfontKey, exportfontKey_native, &exportfontKey_record);
+            validateManagedInstance(exportfontKey_native);
+            ::ExportFontTable* const target = self->getNativeObject();
+            const bool result_native = target->containsKey(*exportfontKey_native);
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -495,25 +534,28 @@ bool ExportFontTableProxy::ContainsKey(const DB::ExportFontKeyProxy& exportfontK
 
 DB::ExportFontInfoProxy ExportFontTableProxy::GetExportFontInfo(const DB::ExportFontKeyProxy& exportFontKey) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportFontTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo"_hs), u"ExportFontTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, exportFontKey);
-        ::ExportFontKey* exportFontKey_native = nullptr;
-        const ManagedProxyToNativeParameter exportFontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo"_hs), u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportFontKeyProxyTypeConverter::ManagedToNative(exportFontKey, exportFontKey_native, &exportFontKey_record);
-        validateManagedInstance(exportFontKey_native);
-        ::ExportFontTable* const target = self->getNativeObject();
-        OwnerReturn<::ExportFontInfo> result_native = target->getExportFontInfo(*exportFontKey_native);
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<DB::ExportFontInfoProxy>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportFontTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo"_hs), u"ExportFontTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, exportFontKey);
+            ::ExportFontKey* exportFontKey_native = nullptr;
+            const ManagedProxyToNativeParameter exportFontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo"_hs), u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportFontKeyProxyTypeConverter::ManagedToNative(exportFontKey, exportFontKey_native, &exportFontKey_record);
+            validateManagedInstance(exportFontKey_native);
+            ::ExportFontTable* const target = self->getNativeObject();
+            OwnerReturn<::ExportFontInfo> result_native = target->getExportFontInfo(*exportFontKey_native);
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<DB::ExportFontInfoProxy>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -524,21 +566,24 @@ DB::ExportFontInfoProxy ExportFontTableProxy::GetExportFontInfo(const DB::Export
 
 host::IList<DB::ExportFontKeyProxy> ExportFontTableProxy::GetKeys() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportFontTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys"_hs), u"ExportFontTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportFontTable* const target = self->getNativeObject();
-        ArrReturn<::ExportFontKey> result_native = target->getKeys();
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportFontKeyProxy>>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportFontTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys"_hs), u"ExportFontTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportFontTable* const target = self->getNativeObject();
+            ArrReturn<::ExportFontKey> result_native = target->getKeys();
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportFontKeyProxy>>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -549,21 +594,24 @@ host::IList<DB::ExportFontKeyProxy> ExportFontTableProxy::GetKeys() const
 
 host::IList<DB::ExportFontInfoProxy> ExportFontTableProxy::GetValues() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportFontTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues"_hs), u"ExportFontTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportFontTable* const target = self->getNativeObject();
-        ArrReturn<::ExportFontInfo> result_native = target->getValues();
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportFontInfoProxy>>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportFontTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues"_hs), u"ExportFontTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportFontTable* const target = self->getNativeObject();
+            ArrReturn<::ExportFontInfo> result_native = target->getValues();
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportFontInfoProxy>>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -574,28 +622,31 @@ host::IList<DB::ExportFontInfoProxy> ExportFontTableProxy::GetValues() const
 
 void ExportFontTableProxy::Add(const DB::ExportFontKeyProxy& exportFontKey, const DB::ExportFontInfoProxy& exportFontInfo) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportFontTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs), u"ExportFontTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, exportFontKey, exportFontInfo);
-        ::ExportFontKey* exportFontKey_native = nullptr;
-        const ManagedProxyToNativeParameter exportFontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs), u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportFontKeyProxyTypeConverter::ManagedToNative(exportFontKey, exportFontKey_native, &exportFontKey_record);
-        validateManagedInstance(exportFontKey_native);
-        ::ExportFontInfo* exportFontInfo_native = nullptr;
-        const ManagedProxyToNativeParameter exportFontInfo_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs), u"exportFontInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportFontInfoProxyTypeConverter::ManagedToNative(exportFontInfo, exportFontInfo_native, &exportFontInfo_record);
-        validateManagedInstance(exportFontInfo_native);
-        ::ExportFontTable* const target = self->getNativeObject();
-        target->add(*exportFontKey_native, *exportFontInfo_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportFontTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs), u"ExportFontTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, exportFontKey, exportFontInfo);
+            ::ExportFontKey* exportFontKey_native = nullptr;
+            const ManagedProxyToNativeParameter exportFontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs), u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportFontKeyProxyTypeConverter::ManagedToNative(exportFontKey, exportFontKey_native, &exportFontKey_record);
+            validateManagedInstance(exportFontKey_native);
+            ::ExportFontInfo* exportFontInfo_native = nullptr;
+            const ManagedProxyToNativeParameter exportFontInfo_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs), u"exportFontInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportFontInfoProxyTypeConverter::ManagedToNative(exportFontInfo, exportFontInfo_native, &exportFontInfo_record);
+            validateManagedInstance(exportFontInfo_native);
+            ::ExportFontTable* const target = self->getNativeObject();
+            target->add(*exportFontKey_native, *exportFontInfo_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -606,24 +657,27 @@ void ExportFontTableProxy::Add(const DB::ExportFontKeyProxy& exportFontKey, cons
 
 void ExportFontTableProxy::Remove(const DB::ExportFontKeyProxy& exportFontKey) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportFontTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove"_hs), u"ExportFontTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, exportFontKey);
-        ::ExportFontKey* exportFontKey_native = nullptr;
-        const ManagedProxyToNativeParameter exportFontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove"_hs), u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportFontKeyProxyTypeConverter::ManagedToNative(exportFontKey, exportFontKey_native, &exportFontKey_record);
-        validateManagedInstance(exportFontKey_native);
-        ::ExportFontTable* const target = self->getNativeObject();
-        target->remove(*exportFontKey_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportFontTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove"_hs), u"ExportFontTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, exportFontKey);
+            ::ExportFontKey* exportFontKey_native = nullptr;
+            const ManagedProxyToNativeParameter exportFontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove"_hs), u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportFontKeyProxyTypeConverter::ManagedToNative(exportFontKey, exportFontKey_native, &exportFontKey_record);
+            validateManagedInstance(exportFontKey_native);
+            ::ExportFontTable* const target = self->getNativeObject();
+            target->remove(*exportFontKey_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -634,20 +688,23 @@ void ExportFontTableProxy::Remove(const DB::ExportFontKeyProxy& exportFontKey) c
 
 void ExportFontTableProxy::Clear() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportFontTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear"_hs), u"ExportFontTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportFontTable* const target = self->getNativeObject();
-        target->clear();
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportFontTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear"_hs), u"ExportFontTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportFontTable* const target = self->getNativeObject();
+            target->clear();
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -658,21 +715,24 @@ void ExportFontTableProxy::Clear() const
 
 DB::ExportFontTableIteratorProxy ExportFontTableProxy::GetExportFontTableIteratorInternal() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportFontTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal"_hs), u"ExportFontTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportFontTable* const target = self->getNativeObject();
-        const ::ExportFontTableIterator result_native = target->getExportFontTableIterator();
-        host::GC::KeepAlive(pins);
-        return APIExportFontTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportFontTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal"_hs), u"ExportFontTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportFontTable* const target = self->getNativeObject();
+            const ::ExportFontTableIterator result_native = target->getExportFontTableIterator();
+            host::GC::KeepAlive(pins);
+            return APIExportFontTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -723,22 +783,25 @@ void ExportFontTableProxy::Dispose() const
 
 bool ExportFontTableIteratorProxy::MoveNext() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportFontTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext"_hs), u"ExportFontTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportFontTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const bool result_native = target->moveNext();
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportFontTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext"_hs), u"ExportFontTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportFontTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const bool result_native = target->moveNext();
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -749,22 +812,25 @@ bool ExportFontTableIteratorProxy::MoveNext() const
 
 bool ExportFontTableIteratorProxy::IsDone() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportFontTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone"_hs), u"ExportFontTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportFontTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const bool result_native = target->isDone();
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportFontTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone"_hs), u"ExportFontTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportFontTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const bool result_native = target->isDone();
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -775,21 +841,24 @@ bool ExportFontTableIteratorProxy::IsDone() const
 
 void ExportFontTableIteratorProxy::Reset() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportFontTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset"_hs), u"ExportFontTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportFontTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->reset();
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportFontTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset"_hs), u"ExportFontTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportFontTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->reset();
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -800,22 +869,25 @@ void ExportFontTableIteratorProxy::Reset() const
 
 DB::ExportFontKeyProxy ExportFontTableIteratorProxy::GetKey() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportFontTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey"_hs), u"ExportFontTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportFontTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        OwnerReturn<::ExportFontKey> result_native = target->getKey();
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<DB::ExportFontKeyProxy>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportFontTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey"_hs), u"ExportFontTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportFontTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            OwnerReturn<::ExportFontKey> result_native = target->getKey();
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<DB::ExportFontKeyProxy>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -826,22 +898,25 @@ DB::ExportFontKeyProxy ExportFontTableIteratorProxy::GetKey() const
 
 DB::ExportFontInfoProxy ExportFontTableIteratorProxy::GetValue() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportFontTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue"_hs), u"ExportFontTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportFontTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        OwnerReturn<::ExportFontInfo> result_native = target->getValue();
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<DB::ExportFontInfoProxy>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportFontTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue"_hs), u"ExportFontTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportFontTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            OwnerReturn<::ExportFontInfo> result_native = target->getValue();
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<DB::ExportFontInfoProxy>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {

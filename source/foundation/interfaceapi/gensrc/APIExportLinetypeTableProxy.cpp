@@ -31,15 +31,18 @@ namespace {
 // Makes the native ExportLinetypeKey of the value constructor.
 ::ExportLinetypeKey* ExportLinetypeKey_constructor(const host::String& originalLinetypeName)
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        AString originalLinetypeName_native;
-        const ManagedProxyToNativeParameter originalLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs), u"originalLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(originalLinetypeName, originalLinetypeName_native, &originalLinetypeName_record);
-        return new ::ExportLinetypeKey(originalLinetypeName_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            AString originalLinetypeName_native;
+            const ManagedProxyToNativeParameter originalLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs), u"originalLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(originalLinetypeName, originalLinetypeName_native, &originalLinetypeName_record);
+            return new ::ExportLinetypeKey(originalLinetypeName_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -51,12 +54,15 @@ namespace {
 // Makes the native ExportLinetypeKey of the default constructor.
 ::ExportLinetypeKey* ExportLinetypeKey_constructor()
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        return new ::ExportLinetypeKey();
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            return new ::ExportLinetypeKey();
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -68,19 +74,22 @@ namespace {
 // Makes the native ExportLinetypeKey of the copy constructor.
 ::ExportLinetypeKey* ExportLinetypeKey_constructor(const DB::ExportLinetypeKeyProxy& other)
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        host::PinFrame pins(other);
-        ::ExportLinetypeKey* other_native = nullptr;
-        const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
-        validateManagedInstance(other_native);
-        ::ExportLinetypeKey* const result_native = new ::ExportLinetypeKey(*other_native);
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            host::PinFrame pins(other);
+            ::ExportLinetypeKey* other_native = nullptr;
+            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
+            validateManagedInstance(other_native);
+            ::ExportLinetypeKey* const result_native = new ::ExportLinetypeKey(*other_native);
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -92,15 +101,18 @@ namespace {
 // Makes the native ExportLinetypeInfo of the value constructor.
 ::ExportLinetypeInfo* ExportLinetypeInfo_constructor(const host::String& destinationLinetypeName)
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        AString destinationLinetypeName_native;
-        const ManagedProxyToNativeParameter destinationLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs), u"destinationLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(destinationLinetypeName, destinationLinetypeName_native, &destinationLinetypeName_record);
-        return new ::ExportLinetypeInfo(destinationLinetypeName_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            AString destinationLinetypeName_native;
+            const ManagedProxyToNativeParameter destinationLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs), u"destinationLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(destinationLinetypeName, destinationLinetypeName_native, &destinationLinetypeName_record);
+            return new ::ExportLinetypeInfo(destinationLinetypeName_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -112,12 +124,15 @@ namespace {
 // Makes the native ExportLinetypeInfo of the default constructor.
 ::ExportLinetypeInfo* ExportLinetypeInfo_constructor()
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        return new ::ExportLinetypeInfo();
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            return new ::ExportLinetypeInfo();
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -129,19 +144,22 @@ namespace {
 // Makes the native ExportLinetypeInfo of the copy constructor.
 ::ExportLinetypeInfo* ExportLinetypeInfo_constructor(const DB::ExportLinetypeInfoProxy& other)
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        host::PinFrame pins(other);
-        ::ExportLinetypeInfo* other_native = nullptr;
-        const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportLinetypeInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
-        validateManagedInstance(other_native);
-        ::ExportLinetypeInfo* const result_native = new ::ExportLinetypeInfo(*other_native);
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            host::PinFrame pins(other);
+            ::ExportLinetypeInfo* other_native = nullptr;
+            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportLinetypeInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
+            validateManagedInstance(other_native);
+            ::ExportLinetypeInfo* const result_native = new ::ExportLinetypeInfo(*other_native);
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -153,12 +171,15 @@ namespace {
 // Makes the native ExportLinetypeTable of the default constructor.
 ::ExportLinetypeTable* ExportLinetypeTable_constructor()
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        return new ::ExportLinetypeTable();
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            return new ::ExportLinetypeTable();
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -289,22 +310,25 @@ void ExportLinetypeTableIteratorProxy::Reset()
 
 host::String ExportLinetypeKeyProxy::OriginalLinetypeName() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLinetypeKeyProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get"_hs), u"ExportLinetypeKeyProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLinetypeKey* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const AString result_native = target->getOriginalLinetypeName();
-        host::GC::KeepAlive(pins);
-        return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLinetypeKeyProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get"_hs), u"ExportLinetypeKeyProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLinetypeKey* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const AString result_native = target->getOriginalLinetypeName();
+            host::GC::KeepAlive(pins);
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -315,24 +339,27 @@ host::String ExportLinetypeKeyProxy::OriginalLinetypeName() const
 
 void ExportLinetypeKeyProxy::OriginalLinetypeName(const host::String& originalLinetypeName) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLinetypeKeyProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set"_hs), u"ExportLinetypeKeyProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        AString originalLinetypeName_native;
-        const ManagedProxyToNativeParameter originalLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set"_hs), u"originalLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(originalLinetypeName, originalLinetypeName_native, &originalLinetypeName_record);
-        ::ExportLinetypeKey* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setOriginalLinetypeName(AString(originalLinetypeName_native));
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLinetypeKeyProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set"_hs), u"ExportLinetypeKeyProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            AString originalLinetypeName_native;
+            const ManagedProxyToNativeParameter originalLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set"_hs), u"originalLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(originalLinetypeName, originalLinetypeName_native, &originalLinetypeName_record);
+            ::ExportLinetypeKey* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setOriginalLinetypeName(AString(originalLinetypeName_native));
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -365,22 +392,25 @@ void ExportLinetypeKeyProxy::Dispose() const
 
 host::String ExportLinetypeInfoProxy::DestinationLinetypeName() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLinetypeInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get"_hs), u"ExportLinetypeInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLinetypeInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const AString result_native = target->getDestinationLinetypeName();
-        host::GC::KeepAlive(pins);
-        return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLinetypeInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get"_hs), u"ExportLinetypeInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLinetypeInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const AString result_native = target->getDestinationLinetypeName();
+            host::GC::KeepAlive(pins);
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -391,24 +421,27 @@ host::String ExportLinetypeInfoProxy::DestinationLinetypeName() const
 
 void ExportLinetypeInfoProxy::DestinationLinetypeName(const host::String& destinationLinetypeName) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLinetypeInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set"_hs), u"ExportLinetypeInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        AString destinationLinetypeName_native;
-        const ManagedProxyToNativeParameter destinationLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set"_hs), u"destinationLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(destinationLinetypeName, destinationLinetypeName_native, &destinationLinetypeName_record);
-        ::ExportLinetypeInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setDestinationLinetypeName(AString(destinationLinetypeName_native));
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLinetypeInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set"_hs), u"ExportLinetypeInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            AString destinationLinetypeName_native;
+            const ManagedProxyToNativeParameter destinationLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set"_hs), u"destinationLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(destinationLinetypeName, destinationLinetypeName_native, &destinationLinetypeName_record);
+            ::ExportLinetypeInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setDestinationLinetypeName(AString(destinationLinetypeName_native));
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -441,21 +474,24 @@ void ExportLinetypeInfoProxy::Dispose() const
 
 std::int32_t ExportLinetypeTableProxy::Count() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLinetypeTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get"_hs), u"ExportLinetypeTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLinetypeTable* const target = self->getNativeObject();
-        const std::int32_t result_native = target->getCount();
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLinetypeTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get"_hs), u"ExportLinetypeTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLinetypeTable* const target = self->getNativeObject();
+            const std::int32_t result_native = target->getCount();
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -466,25 +502,28 @@ std::int32_t ExportLinetypeTableProxy::Count() const
 
 bool ExportLinetypeTableProxy::ContainsKey(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLinetypeTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey"_hs), u"ExportLinetypeTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, exportLinetypeKey);
-        ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
-        const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
-        validateManagedInstance(exportLinetypeKey_native);
-        ::ExportLinetypeTable* const target = self->getNativeObject();
-        const bool result_native = target->containsKey(*exportLinetypeKey_native);
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLinetypeTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey"_hs), u"ExportLinetypeTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, exportLinetypeKey);
+            ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
+            const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
+            validateManagedInstance(exportLinetypeKey_native);
+            ::ExportLinetypeTable* const target = self->getNativeObject();
+            const bool result_native = target->containsKey(*exportLinetypeKey_native);
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -495,25 +534,28 @@ bool ExportLinetypeTableProxy::ContainsKey(const DB::ExportLinetypeKeyProxy& exp
 
 DB::ExportLinetypeInfoProxy ExportLinetypeTableProxy::GetExportLinetypeInfo(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLinetypeTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo"_hs), u"ExportLinetypeTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, exportLinetypeKey);
-        ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
-        const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
-        validateManagedInstance(exportLinetypeKey_native);
-        ::ExportLinetypeTable* const target = self->getNativeObject();
-        OwnerReturn<::ExportLinetypeInfo> result_native = target->getExportLinetypeInfo(*exportLinetypeKey_native);
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<DB::ExportLinetypeInfoProxy>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLinetypeTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo"_hs), u"ExportLinetypeTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, exportLinetypeKey);
+            ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
+            const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
+            validateManagedInstance(exportLinetypeKey_native);
+            ::ExportLinetypeTable* const target = self->getNativeObject();
+            OwnerReturn<::ExportLinetypeInfo> result_native = target->getExportLinetypeInfo(*exportLinetypeKey_native);
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<DB::ExportLinetypeInfoProxy>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -524,21 +566,24 @@ DB::ExportLinetypeInfoProxy ExportLinetypeTableProxy::GetExportLinetypeInfo(cons
 
 host::IList<DB::ExportLinetypeKeyProxy> ExportLinetypeTableProxy::GetKeys() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLinetypeTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys"_hs), u"ExportLinetypeTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLinetypeTable* const target = self->getNativeObject();
-        ArrReturn<::ExportLinetypeKey> result_native = target->getKeys();
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportLinetypeKeyProxy>>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLinetypeTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys"_hs), u"ExportLinetypeTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLinetypeTable* const target = self->getNativeObject();
+            ArrReturn<::ExportLinetypeKey> result_native = target->getKeys();
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportLinetypeKeyProxy>>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -549,21 +594,24 @@ host::IList<DB::ExportLinetypeKeyProxy> ExportLinetypeTableProxy::GetKeys() cons
 
 host::IList<DB::ExportLinetypeInfoProxy> ExportLinetypeTableProxy::GetValues() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLinetypeTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues"_hs), u"ExportLinetypeTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLinetypeTable* const target = self->getNativeObject();
-        ArrReturn<::ExportLinetypeInfo> result_native = target->getValues();
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportLinetypeInfoProxy>>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLinetypeTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues"_hs), u"ExportLinetypeTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLinetypeTable* const target = self->getNativeObject();
+            ArrReturn<::ExportLinetypeInfo> result_native = target->getValues();
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportLinetypeInfoProxy>>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -574,28 +622,31 @@ host::IList<DB::ExportLinetypeInfoProxy> ExportLinetypeTableProxy::GetValues() c
 
 void ExportLinetypeTableProxy::Add(const DB::ExportLinetypeKeyProxy& exportLinetypeKey, const DB::ExportLinetypeInfoProxy& exportLinetypeInfo) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLinetypeTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs), u"ExportLinetypeTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, exportLinetypeKey, exportLinetypeInfo);
-        ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
-        const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
-        validateManagedInstance(exportLinetypeKey_native);
-        ::ExportLinetypeInfo* exportLinetypeInfo_native = nullptr;
-        const ManagedProxyToNativeParameter exportLinetypeInfo_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs), u"exportLinetypeInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportLinetypeInfoProxyTypeConverter::ManagedToNative(exportLinetypeInfo, exportLinetypeInfo_native, &exportLinetypeInfo_record);
-        validateManagedInstance(exportLinetypeInfo_native);
-        ::ExportLinetypeTable* const target = self->getNativeObject();
-        target->add(*exportLinetypeKey_native, *exportLinetypeInfo_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLinetypeTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs), u"ExportLinetypeTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, exportLinetypeKey, exportLinetypeInfo);
+            ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
+            const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
+            validateManagedInstance(exportLinetypeKey_native);
+            ::ExportLinetypeInfo* exportLinetypeInfo_native = nullptr;
+            const ManagedProxyToNativeParameter exportLinetypeInfo_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs), u"exportLinetypeInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportLinetypeInfoProxyTypeConverter::ManagedToNative(exportLinetypeInfo, exportLinetypeInfo_native, &exportLinetypeInfo_record);
+            validateManagedInstance(exportLinetypeInfo_native);
+            ::ExportLinetypeTable* const target = self->getNativeObject();
+            target->add(*exportLinetypeKey_native, *exportLinetypeInfo_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -606,24 +657,27 @@ void ExportLinetypeTableProxy::Add(const DB::ExportLinetypeKeyProxy& exportLinet
 
 void ExportLinetypeTableProxy::Remove(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLinetypeTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove"_hs), u"ExportLinetypeTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, exportLinetypeKey);
-        ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
-        const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
-        validateManagedInstance(exportLinetypeKey_native);
-        ::ExportLinetypeTable* const target = self->getNativeObject();
-        target->remove(*exportLinetypeKey_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLinetypeTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove"_hs), u"ExportLinetypeTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, exportLinetypeKey);
+            ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
+            const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
+            validateManagedInstance(exportLinetypeKey_native);
+            ::ExportLinetypeTable* const target = self->getNativeObject();
+            target->remove(*exportLinetypeKey_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -634,20 +688,23 @@ void ExportLinetypeTableProxy::Remove(const DB::ExportLinetypeKeyProxy& exportLi
 
 void ExportLinetypeTableProxy::Clear() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLinetypeTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear"_hs), u"ExportLinetypeTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLinetypeTable* const target = self->getNativeObject();
-        target->clear();
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLinetypeTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear"_hs), u"ExportLinetypeTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLinetypeTable* const target = self->getNativeObject();
+            target->clear();
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -658,21 +715,24 @@ void ExportLinetypeTableProxy::Clear() const
 
 DB::ExportLinetypeTableIteratorProxy ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLinetypeTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal"_hs), u"ExportLinetypeTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLinetypeTable* const target = self->getNativeObject();
-        const ::ExportLinetypeTableIterator result_native = target->getExportLinetypeTableIterator();
-        host::GC::KeepAlive(pins);
-        return APIExportLinetypeTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLinetypeTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal"_hs), u"ExportLinetypeTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLinetypeTable* const target = self->getNativeObject();
+            const ::ExportLinetypeTableIterator result_native = target->getExportLinetypeTableIterator();
+            host::GC::KeepAlive(pins);
+            return APIExportLinetypeTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -723,22 +783,25 @@ void ExportLinetypeTableProxy::Dispose() const
 
 bool ExportLinetypeTableIteratorProxy::MoveNext() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLinetypeTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const bool result_native = target->moveNext();
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLinetypeTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const bool result_native = target->moveNext();
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -749,22 +812,25 @@ bool ExportLinetypeTableIteratorProxy::MoveNext() const
 
 bool ExportLinetypeTableIteratorProxy::IsDone() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLinetypeTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const bool result_native = target->isDone();
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLinetypeTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const bool result_native = target->isDone();
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -775,21 +841,24 @@ bool ExportLinetypeTableIteratorProxy::IsDone() const
 
 void ExportLinetypeTableIteratorProxy::Reset() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLinetypeTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->reset();
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLinetypeTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->reset();
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -800,22 +869,25 @@ void ExportLinetypeTableIteratorProxy::Reset() const
 
 DB::ExportLinetypeKeyProxy ExportLinetypeTableIteratorProxy::GetKey() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLinetypeTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        OwnerReturn<::ExportLinetypeKey> result_native = target->getKey();
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<DB::ExportLinetypeKeyProxy>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLinetypeTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            OwnerReturn<::ExportLinetypeKey> result_native = target->getKey();
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<DB::ExportLinetypeKeyProxy>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -826,22 +898,25 @@ DB::ExportLinetypeKeyProxy ExportLinetypeTableIteratorProxy::GetKey() const
 
 DB::ExportLinetypeInfoProxy ExportLinetypeTableIteratorProxy::GetValue() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLinetypeTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        OwnerReturn<::ExportLinetypeInfo> result_native = target->getValue();
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<DB::ExportLinetypeInfoProxy>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLinetypeTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            OwnerReturn<::ExportLinetypeInfo> result_native = target->getValue();
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<DB::ExportLinetypeInfoProxy>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {

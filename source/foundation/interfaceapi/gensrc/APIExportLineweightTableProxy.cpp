@@ -31,14 +31,17 @@ namespace {
 // Makes the native ExportLineweightKey of the value constructor.
 ::ExportLineweightKey* ExportLineweightKey_constructor(std::int32_t originalLineweight)
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        const ManagedProxyToNativeParameter originalLineweight_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs), u"originalLineweight"_hs, ManagedProxyToNativeOption::AcceptNull);
-        const std::int32_t originalLineweight_native = originalLineweight;
-        return new ::ExportLineweightKey(originalLineweight_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            const ManagedProxyToNativeParameter originalLineweight_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs), u"originalLineweight"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const std::int32_t originalLineweight_native = originalLineweight;
+            return new ::ExportLineweightKey(originalLineweight_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -50,12 +53,15 @@ namespace {
 // Makes the native ExportLineweightKey of the default constructor.
 ::ExportLineweightKey* ExportLineweightKey_constructor()
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        return new ::ExportLineweightKey();
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            return new ::ExportLineweightKey();
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -67,19 +73,22 @@ namespace {
 // Makes the native ExportLineweightKey of the copy constructor.
 ::ExportLineweightKey* ExportLineweightKey_constructor(const DB::ExportLineweightKeyProxy& other)
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        host::PinFrame pins(other);
-        ::ExportLineweightKey* other_native = nullptr;
-        const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportLineweightKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
-        validateManagedInstance(other_native);
-        ::ExportLineweightKey* const result_native = new ::ExportLineweightKey(*other_native);
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            host::PinFrame pins(other);
+            ::ExportLineweightKey* other_native = nullptr;
+            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportLineweightKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
+            validateManagedInstance(other_native);
+            ::ExportLineweightKey* const result_native = new ::ExportLineweightKey(*other_native);
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -91,15 +100,18 @@ namespace {
 // Makes the native ExportLineweightInfo of the value constructor.
 ::ExportLineweightInfo* ExportLineweightInfo_constructor(const host::String& destinationLineweightName)
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        AString destinationLineweightName_native;
-        const ManagedProxyToNativeParameter destinationLineweightName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs), u"destinationLineweightName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(destinationLineweightName, destinationLineweightName_native, &destinationLineweightName_record);
-        return new ::ExportLineweightInfo(destinationLineweightName_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            AString destinationLineweightName_native;
+            const ManagedProxyToNativeParameter destinationLineweightName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs), u"destinationLineweightName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(destinationLineweightName, destinationLineweightName_native, &destinationLineweightName_record);
+            return new ::ExportLineweightInfo(destinationLineweightName_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -111,12 +123,15 @@ namespace {
 // Makes the native ExportLineweightInfo of the default constructor.
 ::ExportLineweightInfo* ExportLineweightInfo_constructor()
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        return new ::ExportLineweightInfo();
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            return new ::ExportLineweightInfo();
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -128,19 +143,22 @@ namespace {
 // Makes the native ExportLineweightInfo of the copy constructor.
 ::ExportLineweightInfo* ExportLineweightInfo_constructor(const DB::ExportLineweightInfoProxy& other)
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        host::PinFrame pins(other);
-        ::ExportLineweightInfo* other_native = nullptr;
-        const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportLineweightInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
-        validateManagedInstance(other_native);
-        ::ExportLineweightInfo* const result_native = new ::ExportLineweightInfo(*other_native);
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            host::PinFrame pins(other);
+            ::ExportLineweightInfo* other_native = nullptr;
+            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportLineweightInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
+            validateManagedInstance(other_native);
+            ::ExportLineweightInfo* const result_native = new ::ExportLineweightInfo(*other_native);
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -152,12 +170,15 @@ namespace {
 // Makes the native ExportLineweightTable of the default constructor.
 ::ExportLineweightTable* ExportLineweightTable_constructor()
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        return new ::ExportLineweightTable();
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            return new ::ExportLineweightTable();
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -288,22 +309,25 @@ void ExportLineweightTableIteratorProxy::Reset()
 
 std::int32_t ExportLineweightKeyProxy::OriginalLineweight() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLineweightKeyProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get"_hs), u"ExportLineweightKeyProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLineweightKey* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const std::int32_t result_native = target->getOriginalLineweight();
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLineweightKeyProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get"_hs), u"ExportLineweightKeyProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLineweightKey* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const std::int32_t result_native = target->getOriginalLineweight();
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -314,23 +338,26 @@ std::int32_t ExportLineweightKeyProxy::OriginalLineweight() const
 
 void ExportLineweightKeyProxy::OriginalLineweight(std::int32_t originalLineweight) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLineweightKeyProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set"_hs), u"ExportLineweightKeyProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        const ManagedProxyToNativeParameter originalLineweight_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set"_hs), u"originalLineweight"_hs, ManagedProxyToNativeOption::AcceptNull);
-        const std::int32_t originalLineweight_native = originalLineweight;
-        ::ExportLineweightKey* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setOriginalLineweight(originalLineweight_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLineweightKeyProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set"_hs), u"ExportLineweightKeyProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            const ManagedProxyToNativeParameter originalLineweight_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set"_hs), u"originalLineweight"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const std::int32_t originalLineweight_native = originalLineweight;
+            ::ExportLineweightKey* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setOriginalLineweight(originalLineweight_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -363,22 +390,25 @@ void ExportLineweightKeyProxy::Dispose() const
 
 host::String ExportLineweightInfoProxy::DestinationLineweightName() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLineweightInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get"_hs), u"ExportLineweightInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLineweightInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const AString result_native = target->getDestinationLineweightName();
-        host::GC::KeepAlive(pins);
-        return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLineweightInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get"_hs), u"ExportLineweightInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLineweightInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const AString result_native = target->getDestinationLineweightName();
+            host::GC::KeepAlive(pins);
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -389,24 +419,27 @@ host::String ExportLineweightInfoProxy::DestinationLineweightName() const
 
 void ExportLineweightInfoProxy::DestinationLineweightName(const host::String& destinationLineweightName) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLineweightInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set"_hs), u"ExportLineweightInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        AString destinationLineweightName_native;
-        const ManagedProxyToNativeParameter destinationLineweightName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set"_hs), u"destinationLineweightName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(destinationLineweightName, destinationLineweightName_native, &destinationLineweightName_record);
-        ::ExportLineweightInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setDestinationLineweightName(AString(destinationLineweightName_native));
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLineweightInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set"_hs), u"ExportLineweightInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            AString destinationLineweightName_native;
+            const ManagedProxyToNativeParameter destinationLineweightName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set"_hs), u"destinationLineweightName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(destinationLineweightName, destinationLineweightName_native, &destinationLineweightName_record);
+            ::ExportLineweightInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setDestinationLineweightName(AString(destinationLineweightName_native));
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -439,21 +472,24 @@ void ExportLineweightInfoProxy::Dispose() const
 
 std::int32_t ExportLineweightTableProxy::Count() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLineweightTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get"_hs), u"ExportLineweightTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLineweightTable* const target = self->getNativeObject();
-        const std::int32_t result_native = target->getCount();
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLineweightTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get"_hs), u"ExportLineweightTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLineweightTable* const target = self->getNativeObject();
+            const std::int32_t result_native = target->getCount();
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -464,25 +500,28 @@ std::int32_t ExportLineweightTableProxy::Count() const
 
 bool ExportLineweightTableProxy::ContainsKey(const DB::ExportLineweightKeyProxy& exportLineweightKey) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLineweightTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey"_hs), u"ExportLineweightTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, exportLineweightKey);
-        ::ExportLineweightKey* exportLineweightKey_native = nullptr;
-        const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
-        validateManagedInstance(exportLineweightKey_native);
-        ::ExportLineweightTable* const target = self->getNativeObject();
-        const bool result_native = target->containsKey(*exportLineweightKey_native);
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLineweightTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey"_hs), u"ExportLineweightTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, exportLineweightKey);
+            ::ExportLineweightKey* exportLineweightKey_native = nullptr;
+            const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
+            validateManagedInstance(exportLineweightKey_native);
+            ::ExportLineweightTable* const target = self->getNativeObject();
+            const bool result_native = target->containsKey(*exportLineweightKey_native);
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -493,25 +532,28 @@ bool ExportLineweightTableProxy::ContainsKey(const DB::ExportLineweightKeyProxy&
 
 DB::ExportLineweightInfoProxy ExportLineweightTableProxy::GetExportLineweightInfo(const DB::ExportLineweightKeyProxy& exportLineweightKey) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLineweightTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo"_hs), u"ExportLineweightTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, exportLineweightKey);
-        ::ExportLineweightKey* exportLineweightKey_native = nullptr;
-        const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
-        validateManagedInstance(exportLineweightKey_native);
-        ::ExportLineweightTable* const target = self->getNativeObject();
-        OwnerReturn<::ExportLineweightInfo> result_native = target->getExportLineweightInfo(*exportLineweightKey_native);
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<DB::ExportLineweightInfoProxy>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLineweightTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo"_hs), u"ExportLineweightTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, exportLineweightKey);
+            ::ExportLineweightKey* exportLineweightKey_native = nullptr;
+            const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
+            validateManagedInstance(exportLineweightKey_native);
+            ::ExportLineweightTable* const target = self->getNativeObject();
+            OwnerReturn<::ExportLineweightInfo> result_native = target->getExportLineweightInfo(*exportLineweightKey_native);
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<DB::ExportLineweightInfoProxy>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -522,21 +564,24 @@ DB::ExportLineweightInfoProxy ExportLineweightTableProxy::GetExportLineweightInf
 
 host::IList<DB::ExportLineweightKeyProxy> ExportLineweightTableProxy::GetKeys() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLineweightTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys"_hs), u"ExportLineweightTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLineweightTable* const target = self->getNativeObject();
-        ArrReturn<::ExportLineweightKey> result_native = target->getKeys();
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportLineweightKeyProxy>>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLineweightTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys"_hs), u"ExportLineweightTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLineweightTable* const target = self->getNativeObject();
+            ArrReturn<::ExportLineweightKey> result_native = target->getKeys();
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportLineweightKeyProxy>>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -547,21 +592,24 @@ host::IList<DB::ExportLineweightKeyProxy> ExportLineweightTableProxy::GetKeys() 
 
 host::IList<DB::ExportLineweightInfoProxy> ExportLineweightTableProxy::GetValues() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLineweightTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues"_hs), u"ExportLineweightTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLineweightTable* const target = self->getNativeObject();
-        ArrReturn<::ExportLineweightInfo> result_native = target->getValues();
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportLineweightInfoProxy>>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLineweightTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues"_hs), u"ExportLineweightTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLineweightTable* const target = self->getNativeObject();
+            ArrReturn<::ExportLineweightInfo> result_native = target->getValues();
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportLineweightInfoProxy>>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -572,28 +620,31 @@ host::IList<DB::ExportLineweightInfoProxy> ExportLineweightTableProxy::GetValues
 
 void ExportLineweightTableProxy::Add(const DB::ExportLineweightKeyProxy& exportLineweightKey, const DB::ExportLineweightInfoProxy& exportLineweightInfo) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLineweightTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs), u"ExportLineweightTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, exportLineweightKey, exportLineweightInfo);
-        ::ExportLineweightKey* exportLineweightKey_native = nullptr;
-        const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
-        validateManagedInstance(exportLineweightKey_native);
-        ::ExportLineweightInfo* exportLineweightInfo_native = nullptr;
-        const ManagedProxyToNativeParameter exportLineweightInfo_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs), u"exportLineweightInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportLineweightInfoProxyTypeConverter::ManagedToNative(exportLineweightInfo, exportLineweightInfo_native, &exportLineweightInfo_record);
-        validateManagedInstance(exportLineweightInfo_native);
-        ::ExportLineweightTable* const target = self->getNativeObject();
-        target->add(*exportLineweightKey_native, *exportLineweightInfo_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLineweightTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs), u"ExportLineweightTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, exportLineweightKey, exportLineweightInfo);
+            ::ExportLineweightKey* exportLineweightKey_native = nullptr;
+            const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
+            validateManagedInstance(exportLineweightKey_native);
+            ::ExportLineweightInfo* exportLineweightInfo_native = nullptr;
+            const ManagedProxyToNativeParameter exportLineweightInfo_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs), u"exportLineweightInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportLineweightInfoProxyTypeConverter::ManagedToNative(exportLineweightInfo, exportLineweightInfo_native, &exportLineweightInfo_record);
+            validateManagedInstance(exportLineweightInfo_native);
+            ::ExportLineweightTable* const target = self->getNativeObject();
+            target->add(*exportLineweightKey_native, *exportLineweightInfo_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -604,24 +655,27 @@ void ExportLineweightTableProxy::Add(const DB::ExportLineweightKeyProxy& exportL
 
 void ExportLineweightTableProxy::Remove(const DB::ExportLineweightKeyProxy& exportLineweightKey) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLineweightTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove"_hs), u"ExportLineweightTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, exportLineweightKey);
-        ::ExportLineweightKey* exportLineweightKey_native = nullptr;
-        const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
-        validateManagedInstance(exportLineweightKey_native);
-        ::ExportLineweightTable* const target = self->getNativeObject();
-        target->remove(*exportLineweightKey_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLineweightTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove"_hs), u"ExportLineweightTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, exportLineweightKey);
+            ::ExportLineweightKey* exportLineweightKey_native = nullptr;
+            const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
+            validateManagedInstance(exportLineweightKey_native);
+            ::ExportLineweightTable* const target = self->getNativeObject();
+            target->remove(*exportLineweightKey_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -632,20 +686,23 @@ void ExportLineweightTableProxy::Remove(const DB::ExportLineweightKeyProxy& expo
 
 void ExportLineweightTableProxy::Clear() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLineweightTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear"_hs), u"ExportLineweightTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLineweightTable* const target = self->getNativeObject();
-        target->clear();
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLineweightTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear"_hs), u"ExportLineweightTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLineweightTable* const target = self->getNativeObject();
+            target->clear();
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -656,21 +713,24 @@ void ExportLineweightTableProxy::Clear() const
 
 DB::ExportLineweightTableIteratorProxy ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLineweightTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal"_hs), u"ExportLineweightTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLineweightTable* const target = self->getNativeObject();
-        const ::ExportLineweightTableIterator result_native = target->getExportLineweightTableIterator();
-        host::GC::KeepAlive(pins);
-        return APIExportLineweightTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLineweightTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal"_hs), u"ExportLineweightTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLineweightTable* const target = self->getNativeObject();
+            const ::ExportLineweightTableIterator result_native = target->getExportLineweightTableIterator();
+            host::GC::KeepAlive(pins);
+            return APIExportLineweightTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -721,22 +781,25 @@ void ExportLineweightTableProxy::Dispose() const
 
 bool ExportLineweightTableIteratorProxy::MoveNext() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLineweightTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext"_hs), u"ExportLineweightTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const bool result_native = target->moveNext();
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLineweightTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext"_hs), u"ExportLineweightTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const bool result_native = target->moveNext();
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -747,22 +810,25 @@ bool ExportLineweightTableIteratorProxy::MoveNext() const
 
 bool ExportLineweightTableIteratorProxy::IsDone() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLineweightTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone"_hs), u"ExportLineweightTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const bool result_native = target->isDone();
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLineweightTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone"_hs), u"ExportLineweightTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const bool result_native = target->isDone();
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -773,21 +839,24 @@ bool ExportLineweightTableIteratorProxy::IsDone() const
 
 void ExportLineweightTableIteratorProxy::Reset() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLineweightTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset"_hs), u"ExportLineweightTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->reset();
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLineweightTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset"_hs), u"ExportLineweightTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->reset();
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -798,22 +867,25 @@ void ExportLineweightTableIteratorProxy::Reset() const
 
 DB::ExportLineweightKeyProxy ExportLineweightTableIteratorProxy::GetKey() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLineweightTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey"_hs), u"ExportLineweightTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        OwnerReturn<::ExportLineweightKey> result_native = target->getKey();
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<DB::ExportLineweightKeyProxy>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLineweightTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey"_hs), u"ExportLineweightTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            OwnerReturn<::ExportLineweightKey> result_native = target->getKey();
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<DB::ExportLineweightKeyProxy>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -824,22 +896,25 @@ DB::ExportLineweightKeyProxy ExportLineweightTableIteratorProxy::GetKey() const
 
 DB::ExportLineweightInfoProxy ExportLineweightTableIteratorProxy::GetValue() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLineweightTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue"_hs), u"ExportLineweightTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        OwnerReturn<::ExportLineweightInfo> result_native = target->getValue();
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<DB::ExportLineweightInfoProxy>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLineweightTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue"_hs), u"ExportLineweightTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            OwnerReturn<::ExportLineweightInfo> result_native = target->getValue();
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<DB::ExportLineweightInfoProxy>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {

@@ -31,17 +31,20 @@ namespace {
 // Makes the native ExportPatternKey of the value constructor.
 ::ExportPatternKey* ExportPatternKey_constructor(FillPatternTargetProxy originalFillPatternType, const host::String& originalFillPatternName)
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        const ManagedProxyToNativeParameter originalFillPatternType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
-        const FillPatternTarget::Enum originalFillPatternType_native = static_cast<FillPatternTarget::Enum>(originalFillPatternType);
-        AString originalFillPatternName_native;
-        const ManagedProxyToNativeParameter originalFillPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"originalFillPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(originalFillPatternName, originalFillPatternName_native, &originalFillPatternName_record);
-        return new ::ExportPatternKey(originalFillPatternType_native, originalFillPatternName_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            const ManagedProxyToNativeParameter originalFillPatternType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const FillPatternTarget::Enum originalFillPatternType_native = static_cast<FillPatternTarget::Enum>(originalFillPatternType);
+            AString originalFillPatternName_native;
+            const ManagedProxyToNativeParameter originalFillPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"originalFillPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(originalFillPatternName, originalFillPatternName_native, &originalFillPatternName_record);
+            return new ::ExportPatternKey(originalFillPatternType_native, originalFillPatternName_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -53,12 +56,15 @@ namespace {
 // Makes the native ExportPatternKey of the default constructor.
 ::ExportPatternKey* ExportPatternKey_constructor()
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        return new ::ExportPatternKey();
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            return new ::ExportPatternKey();
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -70,19 +76,22 @@ namespace {
 // Makes the native ExportPatternKey of the copy constructor.
 ::ExportPatternKey* ExportPatternKey_constructor(const DB::ExportPatternKeyProxy& other)
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        host::PinFrame pins(other);
-        ::ExportPatternKey* other_native = nullptr;
-        const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportPatternKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
-        validateManagedInstance(other_native);
-        ::ExportPatternKey* const result_native = new ::ExportPatternKey(*other_native);
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            host::PinFrame pins(other);
+            ::ExportPatternKey* other_native = nullptr;
+            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportPatternKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
+            validateManagedInstance(other_native);
+            ::ExportPatternKey* const result_native = new ::ExportPatternKey(*other_native);
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -94,15 +103,18 @@ namespace {
 // Makes the native ExportPatternInfo of the value constructor.
 ::ExportPatternInfo* ExportPatternInfo_constructor(const host::String& destinationPatternName)
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        AString destinationPatternName_native;
-        const ManagedProxyToNativeParameter destinationPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs), u"destinationPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(destinationPatternName, destinationPatternName_native, &destinationPatternName_record);
-        return new ::ExportPatternInfo(destinationPatternName_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            AString destinationPatternName_native;
+            const ManagedProxyToNativeParameter destinationPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs), u"destinationPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(destinationPatternName, destinationPatternName_native, &destinationPatternName_record);
+            return new ::ExportPatternInfo(destinationPatternName_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -114,12 +126,15 @@ namespace {
 // Makes the native ExportPatternInfo of the default constructor.
 ::ExportPatternInfo* ExportPatternInfo_constructor()
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        return new ::ExportPatternInfo();
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            return new ::ExportPatternInfo();
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -131,19 +146,22 @@ namespace {
 // Makes the native ExportPatternInfo of the copy constructor.
 ::ExportPatternInfo* ExportPatternInfo_constructor(const DB::ExportPatternInfoProxy& other)
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        host::PinFrame pins(other);
-        ::ExportPatternInfo* other_native = nullptr;
-        const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportPatternInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
-        validateManagedInstance(other_native);
-        ::ExportPatternInfo* const result_native = new ::ExportPatternInfo(*other_native);
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            host::PinFrame pins(other);
+            ::ExportPatternInfo* other_native = nullptr;
+            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportPatternInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
+            validateManagedInstance(other_native);
+            ::ExportPatternInfo* const result_native = new ::ExportPatternInfo(*other_native);
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -155,12 +173,15 @@ namespace {
 // Makes the native ExportPatternTable of the default constructor.
 ::ExportPatternTable* ExportPatternTable_constructor()
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        return new ::ExportPatternTable();
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            return new ::ExportPatternTable();
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -291,22 +312,25 @@ void ExportPatternTableIteratorProxy::Reset()
 
 FillPatternTargetProxy ExportPatternKeyProxy::OriginalFillPatternType() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternKeyProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get"_hs), u"ExportPatternKeyProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportPatternKey* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const FillPatternTarget::Enum result_native = target->getOriginalFillPatternType();
-        host::GC::KeepAlive(pins);
-        return static_cast<FillPatternTargetProxy>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternKeyProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get"_hs), u"ExportPatternKeyProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportPatternKey* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const FillPatternTarget::Enum result_native = target->getOriginalFillPatternType();
+            host::GC::KeepAlive(pins);
+            return static_cast<FillPatternTargetProxy>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -317,23 +341,26 @@ FillPatternTargetProxy ExportPatternKeyProxy::OriginalFillPatternType() const
 
 void ExportPatternKeyProxy::OriginalFillPatternType(FillPatternTargetProxy originalFillPatternType) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternKeyProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs), u"ExportPatternKeyProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        const ManagedProxyToNativeParameter originalFillPatternType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs), u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
-        const FillPatternTarget::Enum originalFillPatternType_native = static_cast<FillPatternTarget::Enum>(originalFillPatternType);
-        ::ExportPatternKey* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setOriginalFillPatternType(originalFillPatternType_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternKeyProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs), u"ExportPatternKeyProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            const ManagedProxyToNativeParameter originalFillPatternType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs), u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const FillPatternTarget::Enum originalFillPatternType_native = static_cast<FillPatternTarget::Enum>(originalFillPatternType);
+            ::ExportPatternKey* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setOriginalFillPatternType(originalFillPatternType_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -344,22 +371,25 @@ void ExportPatternKeyProxy::OriginalFillPatternType(FillPatternTargetProxy origi
 
 host::String ExportPatternKeyProxy::OriginalFillPatternName() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternKeyProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get"_hs), u"ExportPatternKeyProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportPatternKey* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const AString result_native = target->getOriginalFillPatternName();
-        host::GC::KeepAlive(pins);
-        return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternKeyProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get"_hs), u"ExportPatternKeyProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportPatternKey* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const AString result_native = target->getOriginalFillPatternName();
+            host::GC::KeepAlive(pins);
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -370,24 +400,27 @@ host::String ExportPatternKeyProxy::OriginalFillPatternName() const
 
 void ExportPatternKeyProxy::OriginalFillPatternName(const host::String& originalFillPatternName) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternKeyProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set"_hs), u"ExportPatternKeyProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        AString originalFillPatternName_native;
-        const ManagedProxyToNativeParameter originalFillPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set"_hs), u"originalFillPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(originalFillPatternName, originalFillPatternName_native, &originalFillPatternName_record);
-        ::ExportPatternKey* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setOriginalFillPatternName(AString(originalFillPatternName_native));
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternKeyProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set"_hs), u"ExportPatternKeyProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            AString originalFillPatternName_native;
+            const ManagedProxyToNativeParameter originalFillPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set"_hs), u"originalFillPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(originalFillPatternName, originalFillPatternName_native, &originalFillPatternName_record);
+            ::ExportPatternKey* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setOriginalFillPatternName(AString(originalFillPatternName_native));
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -420,22 +453,25 @@ void ExportPatternKeyProxy::Dispose() const
 
 host::String ExportPatternInfoProxy::DestinationPatternName() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get"_hs), u"ExportPatternInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportPatternInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const AString result_native = target->getDestinationPatternName();
-        host::GC::KeepAlive(pins);
-        return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get"_hs), u"ExportPatternInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportPatternInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const AString result_native = target->getDestinationPatternName();
+            host::GC::KeepAlive(pins);
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -446,24 +482,27 @@ host::String ExportPatternInfoProxy::DestinationPatternName() const
 
 void ExportPatternInfoProxy::DestinationPatternName(const host::String& destinationPatternName) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set"_hs), u"ExportPatternInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        AString destinationPatternName_native;
-        const ManagedProxyToNativeParameter destinationPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set"_hs), u"destinationPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(destinationPatternName, destinationPatternName_native, &destinationPatternName_record);
-        ::ExportPatternInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setDestinationPatternName(AString(destinationPatternName_native));
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set"_hs), u"ExportPatternInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            AString destinationPatternName_native;
+            const ManagedProxyToNativeParameter destinationPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set"_hs), u"destinationPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(destinationPatternName, destinationPatternName_native, &destinationPatternName_record);
+            ::ExportPatternInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setDestinationPatternName(AString(destinationPatternName_native));
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -496,21 +535,24 @@ void ExportPatternInfoProxy::Dispose() const
 
 std::int32_t ExportPatternTableProxy::Count() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get"_hs), u"ExportPatternTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportPatternTable* const target = self->getNativeObject();
-        const std::int32_t result_native = target->getCount();
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get"_hs), u"ExportPatternTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportPatternTable* const target = self->getNativeObject();
+            const std::int32_t result_native = target->getCount();
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -521,25 +563,28 @@ std::int32_t ExportPatternTableProxy::Count() const
 
 bool ExportPatternTableProxy::ContainsKey(const DB::ExportPatternKeyProxy& exportpatternKey) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey"_hs), u"ExportPatternTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, exportpatternKey);
-        ::ExportPatternKey* exportpatternKey_native = nullptr;
-        const ManagedProxyToNativeParameter exportpatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey"_hs), u"exportpatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportpatternKey, exportpatternKey_native, &exportpatternKey_record);
-        validateManagedInstance(exportpatternKey_native);
-        ::ExportPatternTable* const target = self->getNativeObject();
-        const bool result_native = target->containsKey(*exportpatternKey_native);
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey"_hs), u"ExportPatternTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, exportpatternKey);
+            ::ExportPatternKey* exportpatternKey_native = nullptr;
+            const ManagedProxyToNativeParameter exportpatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey"_hs), u"exportpatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportpatternKey, exportpatternKey_native, &exportpatternKey_record);
+            validateManagedInstance(exportpatternKey_native);
+            ::ExportPatternTable* const target = self->getNativeObject();
+            const bool result_native = target->containsKey(*exportpatternKey_native);
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -550,25 +595,28 @@ bool ExportPatternTableProxy::ContainsKey(const DB::ExportPatternKeyProxy& expor
 
 DB::ExportPatternInfoProxy ExportPatternTableProxy::GetExportPatternInfo(const DB::ExportPatternKeyProxy& exportPatternKey) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo"_hs), u"ExportPatternTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, exportPatternKey);
-        ::ExportPatternKey* exportPatternKey_native = nullptr;
-        const ManagedProxyToNativeParameter exportPatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo"_hs), u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportPatternKey, exportPatternKey_native, &exportPatternKey_record);
-        validateManagedInstance(exportPatternKey_native);
-        ::ExportPatternTable* const target = self->getNativeObject();
-        OwnerReturn<::ExportPatternInfo> result_native = target->getExportPatternInfo(*exportPatternKey_native);
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<DB::ExportPatternInfoProxy>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo"_hs), u"ExportPatternTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, exportPatternKey);
+            ::ExportPatternKey* exportPatternKey_native = nullptr;
+            const ManagedProxyToNativeParameter exportPatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo"_hs), u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportPatternKey, exportPatternKey_native, &exportPatternKey_record);
+            validateManagedInstance(exportPatternKey_native);
+            ::ExportPatternTable* const target = self->getNativeObject();
+            OwnerReturn<::ExportPatternInfo> result_native = target->getExportPatternInfo(*exportPatternKey_native);
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<DB::ExportPatternInfoProxy>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -579,21 +627,24 @@ DB::ExportPatternInfoProxy ExportPatternTableProxy::GetExportPatternInfo(const D
 
 host::IList<DB::ExportPatternKeyProxy> ExportPatternTableProxy::GetKeys() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys"_hs), u"ExportPatternTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportPatternTable* const target = self->getNativeObject();
-        ArrReturn<::ExportPatternKey> result_native = target->getKeys();
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportPatternKeyProxy>>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys"_hs), u"ExportPatternTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportPatternTable* const target = self->getNativeObject();
+            ArrReturn<::ExportPatternKey> result_native = target->getKeys();
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportPatternKeyProxy>>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -604,21 +655,24 @@ host::IList<DB::ExportPatternKeyProxy> ExportPatternTableProxy::GetKeys() const
 
 host::IList<DB::ExportPatternInfoProxy> ExportPatternTableProxy::GetValues() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues"_hs), u"ExportPatternTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportPatternTable* const target = self->getNativeObject();
-        ArrReturn<::ExportPatternInfo> result_native = target->getValues();
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportPatternInfoProxy>>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues"_hs), u"ExportPatternTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportPatternTable* const target = self->getNativeObject();
+            ArrReturn<::ExportPatternInfo> result_native = target->getValues();
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportPatternInfoProxy>>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -629,28 +683,31 @@ host::IList<DB::ExportPatternInfoProxy> ExportPatternTableProxy::GetValues() con
 
 void ExportPatternTableProxy::Add(const DB::ExportPatternKeyProxy& exportPatternKey, const DB::ExportPatternInfoProxy& exportPatternInfo) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs), u"ExportPatternTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, exportPatternKey, exportPatternInfo);
-        ::ExportPatternKey* exportPatternKey_native = nullptr;
-        const ManagedProxyToNativeParameter exportPatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs), u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportPatternKey, exportPatternKey_native, &exportPatternKey_record);
-        validateManagedInstance(exportPatternKey_native);
-        ::ExportPatternInfo* exportPatternInfo_native = nullptr;
-        const ManagedProxyToNativeParameter exportPatternInfo_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs), u"exportPatternInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportPatternInfoProxyTypeConverter::ManagedToNative(exportPatternInfo, exportPatternInfo_native, &exportPatternInfo_record);
-        validateManagedInstance(exportPatternInfo_native);
-        ::ExportPatternTable* const target = self->getNativeObject();
-        target->add(*exportPatternKey_native, *exportPatternInfo_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs), u"ExportPatternTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, exportPatternKey, exportPatternInfo);
+            ::ExportPatternKey* exportPatternKey_native = nullptr;
+            const ManagedProxyToNativeParameter exportPatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs), u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportPatternKey, exportPatternKey_native, &exportPatternKey_record);
+            validateManagedInstance(exportPatternKey_native);
+            ::ExportPatternInfo* exportPatternInfo_native = nullptr;
+            const ManagedProxyToNativeParameter exportPatternInfo_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs), u"exportPatternInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportPatternInfoProxyTypeConverter::ManagedToNative(exportPatternInfo, exportPatternInfo_native, &exportPatternInfo_record);
+            validateManagedInstance(exportPatternInfo_native);
+            ::ExportPatternTable* const target = self->getNativeObject();
+            target->add(*exportPatternKey_native, *exportPatternInfo_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -661,24 +718,27 @@ void ExportPatternTableProxy::Add(const DB::ExportPatternKeyProxy& exportPattern
 
 void ExportPatternTableProxy::Remove(const DB::ExportPatternKeyProxy& exportPatternKey) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove"_hs), u"ExportPatternTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, exportPatternKey);
-        ::ExportPatternKey* exportPatternKey_native = nullptr;
-        const ManagedProxyToNativeParameter exportPatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove"_hs), u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportPatternKey, exportPatternKey_native, &exportPatternKey_record);
-        validateManagedInstance(exportPatternKey_native);
-        ::ExportPatternTable* const target = self->getNativeObject();
-        target->remove(*exportPatternKey_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove"_hs), u"ExportPatternTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, exportPatternKey);
+            ::ExportPatternKey* exportPatternKey_native = nullptr;
+            const ManagedProxyToNativeParameter exportPatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove"_hs), u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportPatternKey, exportPatternKey_native, &exportPatternKey_record);
+            validateManagedInstance(exportPatternKey_native);
+            ::ExportPatternTable* const target = self->getNativeObject();
+            target->remove(*exportPatternKey_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -689,20 +749,23 @@ void ExportPatternTableProxy::Remove(const DB::ExportPatternKeyProxy& exportPatt
 
 void ExportPatternTableProxy::Clear() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear"_hs), u"ExportPatternTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportPatternTable* const target = self->getNativeObject();
-        target->clear();
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear"_hs), u"ExportPatternTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportPatternTable* const target = self->getNativeObject();
+            target->clear();
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -713,21 +776,24 @@ void ExportPatternTableProxy::Clear() const
 
 DB::ExportPatternTableIteratorProxy ExportPatternTableProxy::GetExportPatternTableIteratorInternal() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternTableProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal"_hs), u"ExportPatternTableProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportPatternTable* const target = self->getNativeObject();
-        const ::ExportPatternTableIterator result_native = target->getExportPatternTableIterator();
-        host::GC::KeepAlive(pins);
-        return APIExportPatternTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternTableProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal"_hs), u"ExportPatternTableProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportPatternTable* const target = self->getNativeObject();
+            const ::ExportPatternTableIterator result_native = target->getExportPatternTableIterator();
+            host::GC::KeepAlive(pins);
+            return APIExportPatternTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -778,22 +844,25 @@ void ExportPatternTableProxy::Dispose() const
 
 bool ExportPatternTableIteratorProxy::MoveNext() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext"_hs), u"ExportPatternTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const bool result_native = target->moveNext();
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext"_hs), u"ExportPatternTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const bool result_native = target->moveNext();
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -804,22 +873,25 @@ bool ExportPatternTableIteratorProxy::MoveNext() const
 
 bool ExportPatternTableIteratorProxy::IsDone() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone"_hs), u"ExportPatternTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const bool result_native = target->isDone();
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone"_hs), u"ExportPatternTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const bool result_native = target->isDone();
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -830,21 +902,24 @@ bool ExportPatternTableIteratorProxy::IsDone() const
 
 void ExportPatternTableIteratorProxy::Reset() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset"_hs), u"ExportPatternTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->reset();
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset"_hs), u"ExportPatternTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->reset();
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -855,22 +930,25 @@ void ExportPatternTableIteratorProxy::Reset() const
 
 DB::ExportPatternKeyProxy ExportPatternTableIteratorProxy::GetKey() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey"_hs), u"ExportPatternTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        OwnerReturn<::ExportPatternKey> result_native = target->getKey();
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<DB::ExportPatternKeyProxy>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey"_hs), u"ExportPatternTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            OwnerReturn<::ExportPatternKey> result_native = target->getKey();
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<DB::ExportPatternKeyProxy>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -881,22 +959,25 @@ DB::ExportPatternKeyProxy ExportPatternTableIteratorProxy::GetKey() const
 
 DB::ExportPatternInfoProxy ExportPatternTableIteratorProxy::GetValue() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportPatternTableIteratorProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue"_hs), u"ExportPatternTableIteratorProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        OwnerReturn<::ExportPatternInfo> result_native = target->getValue();
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<DB::ExportPatternInfoProxy>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportPatternTableIteratorProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue"_hs), u"ExportPatternTableIteratorProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            OwnerReturn<::ExportPatternInfo> result_native = target->getValue();
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<DB::ExportPatternInfoProxy>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {

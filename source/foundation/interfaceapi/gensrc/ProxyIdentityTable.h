@@ -56,52 +56,52 @@ struct Operation {
 
 namespace detail {
 inline constexpr ParameterRecord kParameters0[] = {
-    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 37},
+    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 39},
 };
 inline constexpr std::string_view kNativeCalls0[] = {"ExportFontKey::ExportFontKey(const AString&)"};
 inline constexpr std::string_view kNativeCalls1[] = {"ExportFontKey::ExportFontKey()"};
 inline constexpr ParameterRecord kParameters2[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 75},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 83},
 };
 inline constexpr std::string_view kNativeCalls2[] = {"ExportFontKey::ExportFontKey(const ExportFontKey&)"};
 inline constexpr ParameterRecord kParameters3[] = {
-    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 98},
+    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 109},
 };
 inline constexpr std::string_view kNativeCalls3[] = {"ExportFontInfo::ExportFontInfo(const AString&)"};
 inline constexpr std::string_view kNativeCalls4[] = {"ExportFontInfo::ExportFontInfo()"};
 inline constexpr ParameterRecord kParameters5[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 136},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 153},
 };
 inline constexpr std::string_view kNativeCalls5[] = {"ExportFontInfo::ExportFontInfo(const ExportFontInfo&)"};
 inline constexpr std::string_view kNativeCalls6[] = {"ExportFontTable::ExportFontTable()"};
 inline constexpr std::string_view kNativeCalls12[] = {"ExportFontKey::getOriginalFontName()"};
 inline constexpr ParameterRecord kParameters13[] = {
-    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 327},
+    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 353},
 };
 inline constexpr std::string_view kNativeCalls13[] = {"ExportFontKey::setOriginalFontName(AString)"};
 inline constexpr std::string_view kNativeCalls14[] = {"ExportFontInfo::getDestinationFontName()"};
 inline constexpr ParameterRecord kParameters15[] = {
-    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 403},
+    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 435},
 };
 inline constexpr std::string_view kNativeCalls15[] = {"ExportFontInfo::setDestinationFontName(AString)"};
 inline constexpr std::string_view kNativeCalls16[] = {"ExportFontTable::getCount()"};
 inline constexpr ParameterRecord kParameters17[] = {
-    {u"exportfontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 478},
+    {u"exportfontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 516},
 };
 inline constexpr std::string_view kNativeCalls17[] = {"ExportFontTable::containsKey(const ExportFontKey&)"};
 inline constexpr ParameterRecord kParameters18[] = {
-    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 507},
+    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 548},
 };
 inline constexpr std::string_view kNativeCalls18[] = {"ExportFontTable::getExportFontInfo(const ExportFontKey&)"};
 inline constexpr std::string_view kNativeCalls19[] = {"ExportFontTable::getKeys()", "ExportFontKey::copy()"};
 inline constexpr std::string_view kNativeCalls20[] = {"ExportFontTable::getValues()", "ExportFontInfo::copy()"};
 inline constexpr ParameterRecord kParameters21[] = {
-    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 586},
-    {u"exportFontInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 590},
+    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 636},
+    {u"exportFontInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 640},
 };
 inline constexpr std::string_view kNativeCalls21[] = {"ExportFontTable::add(const ExportFontKey&, const ExportFontInfo&)"};
 inline constexpr ParameterRecord kParameters22[] = {
-    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 618},
+    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 671},
 };
 inline constexpr std::string_view kNativeCalls22[] = {"ExportFontTable::remove(const ExportFontKey&)"};
 inline constexpr std::string_view kNativeCalls23[] = {"ExportFontTable::clear()"};
@@ -112,52 +112,52 @@ inline constexpr std::string_view kNativeCalls27[] = {"ExportFontTableIterator::
 inline constexpr std::string_view kNativeCalls28[] = {"ExportFontTableIterator::getKey()"};
 inline constexpr std::string_view kNativeCalls29[] = {"ExportFontTableIterator::getValue()"};
 inline constexpr ParameterRecord kParameters35[] = {
-    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 37},
+    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 39},
 };
 inline constexpr std::string_view kNativeCalls35[] = {"ExportLinetypeKey::ExportLinetypeKey(const AString&)"};
 inline constexpr std::string_view kNativeCalls36[] = {"ExportLinetypeKey::ExportLinetypeKey()"};
 inline constexpr ParameterRecord kParameters37[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 75},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 83},
 };
 inline constexpr std::string_view kNativeCalls37[] = {"ExportLinetypeKey::ExportLinetypeKey(const ExportLinetypeKey&)"};
 inline constexpr ParameterRecord kParameters38[] = {
-    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 98},
+    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 109},
 };
 inline constexpr std::string_view kNativeCalls38[] = {"ExportLinetypeInfo::ExportLinetypeInfo(const AString&)"};
 inline constexpr std::string_view kNativeCalls39[] = {"ExportLinetypeInfo::ExportLinetypeInfo()"};
 inline constexpr ParameterRecord kParameters40[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 136},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 153},
 };
 inline constexpr std::string_view kNativeCalls40[] = {"ExportLinetypeInfo::ExportLinetypeInfo(const ExportLinetypeInfo&)"};
 inline constexpr std::string_view kNativeCalls41[] = {"ExportLinetypeTable::ExportLinetypeTable()"};
 inline constexpr std::string_view kNativeCalls47[] = {"ExportLinetypeKey::getOriginalLinetypeName()"};
 inline constexpr ParameterRecord kParameters48[] = {
-    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 327},
+    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 353},
 };
 inline constexpr std::string_view kNativeCalls48[] = {"ExportLinetypeKey::setOriginalLinetypeName(AString)"};
 inline constexpr std::string_view kNativeCalls49[] = {"ExportLinetypeInfo::getDestinationLinetypeName()"};
 inline constexpr ParameterRecord kParameters50[] = {
-    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 403},
+    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 435},
 };
 inline constexpr std::string_view kNativeCalls50[] = {"ExportLinetypeInfo::setDestinationLinetypeName(AString)"};
 inline constexpr std::string_view kNativeCalls51[] = {"ExportLinetypeTable::getCount()"};
 inline constexpr ParameterRecord kParameters52[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 478},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 516},
 };
 inline constexpr std::string_view kNativeCalls52[] = {"ExportLinetypeTable::containsKey(const ExportLinetypeKey&)"};
 inline constexpr ParameterRecord kParameters53[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 507},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 548},
 };
 inline constexpr std::string_view kNativeCalls53[] = {"ExportLinetypeTable::getExportLinetypeInfo(const ExportLinetypeKey&)"};
 inline constexpr std::string_view kNativeCalls54[] = {"ExportLinetypeTable::getKeys()", "ExportLinetypeKey::copy()"};
 inline constexpr std::string_view kNativeCalls55[] = {"ExportLinetypeTable::getValues()", "ExportLinetypeInfo::copy()"};
 inline constexpr ParameterRecord kParameters56[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 586},
-    {u"exportLinetypeInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 590},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 636},
+    {u"exportLinetypeInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 640},
 };
 inline constexpr std::string_view kNativeCalls56[] = {"ExportLinetypeTable::add(const ExportLinetypeKey&, const ExportLinetypeInfo&)"};
 inline constexpr ParameterRecord kParameters57[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 618},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 671},
 };
 inline constexpr std::string_view kNativeCalls57[] = {"ExportLinetypeTable::remove(const ExportLinetypeKey&)"};
 inline constexpr std::string_view kNativeCalls58[] = {"ExportLinetypeTable::clear()"};
@@ -168,52 +168,52 @@ inline constexpr std::string_view kNativeCalls62[] = {"ExportLinetypeTableIterat
 inline constexpr std::string_view kNativeCalls63[] = {"ExportLinetypeTableIterator::getKey()"};
 inline constexpr std::string_view kNativeCalls64[] = {"ExportLinetypeTableIterator::getValue()"};
 inline constexpr ParameterRecord kParameters70[] = {
-    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 36},
+    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 38},
 };
 inline constexpr std::string_view kNativeCalls70[] = {"ExportLineweightKey::ExportLineweightKey(const std::int32_t&)"};
 inline constexpr std::string_view kNativeCalls71[] = {"ExportLineweightKey::ExportLineweightKey()"};
 inline constexpr ParameterRecord kParameters72[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 74},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 82},
 };
 inline constexpr std::string_view kNativeCalls72[] = {"ExportLineweightKey::ExportLineweightKey(const ExportLineweightKey&)"};
 inline constexpr ParameterRecord kParameters73[] = {
-    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 97},
+    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 108},
 };
 inline constexpr std::string_view kNativeCalls73[] = {"ExportLineweightInfo::ExportLineweightInfo(const AString&)"};
 inline constexpr std::string_view kNativeCalls74[] = {"ExportLineweightInfo::ExportLineweightInfo()"};
 inline constexpr ParameterRecord kParameters75[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 135},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 152},
 };
 inline constexpr std::string_view kNativeCalls75[] = {"ExportLineweightInfo::ExportLineweightInfo(const ExportLineweightInfo&)"};
 inline constexpr std::string_view kNativeCalls76[] = {"ExportLineweightTable::ExportLineweightTable()"};
 inline constexpr std::string_view kNativeCalls82[] = {"ExportLineweightKey::getOriginalLineweight()"};
 inline constexpr ParameterRecord kParameters83[] = {
-    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 325},
+    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 351},
 };
 inline constexpr std::string_view kNativeCalls83[] = {"ExportLineweightKey::setOriginalLineweight(std::int32_t)"};
 inline constexpr std::string_view kNativeCalls84[] = {"ExportLineweightInfo::getDestinationLineweightName()"};
 inline constexpr ParameterRecord kParameters85[] = {
-    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 401},
+    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 433},
 };
 inline constexpr std::string_view kNativeCalls85[] = {"ExportLineweightInfo::setDestinationLineweightName(AString)"};
 inline constexpr std::string_view kNativeCalls86[] = {"ExportLineweightTable::getCount()"};
 inline constexpr ParameterRecord kParameters87[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 476},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 514},
 };
 inline constexpr std::string_view kNativeCalls87[] = {"ExportLineweightTable::containsKey(const ExportLineweightKey&)"};
 inline constexpr ParameterRecord kParameters88[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 505},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 546},
 };
 inline constexpr std::string_view kNativeCalls88[] = {"ExportLineweightTable::getExportLineweightInfo(const ExportLineweightKey&)"};
 inline constexpr std::string_view kNativeCalls89[] = {"ExportLineweightTable::getKeys()", "ExportLineweightKey::copy()"};
 inline constexpr std::string_view kNativeCalls90[] = {"ExportLineweightTable::getValues()", "ExportLineweightInfo::copy()"};
 inline constexpr ParameterRecord kParameters91[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 584},
-    {u"exportLineweightInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 588},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 634},
+    {u"exportLineweightInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 638},
 };
 inline constexpr std::string_view kNativeCalls91[] = {"ExportLineweightTable::add(const ExportLineweightKey&, const ExportLineweightInfo&)"};
 inline constexpr ParameterRecord kParameters92[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 616},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 669},
 };
 inline constexpr std::string_view kNativeCalls92[] = {"ExportLineweightTable::remove(const ExportLineweightKey&)"};
 inline constexpr std::string_view kNativeCalls93[] = {"ExportLineweightTable::clear()"};
@@ -224,58 +224,58 @@ inline constexpr std::string_view kNativeCalls97[] = {"ExportLineweightTableIter
 inline constexpr std::string_view kNativeCalls98[] = {"ExportLineweightTableIterator::getKey()"};
 inline constexpr std::string_view kNativeCalls99[] = {"ExportLineweightTableIterator::getValue()"};
 inline constexpr ParameterRecord kParameters105[] = {
-    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 36},
-    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 39},
+    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 38},
+    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 41},
 };
 inline constexpr std::string_view kNativeCalls105[] = {"ExportPatternKey::ExportPatternKey(FillPatternTarget::Enum, const AString&)"};
 inline constexpr std::string_view kNativeCalls106[] = {"ExportPatternKey::ExportPatternKey()"};
 inline constexpr ParameterRecord kParameters107[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 77},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 85},
 };
 inline constexpr std::string_view kNativeCalls107[] = {"ExportPatternKey::ExportPatternKey(const ExportPatternKey&)"};
 inline constexpr ParameterRecord kParameters108[] = {
-    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 100},
+    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 111},
 };
 inline constexpr std::string_view kNativeCalls108[] = {"ExportPatternInfo::ExportPatternInfo(const AString&)"};
 inline constexpr std::string_view kNativeCalls109[] = {"ExportPatternInfo::ExportPatternInfo()"};
 inline constexpr ParameterRecord kParameters110[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 138},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 155},
 };
 inline constexpr std::string_view kNativeCalls110[] = {"ExportPatternInfo::ExportPatternInfo(const ExportPatternInfo&)"};
 inline constexpr std::string_view kNativeCalls111[] = {"ExportPatternTable::ExportPatternTable()"};
 inline constexpr std::string_view kNativeCalls117[] = {"ExportPatternKey::getOriginalFillPatternType()"};
 inline constexpr ParameterRecord kParameters118[] = {
-    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 328},
+    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 354},
 };
 inline constexpr std::string_view kNativeCalls118[] = {"ExportPatternKey::setOriginalFillPatternType(FillPatternTarget::Enum)"};
 inline constexpr std::string_view kNativeCalls119[] = {"ExportPatternKey::getOriginalFillPatternName()"};
 inline constexpr ParameterRecord kParameters120[] = {
-    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 382},
+    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 414},
 };
 inline constexpr std::string_view kNativeCalls120[] = {"ExportPatternKey::setOriginalFillPatternName(AString)"};
 inline constexpr std::string_view kNativeCalls121[] = {"ExportPatternInfo::getDestinationPatternName()"};
 inline constexpr ParameterRecord kParameters122[] = {
-    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 458},
+    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 496},
 };
 inline constexpr std::string_view kNativeCalls122[] = {"ExportPatternInfo::setDestinationPatternName(AString)"};
 inline constexpr std::string_view kNativeCalls123[] = {"ExportPatternTable::getCount()"};
 inline constexpr ParameterRecord kParameters124[] = {
-    {u"exportpatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 533},
+    {u"exportpatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 577},
 };
 inline constexpr std::string_view kNativeCalls124[] = {"ExportPatternTable::containsKey(const ExportPatternKey&)"};
 inline constexpr ParameterRecord kParameters125[] = {
-    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 562},
+    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 609},
 };
 inline constexpr std::string_view kNativeCalls125[] = {"ExportPatternTable::getExportPatternInfo(const ExportPatternKey&)"};
 inline constexpr std::string_view kNativeCalls126[] = {"ExportPatternTable::getKeys()", "ExportPatternKey::copy()"};
 inline constexpr std::string_view kNativeCalls127[] = {"ExportPatternTable::getValues()", "ExportPatternInfo::copy()"};
 inline constexpr ParameterRecord kParameters128[] = {
-    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 641},
-    {u"exportPatternInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 645},
+    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 697},
+    {u"exportPatternInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 701},
 };
 inline constexpr std::string_view kNativeCalls128[] = {"ExportPatternTable::add(const ExportPatternKey&, const ExportPatternInfo&)"};
 inline constexpr ParameterRecord kParameters129[] = {
-    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 673},
+    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 732},
 };
 inline constexpr std::string_view kNativeCalls129[] = {"ExportPatternTable::remove(const ExportPatternKey&)"};
 inline constexpr std::string_view kNativeCalls130[] = {"ExportPatternTable::clear()"};
@@ -288,143 +288,143 @@ inline constexpr std::string_view kNativeCalls136[] = {"ExportPatternTableIterat
 } // namespace detail
 
 inline constexpr std::array<Operation, 142> kOperations = {{
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters0, 0, 47, detail::kNativeCalls0},
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, {}, 0, 64, detail::kNativeCalls1},
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters2, 0, 88, detail::kNativeCalls2},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters3, 0, 108, detail::kNativeCalls3},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, {}, 0, 125, detail::kNativeCalls4},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters5, 0, 149, detail::kNativeCalls5},
-    {u"Font", u"ExportFontTableProxy", u"ExportFontTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontTable_constructor", 0, {}, 0, 166, detail::kNativeCalls6},
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::ExportFontKeyProxy", 0, {}, 178, 0, {}},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::ExportFontInfoProxy", 0, {}, 204, 0, {}},
-    {u"Font", u"ExportFontTableProxy", u"ExportFontTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ExportFontTableProxy", 0, {}, 231, 0, {}},
-    {u"Font", u"ExportFontTableProxy", u"ExportFontTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ExportFontTableProxy", 0, {}, 240, 0, {}},
-    {u"Font", u"ExportFontTableIteratorProxy", u"ExportFontTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::ExportFontTableIteratorProxy", 0, {}, 264, 0, {}},
-    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get", 296, {}, 0, 312, detail::kNativeCalls12},
-    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set", 322, detail::kParameters13, 0, 340, detail::kNativeCalls13},
-    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get", 372, {}, 0, 388, detail::kNativeCalls14},
-    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set", 398, detail::kParameters15, 0, 416, detail::kNativeCalls15},
-    {u"Font", u"ExportFontTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get", 448, {}, 0, 463, detail::kNativeCalls16},
-    {u"Font", u"ExportFontTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey", 473, detail::kParameters17, 0, 492, detail::kNativeCalls17},
-    {u"Font", u"ExportFontTableProxy", u"GetExportFontInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo", 502, detail::kParameters18, 0, 521, detail::kNativeCalls18},
-    {u"Font", u"ExportFontTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys", 531, {}, 0, 546, detail::kNativeCalls19},
-    {u"Font", u"ExportFontTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues", 556, {}, 0, 571, detail::kNativeCalls20},
-    {u"Font", u"ExportFontTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add", 581, detail::kParameters21, 0, 603, detail::kNativeCalls21},
-    {u"Font", u"ExportFontTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove", 613, detail::kParameters22, 0, 631, detail::kNativeCalls22},
-    {u"Font", u"ExportFontTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear", 641, {}, 0, 655, detail::kNativeCalls23},
-    {u"Font", u"ExportFontTableProxy", u"GetExportFontTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal", 665, {}, 0, 680, detail::kNativeCalls24},
-    {u"Font", u"ExportFontTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext", 730, {}, 0, 746, detail::kNativeCalls25},
-    {u"Font", u"ExportFontTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone", 756, {}, 0, 772, detail::kNativeCalls26},
-    {u"Font", u"ExportFontTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset", 782, {}, 0, 797, detail::kNativeCalls27},
-    {u"Font", u"ExportFontTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey", 807, {}, 0, 823, detail::kNativeCalls28},
-    {u"Font", u"ExportFontTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue", 833, {}, 0, 849, detail::kNativeCalls29},
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters0, 0, 50, detail::kNativeCalls0},
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, {}, 0, 70, detail::kNativeCalls1},
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters2, 0, 97, detail::kNativeCalls2},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters3, 0, 120, detail::kNativeCalls3},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, {}, 0, 140, detail::kNativeCalls4},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters5, 0, 167, detail::kNativeCalls5},
+    {u"Font", u"ExportFontTableProxy", u"ExportFontTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontTable_constructor", 0, {}, 0, 187, detail::kNativeCalls6},
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::ExportFontKeyProxy", 0, {}, 199, 0, {}},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::ExportFontInfoProxy", 0, {}, 225, 0, {}},
+    {u"Font", u"ExportFontTableProxy", u"ExportFontTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ExportFontTableProxy", 0, {}, 252, 0, {}},
+    {u"Font", u"ExportFontTableProxy", u"ExportFontTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ExportFontTableProxy", 0, {}, 261, 0, {}},
+    {u"Font", u"ExportFontTableIteratorProxy", u"ExportFontTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::ExportFontTableIteratorProxy", 0, {}, 285, 0, {}},
+    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get", 319, {}, 0, 336, detail::kNativeCalls12},
+    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set", 348, detail::kParameters13, 0, 367, detail::kNativeCalls13},
+    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get", 401, {}, 0, 418, detail::kNativeCalls14},
+    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set", 430, detail::kParameters15, 0, 449, detail::kNativeCalls15},
+    {u"Font", u"ExportFontTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get", 483, {}, 0, 499, detail::kNativeCalls16},
+    {u"Font", u"ExportFontTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey", 511, detail::kParameters17, 0, 531, detail::kNativeCalls17},
+    {u"Font", u"ExportFontTableProxy", u"GetExportFontInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo", 543, detail::kParameters18, 0, 563, detail::kNativeCalls18},
+    {u"Font", u"ExportFontTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys", 575, {}, 0, 591, detail::kNativeCalls19},
+    {u"Font", u"ExportFontTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues", 603, {}, 0, 619, detail::kNativeCalls20},
+    {u"Font", u"ExportFontTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add", 631, detail::kParameters21, 0, 654, detail::kNativeCalls21},
+    {u"Font", u"ExportFontTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove", 666, detail::kParameters22, 0, 685, detail::kNativeCalls22},
+    {u"Font", u"ExportFontTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear", 697, {}, 0, 712, detail::kNativeCalls23},
+    {u"Font", u"ExportFontTableProxy", u"GetExportFontTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal", 724, {}, 0, 740, detail::kNativeCalls24},
+    {u"Font", u"ExportFontTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext", 792, {}, 0, 809, detail::kNativeCalls25},
+    {u"Font", u"ExportFontTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone", 821, {}, 0, 838, detail::kNativeCalls26},
+    {u"Font", u"ExportFontTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset", 850, {}, 0, 866, detail::kNativeCalls27},
+    {u"Font", u"ExportFontTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey", 878, {}, 0, 895, detail::kNativeCalls28},
+    {u"Font", u"ExportFontTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue", 907, {}, 0, 924, detail::kNativeCalls29},
     {u"Font", u"ExportFontKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportFontKeyProxyTypeConverter", u"APIExportFontKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKeyProxy_ExportFontKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontKeyProxyTypeConverter", u"ExportFontKeyProxy_ExportFontKey_Creator", 0, {}, 23, 0, {}},
     {u"Font", u"ExportFontInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportFontInfoProxyTypeConverter", u"APIExportFontInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Font", u"ExportFontInfoProxy", u"ExportFontInfoProxy_ExportFontInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontInfoProxyTypeConverter", u"ExportFontInfoProxy_ExportFontInfo_Creator", 0, {}, 23, 0, {}},
     {u"Font", u"ExportFontTableProxy", u"ExportFontTableProxy_ExportFontTable_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxyTypeConverter", u"ExportFontTableProxy_ExportFontTable_Creator", 0, {}, 0, 0, {}},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters35, 0, 47, detail::kNativeCalls35},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, {}, 0, 64, detail::kNativeCalls36},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters37, 0, 88, detail::kNativeCalls37},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters38, 0, 108, detail::kNativeCalls38},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, {}, 0, 125, detail::kNativeCalls39},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters40, 0, 149, detail::kNativeCalls40},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeTable_constructor", 0, {}, 0, 166, detail::kNativeCalls41},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::ExportLinetypeKeyProxy", 0, {}, 178, 0, {}},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::ExportLinetypeInfoProxy", 0, {}, 204, 0, {}},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ExportLinetypeTableProxy", 0, {}, 231, 0, {}},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ExportLinetypeTableProxy", 0, {}, 240, 0, {}},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"ExportLinetypeTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::ExportLinetypeTableIteratorProxy", 0, {}, 264, 0, {}},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get", 296, {}, 0, 312, detail::kNativeCalls47},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set", 322, detail::kParameters48, 0, 340, detail::kNativeCalls48},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get", 372, {}, 0, 388, detail::kNativeCalls49},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set", 398, detail::kParameters50, 0, 416, detail::kNativeCalls50},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get", 448, {}, 0, 463, detail::kNativeCalls51},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey", 473, detail::kParameters52, 0, 492, detail::kNativeCalls52},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo", 502, detail::kParameters53, 0, 521, detail::kNativeCalls53},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys", 531, {}, 0, 546, detail::kNativeCalls54},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues", 556, {}, 0, 571, detail::kNativeCalls55},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add", 581, detail::kParameters56, 0, 603, detail::kNativeCalls56},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove", 613, detail::kParameters57, 0, 631, detail::kNativeCalls57},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear", 641, {}, 0, 655, detail::kNativeCalls58},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal", 665, {}, 0, 680, detail::kNativeCalls59},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext", 730, {}, 0, 746, detail::kNativeCalls60},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone", 756, {}, 0, 772, detail::kNativeCalls61},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset", 782, {}, 0, 797, detail::kNativeCalls62},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey", 807, {}, 0, 823, detail::kNativeCalls63},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue", 833, {}, 0, 849, detail::kNativeCalls64},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters35, 0, 50, detail::kNativeCalls35},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, {}, 0, 70, detail::kNativeCalls36},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters37, 0, 97, detail::kNativeCalls37},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters38, 0, 120, detail::kNativeCalls38},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, {}, 0, 140, detail::kNativeCalls39},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters40, 0, 167, detail::kNativeCalls40},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeTable_constructor", 0, {}, 0, 187, detail::kNativeCalls41},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::ExportLinetypeKeyProxy", 0, {}, 199, 0, {}},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::ExportLinetypeInfoProxy", 0, {}, 225, 0, {}},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ExportLinetypeTableProxy", 0, {}, 252, 0, {}},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ExportLinetypeTableProxy", 0, {}, 261, 0, {}},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"ExportLinetypeTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::ExportLinetypeTableIteratorProxy", 0, {}, 285, 0, {}},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get", 319, {}, 0, 336, detail::kNativeCalls47},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set", 348, detail::kParameters48, 0, 367, detail::kNativeCalls48},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get", 401, {}, 0, 418, detail::kNativeCalls49},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set", 430, detail::kParameters50, 0, 449, detail::kNativeCalls50},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get", 483, {}, 0, 499, detail::kNativeCalls51},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey", 511, detail::kParameters52, 0, 531, detail::kNativeCalls52},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo", 543, detail::kParameters53, 0, 563, detail::kNativeCalls53},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys", 575, {}, 0, 591, detail::kNativeCalls54},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues", 603, {}, 0, 619, detail::kNativeCalls55},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add", 631, detail::kParameters56, 0, 654, detail::kNativeCalls56},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove", 666, detail::kParameters57, 0, 685, detail::kNativeCalls57},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear", 697, {}, 0, 712, detail::kNativeCalls58},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal", 724, {}, 0, 740, detail::kNativeCalls59},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext", 792, {}, 0, 809, detail::kNativeCalls60},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone", 821, {}, 0, 838, detail::kNativeCalls61},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset", 850, {}, 0, 866, detail::kNativeCalls62},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey", 878, {}, 0, 895, detail::kNativeCalls63},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue", 907, {}, 0, 924, detail::kNativeCalls64},
     {u"Linetype", u"ExportLinetypeKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeKeyProxyTypeConverter", u"APIExportLinetypeKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKeyProxy_ExportLinetypeKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeKeyProxyTypeConverter", u"ExportLinetypeKeyProxy_ExportLinetypeKey_Creator", 0, {}, 23, 0, {}},
     {u"Linetype", u"ExportLinetypeInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeInfoProxyTypeConverter", u"APIExportLinetypeInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfoProxy_ExportLinetypeInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeInfoProxyTypeConverter", u"ExportLinetypeInfoProxy_ExportLinetypeInfo_Creator", 0, {}, 23, 0, {}},
     {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTableProxy_ExportLinetypeTable_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxyTypeConverter", u"ExportLinetypeTableProxy_ExportLinetypeTable_Creator", 0, {}, 0, 0, {}},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters70, 0, 46, detail::kNativeCalls70},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, {}, 0, 63, detail::kNativeCalls71},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters72, 0, 87, detail::kNativeCalls72},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters73, 0, 107, detail::kNativeCalls73},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, {}, 0, 124, detail::kNativeCalls74},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters75, 0, 148, detail::kNativeCalls75},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightTable_constructor", 0, {}, 0, 165, detail::kNativeCalls76},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::ExportLineweightKeyProxy", 0, {}, 177, 0, {}},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::ExportLineweightInfoProxy", 0, {}, 203, 0, {}},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ExportLineweightTableProxy", 0, {}, 230, 0, {}},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ExportLineweightTableProxy", 0, {}, 239, 0, {}},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"ExportLineweightTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::ExportLineweightTableIteratorProxy", 0, {}, 263, 0, {}},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get", 295, {}, 0, 311, detail::kNativeCalls82},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set", 321, detail::kParameters83, 0, 338, detail::kNativeCalls83},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get", 370, {}, 0, 386, detail::kNativeCalls84},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set", 396, detail::kParameters85, 0, 414, detail::kNativeCalls85},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get", 446, {}, 0, 461, detail::kNativeCalls86},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey", 471, detail::kParameters87, 0, 490, detail::kNativeCalls87},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo", 500, detail::kParameters88, 0, 519, detail::kNativeCalls88},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys", 529, {}, 0, 544, detail::kNativeCalls89},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues", 554, {}, 0, 569, detail::kNativeCalls90},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add", 579, detail::kParameters91, 0, 601, detail::kNativeCalls91},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove", 611, detail::kParameters92, 0, 629, detail::kNativeCalls92},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear", 639, {}, 0, 653, detail::kNativeCalls93},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal", 663, {}, 0, 678, detail::kNativeCalls94},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext", 728, {}, 0, 744, detail::kNativeCalls95},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone", 754, {}, 0, 770, detail::kNativeCalls96},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset", 780, {}, 0, 795, detail::kNativeCalls97},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey", 805, {}, 0, 821, detail::kNativeCalls98},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue", 831, {}, 0, 847, detail::kNativeCalls99},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters70, 0, 49, detail::kNativeCalls70},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, {}, 0, 69, detail::kNativeCalls71},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters72, 0, 96, detail::kNativeCalls72},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters73, 0, 119, detail::kNativeCalls73},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, {}, 0, 139, detail::kNativeCalls74},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters75, 0, 166, detail::kNativeCalls75},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightTable_constructor", 0, {}, 0, 186, detail::kNativeCalls76},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::ExportLineweightKeyProxy", 0, {}, 198, 0, {}},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::ExportLineweightInfoProxy", 0, {}, 224, 0, {}},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ExportLineweightTableProxy", 0, {}, 251, 0, {}},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ExportLineweightTableProxy", 0, {}, 260, 0, {}},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"ExportLineweightTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::ExportLineweightTableIteratorProxy", 0, {}, 284, 0, {}},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get", 318, {}, 0, 335, detail::kNativeCalls82},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set", 347, detail::kParameters83, 0, 365, detail::kNativeCalls83},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get", 399, {}, 0, 416, detail::kNativeCalls84},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set", 428, detail::kParameters85, 0, 447, detail::kNativeCalls85},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get", 481, {}, 0, 497, detail::kNativeCalls86},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey", 509, detail::kParameters87, 0, 529, detail::kNativeCalls87},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo", 541, detail::kParameters88, 0, 561, detail::kNativeCalls88},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys", 573, {}, 0, 589, detail::kNativeCalls89},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues", 601, {}, 0, 617, detail::kNativeCalls90},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add", 629, detail::kParameters91, 0, 652, detail::kNativeCalls91},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove", 664, detail::kParameters92, 0, 683, detail::kNativeCalls92},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear", 695, {}, 0, 710, detail::kNativeCalls93},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal", 722, {}, 0, 738, detail::kNativeCalls94},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext", 790, {}, 0, 807, detail::kNativeCalls95},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone", 819, {}, 0, 836, detail::kNativeCalls96},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset", 848, {}, 0, 864, detail::kNativeCalls97},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey", 876, {}, 0, 893, detail::kNativeCalls98},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue", 905, {}, 0, 922, detail::kNativeCalls99},
     {u"Lineweight", u"ExportLineweightKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLineweightKeyProxyTypeConverter", u"APIExportLineweightKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKeyProxy_ExportLineweightKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightKeyProxyTypeConverter", u"ExportLineweightKeyProxy_ExportLineweightKey_Creator", 0, {}, 23, 0, {}},
     {u"Lineweight", u"ExportLineweightInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLineweightInfoProxyTypeConverter", u"APIExportLineweightInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfoProxy_ExportLineweightInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightInfoProxyTypeConverter", u"ExportLineweightInfoProxy_ExportLineweightInfo_Creator", 0, {}, 23, 0, {}},
     {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTableProxy_ExportLineweightTable_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxyTypeConverter", u"ExportLineweightTableProxy_ExportLineweightTable_Creator", 0, {}, 0, 0, {}},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters105, 0, 49, detail::kNativeCalls105},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, {}, 0, 66, detail::kNativeCalls106},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters107, 0, 90, detail::kNativeCalls107},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters108, 0, 110, detail::kNativeCalls108},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, {}, 0, 127, detail::kNativeCalls109},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters110, 0, 151, detail::kNativeCalls110},
-    {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternTable_constructor", 0, {}, 0, 168, detail::kNativeCalls111},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::ExportPatternKeyProxy", 0, {}, 180, 0, {}},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::ExportPatternInfoProxy", 0, {}, 206, 0, {}},
-    {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ExportPatternTableProxy", 0, {}, 233, 0, {}},
-    {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ExportPatternTableProxy", 0, {}, 242, 0, {}},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"ExportPatternTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::ExportPatternTableIteratorProxy", 0, {}, 266, 0, {}},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get", 298, {}, 0, 314, detail::kNativeCalls117},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set", 324, detail::kParameters118, 0, 341, detail::kNativeCalls118},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get", 351, {}, 0, 367, detail::kNativeCalls119},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set", 377, detail::kParameters120, 0, 395, detail::kNativeCalls120},
-    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get", 427, {}, 0, 443, detail::kNativeCalls121},
-    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set", 453, detail::kParameters122, 0, 471, detail::kNativeCalls122},
-    {u"Pattern", u"ExportPatternTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get", 503, {}, 0, 518, detail::kNativeCalls123},
-    {u"Pattern", u"ExportPatternTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey", 528, detail::kParameters124, 0, 547, detail::kNativeCalls124},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo", 557, detail::kParameters125, 0, 576, detail::kNativeCalls125},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys", 586, {}, 0, 601, detail::kNativeCalls126},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues", 611, {}, 0, 626, detail::kNativeCalls127},
-    {u"Pattern", u"ExportPatternTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add", 636, detail::kParameters128, 0, 658, detail::kNativeCalls128},
-    {u"Pattern", u"ExportPatternTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove", 668, detail::kParameters129, 0, 686, detail::kNativeCalls129},
-    {u"Pattern", u"ExportPatternTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear", 696, {}, 0, 710, detail::kNativeCalls130},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal", 720, {}, 0, 735, detail::kNativeCalls131},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext", 785, {}, 0, 801, detail::kNativeCalls132},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone", 811, {}, 0, 827, detail::kNativeCalls133},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset", 837, {}, 0, 852, detail::kNativeCalls134},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey", 862, {}, 0, 878, detail::kNativeCalls135},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue", 888, {}, 0, 904, detail::kNativeCalls136},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters105, 0, 52, detail::kNativeCalls105},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, {}, 0, 72, detail::kNativeCalls106},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters107, 0, 99, detail::kNativeCalls107},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters108, 0, 122, detail::kNativeCalls108},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, {}, 0, 142, detail::kNativeCalls109},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters110, 0, 169, detail::kNativeCalls110},
+    {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternTable_constructor", 0, {}, 0, 189, detail::kNativeCalls111},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::ExportPatternKeyProxy", 0, {}, 201, 0, {}},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::ExportPatternInfoProxy", 0, {}, 227, 0, {}},
+    {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ExportPatternTableProxy", 0, {}, 254, 0, {}},
+    {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ExportPatternTableProxy", 0, {}, 263, 0, {}},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"ExportPatternTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::ExportPatternTableIteratorProxy", 0, {}, 287, 0, {}},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get", 321, {}, 0, 338, detail::kNativeCalls117},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set", 350, detail::kParameters118, 0, 368, detail::kNativeCalls118},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get", 380, {}, 0, 397, detail::kNativeCalls119},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set", 409, detail::kParameters120, 0, 428, detail::kNativeCalls120},
+    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get", 462, {}, 0, 479, detail::kNativeCalls121},
+    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set", 491, detail::kParameters122, 0, 510, detail::kNativeCalls122},
+    {u"Pattern", u"ExportPatternTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get", 544, {}, 0, 560, detail::kNativeCalls123},
+    {u"Pattern", u"ExportPatternTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey", 572, detail::kParameters124, 0, 592, detail::kNativeCalls124},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo", 604, detail::kParameters125, 0, 624, detail::kNativeCalls125},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys", 636, {}, 0, 652, detail::kNativeCalls126},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues", 664, {}, 0, 680, detail::kNativeCalls127},
+    {u"Pattern", u"ExportPatternTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add", 692, detail::kParameters128, 0, 715, detail::kNativeCalls128},
+    {u"Pattern", u"ExportPatternTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove", 727, detail::kParameters129, 0, 746, detail::kNativeCalls129},
+    {u"Pattern", u"ExportPatternTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear", 758, {}, 0, 773, detail::kNativeCalls130},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal", 785, {}, 0, 801, detail::kNativeCalls131},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext", 853, {}, 0, 870, detail::kNativeCalls132},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone", 882, {}, 0, 899, detail::kNativeCalls133},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset", 911, {}, 0, 927, detail::kNativeCalls134},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey", 939, {}, 0, 956, detail::kNativeCalls135},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue", 968, {}, 0, 985, detail::kNativeCalls136},
     {u"Pattern", u"ExportPatternKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternKeyProxyTypeConverter", u"APIExportPatternKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy_ExportPatternKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternKeyProxyTypeConverter", u"ExportPatternKeyProxy_ExportPatternKey_Creator", 0, {}, 23, 0, {}},
     {u"Pattern", u"ExportPatternInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternInfoProxyTypeConverter", u"APIExportPatternInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
