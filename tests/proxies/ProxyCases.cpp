@@ -10,6 +10,8 @@
 namespace proxies_test {
 namespace {
 
+using namespace table_families;
+
 using namespace Tavenor::Oskera::Proxy::DB;
 using interface_testing::NativeClass;
 

@@ -17,6 +17,8 @@
 namespace proxies_test {
 namespace {
 
+using namespace table_families;
+
 constexpr std::u16string_view kDestroyed =
     u"The export mapping table of this iterator has been destroyed.";
 constexpr std::u16string_view kChanged =

@@ -16,6 +16,8 @@
 namespace proxies_test {
 namespace {
 
+using namespace table_families;
+
 template <class F>
 class TableIterator : public ::testing::Test {
 protected:

@@ -15,6 +15,8 @@
 namespace proxies_test {
 namespace {
 
+using namespace table_families;
+
 using namespace host::literals;
 
 constexpr std::u16string_view kReferencedMessage =

@@ -15,6 +15,8 @@
 namespace proxies_test {
 namespace {
 
+using namespace table_families;
+
 constexpr int kRounds = 20;
 constexpr int kMappings = 40;
 

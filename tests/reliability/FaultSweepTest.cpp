@@ -125,6 +125,7 @@ const SweepCases& allCases() {
     static const SweepCases cases = [] {
         SweepCases built;
         addKeyInfoCases(built);
+        addTableCases(built);
         return built;
     }();
     return cases;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace proxies_test {
+namespace table_families {
 
 namespace DB = Tavenor::Oskera::Proxy::DB;
 
@@ -232,4 +232,4 @@ struct TableFamilyName {
     }
 };
 
-} // namespace proxies_test
+} // namespace table_families
