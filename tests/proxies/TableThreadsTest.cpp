@@ -70,6 +70,9 @@ TYPED_TEST_SUITE(TableThreads, TableFamilies, TableFamilyName);
 
 TYPED_TEST(TableThreads, DocumentDestroysItsTableWhileAnIteratorWalksIt) {
     using F = TypeParam;
+    // A Current whose value read is refused drops the key it just read to finalisation, which
+    // hands the native key to this hospice.
+    OskeraApplication application;
     const std::int64_t tables = interface_testing::liveInstances<typename F::NativeTable>();
     for (int round = 0; round < kRounds; ++round) {
         interface_testing::DocumentTable<typename F::NativeTable> document;
@@ -81,6 +84,8 @@ TYPED_TEST(TableThreads, DocumentDestroysItsTableWhileAnIteratorWalksIt) {
         iterator.Dispose();
         table.Dispose();
     }
+    host::GC::WaitForPendingFinalizers();
+    application.getDiscardedObjectsHospice().emptyHospice();
     EXPECT_EQ(interface_testing::liveInstances<typename F::NativeTable>(), tables);
 }
 
@@ -100,6 +105,8 @@ TYPED_TEST(TableThreads, HospiceEmptiedWhileAnIteratorWalksTheFinalisedTable) {
         walkWhileDestroyed<F>(iterator, [&] { hospice.emptyHospice(); });
         iterator.Dispose();
     }
+    host::GC::WaitForPendingFinalizers();
+    hospice.emptyHospice();
     EXPECT_EQ(interface_testing::liveInstances<typename F::NativeTable>(), tables);
 }
 
