@@ -92,6 +92,9 @@ private:
     template <class Proxy, class Native>
     static void managedToNative(_api_proxytype_tag_arr, const host::IList<Proxy>& managed,
                                 Arr<Native>& native, const ManagedProxyToNativeParameter* record) {
+        static_assert(Tavenor::Oskera::Proxy::DB::impl::bitwise_relocatable_v<Native>,
+                      "the array library moves elements as raw bytes: state why that holds for "
+                      "this class (see LayerModifierElements.h)");
         using namespace host::literals;
         if (!managed) {
             if (record == nullptr || record->Option() == ManagedProxyToNativeOption::AcceptNull) {
