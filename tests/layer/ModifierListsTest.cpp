@@ -241,6 +241,22 @@ TEST_P(ModifierLists, AddAndRemoveRefuseAModifierThatHoldsNothing) {
     kept.Dispose();
 }
 
+// A failure while the second entry is copied out: the proxy already made for the first is
+// dropped with the list and released through the hospice, the returned array is destroyed.
+TEST_P(ModifierLists, AFailureInTheMiddleOfAReadLeavesNothingBehind) {
+    const LayerModifierProxy level = modifier(ModifierTypeProxy::Level, u"-");
+    set(listOf({level, level}));
+    level.Dispose();
+    for (const auto kind :
+         {interface_testing::FailureKind::BadAlloc, interface_testing::FailureKind::Foreign}) {
+        // The native calls: the getter, then one copy per entry.
+        const interface_testing::ScopedFailure failure(3, kind);
+        EXPECT_THROW(static_cast<void>(get()), InternalExceptionProxy);
+        EXPECT_TRUE(failure.fired());
+    }
+    EXPECT_EQ(values(), (std::vector<Value>{kLevel, kLevel}));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLists, ModifierLists, ::testing::Values(kLayerList, kCutList));
 
 } // namespace
