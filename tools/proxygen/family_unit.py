@@ -61,6 +61,26 @@ def _catch_clauses(w: CodeWriter, indent: str, file: str, function: str) -> int:
     return line
 
 
+def _open_pin_frame(w: CodeWriter, indent: str, target: str | None, args) -> bool:
+    """Pins the target proxy and every proxy or list argument on this thread until the
+    keep-alive step: the call may drop its caller's last handle to any of them (the caller's
+    own handle cleared from inside the native call), and none may be ended while the native
+    call still uses its native object. Returns whether there is anything to pin."""
+    pinned = ([target] if target is not None else []) + [
+        a.name for a in args if a.type.kind in ("proxy", "list")
+    ]
+    if not pinned:
+        return False
+    w.add(f"{indent}host::PinFrame pins({', '.join(pinned)});")
+    return True
+
+
+def _keep_alive(w: CodeWriter, indent: str) -> None:
+    """The keep-alive step, right after the native call: closes the pin frame, ending here
+    whatever the call dropped the last reference to."""
+    w.add(f"{indent}host::GC::KeepAlive(pins);")
+
+
 def _convert_argument(
     w: CodeWriter, indent: str, arg: Arg, file: str, function: str, record: records.OperationRecord
 ) -> None:
@@ -137,12 +157,18 @@ def _construction_function(
     w.add("{")
     w.add(f"    {KEEPS_FAILURE_UNGUARDED}")
     w.add("    try {")
+    pinned = _open_pin_frame(w, "        ", None, ctor.args)
     for arg in ctor.args:
         _convert_argument(w, "        ", arg, file, function, record)
     native_args = ", ".join(native_argument(a) for a in ctor.args)
     # The class's own operator new; a throwing constructor gives the storage back through
     # the class's operator delete.
-    w.add(f"        return new ::{cls.native}({native_args});")
+    if pinned:
+        w.add(f"        ::{cls.native}* const result_native = new ::{cls.native}({native_args});")
+        _keep_alive(w, "        ")
+        w.add("        return result_native;")
+    else:
+        w.add(f"        return new ::{cls.native}({native_args});")
     record.native_failure_line = _catch_clauses(w, "    ", file, function)
     w.add("}")
     w.add("")
@@ -241,6 +267,7 @@ def _envelope(
     )
     w.add("    }")
     w.add("    try {")
+    _open_pin_frame(w, "        ", "self", args)
     for arg in args:
         _convert_argument(w, "        ", arg, file, function, record)
     w.add(f"        ::{cls.native}* const target = {_target(cls, 'self->')};")
@@ -254,10 +281,7 @@ def _envelope(
         w.add(f"        {result[1]} result_native = {call};")
     else:
         w.add(f"        const {result[1]} result_native = {call};")
-    w.add("        host::GC::KeepAlive(*this);")
-    for arg in args:
-        if arg.type.kind in ("proxy", "list"):
-            w.add(f"        host::GC::KeepAlive({arg.name});")
+    _keep_alive(w, "        ")
     if result is not None:
         w.add(f"        return {result[2]};")
     record.native_failure_line = _catch_clauses(w, "    ", file, function)

@@ -111,8 +111,11 @@ private:
         host::IEnumerator<Proxy> elements = managed.GetEnumerator();
         try {
             while (elements.MoveNext()) {
+                // Held until its copy is appended: the entry's native object is read by the
+                // copy, whatever happens to the list meanwhile.
+                const Proxy current = elements.Current();
                 Native* element = nullptr;
-                Converter<Proxy>::ManagedToNative(elements.Current(), element, record);
+                Converter<Proxy>::ManagedToNative(current, element, record);
                 validateManagedInstance(element);
                 ArrImpl::insert(native, nullptr, CopyConstructOper<Native>::FN,
                                 RelocateOper<Native>::FN, element, -1, 1, sizeof(Native),

@@ -67,11 +67,14 @@ namespace {
 {
     std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
     try {
+        host::PinFrame pins(other);
         ::ExportFontKey* other_native = nullptr;
         const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportFontKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
         validateManagedInstance(other_native);
-        return new ::ExportFontKey(*other_native);
+        ::ExportFontKey* const result_native = new ::ExportFontKey(*other_native);
+        host::GC::KeepAlive(pins);
+        return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -125,11 +128,14 @@ namespace {
 {
     std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
     try {
+        host::PinFrame pins(other);
         ::ExportFontInfo* other_native = nullptr;
         const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportFontInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
         validateManagedInstance(other_native);
-        return new ::ExportFontInfo(*other_native);
+        ::ExportFontInfo* const result_native = new ::ExportFontInfo(*other_native);
+        host::GC::KeepAlive(pins);
+        return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -208,10 +214,11 @@ host::String ExportFontKeyProxy::OriginalFontName() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get"_hs), u"ExportFontKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportFontKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getOriginalFontName();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -233,13 +240,14 @@ void ExportFontKeyProxy::OriginalFontName(const host::String& originalFontName) 
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs), u"ExportFontKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString originalFontName_native;
         const ManagedProxyToNativeParameter originalFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs), u"originalFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(originalFontName, originalFontName_native, &originalFontName_record);
         ::ExportFontKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setOriginalFontName(AString(originalFontName_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -282,10 +290,11 @@ host::String ExportFontInfoProxy::DestinationFontName() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get"_hs), u"ExportFontInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportFontInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getDestinationFontName();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -307,13 +316,14 @@ void ExportFontInfoProxy::DestinationFontName(const host::String& destinationFon
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set"_hs), u"ExportFontInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString destinationFontName_native;
         const ManagedProxyToNativeParameter destinationFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set"_hs), u"destinationFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(destinationFontName, destinationFontName_native, &destinationFontName_record);
         ::ExportFontInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setDestinationFontName(AString(destinationFontName_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));

@@ -195,10 +195,11 @@ ModifierTypeProxy LayerModifierProxy::ModifierType() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get"_hs), u"LayerModifierProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::LayerModifier* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const ::ModifierType::Enum result_native = target->getModifierType();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return static_cast<ModifierTypeProxy>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -220,12 +221,13 @@ void LayerModifierProxy::ModifierType(ModifierTypeProxy modifierType) const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set"_hs), u"LayerModifierProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         const ManagedProxyToNativeParameter modifierType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set"_hs), u"modifierType"_hs, ManagedProxyToNativeOption::AcceptNull);
         const ::ModifierType::Enum modifierType_native = static_cast<::ModifierType::Enum>(modifierType);
         ::LayerModifier* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setModifierType(modifierType_native);
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -246,10 +248,11 @@ host::String LayerModifierProxy::Separator() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get"_hs), u"LayerModifierProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::LayerModifier* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getSeparator();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -271,13 +274,14 @@ void LayerModifierProxy::Separator(const host::String& separator) const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set"_hs), u"LayerModifierProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString separator_native;
         const ManagedProxyToNativeParameter separator_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set"_hs), u"separator"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(separator, separator_native, &separator_record);
         ::LayerModifier* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setSeparator(AString(separator_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -320,10 +324,11 @@ host::String ExportLayerKeyProxy::CategoryName() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get"_hs), u"ExportLayerKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLayerKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getCategoryName();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -345,13 +350,14 @@ void ExportLayerKeyProxy::CategoryName(const host::String& categoryName) const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set"_hs), u"ExportLayerKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString categoryName_native;
         const ManagedProxyToNativeParameter categoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set"_hs), u"categoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(categoryName, categoryName_native, &categoryName_record);
         ::ExportLayerKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setCategoryName(AString(categoryName_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -372,10 +378,11 @@ host::String ExportLayerKeyProxy::SubCategoryName() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get"_hs), u"ExportLayerKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLayerKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getSubCategoryName();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -397,13 +404,14 @@ void ExportLayerKeyProxy::SubCategoryName(const host::String& subCategoryName) c
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set"_hs), u"ExportLayerKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString subCategoryName_native;
         const ManagedProxyToNativeParameter subCategoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set"_hs), u"subCategoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(subCategoryName, subCategoryName_native, &subCategoryName_record);
         ::ExportLayerKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setSubCategoryName(AString(subCategoryName_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -424,10 +432,11 @@ SpecialTypeProxy ExportLayerKeyProxy::SpecialType() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get"_hs), u"ExportLayerKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLayerKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const ::SpecialType::Enum result_native = target->getSpecialType();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return static_cast<SpecialTypeProxy>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -449,12 +458,13 @@ void ExportLayerKeyProxy::SpecialType(SpecialTypeProxy specialType) const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set"_hs), u"ExportLayerKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         const ManagedProxyToNativeParameter specialType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set"_hs), u"specialType"_hs, ManagedProxyToNativeOption::AcceptNull);
         const ::SpecialType::Enum specialType_native = static_cast<::SpecialType::Enum>(specialType);
         ::ExportLayerKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setSpecialType(specialType_native);
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -497,10 +507,11 @@ LayerCategoryTypeProxy ExportLayerInfoProxy::CategoryType() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const ::LayerCategoryType::Enum result_native = target->getCategoryType();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return static_cast<LayerCategoryTypeProxy>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -522,12 +533,13 @@ void ExportLayerInfoProxy::CategoryType(LayerCategoryTypeProxy categoryType) con
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         const ManagedProxyToNativeParameter categoryType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set"_hs), u"categoryType"_hs, ManagedProxyToNativeOption::AcceptNull);
         const ::LayerCategoryType::Enum categoryType_native = static_cast<::LayerCategoryType::Enum>(categoryType);
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setCategoryType(categoryType_native);
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -548,10 +560,11 @@ host::String ExportLayerInfoProxy::ColorName() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getColorName();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -573,13 +586,14 @@ void ExportLayerInfoProxy::ColorName(const host::String& colorName) const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString colorName_native;
         const ManagedProxyToNativeParameter colorName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set"_hs), u"colorName"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(colorName, colorName_native, &colorName_record);
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setColorName(AString(colorName_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -600,10 +614,11 @@ host::String ExportLayerInfoProxy::LayerName() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getLayerName();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -625,13 +640,14 @@ void ExportLayerInfoProxy::LayerName(const host::String& layerName) const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString layerName_native;
         const ManagedProxyToNativeParameter layerName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set"_hs), u"layerName"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(layerName, layerName_native, &layerName_record);
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setLayerName(AString(layerName_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -652,10 +668,11 @@ host::String ExportLayerInfoProxy::CutLayerName() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getCutLayerName();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -677,13 +694,14 @@ void ExportLayerInfoProxy::CutLayerName(const host::String& cutLayerName) const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString cutLayerName_native;
         const ManagedProxyToNativeParameter cutLayerName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set"_hs), u"cutLayerName"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(cutLayerName, cutLayerName_native, &cutLayerName_record);
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setCutLayerName(AString(cutLayerName_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -704,10 +722,11 @@ std::int32_t ExportLayerInfoProxy::ColorNumber() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const std::int32_t result_native = target->getColorNumber();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -729,12 +748,13 @@ void ExportLayerInfoProxy::ColorNumber(std::int32_t colorNumber) const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         const ManagedProxyToNativeParameter colorNumber_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set"_hs), u"colorNumber"_hs, ManagedProxyToNativeOption::AcceptNull);
         const std::int32_t colorNumber_native = colorNumber;
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setColorNumber(colorNumber_native);
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -755,10 +775,11 @@ std::int32_t ExportLayerInfoProxy::CutColorNumber() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const std::int32_t result_native = target->getCutColorNumber();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -780,12 +801,13 @@ void ExportLayerInfoProxy::CutColorNumber(std::int32_t cutColorNumber) const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         const ManagedProxyToNativeParameter cutColorNumber_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set"_hs), u"cutColorNumber"_hs, ManagedProxyToNativeOption::AcceptNull);
         const std::int32_t cutColorNumber_native = cutColorNumber;
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setCutColorNumber(cutColorNumber_native);
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -806,6 +828,7 @@ void ExportLayerInfoProxy::AddLayerModifier(const DB::LayerModifierProxy& layerM
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, layerModifier);
         ::LayerModifier* layerModifier_native = nullptr;
         const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
         APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
@@ -813,8 +836,7 @@ void ExportLayerInfoProxy::AddLayerModifier(const DB::LayerModifierProxy& layerM
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->addLayerModifier(*layerModifier_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(layerModifier);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -835,6 +857,7 @@ void ExportLayerInfoProxy::AddCutLayerModifier(const DB::LayerModifierProxy& lay
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, layerModifier);
         ::LayerModifier* layerModifier_native = nullptr;
         const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
         APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
@@ -842,8 +865,7 @@ void ExportLayerInfoProxy::AddCutLayerModifier(const DB::LayerModifierProxy& lay
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->addCutLayerModifier(*layerModifier_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(layerModifier);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -864,6 +886,7 @@ void ExportLayerInfoProxy::RemoveLayerModifier(const DB::LayerModifierProxy& lay
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, layerModifier);
         ::LayerModifier* layerModifier_native = nullptr;
         const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
         APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
@@ -871,8 +894,7 @@ void ExportLayerInfoProxy::RemoveLayerModifier(const DB::LayerModifierProxy& lay
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->removeLayerModifier(*layerModifier_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(layerModifier);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -893,6 +915,7 @@ void ExportLayerInfoProxy::RemoveCutLayerModifier(const DB::LayerModifierProxy& 
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, layerModifier);
         ::LayerModifier* layerModifier_native = nullptr;
         const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
         APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
@@ -900,8 +923,7 @@ void ExportLayerInfoProxy::RemoveCutLayerModifier(const DB::LayerModifierProxy& 
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->removeCutLayerModifier(*layerModifier_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(layerModifier);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -922,10 +944,11 @@ void ExportLayerInfoProxy::ClearLayerModifiers() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->clearLayerModifiers();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -946,10 +969,11 @@ void ExportLayerInfoProxy::ClearCutLayerModifiers() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->clearCutLayerModifiers();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -970,10 +994,11 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetLayerModifiers() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         ArrReturn<::LayerModifier> result_native = target->getLayerModifiers();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -995,10 +1020,11 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetCutLayerModifiers() con
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         ArrReturn<::LayerModifier> result_native = target->getCutLayerModifiers();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -1020,14 +1046,14 @@ void ExportLayerInfoProxy::SetLayerModifiers(const host::IList<DB::LayerModifier
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, layermodifiers);
         Arr<::LayerModifier> layermodifiers_native;
         const ManagedProxyToNativeParameter layermodifiers_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers"_hs), u"layermodifiers"_hs, ManagedProxyToNativeOption::RefuseNull);
         InternalAPITypeConverter::ManagedToNative(layermodifiers, layermodifiers_native, &layermodifiers_record);
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setLayerModifiers(layermodifiers_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(layermodifiers);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1048,14 +1074,14 @@ void ExportLayerInfoProxy::SetCutLayerModifiers(const host::IList<DB::LayerModif
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self, cutLayermodifiers);
         Arr<::LayerModifier> cutLayermodifiers_native;
         const ManagedProxyToNativeParameter cutLayermodifiers_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers"_hs), u"cutLayermodifiers"_hs, ManagedProxyToNativeOption::RefuseNull);
         InternalAPITypeConverter::ManagedToNative(cutLayermodifiers, cutLayermodifiers_native, &cutLayermodifiers_record);
         ::ExportLayerInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setCutLayerModifiers(cutLayermodifiers_native);
-        host::GC::KeepAlive(*this);
-        host::GC::KeepAlive(cutLayermodifiers);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));

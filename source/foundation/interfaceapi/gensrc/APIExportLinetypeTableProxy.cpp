@@ -67,11 +67,14 @@ namespace {
 {
     std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
     try {
+        host::PinFrame pins(other);
         ::ExportLinetypeKey* other_native = nullptr;
         const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
         validateManagedInstance(other_native);
-        return new ::ExportLinetypeKey(*other_native);
+        ::ExportLinetypeKey* const result_native = new ::ExportLinetypeKey(*other_native);
+        host::GC::KeepAlive(pins);
+        return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -125,11 +128,14 @@ namespace {
 {
     std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
     try {
+        host::PinFrame pins(other);
         ::ExportLinetypeInfo* other_native = nullptr;
         const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportLinetypeInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
         validateManagedInstance(other_native);
-        return new ::ExportLinetypeInfo(*other_native);
+        ::ExportLinetypeInfo* const result_native = new ::ExportLinetypeInfo(*other_native);
+        host::GC::KeepAlive(pins);
+        return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -208,10 +214,11 @@ host::String ExportLinetypeKeyProxy::OriginalLinetypeName() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get"_hs), u"ExportLinetypeKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLinetypeKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getOriginalLinetypeName();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -233,13 +240,14 @@ void ExportLinetypeKeyProxy::OriginalLinetypeName(const host::String& originalLi
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set"_hs), u"ExportLinetypeKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString originalLinetypeName_native;
         const ManagedProxyToNativeParameter originalLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set"_hs), u"originalLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(originalLinetypeName, originalLinetypeName_native, &originalLinetypeName_record);
         ::ExportLinetypeKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setOriginalLinetypeName(AString(originalLinetypeName_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -282,10 +290,11 @@ host::String ExportLinetypeInfoProxy::DestinationLinetypeName() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get"_hs), u"ExportLinetypeInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLinetypeInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getDestinationLinetypeName();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -307,13 +316,14 @@ void ExportLinetypeInfoProxy::DestinationLinetypeName(const host::String& destin
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set"_hs), u"ExportLinetypeInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString destinationLinetypeName_native;
         const ManagedProxyToNativeParameter destinationLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set"_hs), u"destinationLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(destinationLinetypeName, destinationLinetypeName_native, &destinationLinetypeName_record);
         ::ExportLinetypeInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setDestinationLinetypeName(AString(destinationLinetypeName_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));

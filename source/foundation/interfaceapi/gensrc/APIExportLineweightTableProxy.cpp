@@ -66,11 +66,14 @@ namespace {
 {
     std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
     try {
+        host::PinFrame pins(other);
         ::ExportLineweightKey* other_native = nullptr;
         const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportLineweightKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
         validateManagedInstance(other_native);
-        return new ::ExportLineweightKey(*other_native);
+        ::ExportLineweightKey* const result_native = new ::ExportLineweightKey(*other_native);
+        host::GC::KeepAlive(pins);
+        return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -124,11 +127,14 @@ namespace {
 {
     std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
     try {
+        host::PinFrame pins(other);
         ::ExportLineweightInfo* other_native = nullptr;
         const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportLineweightInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
         validateManagedInstance(other_native);
-        return new ::ExportLineweightInfo(*other_native);
+        ::ExportLineweightInfo* const result_native = new ::ExportLineweightInfo(*other_native);
+        host::GC::KeepAlive(pins);
+        return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -207,10 +213,11 @@ std::int32_t ExportLineweightKeyProxy::OriginalLineweight() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get"_hs), u"ExportLineweightKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLineweightKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const std::int32_t result_native = target->getOriginalLineweight();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -232,12 +239,13 @@ void ExportLineweightKeyProxy::OriginalLineweight(std::int32_t originalLineweigh
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set"_hs), u"ExportLineweightKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         const ManagedProxyToNativeParameter originalLineweight_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set"_hs), u"originalLineweight"_hs, ManagedProxyToNativeOption::AcceptNull);
         const std::int32_t originalLineweight_native = originalLineweight;
         ::ExportLineweightKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setOriginalLineweight(originalLineweight_native);
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -280,10 +288,11 @@ host::String ExportLineweightInfoProxy::DestinationLineweightName() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get"_hs), u"ExportLineweightInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportLineweightInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getDestinationLineweightName();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -305,13 +314,14 @@ void ExportLineweightInfoProxy::DestinationLineweightName(const host::String& de
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set"_hs), u"ExportLineweightInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString destinationLineweightName_native;
         const ManagedProxyToNativeParameter destinationLineweightName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set"_hs), u"destinationLineweightName"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(destinationLineweightName, destinationLineweightName_native, &destinationLineweightName_record);
         ::ExportLineweightInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setDestinationLineweightName(AString(destinationLineweightName_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));

@@ -69,11 +69,14 @@ namespace {
 {
     std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
     try {
+        host::PinFrame pins(other);
         ::ExportPatternKey* other_native = nullptr;
         const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportPatternKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
         validateManagedInstance(other_native);
-        return new ::ExportPatternKey(*other_native);
+        ::ExportPatternKey* const result_native = new ::ExportPatternKey(*other_native);
+        host::GC::KeepAlive(pins);
+        return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -127,11 +130,14 @@ namespace {
 {
     std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
     try {
+        host::PinFrame pins(other);
         ::ExportPatternInfo* other_native = nullptr;
         const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIExportPatternInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
         validateManagedInstance(other_native);
-        return new ::ExportPatternInfo(*other_native);
+        ::ExportPatternInfo* const result_native = new ::ExportPatternInfo(*other_native);
+        host::GC::KeepAlive(pins);
+        return result_native;
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -210,10 +216,11 @@ FillPatternTargetProxy ExportPatternKeyProxy::OriginalFillPatternType() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get"_hs), u"ExportPatternKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportPatternKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const ::FillPatternTarget::Enum result_native = target->getOriginalFillPatternType();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return static_cast<FillPatternTargetProxy>(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -235,12 +242,13 @@ void ExportPatternKeyProxy::OriginalFillPatternType(FillPatternTargetProxy origi
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs), u"ExportPatternKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         const ManagedProxyToNativeParameter originalFillPatternType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs), u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
         const ::FillPatternTarget::Enum originalFillPatternType_native = static_cast<::FillPatternTarget::Enum>(originalFillPatternType);
         ::ExportPatternKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setOriginalFillPatternType(originalFillPatternType_native);
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -261,10 +269,11 @@ host::String ExportPatternKeyProxy::OriginalFillPatternName() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get"_hs), u"ExportPatternKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportPatternKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getOriginalFillPatternName();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -286,13 +295,14 @@ void ExportPatternKeyProxy::OriginalFillPatternName(const host::String& original
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set"_hs), u"ExportPatternKeyProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString originalFillPatternName_native;
         const ManagedProxyToNativeParameter originalFillPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set"_hs), u"originalFillPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(originalFillPatternName, originalFillPatternName_native, &originalFillPatternName_record);
         ::ExportPatternKey* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setOriginalFillPatternName(AString(originalFillPatternName_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -335,10 +345,11 @@ host::String ExportPatternInfoProxy::DestinationPatternName() const
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get"_hs), u"ExportPatternInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         ::ExportPatternInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         const AString result_native = target->getDestinationPatternName();
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
         return APIAStringProxyTypeConverter::NativeToManaged(result_native);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
@@ -360,13 +371,14 @@ void ExportPatternInfoProxy::DestinationPatternName(const host::String& destinat
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set"_hs), u"ExportPatternInfoProxy"_hs);
     }
     try {
+        host::PinFrame pins(self);
         AString destinationPatternName_native;
         const ManagedProxyToNativeParameter destinationPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set"_hs), u"destinationPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
         APIAStringProxyTypeConverter::ManagedToNative(destinationPatternName, destinationPatternName_native, &destinationPatternName_record);
         ::ExportPatternInfo* const target = self->m_pOwnedObject;
         validateManagedInstance(target);
         target->setDestinationPatternName(AString(destinationPatternName_native));
-        host::GC::KeepAlive(*this);
+        host::GC::KeepAlive(pins);
     } catch (const ApplicationException& applicationError) {
         nativeFailure = std::current_exception();
         std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
