@@ -31,17 +31,20 @@ namespace {
 // Makes the native LayerModifier of the value constructor.
 ::LayerModifier* LayerModifier_constructor(ModifierTypeProxy modifierType, const host::String& separator)
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        const ManagedProxyToNativeParameter modifierType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::LayerModifier_constructor"_hs), u"modifierType"_hs, ManagedProxyToNativeOption::AcceptNull);
-        const ::ModifierType::Enum modifierType_native = static_cast<::ModifierType::Enum>(modifierType);
-        AString separator_native;
-        const ManagedProxyToNativeParameter separator_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::LayerModifier_constructor"_hs), u"separator"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(separator, separator_native, &separator_record);
-        return new ::LayerModifier(modifierType_native, separator_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            const ManagedProxyToNativeParameter modifierType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::LayerModifier_constructor"_hs), u"modifierType"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ::ModifierType::Enum modifierType_native = static_cast<::ModifierType::Enum>(modifierType);
+            AString separator_native;
+            const ManagedProxyToNativeParameter separator_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::LayerModifier_constructor"_hs), u"separator"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(separator, separator_native, &separator_record);
+            return new ::LayerModifier(modifierType_native, separator_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -53,12 +56,15 @@ namespace {
 // Makes the native LayerModifier of the default constructor.
 ::LayerModifier* LayerModifier_constructor()
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        return new ::LayerModifier();
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            return new ::LayerModifier();
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -70,20 +76,23 @@ namespace {
 // Makes the native ExportLayerKey of the value constructor.
 ::ExportLayerKey* ExportLayerKey_constructor(const host::String& categoryName, const host::String& subCategoryName, SpecialTypeProxy num)
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        AString categoryName_native;
-        const ManagedProxyToNativeParameter categoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs), u"categoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(categoryName, categoryName_native, &categoryName_record);
-        AString subCategoryName_native;
-        const ManagedProxyToNativeParameter subCategoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs), u"subCategoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(subCategoryName, subCategoryName_native, &subCategoryName_record);
-        const ManagedProxyToNativeParameter num_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs), u"num"_hs, ManagedProxyToNativeOption::AcceptNull);
-        const ::SpecialType::Enum num_native = static_cast<::SpecialType::Enum>(num);
-        return new ::ExportLayerKey(categoryName_native, subCategoryName_native, num_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            AString categoryName_native;
+            const ManagedProxyToNativeParameter categoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs), u"categoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(categoryName, categoryName_native, &categoryName_record);
+            AString subCategoryName_native;
+            const ManagedProxyToNativeParameter subCategoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs), u"subCategoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(subCategoryName, subCategoryName_native, &subCategoryName_record);
+            const ManagedProxyToNativeParameter num_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs), u"num"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ::SpecialType::Enum num_native = static_cast<::SpecialType::Enum>(num);
+            return new ::ExportLayerKey(categoryName_native, subCategoryName_native, num_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -95,12 +104,15 @@ namespace {
 // Makes the native ExportLayerKey of the default constructor.
 ::ExportLayerKey* ExportLayerKey_constructor()
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        return new ::ExportLayerKey();
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            return new ::ExportLayerKey();
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -112,12 +124,15 @@ namespace {
 // Makes the native ExportLayerInfo of the default constructor.
 ::ExportLayerInfo* ExportLayerInfo_constructor()
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until the translated one has left
+    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
-        return new ::ExportLayerInfo();
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        try {
+            return new ::ExportLayerInfo();
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -188,22 +203,25 @@ ExportLayerInfoProxy::ExportLayerInfoProxy()
 
 ModifierTypeProxy LayerModifierProxy::ModifierType() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::LayerModifierProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get"_hs), u"LayerModifierProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::LayerModifier* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const ::ModifierType::Enum result_native = target->getModifierType();
-        host::GC::KeepAlive(pins);
-        return static_cast<ModifierTypeProxy>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::LayerModifierProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get"_hs), u"LayerModifierProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::LayerModifier* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const ::ModifierType::Enum result_native = target->getModifierType();
+            host::GC::KeepAlive(pins);
+            return static_cast<ModifierTypeProxy>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -214,23 +232,26 @@ ModifierTypeProxy LayerModifierProxy::ModifierType() const
 
 void LayerModifierProxy::ModifierType(ModifierTypeProxy modifierType) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::LayerModifierProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set"_hs), u"LayerModifierProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        const ManagedProxyToNativeParameter modifierType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set"_hs), u"modifierType"_hs, ManagedProxyToNativeOption::AcceptNull);
-        const ::ModifierType::Enum modifierType_native = static_cast<::ModifierType::Enum>(modifierType);
-        ::LayerModifier* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setModifierType(modifierType_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::LayerModifierProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set"_hs), u"LayerModifierProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            const ManagedProxyToNativeParameter modifierType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set"_hs), u"modifierType"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ::ModifierType::Enum modifierType_native = static_cast<::ModifierType::Enum>(modifierType);
+            ::LayerModifier* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setModifierType(modifierType_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -241,22 +262,25 @@ void LayerModifierProxy::ModifierType(ModifierTypeProxy modifierType) const
 
 host::String LayerModifierProxy::Separator() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::LayerModifierProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get"_hs), u"LayerModifierProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::LayerModifier* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const AString result_native = target->getSeparator();
-        host::GC::KeepAlive(pins);
-        return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::LayerModifierProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get"_hs), u"LayerModifierProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::LayerModifier* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const AString result_native = target->getSeparator();
+            host::GC::KeepAlive(pins);
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -267,24 +291,27 @@ host::String LayerModifierProxy::Separator() const
 
 void LayerModifierProxy::Separator(const host::String& separator) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::LayerModifierProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set"_hs), u"LayerModifierProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        AString separator_native;
-        const ManagedProxyToNativeParameter separator_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set"_hs), u"separator"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(separator, separator_native, &separator_record);
-        ::LayerModifier* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setSeparator(AString(separator_native));
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::LayerModifierProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set"_hs), u"LayerModifierProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            AString separator_native;
+            const ManagedProxyToNativeParameter separator_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set"_hs), u"separator"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(separator, separator_native, &separator_record);
+            ::LayerModifier* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setSeparator(AString(separator_native));
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -317,22 +344,25 @@ void LayerModifierProxy::Dispose() const
 
 host::String ExportLayerKeyProxy::CategoryName() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerKeyProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get"_hs), u"ExportLayerKeyProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLayerKey* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const AString result_native = target->getCategoryName();
-        host::GC::KeepAlive(pins);
-        return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerKeyProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get"_hs), u"ExportLayerKeyProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLayerKey* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const AString result_native = target->getCategoryName();
+            host::GC::KeepAlive(pins);
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -343,24 +373,27 @@ host::String ExportLayerKeyProxy::CategoryName() const
 
 void ExportLayerKeyProxy::CategoryName(const host::String& categoryName) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerKeyProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set"_hs), u"ExportLayerKeyProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        AString categoryName_native;
-        const ManagedProxyToNativeParameter categoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set"_hs), u"categoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(categoryName, categoryName_native, &categoryName_record);
-        ::ExportLayerKey* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setCategoryName(AString(categoryName_native));
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerKeyProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set"_hs), u"ExportLayerKeyProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            AString categoryName_native;
+            const ManagedProxyToNativeParameter categoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set"_hs), u"categoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(categoryName, categoryName_native, &categoryName_record);
+            ::ExportLayerKey* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setCategoryName(AString(categoryName_native));
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -371,22 +404,25 @@ void ExportLayerKeyProxy::CategoryName(const host::String& categoryName) const
 
 host::String ExportLayerKeyProxy::SubCategoryName() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerKeyProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get"_hs), u"ExportLayerKeyProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLayerKey* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const AString result_native = target->getSubCategoryName();
-        host::GC::KeepAlive(pins);
-        return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerKeyProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get"_hs), u"ExportLayerKeyProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLayerKey* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const AString result_native = target->getSubCategoryName();
+            host::GC::KeepAlive(pins);
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -397,24 +433,27 @@ host::String ExportLayerKeyProxy::SubCategoryName() const
 
 void ExportLayerKeyProxy::SubCategoryName(const host::String& subCategoryName) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerKeyProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set"_hs), u"ExportLayerKeyProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        AString subCategoryName_native;
-        const ManagedProxyToNativeParameter subCategoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set"_hs), u"subCategoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(subCategoryName, subCategoryName_native, &subCategoryName_record);
-        ::ExportLayerKey* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setSubCategoryName(AString(subCategoryName_native));
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerKeyProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set"_hs), u"ExportLayerKeyProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            AString subCategoryName_native;
+            const ManagedProxyToNativeParameter subCategoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set"_hs), u"subCategoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(subCategoryName, subCategoryName_native, &subCategoryName_record);
+            ::ExportLayerKey* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setSubCategoryName(AString(subCategoryName_native));
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -425,22 +464,25 @@ void ExportLayerKeyProxy::SubCategoryName(const host::String& subCategoryName) c
 
 SpecialTypeProxy ExportLayerKeyProxy::SpecialType() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerKeyProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get"_hs), u"ExportLayerKeyProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLayerKey* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const ::SpecialType::Enum result_native = target->getSpecialType();
-        host::GC::KeepAlive(pins);
-        return static_cast<SpecialTypeProxy>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerKeyProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get"_hs), u"ExportLayerKeyProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLayerKey* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const ::SpecialType::Enum result_native = target->getSpecialType();
+            host::GC::KeepAlive(pins);
+            return static_cast<SpecialTypeProxy>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -451,23 +493,26 @@ SpecialTypeProxy ExportLayerKeyProxy::SpecialType() const
 
 void ExportLayerKeyProxy::SpecialType(SpecialTypeProxy specialType) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerKeyProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set"_hs), u"ExportLayerKeyProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        const ManagedProxyToNativeParameter specialType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set"_hs), u"specialType"_hs, ManagedProxyToNativeOption::AcceptNull);
-        const ::SpecialType::Enum specialType_native = static_cast<::SpecialType::Enum>(specialType);
-        ::ExportLayerKey* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setSpecialType(specialType_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerKeyProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set"_hs), u"ExportLayerKeyProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            const ManagedProxyToNativeParameter specialType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set"_hs), u"specialType"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ::SpecialType::Enum specialType_native = static_cast<::SpecialType::Enum>(specialType);
+            ::ExportLayerKey* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setSpecialType(specialType_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -500,22 +545,25 @@ void ExportLayerKeyProxy::Dispose() const
 
 LayerCategoryTypeProxy ExportLayerInfoProxy::CategoryType() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const ::LayerCategoryType::Enum result_native = target->getCategoryType();
-        host::GC::KeepAlive(pins);
-        return static_cast<LayerCategoryTypeProxy>(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const ::LayerCategoryType::Enum result_native = target->getCategoryType();
+            host::GC::KeepAlive(pins);
+            return static_cast<LayerCategoryTypeProxy>(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -526,23 +574,26 @@ LayerCategoryTypeProxy ExportLayerInfoProxy::CategoryType() const
 
 void ExportLayerInfoProxy::CategoryType(LayerCategoryTypeProxy categoryType) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        const ManagedProxyToNativeParameter categoryType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set"_hs), u"categoryType"_hs, ManagedProxyToNativeOption::AcceptNull);
-        const ::LayerCategoryType::Enum categoryType_native = static_cast<::LayerCategoryType::Enum>(categoryType);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setCategoryType(categoryType_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            const ManagedProxyToNativeParameter categoryType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set"_hs), u"categoryType"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ::LayerCategoryType::Enum categoryType_native = static_cast<::LayerCategoryType::Enum>(categoryType);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setCategoryType(categoryType_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -553,22 +604,25 @@ void ExportLayerInfoProxy::CategoryType(LayerCategoryTypeProxy categoryType) con
 
 host::String ExportLayerInfoProxy::ColorName() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const AString result_native = target->getColorName();
-        host::GC::KeepAlive(pins);
-        return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const AString result_native = target->getColorName();
+            host::GC::KeepAlive(pins);
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -579,24 +633,27 @@ host::String ExportLayerInfoProxy::ColorName() const
 
 void ExportLayerInfoProxy::ColorName(const host::String& colorName) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        AString colorName_native;
-        const ManagedProxyToNativeParameter colorName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set"_hs), u"colorName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(colorName, colorName_native, &colorName_record);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setColorName(AString(colorName_native));
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            AString colorName_native;
+            const ManagedProxyToNativeParameter colorName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set"_hs), u"colorName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(colorName, colorName_native, &colorName_record);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setColorName(AString(colorName_native));
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -607,22 +664,25 @@ void ExportLayerInfoProxy::ColorName(const host::String& colorName) const
 
 host::String ExportLayerInfoProxy::LayerName() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const AString result_native = target->getLayerName();
-        host::GC::KeepAlive(pins);
-        return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const AString result_native = target->getLayerName();
+            host::GC::KeepAlive(pins);
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -633,24 +693,27 @@ host::String ExportLayerInfoProxy::LayerName() const
 
 void ExportLayerInfoProxy::LayerName(const host::String& layerName) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        AString layerName_native;
-        const ManagedProxyToNativeParameter layerName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set"_hs), u"layerName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(layerName, layerName_native, &layerName_record);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setLayerName(AString(layerName_native));
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            AString layerName_native;
+            const ManagedProxyToNativeParameter layerName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set"_hs), u"layerName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(layerName, layerName_native, &layerName_record);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setLayerName(AString(layerName_native));
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -661,22 +724,25 @@ void ExportLayerInfoProxy::LayerName(const host::String& layerName) const
 
 host::String ExportLayerInfoProxy::CutLayerName() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const AString result_native = target->getCutLayerName();
-        host::GC::KeepAlive(pins);
-        return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const AString result_native = target->getCutLayerName();
+            host::GC::KeepAlive(pins);
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -687,24 +753,27 @@ host::String ExportLayerInfoProxy::CutLayerName() const
 
 void ExportLayerInfoProxy::CutLayerName(const host::String& cutLayerName) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        AString cutLayerName_native;
-        const ManagedProxyToNativeParameter cutLayerName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set"_hs), u"cutLayerName"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APIAStringProxyTypeConverter::ManagedToNative(cutLayerName, cutLayerName_native, &cutLayerName_record);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setCutLayerName(AString(cutLayerName_native));
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            AString cutLayerName_native;
+            const ManagedProxyToNativeParameter cutLayerName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set"_hs), u"cutLayerName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APIAStringProxyTypeConverter::ManagedToNative(cutLayerName, cutLayerName_native, &cutLayerName_record);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setCutLayerName(AString(cutLayerName_native));
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -715,22 +784,25 @@ void ExportLayerInfoProxy::CutLayerName(const host::String& cutLayerName) const
 
 std::int32_t ExportLayerInfoProxy::ColorNumber() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const std::int32_t result_native = target->getColorNumber();
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const std::int32_t result_native = target->getColorNumber();
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -741,23 +813,26 @@ std::int32_t ExportLayerInfoProxy::ColorNumber() const
 
 void ExportLayerInfoProxy::ColorNumber(std::int32_t colorNumber) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        const ManagedProxyToNativeParameter colorNumber_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set"_hs), u"colorNumber"_hs, ManagedProxyToNativeOption::AcceptNull);
-        const std::int32_t colorNumber_native = colorNumber;
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setColorNumber(colorNumber_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            const ManagedProxyToNativeParameter colorNumber_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set"_hs), u"colorNumber"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const std::int32_t colorNumber_native = colorNumber;
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setColorNumber(colorNumber_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -768,22 +843,25 @@ void ExportLayerInfoProxy::ColorNumber(std::int32_t colorNumber) const
 
 std::int32_t ExportLayerInfoProxy::CutColorNumber() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        const std::int32_t result_native = target->getCutColorNumber();
-        host::GC::KeepAlive(pins);
-        return result_native;
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            const std::int32_t result_native = target->getCutColorNumber();
+            host::GC::KeepAlive(pins);
+            return result_native;
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -794,23 +872,26 @@ std::int32_t ExportLayerInfoProxy::CutColorNumber() const
 
 void ExportLayerInfoProxy::CutColorNumber(std::int32_t cutColorNumber) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        const ManagedProxyToNativeParameter cutColorNumber_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set"_hs), u"cutColorNumber"_hs, ManagedProxyToNativeOption::AcceptNull);
-        const std::int32_t cutColorNumber_native = cutColorNumber;
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setCutColorNumber(cutColorNumber_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            const ManagedProxyToNativeParameter cutColorNumber_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set"_hs), u"cutColorNumber"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const std::int32_t cutColorNumber_native = cutColorNumber;
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setCutColorNumber(cutColorNumber_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -821,25 +902,28 @@ void ExportLayerInfoProxy::CutColorNumber(std::int32_t cutColorNumber) const
 
 void ExportLayerInfoProxy::AddLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, layerModifier);
-        ::LayerModifier* layerModifier_native = nullptr;
-        const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
-        validateManagedInstance(layerModifier_native);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->addLayerModifier(*layerModifier_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, layerModifier);
+            ::LayerModifier* layerModifier_native = nullptr;
+            const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
+            validateManagedInstance(layerModifier_native);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->addLayerModifier(*layerModifier_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -850,25 +934,28 @@ void ExportLayerInfoProxy::AddLayerModifier(const DB::LayerModifierProxy& layerM
 
 void ExportLayerInfoProxy::AddCutLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, layerModifier);
-        ::LayerModifier* layerModifier_native = nullptr;
-        const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
-        validateManagedInstance(layerModifier_native);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->addCutLayerModifier(*layerModifier_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, layerModifier);
+            ::LayerModifier* layerModifier_native = nullptr;
+            const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
+            validateManagedInstance(layerModifier_native);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->addCutLayerModifier(*layerModifier_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -879,25 +966,28 @@ void ExportLayerInfoProxy::AddCutLayerModifier(const DB::LayerModifierProxy& lay
 
 void ExportLayerInfoProxy::RemoveLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, layerModifier);
-        ::LayerModifier* layerModifier_native = nullptr;
-        const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
-        validateManagedInstance(layerModifier_native);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->removeLayerModifier(*layerModifier_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, layerModifier);
+            ::LayerModifier* layerModifier_native = nullptr;
+            const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
+            validateManagedInstance(layerModifier_native);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->removeLayerModifier(*layerModifier_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -908,25 +998,28 @@ void ExportLayerInfoProxy::RemoveLayerModifier(const DB::LayerModifierProxy& lay
 
 void ExportLayerInfoProxy::RemoveCutLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, layerModifier);
-        ::LayerModifier* layerModifier_native = nullptr;
-        const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
-        APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
-        validateManagedInstance(layerModifier_native);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->removeCutLayerModifier(*layerModifier_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, layerModifier);
+            ::LayerModifier* layerModifier_native = nullptr;
+            const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
+            APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
+            validateManagedInstance(layerModifier_native);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->removeCutLayerModifier(*layerModifier_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -937,21 +1030,24 @@ void ExportLayerInfoProxy::RemoveCutLayerModifier(const DB::LayerModifierProxy& 
 
 void ExportLayerInfoProxy::ClearLayerModifiers() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->clearLayerModifiers();
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->clearLayerModifiers();
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -962,21 +1058,24 @@ void ExportLayerInfoProxy::ClearLayerModifiers() const
 
 void ExportLayerInfoProxy::ClearCutLayerModifiers() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->clearCutLayerModifiers();
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->clearCutLayerModifiers();
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -987,22 +1086,25 @@ void ExportLayerInfoProxy::ClearCutLayerModifiers() const
 
 host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetLayerModifiers() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        ArrReturn<::LayerModifier> result_native = target->getLayerModifiers();
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            ArrReturn<::LayerModifier> result_native = target->getLayerModifiers();
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -1013,22 +1115,25 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetLayerModifiers() const
 
 host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetCutLayerModifiers() const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        ArrReturn<::LayerModifier> result_native = target->getCutLayerModifiers();
-        host::GC::KeepAlive(pins);
-        return InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            ArrReturn<::LayerModifier> result_native = target->getCutLayerModifiers();
+            host::GC::KeepAlive(pins);
+            return InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -1039,24 +1144,27 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetCutLayerModifiers() con
 
 void ExportLayerInfoProxy::SetLayerModifiers(const host::IList<DB::LayerModifierProxy>& layermodifiers) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, layermodifiers);
-        Arr<::LayerModifier> layermodifiers_native;
-        const ManagedProxyToNativeParameter layermodifiers_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers"_hs), u"layermodifiers"_hs, ManagedProxyToNativeOption::RefuseNull);
-        InternalAPITypeConverter::ManagedToNative(layermodifiers, layermodifiers_native, &layermodifiers_record);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setLayerModifiers(layermodifiers_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, layermodifiers);
+            Arr<::LayerModifier> layermodifiers_native;
+            const ManagedProxyToNativeParameter layermodifiers_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers"_hs), u"layermodifiers"_hs, ManagedProxyToNativeOption::RefuseNull);
+            InternalAPITypeConverter::ManagedToNative(layermodifiers, layermodifiers_native, &layermodifiers_record);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setLayerModifiers(layermodifiers_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
@@ -1067,24 +1175,27 @@ void ExportLayerInfoProxy::SetLayerModifiers(const host::IList<DB::LayerModifier
 
 void ExportLayerInfoProxy::SetCutLayerModifiers(const host::IList<DB::LayerModifierProxy>& cutLayermodifiers) const
 {
-    std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard has closed
+    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
+    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
-    implementation::ExportLayerInfoProxy* const self = get();
-    if (self == nullptr) {
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
-    }
     try {
-        host::PinFrame pins(self, cutLayermodifiers);
-        Arr<::LayerModifier> cutLayermodifiers_native;
-        const ManagedProxyToNativeParameter cutLayermodifiers_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers"_hs), u"cutLayermodifiers"_hs, ManagedProxyToNativeOption::RefuseNull);
-        InternalAPITypeConverter::ManagedToNative(cutLayermodifiers, cutLayermodifiers_native, &cutLayermodifiers_record);
-        ::ExportLayerInfo* const target = self->m_pOwnedObject;
-        validateManagedInstance(target);
-        target->setCutLayerModifiers(cutLayermodifiers_native);
-        host::GC::KeepAlive(pins);
-    } catch (const ApplicationException& applicationError) {
-        nativeFailure = std::current_exception();
-        std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        implementation::ExportLayerInfoProxy* const self = get();
+        if (self == nullptr) {
+            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
+        }
+        try {
+            host::PinFrame pins(self, cutLayermodifiers);
+            Arr<::LayerModifier> cutLayermodifiers_native;
+            const ManagedProxyToNativeParameter cutLayermodifiers_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers"_hs), u"cutLayermodifiers"_hs, ManagedProxyToNativeOption::RefuseNull);
+            InternalAPITypeConverter::ManagedToNative(cutLayermodifiers, cutLayermodifiers_native, &cutLayermodifiers_record);
+            ::ExportLayerInfo* const target = self->m_pOwnedObject;
+            validateManagedInstance(target);
+            target->setCutLayerModifiers(cutLayermodifiers_native);
+            host::GC::KeepAlive(pins);
+        } catch (const ApplicationException& applicationError) {
+            applicationFailure = std::current_exception();
+            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+        }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
