@@ -48,7 +48,7 @@ def generate() -> dict[str, str]:
     for family in DESCRIPTION.families:
         if family.name not in EMITTED_FAMILIES:
             continue
-        classes = [c for c in family.classes if c.role in EMITTED_ROLES]
+        classes = [c for c in family.classes if c.role in EMITTED_ROLES[family.name]]
         files[f"gensrc/{family.unit}.h"] = family_header.emit(family, classes)
         text, ops = family_unit.emit(family, classes)
         files[f"gensrc/{family.unit}.cpp"] = text
@@ -65,8 +65,8 @@ def generate() -> dict[str, str]:
                 files[f"gensrc/{cls.converter}.cpp"] = text
                 operations += ops
 
-    emitted = {c.proxy for _, c in DESCRIPTION.all_classes()
-               if c.role in EMITTED_ROLES} & set(DESCRIPTION.registration_order)
+    emitted = {c.proxy for f, c in DESCRIPTION.all_classes()
+               if c.role in EMITTED_ROLES.get(f.name, ())} & set(DESCRIPTION.registration_order)
     ordered = [DESCRIPTION.find_class(name)[1] for name in DESCRIPTION.registration_order
                if name in emitted]
     files["gensrc/APIProxyRegistrations.h"] = registrations.emit_header(ordered)

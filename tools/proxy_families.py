@@ -415,9 +415,16 @@ DESCRIPTION = Description(
     ),
 )
 
-# What the generator emits today: every class of the four simple families with its
-# converters and registrations. The layer family is described above and comes later.
-EMITTED_FAMILIES = ("Font", "Linetype", "Lineweight", "Pattern")
-EMITTED_ROLES = ("key", "info", "table", "iterator")
+# What the generator emits today, by family: every class of the four simple families, and
+# the layer family's modifier, key and info. The layer table and iterator come later.
+SIMPLE_ROLES = ("key", "info", "table", "iterator")
+EMITTED_ROLES = {
+    "Font": SIMPLE_ROLES,
+    "Linetype": SIMPLE_ROLES,
+    "Lineweight": SIMPLE_ROLES,
+    "Pattern": SIMPLE_ROLES,
+    "Layer": ("key", "info", "modifier"),
+}
+EMITTED_FAMILIES = tuple(EMITTED_ROLES)
 
 __all__ = ["DESCRIPTION", "EMITTED_FAMILIES", "EMITTED_ROLES"]

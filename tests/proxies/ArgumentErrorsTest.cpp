@@ -20,8 +20,9 @@ struct RefusableArgument {
     identity::Construction construction;
     std::u16string_view proxyClass;
     std::u16string_view argument;
-    // The class of a proxy argument, whose converter refuses it.
-    std::u16string_view argumentClass;
+    // The proxy class whose converter refuses a null proxy argument; empty for strings and
+    // lists, which the string converter and the list conversion refuse.
+    std::u16string_view convertedBy = {};
 };
 
 std::vector<RefusableArgument> refusableArguments() {
@@ -51,19 +52,40 @@ std::vector<RefusableArgument> refusableArguments() {
     for (const Class& c : classes) {
         if (!c.property.empty()) {
             rows.push_back({memberFunction(c.proxy, std::u16string(c.property) + u"::set"),
-                            identity::Construction::None,
-                            c.proxy,
-                            c.argument,
-                            {}});
-            rows.push_back({constructionFunction(c.native),
-                            identity::Construction::Value,
-                            c.proxy,
-                            c.argument,
-                            {}});
+                            identity::Construction::None, c.proxy, c.argument});
+            rows.push_back({constructionFunction(c.native), identity::Construction::Value, c.proxy,
+                            c.argument});
         }
         rows.push_back({constructionFunction(c.native), identity::Construction::Copy, c.proxy,
                         u"other", c.proxy});
     }
+    // The layer family: no copy constructors; modifiers and modifier lists for the info.
+    const auto set = [](std::u16string_view proxy, std::u16string_view property) {
+        return memberFunction(proxy, std::u16string(property) + u"::set");
+    };
+    constexpr std::u16string_view modifier = u"LayerModifierProxy";
+    constexpr std::u16string_view key = u"ExportLayerKeyProxy";
+    constexpr std::u16string_view info = u"ExportLayerInfoProxy";
+    const auto value = identity::Construction::Value;
+    const auto none = identity::Construction::None;
+    rows.push_back({set(modifier, u"Separator"), none, modifier, u"separator"});
+    rows.push_back({constructionFunction(u"LayerModifier"), value, modifier, u"separator"});
+    rows.push_back({set(key, u"CategoryName"), none, key, u"categoryName"});
+    rows.push_back({set(key, u"SubCategoryName"), none, key, u"subCategoryName"});
+    rows.push_back({constructionFunction(u"ExportLayerKey"), value, key, u"categoryName"});
+    rows.push_back({constructionFunction(u"ExportLayerKey"), value, key, u"subCategoryName"});
+    rows.push_back({set(info, u"ColorName"), none, info, u"colorName"});
+    rows.push_back({set(info, u"LayerName"), none, info, u"layerName"});
+    rows.push_back({set(info, u"CutLayerName"), none, info, u"cutLayerName"});
+    for (const std::u16string_view method : {u"AddLayerModifier", u"AddCutLayerModifier",
+                                             u"RemoveLayerModifier", u"RemoveCutLayerModifier"}) {
+        rows.push_back({memberFunction(info, method), none, info, u"layerModifier", modifier});
+    }
+    rows.push_back({memberFunction(info, u"SetLayerModifiers"), none, info, u"layermodifiers"});
+    rows.push_back(
+        {memberFunction(info, u"SetCutLayerModifiers"), none, info, u"cutLayermodifiers"});
+    // The simple tables: ContainsKey of the font and pattern tables spells the family in lower
+    // case.
     struct Table {
         std::u16string_view proxy;
         std::u16string_view lookup;
@@ -73,7 +95,6 @@ std::vector<RefusableArgument> refusableArguments() {
         std::u16string_view keyArgument;
         std::u16string_view infoArgument;
     };
-    // ContainsKey of the Font and Pattern tables spells the family in lower case.
     const Table tables[] = {
         {u"ExportFontTableProxy", u"GetExportFontInfo", u"ExportFontKeyProxy",
          u"ExportFontInfoProxy", u"exportfontKey", u"exportFontKey", u"exportFontInfo"},
@@ -88,9 +109,8 @@ std::vector<RefusableArgument> refusableArguments() {
     };
     for (const Table& t : tables) {
         const auto row = [&](std::u16string_view member, std::u16string_view argument,
-                             std::u16string_view argumentClass) {
-            rows.push_back({memberFunction(t.proxy, member), identity::Construction::None, t.proxy,
-                            argument, argumentClass});
+                             std::u16string_view convertedBy) {
+            rows.push_back({memberFunction(t.proxy, member), none, t.proxy, argument, convertedBy});
         };
         row(u"ContainsKey", t.containsKeyArgument, t.key);
         row(t.lookup, t.keyArgument, t.key);
@@ -140,9 +160,12 @@ TEST(ArgumentErrors, NullArgumentNamesTheDeclaredArgumentWithTheConverterIdentit
         if (record.kind == identity::ArgumentKind::String) {
             EXPECT_EQ(raised->FunctionId().File(), host::String(kStringConverterFile));
             EXPECT_EQ(raised->FunctionId().Function(), host::String(kStringConverterFunction));
+        } else if (record.kind == identity::ArgumentKind::List) {
+            EXPECT_EQ(raised->FunctionId().File(), host::String(kListConverterFile));
+            EXPECT_EQ(raised->FunctionId().Function(), host::String(kListConverterFunction));
         } else {
-            const identity::Operation& converter = converterOf(expected.argumentClass);
-            EXPECT_EQ(converter.function, u"API" + std::u16string(expected.argumentClass) +
+            const identity::Operation& converter = converterOf(expected.convertedBy);
+            EXPECT_EQ(converter.function, u"API" + std::u16string(expected.convertedBy) +
                                               u"TypeConverter::ManagedToNative");
             expectIdentity(raised->FunctionId(),
                            {converter.file, converter.function, converter.raiseLine});

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <interface/testing/FaultInjection.h>
-#include <memory>
 
 namespace proxies_test {
 namespace {
@@ -26,18 +25,19 @@ TEST(BareMembers, IsValidObjectFollowsOwnershipAndTouchesNothingNative) {
     for (const ClassCase& cls : classCases()) {
         SCOPED_TRACE(utf8(cls.proxyClass));
         const Subject live(cls);
-        const NotOwning notOwning = cls.makeNotOwning();
+        const NotOwning notOwningProxy = cls.makeNotOwning();
+        const host::Object& notOwning = notOwningProxy.proxy;
         const GuardBalance guard;
         const interface_testing::CallCounter counter;
         EXPECT_TRUE(cls.isValidObject(live.get()));
         EXPECT_NE(cls.nativeObject(live.get()), nullptr);
-        EXPECT_EQ(cls.isValidObject(notOwning.proxy), cls.referencesWhenNotOwning);
-        EXPECT_EQ(cls.nativeObject(notOwning.proxy),
-                  cls.referencesWhenNotOwning ? notOwning.native.get() : nullptr);
+        EXPECT_EQ(cls.isValidObject(notOwning), cls.referencesWhenNotOwning);
+        EXPECT_EQ(cls.nativeObject(notOwning),
+                  cls.referencesWhenNotOwning ? notOwningProxy.native.get() : nullptr);
         cls.dispose(live.get());
         EXPECT_FALSE(cls.isValidObject(live.get()));
         EXPECT_EQ(counter.calls(), 0);
-        cls.dispose(notOwning.proxy);
+        cls.dispose(notOwning);
     }
 }
 

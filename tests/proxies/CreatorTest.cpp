@@ -31,19 +31,9 @@ const identity::Operation& creatorRow(std::u16string_view proxyClass) {
 }
 
 // The keys, infos and tables; iterators register nothing.
-std::vector<const ClassCase*> registeredClasses() {
-    std::vector<const ClassCase*> registered;
-    for (const ClassCase& cls : classCases()) {
-        if (cls.runtimeClass != nullptr) {
-            registered.push_back(&cls);
-        }
-    }
-    return registered;
-}
-
 TEST(Creators, EachClassIsRegisteredWithItsCreatorAndType) {
-    ASSERT_EQ(registeredClasses().size(), 12u);
-    for (const ClassCase* registered : registeredClasses()) {
+    ASSERT_EQ(registeredClassCases().size(), 12u);
+    for (const ClassCase* registered : registeredClassCases()) {
         const ClassCase& cls = *registered;
         SCOPED_TRACE(utf8(cls.proxyClass));
         EXPECT_NE(registeredCreator(cls), nullptr);
@@ -52,7 +42,7 @@ TEST(Creators, EachClassIsRegisteredWithItsCreatorAndType) {
 }
 
 TEST(Creators, OwnedFalseIsRefusedWithTheCreatorError) {
-    for (const ClassCase* registered : registeredClasses()) {
+    for (const ClassCase* registered : registeredClassCases()) {
         const ClassCase& cls = *registered;
         if (cls.referencesWhenNotOwning) {
             continue;
@@ -94,7 +84,7 @@ TEST(Creators, FontKeyCreatorErrorReadsAsSpelled) {
 }
 
 TEST(Creators, OwnedTrueMakesAProxyThatOwnsTheObject) {
-    for (const ClassCase* registered : registeredClasses()) {
+    for (const ClassCase* registered : registeredClassCases()) {
         const ClassCase& cls = *registered;
         SCOPED_TRACE(utf8(cls.proxyClass));
         const std::int64_t liveBefore = interface_testing::liveInstances(cls.nativeClass);
@@ -110,7 +100,7 @@ TEST(Creators, OwnedTrueMakesAProxyThatOwnsTheObject) {
 // Tables are referenceable: owned false gives a proxy that references the table, works on it
 // and never destroys it.
 TEST(Creators, TableCreatorWithOwnedFalseMakesAReferencingProxy) {
-    for (const ClassCase* registered : registeredClasses()) {
+    for (const ClassCase* registered : registeredClassCases()) {
         const ClassCase& cls = *registered;
         if (!cls.referencesWhenNotOwning) {
             continue;

@@ -1,16 +1,13 @@
 // The case tables: each key and info class, and a runner for each of its operations.
 #include "ProxyCases.h"
 
-#include "TableFamilies.h"
+#include "CaseBuilders.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <interface/testing/DocumentTables.h>
 
 namespace proxies_test {
 namespace {
-
-using namespace table_families;
 
 using namespace Tavenor::Oskera::Proxy::DB;
 using interface_testing::NativeClass;
@@ -52,58 +49,14 @@ ClassCase makeClassCase(std::u16string_view proxyClass, NativeClass nativeClass,
         [makeLive] { return host::Object(makeLive()); },
         []() -> AObject* { return new Native(); },
         [] {
-            auto* const native = new Native();
-            const std::shared_ptr<void> owner(native);
-            return NotOwning{owner, host::gcnew<Proxy>(native, false)};
+            const std::shared_ptr<Native> native = std::make_shared<Native>();
+            return NotOwning{host::Object(host::gcnew<Proxy>(native.get(), false)), native};
         },
-        false,
         [](const host::Object& proxy) { proxy.as<Proxy>().Dispose(); },
         [](const host::Object& proxy) { return proxy.as<Proxy>().IsValidObject(); },
         [](const host::Object& proxy) -> const void* { return nativeObjectOf(proxy.as<Proxy>()); },
         [](const host::Object& proxy) { return static_cast<bool>(proxy.try_as<Proxy>()); },
     };
-}
-
-using Cases = std::vector<OperationCase>;
-
-template <class Proxy>
-void addStringProperty(Cases& cases, std::u16string_view proxyClass, std::u16string_view property,
-                       host::String (*get)(const Proxy&),
-                       void (*set)(const Proxy&, const host::String&)) {
-    const std::u16string name(property);
-    cases.push_back(
-        {memberFunction(proxyClass, name + u"::get"),
-         identity::Construction::None,
-         proxyClass,
-         [get](const host::Object& subject, int) { static_cast<void>(get(subject.as<Proxy>())); },
-         {}});
-    cases.push_back({memberFunction(proxyClass, name + u"::set"), identity::Construction::None,
-                     proxyClass,
-                     [set](const host::Object& subject, int nullArgument) {
-                         set(subject.as<Proxy>(),
-                             nullArgument == 0 ? host::String() : host::String(u"Changed"));
-                     },
-                     [get](const host::Object& subject) {
-                         return get(subject.as<Proxy>()).ToUtf8();
-                     }});
-}
-
-template <class Proxy, class Value>
-void addValueProperty(Cases& cases, std::u16string_view proxyClass, std::u16string_view property,
-                      Value (*get)(const Proxy&), void (*set)(const Proxy&, Value), Value changed) {
-    const std::u16string name(property);
-    cases.push_back(
-        {memberFunction(proxyClass, name + u"::get"),
-         identity::Construction::None,
-         proxyClass,
-         [get](const host::Object& subject, int) { static_cast<void>(get(subject.as<Proxy>())); },
-         {}});
-    cases.push_back(
-        {memberFunction(proxyClass, name + u"::set"), identity::Construction::None, proxyClass,
-         [set, changed](const host::Object& subject, int) { set(subject.as<Proxy>(), changed); },
-         [get](const host::Object& subject) {
-             return std::to_string(static_cast<std::int32_t>(get(subject.as<Proxy>())));
-         }});
 }
 
 // The value, default, copy and pointer constructors. makeValue runs the value constructor
@@ -112,261 +65,35 @@ template <class Proxy, class Native>
 void addConstructors(Cases& cases, std::u16string_view proxyClass, std::u16string_view nativeClass,
                      Proxy (*makeValue)(int nullArgument)) {
     const std::u16string function = constructionFunction(nativeClass);
-    cases.push_back(
-        {function,
-         identity::Construction::Value,
-         proxyClass,
-         [makeValue](const host::Object&, int nullArgument) { makeValue(nullArgument).Dispose(); },
-         {}});
+    cases.push_back({function,
+                     identity::Construction::Value,
+                     proxyClass,
+                     immediately([makeValue](const host::Object&, int nullArgument) {
+                         makeValue(nullArgument).Dispose();
+                     }),
+                     {}});
     cases.push_back({function,
                      identity::Construction::Default,
                      proxyClass,
-                     [](const host::Object&, int) { host::gcnew<Proxy>().Dispose(); },
+                     immediately([](const host::Object&, int) { host::gcnew<Proxy>().Dispose(); }),
                      {}});
     cases.push_back({function,
                      identity::Construction::Copy,
                      proxyClass,
-                     [](const host::Object& subject, int nullArgument) {
+                     immediately([](const host::Object& subject, int nullArgument) {
                          const Proxy other =
                              nullArgument == 0 ? Proxy(nullptr) : subject.as<Proxy>();
                          host::gcnew<Proxy>(other).Dispose();
-                     },
+                     }),
                      {}});
     cases.push_back({memberFunction(proxyClass, proxyClass),
                      identity::Construction::None,
                      proxyClass,
-                     [](const host::Object&, int nullArgument) {
+                     immediately([](const host::Object&, int nullArgument) {
                          Native* const object = nullArgument == 0 ? nullptr : new Native();
                          host::gcnew<Proxy>(object, true).Dispose();
-                     },
+                     }),
                      {}});
-}
-
-host::String nameOrNull(int nullArgument, int index, const char16_t* name) {
-    return nullArgument == index ? host::String() : host::String(name);
-}
-
-// The values a family's table cases work with: the subject table maps key(0) to "Mapped";
-// the operations get key(0) and an info "Other". They live as long as the cases and are
-// disposed with them.
-template <class F>
-struct TableArguments {
-    typename F::Key key = F::key(0);
-    typename F::Info info = F::info(u"Other");
-    TableArguments() = default;
-    TableArguments(const TableArguments&) = delete;
-    TableArguments& operator=(const TableArguments&) = delete;
-    ~TableArguments() {
-        key.Dispose();
-        info.Dispose();
-    }
-};
-
-template <class F>
-typename F::Table tableWithOneMapping(const typename F::Table& table) {
-    const typename F::Key key = F::key(0);
-    const typename F::Info info = F::info(u"Mapped");
-    table.Add(key, info);
-    key.Dispose();
-    info.Dispose();
-    return table;
-}
-
-// The document table that iterator cases walk: one mapping, never changed, so iterators over
-// it stay valid; it is destroyed at exit.
-template <class F>
-interface_testing::DocumentTable<typename F::NativeTable>& walkedDocumentTable() {
-    static interface_testing::DocumentTable<typename F::NativeTable> document;
-    static const bool filled = [] {
-        const typename F::Table referencing = host::gcnew<typename F::Table>(document.get());
-        tableWithOneMapping<F>(referencing).Dispose();
-        return true;
-    }();
-    static_cast<void>(filled);
-    return document;
-}
-
-template <class F>
-std::vector<ClassCase> tableClassCases() {
-    using Table = typename F::Table;
-    using Iterator = typename F::Iterator;
-    using NativeTable = typename F::NativeTable;
-    using NativeIterator = typename F::NativeIterator;
-    walkedDocumentTable<F>();
-    ClassCase table{
-        F::kTable,
-        interface_testing::NativeClassOf<NativeTable>::value,
-        NativeTable::s_GetARunTimeClass(),
-        host::TypeOf<Table>(),
-        [] { return host::Object(tableWithOneMapping<F>(host::gcnew<Table>())); },
-        []() -> AObject* { return new NativeTable(); },
-        [] {
-            auto* const native = new NativeTable();
-            const std::shared_ptr<void> owner(native);
-            return NotOwning{owner, host::gcnew<Table>(native, false)};
-        },
-        true,
-        [](const host::Object& proxy) { proxy.as<Table>().Dispose(); },
-        [](const host::Object& proxy) { return proxy.as<Table>().IsValidObject(); },
-        [](const host::Object& proxy) -> const void* { return F::nativeOf(proxy.as<Table>()); },
-        [](const host::Object& proxy) { return static_cast<bool>(proxy.try_as<Table>()); },
-    };
-    ClassCase iterator{
-        F::kIterator,
-        interface_testing::NativeClassOf<NativeIterator>::value,
-        nullptr,
-        host::TypeOf<Iterator>(),
-        [] {
-            const Table referencing = host::gcnew<Table>(walkedDocumentTable<F>().get());
-            const Iterator walking = F::publicIterator(referencing);
-            walking.MoveNext();
-            return host::Object(walking);
-        },
-        {},
-        [] {
-            auto* const native = new NativeIterator(F::walk(*walkedDocumentTable<F>().get()));
-            const std::shared_ptr<void> owner(native);
-            return NotOwning{owner, host::gcnew<Iterator>(native, false)};
-        },
-        false,
-        [](const host::Object& proxy) { proxy.as<Iterator>().Dispose(); },
-        [](const host::Object& proxy) { return proxy.as<Iterator>().IsValidObject(); },
-        [](const host::Object& proxy) -> const void* { return F::nativeOf(proxy.as<Iterator>()); },
-        [](const host::Object& proxy) { return static_cast<bool>(proxy.try_as<Iterator>()); },
-    };
-    return {table, iterator};
-}
-
-template <class F>
-void addTableOperations(Cases& cases) {
-    using Table = typename F::Table;
-    using Key = typename F::Key;
-    using Info = typename F::Info;
-    using Iterator = typename F::Iterator;
-    using NativeTable = typename F::NativeTable;
-    const auto args = std::make_shared<const TableArguments<F>>();
-    const std::u16string_view table = F::kTable;
-    const auto key = [args](int nullArgument, int index) {
-        return nullArgument == index ? Key(nullptr) : args->key;
-    };
-    const auto info = [args](int nullArgument, int index) {
-        return nullArgument == index ? Info(nullptr) : args->info;
-    };
-    // What Add, Remove and Clear change: the count and the info mapped to key(0).
-    const auto read = [args](const host::Object& subject) {
-        const Table t = subject.as<Table>();
-        const Info found = F::lookup(t, args->key);
-        const std::string text =
-            std::to_string(t.Count()) + ":" + (found ? F::infoText(found) : std::string("none"));
-        if (found) {
-            found.Dispose();
-        }
-        return text;
-    };
-    const auto add = [&cases, table](std::u16string member,
-                                     std::function<void(const host::Object&, int)> run,
-                                     std::function<std::string(const host::Object&)> reads = {}) {
-        cases.push_back({memberFunction(table, member), identity::Construction::None, table,
-                         std::move(run), std::move(reads)});
-    };
-
-    cases.push_back({constructionFunction(F::kNativeTable),
-                     identity::Construction::Default,
-                     table,
-                     [](const host::Object&, int) { host::gcnew<Table>().Dispose(); },
-                     {}});
-    cases.push_back({memberFunction(table, table),
-                     identity::Construction::None,
-                     table,
-                     [](const host::Object&, int nullArgument) {
-                         NativeTable* const object =
-                             nullArgument == 0 ? nullptr : new NativeTable();
-                         host::gcnew<Table>(object, true).Dispose();
-                     },
-                     {}});
-    cases.push_back({memberFunction(table, table),
-                     identity::Construction::Reference,
-                     table,
-                     [](const host::Object&, int nullArgument) {
-                         const auto document = std::make_unique<NativeTable>();
-                         host::gcnew<Table>(nullArgument == 0 ? nullptr : document.get()).Dispose();
-                     },
-                     {}});
-    add(u"Count::get",
-        [](const host::Object& subject, int) { static_cast<void>(subject.as<Table>().Count()); });
-    add(u"ContainsKey", [key](const host::Object& subject, int nullArgument) {
-        static_cast<void>(subject.as<Table>().ContainsKey(key(nullArgument, 0)));
-    });
-    add(std::u16string(F::kLookup), [key](const host::Object& subject, int nullArgument) {
-        const Info found = F::lookup(subject.as<Table>(), key(nullArgument, 0));
-        if (found) {
-            found.Dispose();
-        }
-    });
-    add(u"GetKeys", [](const host::Object& subject, int) {
-        const host::IList<Key> keys = subject.as<Table>().GetKeys();
-        for (std::int32_t i = 0; i < keys.Count(); ++i) {
-            keys[i].Dispose();
-        }
-    });
-    add(u"GetValues", [](const host::Object& subject, int) {
-        const host::IList<Info> infos = subject.as<Table>().GetValues();
-        for (std::int32_t i = 0; i < infos.Count(); ++i) {
-            infos[i].Dispose();
-        }
-    });
-    add(
-        u"Add",
-        [key, info](const host::Object& subject, int nullArgument) {
-            subject.as<Table>().Add(key(nullArgument, 0), info(nullArgument, 1));
-        },
-        read);
-    add(
-        u"Remove",
-        [key](const host::Object& subject, int nullArgument) {
-            subject.as<Table>().Remove(key(nullArgument, 0));
-        },
-        read);
-    add(
-        u"Clear", [](const host::Object& subject, int) { subject.as<Table>().Clear(); }, read);
-    add(std::u16string(F::kInternalGetter), [](const host::Object& subject, int) {
-        const Iterator iterator = F::internalIterator(subject.as<Table>());
-        iterator.Dispose();
-    });
-
-    const std::u16string_view iterator = F::kIterator;
-    const auto step = [&cases, iterator](std::u16string member,
-                                         std::function<void(const Iterator&)> run) {
-        cases.push_back({memberFunction(iterator, member),
-                         identity::Construction::None,
-                         iterator,
-                         [run](const host::Object& subject, int) { run(subject.as<Iterator>()); },
-                         {}});
-    };
-    cases.push_back({memberFunction(iterator, iterator),
-                     identity::Construction::None,
-                     iterator,
-                     [](const host::Object&, int nullArgument) {
-                         typename F::NativeIterator* const object =
-                             nullArgument == 0 ? nullptr
-                                               : new typename F::NativeIterator(
-                                                     F::walk(*walkedDocumentTable<F>().get()));
-                         host::gcnew<Iterator>(object, true).Dispose();
-                     },
-                     {}});
-    step(u"MoveNext", [](const Iterator& it) { static_cast<void>(it.MoveNext()); });
-    step(u"IsDone", [](const Iterator& it) { static_cast<void>(it.IsDone()); });
-    step(u"Reset", [](const Iterator& it) { it.Reset(); });
-    step(u"GetKey", [](const Iterator& it) {
-        if (const Key found = it.GetKey()) {
-            found.Dispose();
-        }
-    });
-    step(u"GetValue", [](const Iterator& it) {
-        if (const Info found = it.GetValue()) {
-            found.Dispose();
-        }
-    });
 }
 
 std::vector<ClassCase> buildClassCases() {
@@ -399,11 +126,8 @@ std::vector<ClassCase> buildClassCases() {
             u"ExportPatternInfoProxy", NativeClass::ExportPatternInfo,
             [] { return host::gcnew<ExportPatternInfoProxy>(host::String(u"ANSI31")); }),
     };
-    for (std::vector<ClassCase> family :
-         {tableClassCases<FontTables>(), tableClassCases<LinetypeTables>(),
-          tableClassCases<LineweightTables>(), tableClassCases<PatternTables>()}) {
-        cases.insert(cases.end(), family.begin(), family.end());
-    }
+    addLayerClassCases(cases);
+    addTableClassCases(cases);
     return cases;
 }
 
@@ -492,10 +216,8 @@ Cases buildOperationCases() {
         [](const ExportPatternInfoProxy& p, const host::String& v) {
             p.DestinationPatternName(v);
         });
-    addTableOperations<FontTables>(cases);
-    addTableOperations<LinetypeTables>(cases);
-    addTableOperations<LineweightTables>(cases);
-    addTableOperations<PatternTables>(cases);
+    addLayerOperationCases(cases);
+    addTableOperationCases(cases);
     return cases;
 }
 
@@ -512,6 +234,16 @@ bool OperationCase::hasSubject() const {
 const std::vector<ClassCase>& classCases() {
     static const std::vector<ClassCase> cases = buildClassCases();
     return cases;
+}
+
+std::vector<const ClassCase*> registeredClassCases() {
+    std::vector<const ClassCase*> registered;
+    for (const ClassCase& c : classCases()) {
+        if (c.runtimeClass != nullptr) {
+            registered.push_back(&c);
+        }
+    }
+    return registered;
 }
 
 const ClassCase& classCase(std::u16string_view proxyClass) {

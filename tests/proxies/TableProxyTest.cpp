@@ -189,9 +189,9 @@ TEST(ReferencingTable, EveryOperationIsRefusedOnceTheTableIsGoneOrTheProxyDispos
                 cls.dispose(referencing.proxy);
                 cls.dispose(referencing.proxy); // a second Dispose does nothing
             }
+            const std::function<void()> call = operation.prepare(referencing.proxy, -1);
             const interface_testing::CallCounter counter;
-            const auto raised = raisedBy<InvalidObjectExceptionProxy>(
-                [&] { operation.run(referencing.proxy, -1); });
+            const auto raised = raisedBy<InvalidObjectExceptionProxy>(call);
             ASSERT_TRUE(raised);
             EXPECT_EQ(raised->Message(),
                       host::String(disposed ? kNotValidMessage : kReferencedMessage));

@@ -62,6 +62,7 @@ using SweepCases = std::vector<SweepCase>;
 
 // The cases of each group of classes; every group appends to `cases`.
 void addKeyInfoCases(SweepCases& cases);
+void addLayerCases(SweepCases& cases);
 void addTableCases(SweepCases& cases);
 
 // "Tavenor::Oskera::Proxy::DB::" + proxyClass + "::" + member.

@@ -2,7 +2,7 @@
 
 from __future__ import annotations
 
-from proxy_model import BY_VALUE, Arg, Family, ProxyClass, Result, ValueType
+from proxy_model import BY_VALUE, Arg, Family, ProxyClass, ValueType
 
 
 def host_parameter(t: ValueType) -> str:
@@ -17,13 +17,9 @@ def host_parameter(t: ValueType) -> str:
     return t.host
 
 
-def host_result(result: Result) -> str:
-    """The declared type of an operation's host result."""
-    t = result.type
-    if result.kind == "array":
-        return f"host::IList<DB::{t.host}>"
-    if t.kind == "proxy":
-        return f"DB::{t.host}"
+def host_result(kind: str, t: ValueType) -> str:
+    if kind == "array":
+        return f"host::IList<{t.host}>"
     return t.host
 
 
@@ -42,16 +38,18 @@ def iterator_type(table: ProxyClass) -> ValueType:
 
 
 def native_value(t: ValueType) -> str:
-    """The C++ type of a converted scalar on the native side."""
+    """The C++ type of a converted scalar on the native side. Enumerations are qualified
+    from the global scope: inside a handle class a property may carry the native
+    enumeration's name (LayerModifierProxy::ModifierType)."""
     if t.kind == "enum":
-        return t.native
+        return f"::{t.native}"
     return t.native
 
 
 def to_native(t: ValueType, expression: str) -> str:
     """Pass-through of an integer or enumeration into the native type, unchanged."""
     if t.kind == "enum":
-        return f"static_cast<{t.native}>({expression})"
+        return f"static_cast<::{t.native}>({expression})"
     return expression
 
 

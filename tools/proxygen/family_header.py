@@ -85,8 +85,9 @@ def _handle_class(w: CodeWriter, family: Family, cls: ProxyClass) -> None:
             w.add(f"    void {prop.name}({host_parameter(prop.type)} {prop.argument}) const;")
     for method in cls.methods:
         params = ", ".join(f"{host_parameter(a.type)} {a.name}" for a in method.args)
-        result = "void" if method.result is None else host_result(method.result)
-        w.add(f"    {result} {method.name}({params}) const;")
+        returns = "void" if method.result is None else host_result(method.result.kind,
+                                                                   method.result.type)
+        w.add(f"    {returns} {method.name}({params}) const;")
     if cls.role == "table":
         pair = pair_type(family)
         iterator = f"DB::{iterator_type(cls).host}"

@@ -153,6 +153,16 @@ def _convert_argument(
         # An empty proxy (disposed, or made over an object it does not own) is never handed
         # to the core library.
         w.add(f"{indent}validateManagedInstance({name}_native);")
+    elif t.kind == "list":
+        # The array owns copies of the listed objects and is destroyed when the envelope's
+        # scope ends, after the native call or on the way out of a failure. Null entries and
+        # entries that hold nothing are refused by the conversion.
+        w.add(f"{indent}Arr<::{t.native}> {name}_native;")
+        line = parameter_record()
+        w.add(
+            f"{indent}InternalAPITypeConverter::ManagedToNative("
+            f"{name}, {name}_native, &{name}_record);"
+        )
     else:
         raise NotImplementedError(f"argument kind {t.kind} is not emitted yet")
     record.parameters.append(records.ParameterRecord(name, t.option, t.kind, line))
@@ -286,16 +296,24 @@ def _envelope(
     args: tuple[Arg, ...],
     native: str,
     result,
-    result_calls: tuple[str, ...] = (),
+    element_copies: tuple[str, ...] = (),
 ) -> records.OperationRecord:
     """The operation envelope around one native call on the proxy's own object.
 
-    result is None or (host type, declared native type, conversion of "result_native");
-    result_calls are the native calls the result's conversion makes.
+    result is None or (host type, native type, conversion of "result_native"); a native
+    result that the conversion takes over (an owning holder or array) is not const.
+    element_copies are the native calls the result conversion makes per element or holder.
     """
     file = family_file(family.unit)
     function = member_function(cls.proxy, member)
     signature = ", ".join(native_signature_part(a) for a in args)
+    # A list argument costs one element copy per entry before the call; the identity table
+    # lists the calls of a one-entry list.
+    argument_copies = [
+        f"{a.type.native}::{a.type.native}(const {a.type.native}&)"
+        for a in args
+        if a.type.kind == "list"
+    ]
     record = records.OperationRecord(
         family=family.name,
         proxy_class=cls.proxy,
@@ -303,7 +321,7 @@ def _envelope(
         kind=kind,
         file=file,
         function=function,
-        native_calls=[f"{cls.native}::{native}({signature})", *result_calls],
+        native_calls=[*argument_copies, f"{cls.native}::{native}({signature})", *element_copies],
     )
     w.add(head)
     w.add("{")
@@ -331,8 +349,10 @@ def _envelope(
     call = f"target->{native}({', '.join(native_argument(a) for a in args)})"
     if result is None:
         w.add(f"{body}{call};")
-    else:
+    elif result[1].startswith(("OwnerReturn<", "ArrReturn<")):
         w.add(f"{body}{result[1]} result_native = {call};")
+    else:
+        w.add(f"{body}const {result[1]} result_native = {call};")
     _keep_alive(w, body)
     if result is not None:
         w.add(f"{body}return {result[2]};")
@@ -347,9 +367,9 @@ def _property(w: CodeWriter, family: Family, cls: ProxyClass, prop: Property):
     t = prop.type
     if t.kind == "string":
         conversion = "APIAStringProxyTypeConverter::NativeToManaged(result_native)"
-        result = ("host::String", "const AString", conversion)
+        result = ("host::String", "AString", conversion)
     else:
-        result = (t.host, f"const {native_value(t)}", to_host(t, "result_native"))
+        result = (t.host, native_value(t), to_host(t, "result_native"))
     yield _envelope(
         w,
         family,
@@ -377,35 +397,35 @@ def _property(w: CodeWriter, family: Family, cls: ProxyClass, prop: Property):
 
 
 def _method_result(method: Method):
-    """(host type, declared native type, conversion, native calls of the conversion)."""
+    """(host type, native type, conversion) of a method's result, and the native calls its
+    conversion makes for a one-element array or a non-empty holder."""
     result = method.result
     if result is None:
         return None, ()
     t = result.type
-    if result.kind in ("bool", "int32", "enum"):
-        return (t.host, f"const {native_value(t)}", to_host(t, "result_native")), ()
+    host = host_result(result.kind, t)
+    if result.kind in ("bool", "int32"):
+        return (host, t.native, "result_native"), ()
     if result.kind == "holder":
-        # The returned holder is taken over: its object goes to the new proxy.
-        host = f"DB::{t.host}"
-        conversion = f"InternalAPITypeConverter::NativeToManaged<{host}>(result_native)"
+        # The new proxy adopts the returned object; the holder is emptied or destroys it.
+        conversion = f"InternalAPITypeConverter::NativeToManaged<{host}>(std::move(result_native))"
         return (host, f"OwnerReturn<::{t.native}>", conversion), ()
     if result.kind == "array":
-        # The returned array is taken over and destroyed; each element becomes a new proxy
-        # over a copy (the calls below are those of one element).
-        host = f"host::IList<DB::{t.host}>"
-        conversion = f"InternalAPITypeConverter::NativeToManaged<{host}>(result_native)"
-        return (host, f"ArrReturn<::{t.native}>", conversion), (f"{t.native}::copy()",)
+        # Each element becomes a new proxy over its own copy; the array is destroyed.
+        conversion = f"InternalAPITypeConverter::NativeToManaged<{host}>(std::move(result_native))"
+        return (host, f"ArrReturn<::{t.native}>", conversion), (f"{t.native}::copy() const",)
     if result.kind == "iterator":
-        # The by-value iterator stays the operation's; the new proxy owns a copy.
+        # The by-value iterator stays the operation's and is destroyed with it; the new
+        # iterator proxy owns a copy.
         conversion = f"API{t.host}TypeConverter::NativeToManaged(&result_native)"
-        return (f"DB::{t.host}", f"const ::{t.native}", conversion), (f"{t.native}::copy()",)
+        return (host, f"::{t.native}", conversion), (f"{t.native}::copy() const",)
     raise NotImplementedError(f"result kind {result.kind} is not emitted yet")
 
 
 def _method(w: CodeWriter, family: Family, cls: ProxyClass, method: Method):
-    result, result_calls = _method_result(method)
+    result, element_copies = _method_result(method)
     params = ", ".join(f"{host_parameter(a.type)} {a.name}" for a in method.args)
-    returns = "void" if method.result is None else host_result(method.result)
+    returns = "void" if result is None else result[0]
     return _envelope(
         w,
         family,
@@ -416,7 +436,7 @@ def _method(w: CodeWriter, family: Family, cls: ProxyClass, method: Method):
         args=method.args,
         native=method.native,
         result=result,
-        result_calls=result_calls,
+        element_copies=element_copies,
     )
 
 
@@ -536,11 +556,18 @@ def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.O
     ops: list[records.OperationRecord] = []
     w.add(f'#include "{family.unit}.h"')
     w.add("")
+    # Lists in and holders or arrays out go through the converter family.
+    converts_objects = any(
+        any(a.type.kind == "list" for a in m.args)
+        or (m.result is not None and m.result.kind in ("holder", "array"))
+        for c in classes
+        for m in c.methods
+    )
     includes.block(
         w,
         [f'"{c.converter}.h"' for c in classes if c.has_converter]
         + [includes.STRING_CONVERTER, includes.WEAK_POINTER]
-        + ([includes.TYPE_CONVERTER] if any(c.methods for c in classes) else []),
+        + ([includes.TYPE_CONVERTER] if converts_objects else []),
     )
     w.add("")
     includes.block(w, includes.FOUNDATION_ENVELOPE)
@@ -548,7 +575,8 @@ def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.O
     includes.block(w, [includes.RUNTIME])
     w.add("")
     w.add("#include <exception>")
-    if any(c.role == "iterator" for c in classes):
+    # std::move: taken-over results, and the pair an iterator's Current builds.
+    if converts_objects or any(c.role == "iterator" for c in classes):
         w.add("#include <utility>")
     w.add("")
     w.add("using namespace host::literals;")

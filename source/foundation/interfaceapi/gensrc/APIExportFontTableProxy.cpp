@@ -532,7 +532,7 @@ bool ExportFontTableProxy::ContainsKey(const DB::ExportFontKeyProxy& exportfontK
     }
 }
 
-DB::ExportFontInfoProxy ExportFontTableProxy::GetExportFontInfo(const DB::ExportFontKeyProxy& exportFontKey) const
+ExportFontInfoProxy ExportFontTableProxy::GetExportFontInfo(const DB::ExportFontKeyProxy& exportFontKey) const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -551,7 +551,7 @@ DB::ExportFontInfoProxy ExportFontTableProxy::GetExportFontInfo(const DB::Export
             ::ExportFontTable* const target = self->getNativeObject();
             OwnerReturn<::ExportFontInfo> result_native = target->getExportFontInfo(*exportFontKey_native);
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<DB::ExportFontInfoProxy>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<ExportFontInfoProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -564,7 +564,7 @@ DB::ExportFontInfoProxy ExportFontTableProxy::GetExportFontInfo(const DB::Export
     }
 }
 
-host::IList<DB::ExportFontKeyProxy> ExportFontTableProxy::GetKeys() const
+host::IList<ExportFontKeyProxy> ExportFontTableProxy::GetKeys() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -579,7 +579,7 @@ host::IList<DB::ExportFontKeyProxy> ExportFontTableProxy::GetKeys() const
             ::ExportFontTable* const target = self->getNativeObject();
             ArrReturn<::ExportFontKey> result_native = target->getKeys();
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportFontKeyProxy>>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportFontKeyProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -592,7 +592,7 @@ host::IList<DB::ExportFontKeyProxy> ExportFontTableProxy::GetKeys() const
     }
 }
 
-host::IList<DB::ExportFontInfoProxy> ExportFontTableProxy::GetValues() const
+host::IList<ExportFontInfoProxy> ExportFontTableProxy::GetValues() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -607,7 +607,7 @@ host::IList<DB::ExportFontInfoProxy> ExportFontTableProxy::GetValues() const
             ::ExportFontTable* const target = self->getNativeObject();
             ArrReturn<::ExportFontInfo> result_native = target->getValues();
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportFontInfoProxy>>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportFontInfoProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -713,7 +713,7 @@ void ExportFontTableProxy::Clear() const
     }
 }
 
-DB::ExportFontTableIteratorProxy ExportFontTableProxy::GetExportFontTableIteratorInternal() const
+ExportFontTableIteratorProxy ExportFontTableProxy::GetExportFontTableIteratorInternal() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -867,7 +867,7 @@ void ExportFontTableIteratorProxy::Reset() const
     }
 }
 
-DB::ExportFontKeyProxy ExportFontTableIteratorProxy::GetKey() const
+ExportFontKeyProxy ExportFontTableIteratorProxy::GetKey() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -883,7 +883,7 @@ DB::ExportFontKeyProxy ExportFontTableIteratorProxy::GetKey() const
             validateManagedInstance(target);
             OwnerReturn<::ExportFontKey> result_native = target->getKey();
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<DB::ExportFontKeyProxy>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<ExportFontKeyProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -896,7 +896,7 @@ DB::ExportFontKeyProxy ExportFontTableIteratorProxy::GetKey() const
     }
 }
 
-DB::ExportFontInfoProxy ExportFontTableIteratorProxy::GetValue() const
+ExportFontInfoProxy ExportFontTableIteratorProxy::GetValue() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -912,7 +912,7 @@ DB::ExportFontInfoProxy ExportFontTableIteratorProxy::GetValue() const
             validateManagedInstance(target);
             OwnerReturn<::ExportFontInfo> result_native = target->getValue();
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<DB::ExportFontInfoProxy>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<ExportFontInfoProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));

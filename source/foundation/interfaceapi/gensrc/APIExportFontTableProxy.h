@@ -121,13 +121,13 @@ public:
 
     std::int32_t Count() const;
     bool ContainsKey(const DB::ExportFontKeyProxy& exportfontKey) const;
-    DB::ExportFontInfoProxy GetExportFontInfo(const DB::ExportFontKeyProxy& exportFontKey) const;
-    host::IList<DB::ExportFontKeyProxy> GetKeys() const;
-    host::IList<DB::ExportFontInfoProxy> GetValues() const;
+    ExportFontInfoProxy GetExportFontInfo(const DB::ExportFontKeyProxy& exportFontKey) const;
+    host::IList<ExportFontKeyProxy> GetKeys() const;
+    host::IList<ExportFontInfoProxy> GetValues() const;
     void Add(const DB::ExportFontKeyProxy& exportFontKey, const DB::ExportFontInfoProxy& exportFontInfo) const;
     void Remove(const DB::ExportFontKeyProxy& exportFontKey) const;
     void Clear() const;
-    DB::ExportFontTableIteratorProxy GetExportFontTableIteratorInternal() const;
+    ExportFontTableIteratorProxy GetExportFontTableIteratorInternal() const;
     DB::ExportFontTableIteratorProxy GetFontTableIterator() const;
     host::IEnumerator<host::KeyValuePair<DB::ExportFontKeyProxy, DB::ExportFontInfoProxy>> GetEnumerator() const;
     host::IEnumerator<> GetBasicIEnumerator() const;
@@ -177,8 +177,8 @@ public:
     bool MoveNext() const;
     bool IsDone() const;
     void Reset() const;
-    DB::ExportFontKeyProxy GetKey() const;
-    DB::ExportFontInfoProxy GetValue() const;
+    ExportFontKeyProxy GetKey() const;
+    ExportFontInfoProxy GetValue() const;
     void SetReferenceToFontTable(const DB::ExportFontTableProxy& refToFontTable) const;
     host::KeyValuePair<DB::ExportFontKeyProxy, DB::ExportFontInfoProxy> Current() const;
     host::Object CurrentObject() const;

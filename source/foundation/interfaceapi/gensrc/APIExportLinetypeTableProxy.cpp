@@ -532,7 +532,7 @@ bool ExportLinetypeTableProxy::ContainsKey(const DB::ExportLinetypeKeyProxy& exp
     }
 }
 
-DB::ExportLinetypeInfoProxy ExportLinetypeTableProxy::GetExportLinetypeInfo(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const
+ExportLinetypeInfoProxy ExportLinetypeTableProxy::GetExportLinetypeInfo(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -551,7 +551,7 @@ DB::ExportLinetypeInfoProxy ExportLinetypeTableProxy::GetExportLinetypeInfo(cons
             ::ExportLinetypeTable* const target = self->getNativeObject();
             OwnerReturn<::ExportLinetypeInfo> result_native = target->getExportLinetypeInfo(*exportLinetypeKey_native);
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<DB::ExportLinetypeInfoProxy>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<ExportLinetypeInfoProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -564,7 +564,7 @@ DB::ExportLinetypeInfoProxy ExportLinetypeTableProxy::GetExportLinetypeInfo(cons
     }
 }
 
-host::IList<DB::ExportLinetypeKeyProxy> ExportLinetypeTableProxy::GetKeys() const
+host::IList<ExportLinetypeKeyProxy> ExportLinetypeTableProxy::GetKeys() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -579,7 +579,7 @@ host::IList<DB::ExportLinetypeKeyProxy> ExportLinetypeTableProxy::GetKeys() cons
             ::ExportLinetypeTable* const target = self->getNativeObject();
             ArrReturn<::ExportLinetypeKey> result_native = target->getKeys();
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportLinetypeKeyProxy>>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLinetypeKeyProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -592,7 +592,7 @@ host::IList<DB::ExportLinetypeKeyProxy> ExportLinetypeTableProxy::GetKeys() cons
     }
 }
 
-host::IList<DB::ExportLinetypeInfoProxy> ExportLinetypeTableProxy::GetValues() const
+host::IList<ExportLinetypeInfoProxy> ExportLinetypeTableProxy::GetValues() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -607,7 +607,7 @@ host::IList<DB::ExportLinetypeInfoProxy> ExportLinetypeTableProxy::GetValues() c
             ::ExportLinetypeTable* const target = self->getNativeObject();
             ArrReturn<::ExportLinetypeInfo> result_native = target->getValues();
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportLinetypeInfoProxy>>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLinetypeInfoProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -713,7 +713,7 @@ void ExportLinetypeTableProxy::Clear() const
     }
 }
 
-DB::ExportLinetypeTableIteratorProxy ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal() const
+ExportLinetypeTableIteratorProxy ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -867,7 +867,7 @@ void ExportLinetypeTableIteratorProxy::Reset() const
     }
 }
 
-DB::ExportLinetypeKeyProxy ExportLinetypeTableIteratorProxy::GetKey() const
+ExportLinetypeKeyProxy ExportLinetypeTableIteratorProxy::GetKey() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -883,7 +883,7 @@ DB::ExportLinetypeKeyProxy ExportLinetypeTableIteratorProxy::GetKey() const
             validateManagedInstance(target);
             OwnerReturn<::ExportLinetypeKey> result_native = target->getKey();
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<DB::ExportLinetypeKeyProxy>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<ExportLinetypeKeyProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -896,7 +896,7 @@ DB::ExportLinetypeKeyProxy ExportLinetypeTableIteratorProxy::GetKey() const
     }
 }
 
-DB::ExportLinetypeInfoProxy ExportLinetypeTableIteratorProxy::GetValue() const
+ExportLinetypeInfoProxy ExportLinetypeTableIteratorProxy::GetValue() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -912,7 +912,7 @@ DB::ExportLinetypeInfoProxy ExportLinetypeTableIteratorProxy::GetValue() const
             validateManagedInstance(target);
             OwnerReturn<::ExportLinetypeInfo> result_native = target->getValue();
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<DB::ExportLinetypeInfoProxy>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<ExportLinetypeInfoProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));

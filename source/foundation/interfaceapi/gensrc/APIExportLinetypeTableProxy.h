@@ -121,13 +121,13 @@ public:
 
     std::int32_t Count() const;
     bool ContainsKey(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const;
-    DB::ExportLinetypeInfoProxy GetExportLinetypeInfo(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const;
-    host::IList<DB::ExportLinetypeKeyProxy> GetKeys() const;
-    host::IList<DB::ExportLinetypeInfoProxy> GetValues() const;
+    ExportLinetypeInfoProxy GetExportLinetypeInfo(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const;
+    host::IList<ExportLinetypeKeyProxy> GetKeys() const;
+    host::IList<ExportLinetypeInfoProxy> GetValues() const;
     void Add(const DB::ExportLinetypeKeyProxy& exportLinetypeKey, const DB::ExportLinetypeInfoProxy& exportLinetypeInfo) const;
     void Remove(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const;
     void Clear() const;
-    DB::ExportLinetypeTableIteratorProxy GetExportLinetypeTableIteratorInternal() const;
+    ExportLinetypeTableIteratorProxy GetExportLinetypeTableIteratorInternal() const;
     DB::ExportLinetypeTableIteratorProxy GetLinetypeTableIterator() const;
     host::IEnumerator<host::KeyValuePair<DB::ExportLinetypeKeyProxy, DB::ExportLinetypeInfoProxy>> GetEnumerator() const;
     host::IEnumerator<> GetBasicIEnumerator() const;
@@ -177,8 +177,8 @@ public:
     bool MoveNext() const;
     bool IsDone() const;
     void Reset() const;
-    DB::ExportLinetypeKeyProxy GetKey() const;
-    DB::ExportLinetypeInfoProxy GetValue() const;
+    ExportLinetypeKeyProxy GetKey() const;
+    ExportLinetypeInfoProxy GetValue() const;
     void SetReferenceToLinetypeTable(const DB::ExportLinetypeTableProxy& refToLinetypeTable) const;
     host::KeyValuePair<DB::ExportLinetypeKeyProxy, DB::ExportLinetypeInfoProxy> Current() const;
     host::Object CurrentObject() const;

@@ -530,7 +530,7 @@ bool ExportLineweightTableProxy::ContainsKey(const DB::ExportLineweightKeyProxy&
     }
 }
 
-DB::ExportLineweightInfoProxy ExportLineweightTableProxy::GetExportLineweightInfo(const DB::ExportLineweightKeyProxy& exportLineweightKey) const
+ExportLineweightInfoProxy ExportLineweightTableProxy::GetExportLineweightInfo(const DB::ExportLineweightKeyProxy& exportLineweightKey) const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -549,7 +549,7 @@ DB::ExportLineweightInfoProxy ExportLineweightTableProxy::GetExportLineweightInf
             ::ExportLineweightTable* const target = self->getNativeObject();
             OwnerReturn<::ExportLineweightInfo> result_native = target->getExportLineweightInfo(*exportLineweightKey_native);
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<DB::ExportLineweightInfoProxy>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<ExportLineweightInfoProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -562,7 +562,7 @@ DB::ExportLineweightInfoProxy ExportLineweightTableProxy::GetExportLineweightInf
     }
 }
 
-host::IList<DB::ExportLineweightKeyProxy> ExportLineweightTableProxy::GetKeys() const
+host::IList<ExportLineweightKeyProxy> ExportLineweightTableProxy::GetKeys() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -577,7 +577,7 @@ host::IList<DB::ExportLineweightKeyProxy> ExportLineweightTableProxy::GetKeys() 
             ::ExportLineweightTable* const target = self->getNativeObject();
             ArrReturn<::ExportLineweightKey> result_native = target->getKeys();
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportLineweightKeyProxy>>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLineweightKeyProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -590,7 +590,7 @@ host::IList<DB::ExportLineweightKeyProxy> ExportLineweightTableProxy::GetKeys() 
     }
 }
 
-host::IList<DB::ExportLineweightInfoProxy> ExportLineweightTableProxy::GetValues() const
+host::IList<ExportLineweightInfoProxy> ExportLineweightTableProxy::GetValues() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -605,7 +605,7 @@ host::IList<DB::ExportLineweightInfoProxy> ExportLineweightTableProxy::GetValues
             ::ExportLineweightTable* const target = self->getNativeObject();
             ArrReturn<::ExportLineweightInfo> result_native = target->getValues();
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportLineweightInfoProxy>>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLineweightInfoProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -711,7 +711,7 @@ void ExportLineweightTableProxy::Clear() const
     }
 }
 
-DB::ExportLineweightTableIteratorProxy ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal() const
+ExportLineweightTableIteratorProxy ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -865,7 +865,7 @@ void ExportLineweightTableIteratorProxy::Reset() const
     }
 }
 
-DB::ExportLineweightKeyProxy ExportLineweightTableIteratorProxy::GetKey() const
+ExportLineweightKeyProxy ExportLineweightTableIteratorProxy::GetKey() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -881,7 +881,7 @@ DB::ExportLineweightKeyProxy ExportLineweightTableIteratorProxy::GetKey() const
             validateManagedInstance(target);
             OwnerReturn<::ExportLineweightKey> result_native = target->getKey();
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<DB::ExportLineweightKeyProxy>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<ExportLineweightKeyProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -894,7 +894,7 @@ DB::ExportLineweightKeyProxy ExportLineweightTableIteratorProxy::GetKey() const
     }
 }
 
-DB::ExportLineweightInfoProxy ExportLineweightTableIteratorProxy::GetValue() const
+ExportLineweightInfoProxy ExportLineweightTableIteratorProxy::GetValue() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -910,7 +910,7 @@ DB::ExportLineweightInfoProxy ExportLineweightTableIteratorProxy::GetValue() con
             validateManagedInstance(target);
             OwnerReturn<::ExportLineweightInfo> result_native = target->getValue();
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<DB::ExportLineweightInfoProxy>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<ExportLineweightInfoProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));

@@ -121,13 +121,13 @@ public:
 
     std::int32_t Count() const;
     bool ContainsKey(const DB::ExportLineweightKeyProxy& exportLineweightKey) const;
-    DB::ExportLineweightInfoProxy GetExportLineweightInfo(const DB::ExportLineweightKeyProxy& exportLineweightKey) const;
-    host::IList<DB::ExportLineweightKeyProxy> GetKeys() const;
-    host::IList<DB::ExportLineweightInfoProxy> GetValues() const;
+    ExportLineweightInfoProxy GetExportLineweightInfo(const DB::ExportLineweightKeyProxy& exportLineweightKey) const;
+    host::IList<ExportLineweightKeyProxy> GetKeys() const;
+    host::IList<ExportLineweightInfoProxy> GetValues() const;
     void Add(const DB::ExportLineweightKeyProxy& exportLineweightKey, const DB::ExportLineweightInfoProxy& exportLineweightInfo) const;
     void Remove(const DB::ExportLineweightKeyProxy& exportLineweightKey) const;
     void Clear() const;
-    DB::ExportLineweightTableIteratorProxy GetExportLineweightTableIteratorInternal() const;
+    ExportLineweightTableIteratorProxy GetExportLineweightTableIteratorInternal() const;
     DB::ExportLineweightTableIteratorProxy GetLineweightTableIterator() const;
     host::IEnumerator<host::KeyValuePair<DB::ExportLineweightKeyProxy, DB::ExportLineweightInfoProxy>> GetEnumerator() const;
     host::IEnumerator<> GetBasicIEnumerator() const;
@@ -177,8 +177,8 @@ public:
     bool MoveNext() const;
     bool IsDone() const;
     void Reset() const;
-    DB::ExportLineweightKeyProxy GetKey() const;
-    DB::ExportLineweightInfoProxy GetValue() const;
+    ExportLineweightKeyProxy GetKey() const;
+    ExportLineweightInfoProxy GetValue() const;
     void SetReferenceToLineweightTable(const DB::ExportLineweightTableProxy& refToLineweightTable) const;
     host::KeyValuePair<DB::ExportLineweightKeyProxy, DB::ExportLineweightInfoProxy> Current() const;
     host::Object CurrentObject() const;

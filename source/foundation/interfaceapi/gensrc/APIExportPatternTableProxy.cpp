@@ -36,7 +36,7 @@ namespace {
     try {
         try {
             const ManagedProxyToNativeParameter originalFillPatternType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
-            const FillPatternTarget::Enum originalFillPatternType_native = static_cast<FillPatternTarget::Enum>(originalFillPatternType);
+            const ::FillPatternTarget::Enum originalFillPatternType_native = static_cast<::FillPatternTarget::Enum>(originalFillPatternType);
             AString originalFillPatternName_native;
             const ManagedProxyToNativeParameter originalFillPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"originalFillPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalFillPatternName, originalFillPatternName_native, &originalFillPatternName_record);
@@ -324,7 +324,7 @@ FillPatternTargetProxy ExportPatternKeyProxy::OriginalFillPatternType() const
             host::PinFrame pins(self);
             ::ExportPatternKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
-            const FillPatternTarget::Enum result_native = target->getOriginalFillPatternType();
+            const ::FillPatternTarget::Enum result_native = target->getOriginalFillPatternType();
             host::GC::KeepAlive(pins);
             return static_cast<FillPatternTargetProxy>(result_native);
         } catch (const ApplicationException& applicationError) {
@@ -352,7 +352,7 @@ void ExportPatternKeyProxy::OriginalFillPatternType(FillPatternTargetProxy origi
         try {
             host::PinFrame pins(self);
             const ManagedProxyToNativeParameter originalFillPatternType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs), u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
-            const FillPatternTarget::Enum originalFillPatternType_native = static_cast<FillPatternTarget::Enum>(originalFillPatternType);
+            const ::FillPatternTarget::Enum originalFillPatternType_native = static_cast<::FillPatternTarget::Enum>(originalFillPatternType);
             ::ExportPatternKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             target->setOriginalFillPatternType(originalFillPatternType_native);
@@ -593,7 +593,7 @@ bool ExportPatternTableProxy::ContainsKey(const DB::ExportPatternKeyProxy& expor
     }
 }
 
-DB::ExportPatternInfoProxy ExportPatternTableProxy::GetExportPatternInfo(const DB::ExportPatternKeyProxy& exportPatternKey) const
+ExportPatternInfoProxy ExportPatternTableProxy::GetExportPatternInfo(const DB::ExportPatternKeyProxy& exportPatternKey) const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -612,7 +612,7 @@ DB::ExportPatternInfoProxy ExportPatternTableProxy::GetExportPatternInfo(const D
             ::ExportPatternTable* const target = self->getNativeObject();
             OwnerReturn<::ExportPatternInfo> result_native = target->getExportPatternInfo(*exportPatternKey_native);
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<DB::ExportPatternInfoProxy>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<ExportPatternInfoProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -625,7 +625,7 @@ DB::ExportPatternInfoProxy ExportPatternTableProxy::GetExportPatternInfo(const D
     }
 }
 
-host::IList<DB::ExportPatternKeyProxy> ExportPatternTableProxy::GetKeys() const
+host::IList<ExportPatternKeyProxy> ExportPatternTableProxy::GetKeys() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -640,7 +640,7 @@ host::IList<DB::ExportPatternKeyProxy> ExportPatternTableProxy::GetKeys() const
             ::ExportPatternTable* const target = self->getNativeObject();
             ArrReturn<::ExportPatternKey> result_native = target->getKeys();
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportPatternKeyProxy>>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportPatternKeyProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -653,7 +653,7 @@ host::IList<DB::ExportPatternKeyProxy> ExportPatternTableProxy::GetKeys() const
     }
 }
 
-host::IList<DB::ExportPatternInfoProxy> ExportPatternTableProxy::GetValues() const
+host::IList<ExportPatternInfoProxy> ExportPatternTableProxy::GetValues() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -668,7 +668,7 @@ host::IList<DB::ExportPatternInfoProxy> ExportPatternTableProxy::GetValues() con
             ::ExportPatternTable* const target = self->getNativeObject();
             ArrReturn<::ExportPatternInfo> result_native = target->getValues();
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<DB::ExportPatternInfoProxy>>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportPatternInfoProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -774,7 +774,7 @@ void ExportPatternTableProxy::Clear() const
     }
 }
 
-DB::ExportPatternTableIteratorProxy ExportPatternTableProxy::GetExportPatternTableIteratorInternal() const
+ExportPatternTableIteratorProxy ExportPatternTableProxy::GetExportPatternTableIteratorInternal() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -928,7 +928,7 @@ void ExportPatternTableIteratorProxy::Reset() const
     }
 }
 
-DB::ExportPatternKeyProxy ExportPatternTableIteratorProxy::GetKey() const
+ExportPatternKeyProxy ExportPatternTableIteratorProxy::GetKey() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -944,7 +944,7 @@ DB::ExportPatternKeyProxy ExportPatternTableIteratorProxy::GetKey() const
             validateManagedInstance(target);
             OwnerReturn<::ExportPatternKey> result_native = target->getKey();
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<DB::ExportPatternKeyProxy>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<ExportPatternKeyProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -957,7 +957,7 @@ DB::ExportPatternKeyProxy ExportPatternTableIteratorProxy::GetKey() const
     }
 }
 
-DB::ExportPatternInfoProxy ExportPatternTableIteratorProxy::GetValue() const
+ExportPatternInfoProxy ExportPatternTableIteratorProxy::GetValue() const
 {
     std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
     std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
@@ -973,7 +973,7 @@ DB::ExportPatternInfoProxy ExportPatternTableIteratorProxy::GetValue() const
             validateManagedInstance(target);
             OwnerReturn<::ExportPatternInfo> result_native = target->getValue();
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<DB::ExportPatternInfoProxy>(result_native);
+            return InternalAPITypeConverter::NativeToManaged<ExportPatternInfoProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));

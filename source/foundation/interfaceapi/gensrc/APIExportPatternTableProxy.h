@@ -131,13 +131,13 @@ public:
 
     std::int32_t Count() const;
     bool ContainsKey(const DB::ExportPatternKeyProxy& exportpatternKey) const;
-    DB::ExportPatternInfoProxy GetExportPatternInfo(const DB::ExportPatternKeyProxy& exportPatternKey) const;
-    host::IList<DB::ExportPatternKeyProxy> GetKeys() const;
-    host::IList<DB::ExportPatternInfoProxy> GetValues() const;
+    ExportPatternInfoProxy GetExportPatternInfo(const DB::ExportPatternKeyProxy& exportPatternKey) const;
+    host::IList<ExportPatternKeyProxy> GetKeys() const;
+    host::IList<ExportPatternInfoProxy> GetValues() const;
     void Add(const DB::ExportPatternKeyProxy& exportPatternKey, const DB::ExportPatternInfoProxy& exportPatternInfo) const;
     void Remove(const DB::ExportPatternKeyProxy& exportPatternKey) const;
     void Clear() const;
-    DB::ExportPatternTableIteratorProxy GetExportPatternTableIteratorInternal() const;
+    ExportPatternTableIteratorProxy GetExportPatternTableIteratorInternal() const;
     DB::ExportPatternTableIteratorProxy GetPatternTableIterator() const;
     host::IEnumerator<host::KeyValuePair<DB::ExportPatternKeyProxy, DB::ExportPatternInfoProxy>> GetEnumerator() const;
     host::IEnumerator<> GetBasicIEnumerator() const;
@@ -187,8 +187,8 @@ public:
     bool MoveNext() const;
     bool IsDone() const;
     void Reset() const;
-    DB::ExportPatternKeyProxy GetKey() const;
-    DB::ExportPatternInfoProxy GetValue() const;
+    ExportPatternKeyProxy GetKey() const;
+    ExportPatternInfoProxy GetValue() const;
     void SetReferenceToPatternTable(const DB::ExportPatternTableProxy& refToPatternTable) const;
     host::KeyValuePair<DB::ExportPatternKeyProxy, DB::ExportPatternInfoProxy> Current() const;
     host::Object CurrentObject() const;
