@@ -44,6 +44,7 @@
 
 #include "Counters.h"
 #include "Demangle.h"
+#include "PinFrames.h"
 
 #include <algorithm>
 #include <chrono>
@@ -121,6 +122,9 @@ void reportFinalizeFailure(const implementation::Object& object, const char* kin
 namespace detail {
 
 void ObjectAccess::unreachable(implementation::Object* object) noexcept {
+    if (deferIfPinned(object)) {
+        return; // a call on this thread still uses it; its pin frame ends it later
+    }
     if (object->m_finalizeSuppressed.load(std::memory_order_relaxed)) {
         delete object;
         return;

@@ -1,8 +1,10 @@
 // host::GC: finalisation control, the keep-alive point and the collector's counters.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <host/Object.h>
+#include <host/PinFrame.h>
 
 namespace host {
 
@@ -21,6 +23,12 @@ public:
     // Marks a point up to which the handle, and so its object, is in use. It touches no
     // reference count and is never inlined away.
     [[gnu::noinline]] static void KeepAlive(const Object& object) noexcept;
+    // The keep-alive step of a call: the objects the frame pins were in use up to here.
+    // Closes the frame, so one whose last reference the call dropped is ended now.
+    template <std::size_t N>
+    static void KeepAlive(PinFrame<N> & frame) noexcept {
+        frame.Close();
+    }
 
     // Returns once every object pending at the call has been finalised, including objects
     // that their finalisers dropped meanwhile. Objects that other threads drop later are
