@@ -53,6 +53,7 @@ public:
     }
     ~Droppers() { stop(); }
 
+    // Also waits until their objects, which count into this object, have been finalised.
     void stop() {
         m_stop.store(true);
         for (std::thread& thread : m_threads) {
@@ -60,6 +61,7 @@ public:
                 thread.join();
             }
         }
+        host::GC::WaitForPendingFinalizers();
     }
     std::int64_t dropped() const { return m_dropped.load(); }
     std::int64_t finalized() const { return m_finalized.load(); }
@@ -101,7 +103,6 @@ TEST_F(CollectorLoadTest, DroppingThreadsWaitAtTheBound) {
         highest = std::max(highest, host::GC::ObjectsPending());
     }
     droppers.stop();
-    host::GC::WaitForPendingFinalizers();
 
     highest = std::max(highest, droppers.highestPending());
     EXPECT_LE(highest, kBound + kThreads);
