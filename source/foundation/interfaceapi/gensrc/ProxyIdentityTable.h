@@ -172,9 +172,106 @@ inline constexpr ParameterRecord kParameters61[] = {
     {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 411},
 };
 inline constexpr std::string_view kNativeCalls61[] = {"ExportPatternInfo::setDestinationPatternName(AString)"};
+inline constexpr ParameterRecord kParameters66[] = {
+    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 38},
+    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 41},
+};
+inline constexpr std::string_view kNativeCalls66[] = {"LayerModifier::LayerModifier(ModifierType::Enum, const AString&)"};
+inline constexpr std::string_view kNativeCalls67[] = {"LayerModifier::LayerModifier()"};
+inline constexpr ParameterRecord kParameters68[] = {
+    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 84},
+    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 87},
+    {u"num", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 89},
+};
+inline constexpr std::string_view kNativeCalls68[] = {"ExportLayerKey::ExportLayerKey(const AString&, const AString&, SpecialType::Enum)"};
+inline constexpr std::string_view kNativeCalls69[] = {"ExportLayerKey::ExportLayerKey()"};
+inline constexpr std::string_view kNativeCalls70[] = {"ExportLayerInfo::ExportLayerInfo()"};
+inline constexpr std::string_view kNativeCalls74[] = {"LayerModifier::getModifierType()"};
+inline constexpr ParameterRecord kParameters75[] = {
+    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 245},
+};
+inline constexpr std::string_view kNativeCalls75[] = {"LayerModifier::setModifierType(ModifierType::Enum)"};
+inline constexpr std::string_view kNativeCalls76[] = {"LayerModifier::getSeparator()"};
+inline constexpr ParameterRecord kParameters77[] = {
+    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 305},
+};
+inline constexpr std::string_view kNativeCalls77[] = {"LayerModifier::setSeparator(AString)"};
+inline constexpr std::string_view kNativeCalls78[] = {"ExportLayerKey::getCategoryName()"};
+inline constexpr ParameterRecord kParameters79[] = {
+    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 387},
+};
+inline constexpr std::string_view kNativeCalls79[] = {"ExportLayerKey::setCategoryName(AString)"};
+inline constexpr std::string_view kNativeCalls80[] = {"ExportLayerKey::getSubCategoryName()"};
+inline constexpr ParameterRecord kParameters81[] = {
+    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 447},
+};
+inline constexpr std::string_view kNativeCalls81[] = {"ExportLayerKey::setSubCategoryName(AString)"};
+inline constexpr std::string_view kNativeCalls82[] = {"ExportLayerKey::getSpecialType()"};
+inline constexpr ParameterRecord kParameters83[] = {
+    {u"specialType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 506},
+};
+inline constexpr std::string_view kNativeCalls83[] = {"ExportLayerKey::setSpecialType(SpecialType::Enum)"};
+inline constexpr std::string_view kNativeCalls84[] = {"ExportLayerInfo::getCategoryType()"};
+inline constexpr ParameterRecord kParameters85[] = {
+    {u"categoryType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 587},
+};
+inline constexpr std::string_view kNativeCalls85[] = {"ExportLayerInfo::setCategoryType(LayerCategoryType::Enum)"};
+inline constexpr std::string_view kNativeCalls86[] = {"ExportLayerInfo::getColorName()"};
+inline constexpr ParameterRecord kParameters87[] = {
+    {u"colorName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 647},
+};
+inline constexpr std::string_view kNativeCalls87[] = {"ExportLayerInfo::setColorName(AString)"};
+inline constexpr std::string_view kNativeCalls88[] = {"ExportLayerInfo::getLayerName()"};
+inline constexpr ParameterRecord kParameters89[] = {
+    {u"layerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 707},
+};
+inline constexpr std::string_view kNativeCalls89[] = {"ExportLayerInfo::setLayerName(AString)"};
+inline constexpr std::string_view kNativeCalls90[] = {"ExportLayerInfo::getCutLayerName()"};
+inline constexpr ParameterRecord kParameters91[] = {
+    {u"cutLayerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 767},
+};
+inline constexpr std::string_view kNativeCalls91[] = {"ExportLayerInfo::setCutLayerName(AString)"};
+inline constexpr std::string_view kNativeCalls92[] = {"ExportLayerInfo::getColorNumber()"};
+inline constexpr ParameterRecord kParameters93[] = {
+    {u"colorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 826},
+};
+inline constexpr std::string_view kNativeCalls93[] = {"ExportLayerInfo::setColorNumber(std::int32_t)"};
+inline constexpr std::string_view kNativeCalls94[] = {"ExportLayerInfo::getCutColorNumber()"};
+inline constexpr ParameterRecord kParameters95[] = {
+    {u"cutColorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 885},
+};
+inline constexpr std::string_view kNativeCalls95[] = {"ExportLayerInfo::setCutColorNumber(std::int32_t)"};
+inline constexpr ParameterRecord kParameters96[] = {
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 916},
+};
+inline constexpr std::string_view kNativeCalls96[] = {"ExportLayerInfo::addLayerModifier(const LayerModifier&)"};
+inline constexpr ParameterRecord kParameters97[] = {
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 948},
+};
+inline constexpr std::string_view kNativeCalls97[] = {"ExportLayerInfo::addCutLayerModifier(const LayerModifier&)"};
+inline constexpr ParameterRecord kParameters98[] = {
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 980},
+};
+inline constexpr std::string_view kNativeCalls98[] = {"ExportLayerInfo::removeLayerModifier(const LayerModifier&)"};
+inline constexpr ParameterRecord kParameters99[] = {
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1012},
+};
+inline constexpr std::string_view kNativeCalls99[] = {"ExportLayerInfo::removeCutLayerModifier(const LayerModifier&)"};
+inline constexpr std::string_view kNativeCalls100[] = {"ExportLayerInfo::clearLayerModifiers()"};
+inline constexpr std::string_view kNativeCalls101[] = {"ExportLayerInfo::clearCutLayerModifiers()"};
+inline constexpr std::string_view kNativeCalls102[] = {"ExportLayerInfo::getLayerModifiers()", "LayerModifier::copy() const"};
+inline constexpr std::string_view kNativeCalls103[] = {"ExportLayerInfo::getCutLayerModifiers()", "LayerModifier::copy() const"};
+inline constexpr ParameterRecord kParameters104[] = {
+    {u"layermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1158},
+};
+inline constexpr std::string_view kNativeCalls104[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setLayerModifiers(const Arr<LayerModifier>&)"};
+inline constexpr ParameterRecord kParameters105[] = {
+    {u"cutLayermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1189},
+};
+inline constexpr std::string_view kNativeCalls105[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setCutLayerModifiers(const Arr<LayerModifier>&)"};
 } // namespace detail
 
-inline constexpr std::array<Operation, 66> kOperations = {{
+inline constexpr std::array<Operation, 109> kOperations = {{
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters0, 0, 47, detail::kNativeCalls0},
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, {}, 0, 67, detail::kNativeCalls1},
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters2, 0, 94, detail::kNativeCalls2},
@@ -241,6 +338,49 @@ inline constexpr std::array<Operation, 66> kOperations = {{
     {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy_ExportPatternKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternKeyProxyTypeConverter", u"ExportPatternKeyProxy_ExportPatternKey_Creator", 0, {}, 23, 0, {}},
     {u"Pattern", u"ExportPatternInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternInfoProxyTypeConverter", u"APIExportPatternInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfoProxy_ExportPatternInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternInfoProxyTypeConverter", u"ExportPatternInfoProxy_ExportPatternInfo_Creator", 0, {}, 23, 0, {}},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, detail::kParameters66, 0, 52, detail::kNativeCalls66},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, {}, 0, 72, detail::kNativeCalls67},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, detail::kParameters68, 0, 100, detail::kNativeCalls68},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, {}, 0, 120, detail::kNativeCalls69},
+    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerInfo_constructor", 0, {}, 0, 140, detail::kNativeCalls70},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifierProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::LayerModifierProxy", 0, {}, 152, 0, {}},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::ExportLayerKeyProxy", 0, {}, 172, 0, {}},
+    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ExportLayerInfoProxy", 0, {}, 192, 0, {}},
+    {u"Layer", u"LayerModifierProxy", u"ModifierType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get", 212, {}, 0, 229, detail::kNativeCalls74},
+    {u"Layer", u"LayerModifierProxy", u"ModifierType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set", 241, detail::kParameters75, 0, 259, detail::kNativeCalls75},
+    {u"Layer", u"LayerModifierProxy", u"Separator::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get", 271, {}, 0, 288, detail::kNativeCalls76},
+    {u"Layer", u"LayerModifierProxy", u"Separator::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set", 300, detail::kParameters77, 0, 319, detail::kNativeCalls77},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get", 353, {}, 0, 370, detail::kNativeCalls78},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set", 382, detail::kParameters79, 0, 401, detail::kNativeCalls79},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get", 413, {}, 0, 430, detail::kNativeCalls80},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set", 442, detail::kParameters81, 0, 461, detail::kNativeCalls81},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get", 473, {}, 0, 490, detail::kNativeCalls82},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set", 502, detail::kParameters83, 0, 520, detail::kNativeCalls83},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get", 554, {}, 0, 571, detail::kNativeCalls84},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set", 583, detail::kParameters85, 0, 601, detail::kNativeCalls85},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get", 613, {}, 0, 630, detail::kNativeCalls86},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set", 642, detail::kParameters87, 0, 661, detail::kNativeCalls87},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get", 673, {}, 0, 690, detail::kNativeCalls88},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set", 702, detail::kParameters89, 0, 721, detail::kNativeCalls89},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get", 733, {}, 0, 750, detail::kNativeCalls90},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set", 762, detail::kParameters91, 0, 781, detail::kNativeCalls91},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get", 793, {}, 0, 810, detail::kNativeCalls92},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set", 822, detail::kParameters93, 0, 840, detail::kNativeCalls93},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get", 852, {}, 0, 869, detail::kNativeCalls94},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set", 881, detail::kParameters95, 0, 899, detail::kNativeCalls95},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier", 911, detail::kParameters96, 0, 931, detail::kNativeCalls96},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier", 943, detail::kParameters97, 0, 963, detail::kNativeCalls97},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier", 975, detail::kParameters98, 0, 995, detail::kNativeCalls98},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier", 1007, detail::kParameters99, 0, 1027, detail::kNativeCalls99},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers", 1039, {}, 0, 1055, detail::kNativeCalls100},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers", 1067, {}, 0, 1083, detail::kNativeCalls101},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers", 1095, {}, 0, 1112, detail::kNativeCalls102},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers", 1124, {}, 0, 1141, detail::kNativeCalls103},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers", 1153, detail::kParameters104, 0, 1172, detail::kNativeCalls104},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers", 1184, detail::kParameters105, 0, 1203, detail::kNativeCalls105},
+    {u"Layer", u"LayerModifierProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APILayerModifierProxyTypeConverter", u"APILayerModifierProxyTypeConverter::ManagedToNative", 0, {}, 38, 0, {}},
+    {u"Layer", u"ExportLayerKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerKeyProxyTypeConverter", u"APIExportLayerKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
+    {u"Layer", u"ExportLayerInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerInfoProxyTypeConverter", u"APIExportLayerInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
 }};
 
 // The operation whose function identity is `function` (construction functions: of that
