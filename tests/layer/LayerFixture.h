@@ -23,6 +23,8 @@ protected:
         }
     }
 
+    OskeraApplication& application() { return m_application; }
+
 private:
     static constexpr std::array kClasses = {
         interface_testing::NativeClass::LayerModifier,

@@ -259,5 +259,44 @@ TEST_P(ModifierLists, AFailureInTheMiddleOfAReadLeavesNothingBehind) {
 
 INSTANTIATE_TEST_SUITE_P(BothLists, ModifierLists, ::testing::Values(kLayerList, kCutList));
 
+// With a hospice that has no room, a finalised proxy's native object is destroyed at once on
+// the finaliser thread: a list or entry released too early would be read after it is freed.
+class ModifierListsWithoutHospiceRoom : public ::testing::TestWithParam<ListCase> {
+protected:
+    OskeraApplication m_application{0};
+};
+
+// The caller drops its last handle to the list, and with it the listed modifiers, from
+// inside the call while the first entry is being copied: both stay alive until the copies
+// are made and the setter has returned, and are released after that.
+TEST_P(ModifierListsWithoutHospiceRoom, AListDroppedDuringItsOwnConversionStaysUntilTheCallEnds) {
+    const std::int64_t modifiers =
+        interface_testing::liveInstances(interface_testing::NativeClass::LayerModifier);
+    const ExportLayerInfoProxy info = host::gcnew<ExportLayerInfoProxy>();
+    host::IList<LayerModifierProxy> list =
+        listOf({modifier(ModifierTypeProxy::Level, u"-"),
+                modifier(ModifierTypeProxy::PhaseCreated, u"_")});
+    {
+        // The first native call is the copy of the first entry into the native array.
+        const interface_testing::ScopedFailure dropInside(1, [&] {
+            list = nullptr;
+            host::GC::WaitForPendingFinalizers();
+        });
+        (info.*GetParam().set)(list);
+        EXPECT_TRUE(dropInside.fired());
+    }
+    EXPECT_EQ(valuesOf((info.*GetParam().get)()), (std::vector<Value>{kLevel, kPhase}));
+    host::GC::WaitForPendingFinalizers();
+    EXPECT_EQ(interface_testing::liveInstances(interface_testing::NativeClass::LayerModifier),
+              modifiers + 2)
+        << "only the info's copies are left";
+    info.Dispose();
+    EXPECT_EQ(interface_testing::liveInstances(interface_testing::NativeClass::LayerModifier),
+              modifiers);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLists, ModifierListsWithoutHospiceRoom,
+                         ::testing::Values(kLayerList, kCutList));
+
 } // namespace
 } // namespace layer_test

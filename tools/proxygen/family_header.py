@@ -10,6 +10,14 @@ from .names import NAMESPACE
 from .writer import CodeWriter
 
 
+# Stated on every proxy handle class.
+THREAD_CONTRACT = (
+    "// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other",
+    "// threads is safe (the native object is destroyed once); using the proxy on one thread",
+    "// while another disposes it is outside the contract.",
+)
+
+
 def _base(cls: ProxyClass) -> str:
     """The ownership base of an object class: tables reached by weak reference have their own."""
     if cls.weak_reference:
@@ -72,6 +80,8 @@ def _object_class(w: CodeWriter, family: Family, cls: ProxyClass) -> None:
 
 def _handle_class(w: CodeWriter, family: Family, cls: ProxyClass) -> None:
     w.add(f"// Handle of {cls.proxy}: every operation runs the call envelope over the object.")
+    for line in THREAD_CONTRACT:
+        w.add(line)
     w.add(
         f'class [[gnu::visibility("default")]] {cls.proxy}'
         f" : public host::Handle<implementation::{cls.proxy}> {{"

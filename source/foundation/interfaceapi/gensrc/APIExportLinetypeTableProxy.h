@@ -38,6 +38,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 // Handle of ExportLinetypeKeyProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportLinetypeKeyProxy : public host::Handle<implementation::ExportLinetypeKeyProxy> {
 public:
     using Handle::Handle;
@@ -74,6 +77,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 // Handle of ExportLinetypeInfoProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportLinetypeInfoProxy : public host::Handle<implementation::ExportLinetypeInfoProxy> {
 public:
     using Handle::Handle;
@@ -115,6 +121,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 // Handle of ExportLinetypeTableProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportLinetypeTableProxy : public host::Handle<implementation::ExportLinetypeTableProxy> {
 public:
     using Handle::Handle;
@@ -170,6 +179,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 // Handle of ExportLinetypeTableIteratorProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportLinetypeTableIteratorProxy : public host::Handle<implementation::ExportLinetypeTableIteratorProxy> {
 public:
     using Handle::Handle;

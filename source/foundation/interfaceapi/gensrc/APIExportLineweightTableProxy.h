@@ -38,6 +38,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 // Handle of ExportLineweightKeyProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportLineweightKeyProxy : public host::Handle<implementation::ExportLineweightKeyProxy> {
 public:
     using Handle::Handle;
@@ -74,6 +77,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 // Handle of ExportLineweightInfoProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportLineweightInfoProxy : public host::Handle<implementation::ExportLineweightInfoProxy> {
 public:
     using Handle::Handle;
@@ -115,6 +121,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 // Handle of ExportLineweightTableProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportLineweightTableProxy : public host::Handle<implementation::ExportLineweightTableProxy> {
 public:
     using Handle::Handle;
@@ -170,6 +179,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 // Handle of ExportLineweightTableIteratorProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportLineweightTableIteratorProxy : public host::Handle<implementation::ExportLineweightTableIteratorProxy> {
 public:
     using Handle::Handle;

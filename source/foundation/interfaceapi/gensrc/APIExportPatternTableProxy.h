@@ -46,6 +46,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 // Handle of ExportPatternKeyProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportPatternKeyProxy : public host::Handle<implementation::ExportPatternKeyProxy> {
 public:
     using Handle::Handle;
@@ -84,6 +87,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 // Handle of ExportPatternInfoProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportPatternInfoProxy : public host::Handle<implementation::ExportPatternInfoProxy> {
 public:
     using Handle::Handle;
@@ -125,6 +131,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 // Handle of ExportPatternTableProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportPatternTableProxy : public host::Handle<implementation::ExportPatternTableProxy> {
 public:
     using Handle::Handle;
@@ -180,6 +189,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 // Handle of ExportPatternTableIteratorProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportPatternTableIteratorProxy : public host::Handle<implementation::ExportPatternTableIteratorProxy> {
 public:
     using Handle::Handle;
