@@ -196,19 +196,20 @@ TYPED_TEST(TableIterator, PublicIteratorsKeepTheirTableProxyReachable) {
     ASSERT_TRUE(walking.MoveNext());
     EXPECT_EQ(this->text(walking.Current()), this->expected(0));
 
-    // Only the internal getter's iterator is left: the table proxy is finalised and its
-    // native table handed to the hospice.
-    walking.Dispose();
-    walking = nullptr;
-    disposed = nullptr;
+    // Replacing the references with null lets go of the table proxy: it is finalised and its
+    // native table handed to the hospice, under the iterators still alive.
+    F::setReference(walking, nullptr);
+    F::setReference(disposed, nullptr);
     host::GC::WaitForPendingFinalizers();
     EXPECT_EQ(hospice.count(), queued + 1);
     hospice.emptyHospice();
     EXPECT_EQ(interface_testing::liveInstances<typename F::NativeTable>(), tables);
     // The native iterator noticed its table's end and refuses, through the envelope.
-    const auto raised = raisedBy<ApplicationExceptionProxy>([&] { internal.MoveNext(); });
-    EXPECT_TRUE(raised);
+    for (const auto& iterator : {internal, walking}) {
+        EXPECT_TRUE(raisedBy<ApplicationExceptionProxy>([&] { iterator.MoveNext(); }));
+    }
     internal.Dispose();
+    walking.Dispose();
 }
 
 } // namespace
