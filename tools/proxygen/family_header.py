@@ -5,9 +5,17 @@ from __future__ import annotations
 from proxy_model import Family, ProxyClass
 
 from . import includes
-from .cpp_types import host_parameter
+from .cpp_types import host_parameter, host_result
 from .names import NAMESPACE
 from .writer import CodeWriter
+
+
+# Stated on every proxy handle class.
+THREAD_CONTRACT = (
+    "// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other",
+    "// threads is safe (the native object is destroyed once); using the proxy on one thread",
+    "// while another disposes it is outside the contract.",
+)
 
 
 def _object_class(w: CodeWriter, cls: ProxyClass) -> None:
@@ -31,6 +39,8 @@ def _object_class(w: CodeWriter, cls: ProxyClass) -> None:
 
 def _handle_class(w: CodeWriter, cls: ProxyClass) -> None:
     w.add(f"// Handle of {cls.proxy}: every operation runs the call envelope over the object.")
+    for line in THREAD_CONTRACT:
+        w.add(line)
     w.add(
         f'class [[gnu::visibility("default")]] {cls.proxy}'
         f" : public host::Handle<implementation::{cls.proxy}> {{"
@@ -42,6 +52,11 @@ def _handle_class(w: CodeWriter, cls: ProxyClass) -> None:
         w.add(f"    {prop.type.host} {prop.name}() const;")
         if prop.setter is not None:
             w.add(f"    void {prop.name}({host_parameter(prop.type)} {prop.argument}) const;")
+    for method in cls.methods:
+        params = ", ".join(f"{host_parameter(a.type)} {a.name}" for a in method.args)
+        returns = "void" if method.result is None else host_result(method.result.kind,
+                                                                   method.result.type)
+        w.add(f"    {returns} {method.name}({params}) const;")
     w.add("    bool IsValidObject() const;")
     w.add("    void Dispose() const;")
     w.add(f"    ::{cls.native}* {cls.accessor}() const;")

@@ -7,11 +7,12 @@ the identity it reports). The emitter records those lines for the identity table
 
 from __future__ import annotations
 
-from proxy_model import BY_VALUE, Arg, Constructor, Family, Property, ProxyClass
+from proxy_model import BY_VALUE, Arg, Constructor, Family, Method, Property, ProxyClass
 
 from . import includes, records
 from .cpp_types import (
     host_parameter,
+    host_result,
     native_argument,
     native_signature_part,
     native_value,
@@ -30,24 +31,61 @@ from .names import (
 )
 from .writer import CodeWriter
 
-KEEPS_FAILURE = (
-    "std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard"
-    " has closed"
+# Each rule keeps the exception it caught until the translated one has left the frame (past
+# the closing guard, where there is one), as a caught native exception always was: its
+# destructor may run native code, which must not run while the guard is open.
+KEEPS_FAILURES = (
+    "std::exception_ptr applicationFailure; // keeps a caught application error until after the"
+    " guard has closed",
+    "std::exception_ptr nativeFailure; // keeps any other caught native exception until after the"
+    " guard has closed",
 )
-KEEPS_FAILURE_UNGUARDED = (
-    "std::exception_ptr nativeFailure; // keeps a caught native exception until the translated"
-    " one has left"
+KEEPS_FAILURES_UNGUARDED = (
+    "std::exception_ptr applicationFailure; // keeps a caught application error until the"
+    " translated one has left",
+    "std::exception_ptr nativeFailure; // keeps any other caught native exception until the"
+    " translated one has left",
 )
 
 
-def _catch_clauses(w: CodeWriter, indent: str, file: str, function: str) -> int:
-    """The error translation; returns the line of the native-failure handler's raise."""
+def _keep_failures(w: CodeWriter, indent: str, lines: tuple[str, str]) -> None:
+    for line in lines:
+        w.add(f"{indent}{line}")
+
+
+# The error translation is two nested try blocks. The inner one applies the first rule: an
+# application error becomes what the foundation makes of it. Anything raised there, and
+# anything the inner block lets through, meets the outer rules: a host exception leaves
+# unchanged (the foundation's exception, a converter's refusal, the instance check's error),
+# anything else becomes InternalExceptionProxy. So a failure of the translation itself (the
+# foundation running out of memory copying the message, a message that cannot be read) is
+# translated too, and nothing native ever leaves.
+
+
+def _begin_translation(w: CodeWriter, indent: str) -> None:
+    """Opens the outer block: what follows, up to _end_translation, is translated."""
+    w.add(f"{indent}try {{")
+
+
+def _begin_application_rule(w: CodeWriter, indent: str) -> None:
+    """Opens the inner block, inside the outer one."""
+    w.add(f"{indent}try {{")
+
+
+def _end_application_rule(w: CodeWriter, indent: str) -> None:
+    """Closes the inner block with the first rule."""
     w.add(f"{indent}}} catch (const ApplicationException& applicationError) {{")
-    w.add(f"{indent}    nativeFailure = std::current_exception();")
+    w.add(f"{indent}    applicationFailure = std::current_exception();")
     w.add(
         f"{indent}    std::rethrow_exception("
         "ExceptionProxyConvertor::GenerateAPIException(&applicationError));"
     )
+    w.add(f"{indent}}}")
+
+
+def _end_translation(w: CodeWriter, indent: str, file: str, function: str) -> int:
+    """Closes the outer block with the second and third rules; returns the line of the
+    native-failure handler's raise."""
     w.add(f"{indent}}} catch (const host::Exception&) {{")
     w.add(f"{indent}    throw;")
     w.add(f"{indent}}} catch (...) {{")
@@ -113,6 +151,16 @@ def _convert_argument(
         # An empty proxy (disposed, or made over an object it does not own) is never handed
         # to the core library.
         w.add(f"{indent}validateManagedInstance({name}_native);")
+    elif t.kind == "list":
+        # The array owns copies of the listed objects and is destroyed when the envelope's
+        # scope ends, after the native call or on the way out of a failure. Null entries and
+        # entries that hold nothing are refused by the conversion.
+        w.add(f"{indent}Arr<::{t.native}> {name}_native;")
+        line = parameter_record()
+        w.add(
+            f"{indent}InternalAPITypeConverter::ManagedToNative("
+            f"{name}, {name}_native, &{name}_record);"
+        )
     else:
         raise NotImplementedError(f"argument kind {t.kind} is not emitted yet")
     record.parameters.append(records.ParameterRecord(name, t.option, t.kind, line))
@@ -144,21 +192,24 @@ def _construction_function(
     w.add(f"// Makes the native {cls.native} of the {ctor.kind} constructor.")
     w.add(f"::{cls.native}* {cls.construction_function}({params})")
     w.add("{")
-    w.add(f"    {KEEPS_FAILURE_UNGUARDED}")
-    w.add("    try {")
-    pinned = _open_pin_frame(w, "        ", None, ctor.args)
+    _keep_failures(w, "    ", KEEPS_FAILURES_UNGUARDED)
+    _begin_translation(w, "    ")
+    _begin_application_rule(w, "        ")
+    body = "            "
+    pinned = _open_pin_frame(w, body, None, ctor.args)
     for arg in ctor.args:
-        _convert_argument(w, "        ", arg, file, function, record)
+        _convert_argument(w, body, arg, file, function, record)
     native_args = ", ".join(native_argument(a) for a in ctor.args)
     # The class's own operator new; a throwing constructor gives the storage back through
     # the class's operator delete.
     if pinned:
-        w.add(f"        ::{cls.native}* const result_native = new ::{cls.native}({native_args});")
-        _keep_alive(w, "        ")
-        w.add("        return result_native;")
+        w.add(f"{body}::{cls.native}* const result_native = new ::{cls.native}({native_args});")
+        _keep_alive(w, body)
+        w.add(f"{body}return result_native;")
     else:
-        w.add(f"        return new ::{cls.native}({native_args});")
-    record.native_failure_line = _catch_clauses(w, "    ", file, function)
+        w.add(f"{body}return new ::{cls.native}({native_args});")
+    _end_application_rule(w, "        ")
+    record.native_failure_line = _end_translation(w, "    ", file, function)
     w.add("}")
     w.add("")
     return record
@@ -218,14 +269,24 @@ def _envelope(
     args: tuple[Arg, ...],
     native: str,
     result,
+    element_copies: tuple[str, ...] = (),
 ) -> records.OperationRecord:
     """The operation envelope around one native call on the proxy's own object.
 
-    result is None or (host type, native type, conversion of "result_native").
+    result is None or (host type, native type, conversion of "result_native"); a native
+    result that the conversion takes over (an owning holder or array) is not const.
+    element_copies are the native calls the result conversion makes per element or holder.
     """
     file = family_file(family.unit)
     function = member_function(cls.proxy, member)
     signature = ", ".join(native_signature_part(a) for a in args)
+    # A list argument costs one element copy per entry before the call; the identity table
+    # lists the calls of a one-entry list.
+    argument_copies = [
+        f"{a.type.native}::{a.type.native}(const {a.type.native}&)"
+        for a in args
+        if a.type.kind == "list"
+    ]
     record = records.OperationRecord(
         family=family.name,
         proxy_class=cls.proxy,
@@ -233,35 +294,43 @@ def _envelope(
         kind=kind,
         file=file,
         function=function,
-        native_calls=[f"{cls.native}::{native}({signature})"],
+        native_calls=[*argument_copies, f"{cls.native}::{native}({signature})", *element_copies],
     )
     w.add(head)
     w.add("{")
-    w.add(f"    {KEEPS_FAILURE}")
+    _keep_failures(w, "    ", KEEPS_FAILURES)
     w.add("    OSKERA_MAINTAIN_STATE state;")
-    w.add(f"    implementation::{cls.proxy}* const self = get();")
-    w.add("    if (self == nullptr) {")
+    _begin_translation(w, "    ")
+    w.add(f"        implementation::{cls.proxy}* const self = get();")
+    w.add("        if (self == nullptr) {")
+    # Inside the outer block only: its error leaves unchanged, but a failure to build it is
+    # translated like any other native failure.
     record.instance_check_line = w.add(
-        f"        throw ArgumentNullExceptionProxy({function_id(file, function)}, {hs(cls.proxy)});"
+        f"            throw ArgumentNullExceptionProxy({function_id(file, function)},"
+        f" {hs(cls.proxy)});"
     )
-    w.add("    }")
-    w.add("    try {")
-    _open_pin_frame(w, "        ", "self", args)
+    w.add("        }")
+    _begin_application_rule(w, "        ")
+    body = "            "
+    _open_pin_frame(w, body, "self", args)
     for arg in args:
-        _convert_argument(w, "        ", arg, file, function, record)
-    w.add(f"        ::{cls.native}* const target = {_target(cls, 'self->')};")
+        _convert_argument(w, body, arg, file, function, record)
+    w.add(f"{body}::{cls.native}* const target = {_target(cls, 'self->')};")
     if not cls.weak_reference:
         # Resolution through the weak reference validates on its own.
-        w.add("        validateManagedInstance(target);")
+        w.add(f"{body}validateManagedInstance(target);")
     call = f"target->{native}({', '.join(native_argument(a) for a in args)})"
     if result is None:
-        w.add(f"        {call};")
+        w.add(f"{body}{call};")
+    elif result[1].startswith(("OwnerReturn<", "ArrReturn<")):
+        w.add(f"{body}{result[1]} result_native = {call};")
     else:
-        w.add(f"        const {result[1]} result_native = {call};")
-    _keep_alive(w, "        ")
+        w.add(f"{body}const {result[1]} result_native = {call};")
+    _keep_alive(w, body)
     if result is not None:
-        w.add(f"        return {result[2]};")
-    record.native_failure_line = _catch_clauses(w, "    ", file, function)
+        w.add(f"{body}return {result[2]};")
+    _end_application_rule(w, "        ")
+    record.native_failure_line = _end_translation(w, "    ", file, function)
     w.add("}")
     w.add("")
     return record
@@ -300,6 +369,45 @@ def _property(w: CodeWriter, family: Family, cls: ProxyClass, prop: Property):
         )
 
 
+def _method_result(method: Method):
+    """(host type, native type, conversion) of a method's result, and the native calls its
+    conversion makes for a one-element array or a non-empty holder."""
+    result = method.result
+    if result is None:
+        return None, ()
+    t = result.type
+    host = host_result(result.kind, t)
+    if result.kind in ("bool", "int32"):
+        return (host, t.native, "result_native"), ()
+    if result.kind == "holder":
+        # The new proxy adopts the returned object; the holder is emptied or destroys it.
+        conversion = f"InternalAPITypeConverter::NativeToManaged<{host}>(std::move(result_native))"
+        return (host, f"OwnerReturn<::{t.native}>", conversion), ()
+    if result.kind == "array":
+        # Each element becomes a new proxy over its own copy; the array is destroyed.
+        conversion = f"InternalAPITypeConverter::NativeToManaged<{host}>(std::move(result_native))"
+        return (host, f"ArrReturn<::{t.native}>", conversion), (f"{t.native}::copy() const",)
+    raise NotImplementedError(f"result kind {result.kind} is not emitted yet")
+
+
+def _method(w: CodeWriter, family: Family, cls: ProxyClass, method: Method):
+    result, element_copies = _method_result(method)
+    params = ", ".join(f"{host_parameter(a.type)} {a.name}" for a in method.args)
+    returns = "void" if result is None else result[0]
+    return _envelope(
+        w,
+        family,
+        cls,
+        head=f"{returns} {cls.proxy}::{method.name}({params}) const",
+        member=method.name,
+        kind=records.METHOD,
+        args=method.args,
+        native=method.native,
+        result=result,
+        element_copies=element_copies,
+    )
+
+
 def _bare_members(w: CodeWriter, cls: ProxyClass) -> None:
     """Members without an instance check: a null handle raises the runtime's own error."""
     w.add(f"bool {cls.proxy}::IsValidObject() const")
@@ -334,10 +442,18 @@ def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.O
     ops: list[records.OperationRecord] = []
     w.add(f'#include "{family.unit}.h"')
     w.add("")
+    # Lists in and holders or arrays out go through the converter family.
+    converts_objects = any(
+        any(a.type.kind == "list" for a in m.args)
+        or (m.result is not None and m.result.kind in ("holder", "array"))
+        for c in classes
+        for m in c.methods
+    )
     includes.block(
         w,
         [f'"{c.converter}.h"' for c in classes if c.has_converter]
-        + [includes.STRING_CONVERTER, includes.WEAK_POINTER],
+        + [includes.STRING_CONVERTER, includes.WEAK_POINTER]
+        + ([includes.TYPE_CONVERTER] if converts_objects else []),
     )
     w.add("")
     includes.block(w, includes.FOUNDATION_ENVELOPE)
@@ -345,6 +461,8 @@ def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.O
     includes.block(w, [includes.RUNTIME])
     w.add("")
     w.add("#include <exception>")
+    if converts_objects:
+        w.add("#include <utility>")
     w.add("")
     w.add("using namespace host::literals;")
     w.add("")
@@ -365,6 +483,8 @@ def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.O
     for cls in classes:
         for prop in cls.properties:
             ops.extend(_property(w, family, cls, prop))
+        for method in cls.methods:
+            ops.append(_method(w, family, cls, method))
         _bare_members(w, cls)
     w.add(f"}} // namespace {NAMESPACE}")
     return w.text(), ops

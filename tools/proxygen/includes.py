@@ -7,6 +7,8 @@ OWNERSHIP = '"ProxyOwnership.h"'
 WEAK_POINTER = '"InterfaceAPIManagedWeakPointer.h"'
 STRING_CONVERTER = '"APIAStringProxyTypeConverter.h"'
 OBJECT_CONVERSION = '"InternalAPIObjectConversion.h"'
+TYPE_CONVERTER = '"InternalAPITypeConverter.h"'
+MODIFIER_ELEMENTS = '"LayerModifierElements.h"'
 TYPE_TAGS = '"InternalAPIProxyTypeTags.h"'
 REGISTRATIONS = '"APIProxyRegistrations.h"'
 

@@ -55,192 +55,332 @@ struct Operation {
 
 namespace detail {
 inline constexpr ParameterRecord kParameters0[] = {
-    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 34},
+    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 36},
 };
 inline constexpr std::string_view kNativeCalls0[] = {"ExportFontKey::ExportFontKey(const AString&)"};
 inline constexpr std::string_view kNativeCalls1[] = {"ExportFontKey::ExportFontKey()"};
 inline constexpr ParameterRecord kParameters2[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 72},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 80},
 };
 inline constexpr std::string_view kNativeCalls2[] = {"ExportFontKey::ExportFontKey(const ExportFontKey&)"};
 inline constexpr ParameterRecord kParameters3[] = {
-    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 95},
+    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 106},
 };
 inline constexpr std::string_view kNativeCalls3[] = {"ExportFontInfo::ExportFontInfo(const AString&)"};
 inline constexpr std::string_view kNativeCalls4[] = {"ExportFontInfo::ExportFontInfo()"};
 inline constexpr ParameterRecord kParameters5[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 133},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 150},
 };
 inline constexpr std::string_view kNativeCalls5[] = {"ExportFontInfo::ExportFontInfo(const ExportFontInfo&)"};
 inline constexpr std::string_view kNativeCalls8[] = {"ExportFontKey::getOriginalFontName()"};
 inline constexpr ParameterRecord kParameters9[] = {
-    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 245},
+    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 268},
 };
 inline constexpr std::string_view kNativeCalls9[] = {"ExportFontKey::setOriginalFontName(AString)"};
 inline constexpr std::string_view kNativeCalls10[] = {"ExportFontInfo::getDestinationFontName()"};
 inline constexpr ParameterRecord kParameters11[] = {
-    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 321},
+    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 350},
 };
 inline constexpr std::string_view kNativeCalls11[] = {"ExportFontInfo::setDestinationFontName(AString)"};
 inline constexpr ParameterRecord kParameters16[] = {
-    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 34},
+    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 36},
 };
 inline constexpr std::string_view kNativeCalls16[] = {"ExportLinetypeKey::ExportLinetypeKey(const AString&)"};
 inline constexpr std::string_view kNativeCalls17[] = {"ExportLinetypeKey::ExportLinetypeKey()"};
 inline constexpr ParameterRecord kParameters18[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 72},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 80},
 };
 inline constexpr std::string_view kNativeCalls18[] = {"ExportLinetypeKey::ExportLinetypeKey(const ExportLinetypeKey&)"};
 inline constexpr ParameterRecord kParameters19[] = {
-    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 95},
+    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 106},
 };
 inline constexpr std::string_view kNativeCalls19[] = {"ExportLinetypeInfo::ExportLinetypeInfo(const AString&)"};
 inline constexpr std::string_view kNativeCalls20[] = {"ExportLinetypeInfo::ExportLinetypeInfo()"};
 inline constexpr ParameterRecord kParameters21[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 133},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 150},
 };
 inline constexpr std::string_view kNativeCalls21[] = {"ExportLinetypeInfo::ExportLinetypeInfo(const ExportLinetypeInfo&)"};
 inline constexpr std::string_view kNativeCalls24[] = {"ExportLinetypeKey::getOriginalLinetypeName()"};
 inline constexpr ParameterRecord kParameters25[] = {
-    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 245},
+    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 268},
 };
 inline constexpr std::string_view kNativeCalls25[] = {"ExportLinetypeKey::setOriginalLinetypeName(AString)"};
 inline constexpr std::string_view kNativeCalls26[] = {"ExportLinetypeInfo::getDestinationLinetypeName()"};
 inline constexpr ParameterRecord kParameters27[] = {
-    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 321},
+    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 350},
 };
 inline constexpr std::string_view kNativeCalls27[] = {"ExportLinetypeInfo::setDestinationLinetypeName(AString)"};
 inline constexpr ParameterRecord kParameters32[] = {
-    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 33},
+    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 35},
 };
 inline constexpr std::string_view kNativeCalls32[] = {"ExportLineweightKey::ExportLineweightKey(const std::int32_t&)"};
 inline constexpr std::string_view kNativeCalls33[] = {"ExportLineweightKey::ExportLineweightKey()"};
 inline constexpr ParameterRecord kParameters34[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 71},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 79},
 };
 inline constexpr std::string_view kNativeCalls34[] = {"ExportLineweightKey::ExportLineweightKey(const ExportLineweightKey&)"};
 inline constexpr ParameterRecord kParameters35[] = {
-    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 94},
+    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 105},
 };
 inline constexpr std::string_view kNativeCalls35[] = {"ExportLineweightInfo::ExportLineweightInfo(const AString&)"};
 inline constexpr std::string_view kNativeCalls36[] = {"ExportLineweightInfo::ExportLineweightInfo()"};
 inline constexpr ParameterRecord kParameters37[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 132},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 149},
 };
 inline constexpr std::string_view kNativeCalls37[] = {"ExportLineweightInfo::ExportLineweightInfo(const ExportLineweightInfo&)"};
 inline constexpr std::string_view kNativeCalls40[] = {"ExportLineweightKey::getOriginalLineweight()"};
 inline constexpr ParameterRecord kParameters41[] = {
-    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 243},
+    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 266},
 };
 inline constexpr std::string_view kNativeCalls41[] = {"ExportLineweightKey::setOriginalLineweight(std::int32_t)"};
 inline constexpr std::string_view kNativeCalls42[] = {"ExportLineweightInfo::getDestinationLineweightName()"};
 inline constexpr ParameterRecord kParameters43[] = {
-    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 319},
+    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 348},
 };
 inline constexpr std::string_view kNativeCalls43[] = {"ExportLineweightInfo::setDestinationLineweightName(AString)"};
 inline constexpr ParameterRecord kParameters48[] = {
-    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 33},
-    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 36},
+    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 35},
+    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 38},
 };
 inline constexpr std::string_view kNativeCalls48[] = {"ExportPatternKey::ExportPatternKey(FillPatternTarget::Enum, const AString&)"};
 inline constexpr std::string_view kNativeCalls49[] = {"ExportPatternKey::ExportPatternKey()"};
 inline constexpr ParameterRecord kParameters50[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 74},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 82},
 };
 inline constexpr std::string_view kNativeCalls50[] = {"ExportPatternKey::ExportPatternKey(const ExportPatternKey&)"};
 inline constexpr ParameterRecord kParameters51[] = {
-    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 97},
+    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 108},
 };
 inline constexpr std::string_view kNativeCalls51[] = {"ExportPatternInfo::ExportPatternInfo(const AString&)"};
 inline constexpr std::string_view kNativeCalls52[] = {"ExportPatternInfo::ExportPatternInfo()"};
 inline constexpr ParameterRecord kParameters53[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 135},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 152},
 };
 inline constexpr std::string_view kNativeCalls53[] = {"ExportPatternInfo::ExportPatternInfo(const ExportPatternInfo&)"};
 inline constexpr std::string_view kNativeCalls56[] = {"ExportPatternKey::getOriginalFillPatternType()"};
 inline constexpr ParameterRecord kParameters57[] = {
-    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 246},
+    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 269},
 };
 inline constexpr std::string_view kNativeCalls57[] = {"ExportPatternKey::setOriginalFillPatternType(FillPatternTarget::Enum)"};
 inline constexpr std::string_view kNativeCalls58[] = {"ExportPatternKey::getOriginalFillPatternName()"};
 inline constexpr ParameterRecord kParameters59[] = {
-    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 300},
+    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 329},
 };
 inline constexpr std::string_view kNativeCalls59[] = {"ExportPatternKey::setOriginalFillPatternName(AString)"};
 inline constexpr std::string_view kNativeCalls60[] = {"ExportPatternInfo::getDestinationPatternName()"};
 inline constexpr ParameterRecord kParameters61[] = {
-    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 376},
+    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 411},
 };
 inline constexpr std::string_view kNativeCalls61[] = {"ExportPatternInfo::setDestinationPatternName(AString)"};
+inline constexpr ParameterRecord kParameters66[] = {
+    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 38},
+    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 41},
+};
+inline constexpr std::string_view kNativeCalls66[] = {"LayerModifier::LayerModifier(ModifierType::Enum, const AString&)"};
+inline constexpr std::string_view kNativeCalls67[] = {"LayerModifier::LayerModifier()"};
+inline constexpr ParameterRecord kParameters68[] = {
+    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 84},
+    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 87},
+    {u"num", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 89},
+};
+inline constexpr std::string_view kNativeCalls68[] = {"ExportLayerKey::ExportLayerKey(const AString&, const AString&, SpecialType::Enum)"};
+inline constexpr std::string_view kNativeCalls69[] = {"ExportLayerKey::ExportLayerKey()"};
+inline constexpr std::string_view kNativeCalls70[] = {"ExportLayerInfo::ExportLayerInfo()"};
+inline constexpr std::string_view kNativeCalls74[] = {"LayerModifier::getModifierType()"};
+inline constexpr ParameterRecord kParameters75[] = {
+    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 245},
+};
+inline constexpr std::string_view kNativeCalls75[] = {"LayerModifier::setModifierType(ModifierType::Enum)"};
+inline constexpr std::string_view kNativeCalls76[] = {"LayerModifier::getSeparator()"};
+inline constexpr ParameterRecord kParameters77[] = {
+    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 305},
+};
+inline constexpr std::string_view kNativeCalls77[] = {"LayerModifier::setSeparator(AString)"};
+inline constexpr std::string_view kNativeCalls78[] = {"ExportLayerKey::getCategoryName()"};
+inline constexpr ParameterRecord kParameters79[] = {
+    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 387},
+};
+inline constexpr std::string_view kNativeCalls79[] = {"ExportLayerKey::setCategoryName(AString)"};
+inline constexpr std::string_view kNativeCalls80[] = {"ExportLayerKey::getSubCategoryName()"};
+inline constexpr ParameterRecord kParameters81[] = {
+    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 447},
+};
+inline constexpr std::string_view kNativeCalls81[] = {"ExportLayerKey::setSubCategoryName(AString)"};
+inline constexpr std::string_view kNativeCalls82[] = {"ExportLayerKey::getSpecialType()"};
+inline constexpr ParameterRecord kParameters83[] = {
+    {u"specialType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 506},
+};
+inline constexpr std::string_view kNativeCalls83[] = {"ExportLayerKey::setSpecialType(SpecialType::Enum)"};
+inline constexpr std::string_view kNativeCalls84[] = {"ExportLayerInfo::getCategoryType()"};
+inline constexpr ParameterRecord kParameters85[] = {
+    {u"categoryType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 587},
+};
+inline constexpr std::string_view kNativeCalls85[] = {"ExportLayerInfo::setCategoryType(LayerCategoryType::Enum)"};
+inline constexpr std::string_view kNativeCalls86[] = {"ExportLayerInfo::getColorName()"};
+inline constexpr ParameterRecord kParameters87[] = {
+    {u"colorName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 647},
+};
+inline constexpr std::string_view kNativeCalls87[] = {"ExportLayerInfo::setColorName(AString)"};
+inline constexpr std::string_view kNativeCalls88[] = {"ExportLayerInfo::getLayerName()"};
+inline constexpr ParameterRecord kParameters89[] = {
+    {u"layerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 707},
+};
+inline constexpr std::string_view kNativeCalls89[] = {"ExportLayerInfo::setLayerName(AString)"};
+inline constexpr std::string_view kNativeCalls90[] = {"ExportLayerInfo::getCutLayerName()"};
+inline constexpr ParameterRecord kParameters91[] = {
+    {u"cutLayerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 767},
+};
+inline constexpr std::string_view kNativeCalls91[] = {"ExportLayerInfo::setCutLayerName(AString)"};
+inline constexpr std::string_view kNativeCalls92[] = {"ExportLayerInfo::getColorNumber()"};
+inline constexpr ParameterRecord kParameters93[] = {
+    {u"colorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 826},
+};
+inline constexpr std::string_view kNativeCalls93[] = {"ExportLayerInfo::setColorNumber(std::int32_t)"};
+inline constexpr std::string_view kNativeCalls94[] = {"ExportLayerInfo::getCutColorNumber()"};
+inline constexpr ParameterRecord kParameters95[] = {
+    {u"cutColorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 885},
+};
+inline constexpr std::string_view kNativeCalls95[] = {"ExportLayerInfo::setCutColorNumber(std::int32_t)"};
+inline constexpr ParameterRecord kParameters96[] = {
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 916},
+};
+inline constexpr std::string_view kNativeCalls96[] = {"ExportLayerInfo::addLayerModifier(const LayerModifier&)"};
+inline constexpr ParameterRecord kParameters97[] = {
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 948},
+};
+inline constexpr std::string_view kNativeCalls97[] = {"ExportLayerInfo::addCutLayerModifier(const LayerModifier&)"};
+inline constexpr ParameterRecord kParameters98[] = {
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 980},
+};
+inline constexpr std::string_view kNativeCalls98[] = {"ExportLayerInfo::removeLayerModifier(const LayerModifier&)"};
+inline constexpr ParameterRecord kParameters99[] = {
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1012},
+};
+inline constexpr std::string_view kNativeCalls99[] = {"ExportLayerInfo::removeCutLayerModifier(const LayerModifier&)"};
+inline constexpr std::string_view kNativeCalls100[] = {"ExportLayerInfo::clearLayerModifiers()"};
+inline constexpr std::string_view kNativeCalls101[] = {"ExportLayerInfo::clearCutLayerModifiers()"};
+inline constexpr std::string_view kNativeCalls102[] = {"ExportLayerInfo::getLayerModifiers()", "LayerModifier::copy() const"};
+inline constexpr std::string_view kNativeCalls103[] = {"ExportLayerInfo::getCutLayerModifiers()", "LayerModifier::copy() const"};
+inline constexpr ParameterRecord kParameters104[] = {
+    {u"layermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1158},
+};
+inline constexpr std::string_view kNativeCalls104[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setLayerModifiers(const Arr<LayerModifier>&)"};
+inline constexpr ParameterRecord kParameters105[] = {
+    {u"cutLayermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1189},
+};
+inline constexpr std::string_view kNativeCalls105[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setCutLayerModifiers(const Arr<LayerModifier>&)"};
 } // namespace detail
 
-inline constexpr std::array<Operation, 66> kOperations = {{
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters0, 0, 44, detail::kNativeCalls0},
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, {}, 0, 61, detail::kNativeCalls1},
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters2, 0, 85, detail::kNativeCalls2},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters3, 0, 105, detail::kNativeCalls3},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, {}, 0, 122, detail::kNativeCalls4},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters5, 0, 146, detail::kNativeCalls5},
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::ExportFontKeyProxy", 0, {}, 158, 0, {}},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::ExportFontInfoProxy", 0, {}, 184, 0, {}},
-    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get", 214, {}, 0, 230, detail::kNativeCalls8},
-    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set", 240, detail::kParameters9, 0, 258, detail::kNativeCalls9},
-    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get", 290, {}, 0, 306, detail::kNativeCalls10},
-    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set", 316, detail::kParameters11, 0, 334, detail::kNativeCalls11},
+inline constexpr std::array<Operation, 109> kOperations = {{
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters0, 0, 47, detail::kNativeCalls0},
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, {}, 0, 67, detail::kNativeCalls1},
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters2, 0, 94, detail::kNativeCalls2},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters3, 0, 117, detail::kNativeCalls3},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, {}, 0, 137, detail::kNativeCalls4},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters5, 0, 164, detail::kNativeCalls5},
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::ExportFontKeyProxy", 0, {}, 176, 0, {}},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::ExportFontInfoProxy", 0, {}, 202, 0, {}},
+    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get", 234, {}, 0, 251, detail::kNativeCalls8},
+    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set", 263, detail::kParameters9, 0, 282, detail::kNativeCalls9},
+    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get", 316, {}, 0, 333, detail::kNativeCalls10},
+    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set", 345, detail::kParameters11, 0, 364, detail::kNativeCalls11},
     {u"Font", u"ExportFontKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportFontKeyProxyTypeConverter", u"APIExportFontKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKeyProxy_ExportFontKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontKeyProxyTypeConverter", u"ExportFontKeyProxy_ExportFontKey_Creator", 0, {}, 23, 0, {}},
     {u"Font", u"ExportFontInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportFontInfoProxyTypeConverter", u"APIExportFontInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Font", u"ExportFontInfoProxy", u"ExportFontInfoProxy_ExportFontInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontInfoProxyTypeConverter", u"ExportFontInfoProxy_ExportFontInfo_Creator", 0, {}, 23, 0, {}},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters16, 0, 44, detail::kNativeCalls16},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, {}, 0, 61, detail::kNativeCalls17},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters18, 0, 85, detail::kNativeCalls18},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters19, 0, 105, detail::kNativeCalls19},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, {}, 0, 122, detail::kNativeCalls20},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters21, 0, 146, detail::kNativeCalls21},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::ExportLinetypeKeyProxy", 0, {}, 158, 0, {}},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::ExportLinetypeInfoProxy", 0, {}, 184, 0, {}},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get", 214, {}, 0, 230, detail::kNativeCalls24},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set", 240, detail::kParameters25, 0, 258, detail::kNativeCalls25},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get", 290, {}, 0, 306, detail::kNativeCalls26},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set", 316, detail::kParameters27, 0, 334, detail::kNativeCalls27},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters16, 0, 47, detail::kNativeCalls16},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, {}, 0, 67, detail::kNativeCalls17},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters18, 0, 94, detail::kNativeCalls18},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters19, 0, 117, detail::kNativeCalls19},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, {}, 0, 137, detail::kNativeCalls20},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters21, 0, 164, detail::kNativeCalls21},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::ExportLinetypeKeyProxy", 0, {}, 176, 0, {}},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::ExportLinetypeInfoProxy", 0, {}, 202, 0, {}},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get", 234, {}, 0, 251, detail::kNativeCalls24},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set", 263, detail::kParameters25, 0, 282, detail::kNativeCalls25},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get", 316, {}, 0, 333, detail::kNativeCalls26},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set", 345, detail::kParameters27, 0, 364, detail::kNativeCalls27},
     {u"Linetype", u"ExportLinetypeKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeKeyProxyTypeConverter", u"APIExportLinetypeKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKeyProxy_ExportLinetypeKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeKeyProxyTypeConverter", u"ExportLinetypeKeyProxy_ExportLinetypeKey_Creator", 0, {}, 23, 0, {}},
     {u"Linetype", u"ExportLinetypeInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeInfoProxyTypeConverter", u"APIExportLinetypeInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfoProxy_ExportLinetypeInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeInfoProxyTypeConverter", u"ExportLinetypeInfoProxy_ExportLinetypeInfo_Creator", 0, {}, 23, 0, {}},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters32, 0, 43, detail::kNativeCalls32},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, {}, 0, 60, detail::kNativeCalls33},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters34, 0, 84, detail::kNativeCalls34},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters35, 0, 104, detail::kNativeCalls35},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, {}, 0, 121, detail::kNativeCalls36},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters37, 0, 145, detail::kNativeCalls37},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::ExportLineweightKeyProxy", 0, {}, 157, 0, {}},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::ExportLineweightInfoProxy", 0, {}, 183, 0, {}},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get", 213, {}, 0, 229, detail::kNativeCalls40},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set", 239, detail::kParameters41, 0, 256, detail::kNativeCalls41},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get", 288, {}, 0, 304, detail::kNativeCalls42},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set", 314, detail::kParameters43, 0, 332, detail::kNativeCalls43},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters32, 0, 46, detail::kNativeCalls32},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, {}, 0, 66, detail::kNativeCalls33},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters34, 0, 93, detail::kNativeCalls34},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters35, 0, 116, detail::kNativeCalls35},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, {}, 0, 136, detail::kNativeCalls36},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters37, 0, 163, detail::kNativeCalls37},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::ExportLineweightKeyProxy", 0, {}, 175, 0, {}},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::ExportLineweightInfoProxy", 0, {}, 201, 0, {}},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get", 233, {}, 0, 250, detail::kNativeCalls40},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set", 262, detail::kParameters41, 0, 280, detail::kNativeCalls41},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get", 314, {}, 0, 331, detail::kNativeCalls42},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set", 343, detail::kParameters43, 0, 362, detail::kNativeCalls43},
     {u"Lineweight", u"ExportLineweightKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLineweightKeyProxyTypeConverter", u"APIExportLineweightKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKeyProxy_ExportLineweightKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightKeyProxyTypeConverter", u"ExportLineweightKeyProxy_ExportLineweightKey_Creator", 0, {}, 23, 0, {}},
     {u"Lineweight", u"ExportLineweightInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLineweightInfoProxyTypeConverter", u"APIExportLineweightInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfoProxy_ExportLineweightInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightInfoProxyTypeConverter", u"ExportLineweightInfoProxy_ExportLineweightInfo_Creator", 0, {}, 23, 0, {}},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters48, 0, 46, detail::kNativeCalls48},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, {}, 0, 63, detail::kNativeCalls49},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters50, 0, 87, detail::kNativeCalls50},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters51, 0, 107, detail::kNativeCalls51},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, {}, 0, 124, detail::kNativeCalls52},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters53, 0, 148, detail::kNativeCalls53},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::ExportPatternKeyProxy", 0, {}, 160, 0, {}},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::ExportPatternInfoProxy", 0, {}, 186, 0, {}},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get", 216, {}, 0, 232, detail::kNativeCalls56},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set", 242, detail::kParameters57, 0, 259, detail::kNativeCalls57},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get", 269, {}, 0, 285, detail::kNativeCalls58},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set", 295, detail::kParameters59, 0, 313, detail::kNativeCalls59},
-    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get", 345, {}, 0, 361, detail::kNativeCalls60},
-    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set", 371, detail::kParameters61, 0, 389, detail::kNativeCalls61},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters48, 0, 49, detail::kNativeCalls48},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, {}, 0, 69, detail::kNativeCalls49},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters50, 0, 96, detail::kNativeCalls50},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters51, 0, 119, detail::kNativeCalls51},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, {}, 0, 139, detail::kNativeCalls52},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters53, 0, 166, detail::kNativeCalls53},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::ExportPatternKeyProxy", 0, {}, 178, 0, {}},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::ExportPatternInfoProxy", 0, {}, 204, 0, {}},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get", 236, {}, 0, 253, detail::kNativeCalls56},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set", 265, detail::kParameters57, 0, 283, detail::kNativeCalls57},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get", 295, {}, 0, 312, detail::kNativeCalls58},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set", 324, detail::kParameters59, 0, 343, detail::kNativeCalls59},
+    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get", 377, {}, 0, 394, detail::kNativeCalls60},
+    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set", 406, detail::kParameters61, 0, 425, detail::kNativeCalls61},
     {u"Pattern", u"ExportPatternKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternKeyProxyTypeConverter", u"APIExportPatternKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy_ExportPatternKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternKeyProxyTypeConverter", u"ExportPatternKeyProxy_ExportPatternKey_Creator", 0, {}, 23, 0, {}},
     {u"Pattern", u"ExportPatternInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternInfoProxyTypeConverter", u"APIExportPatternInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfoProxy_ExportPatternInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternInfoProxyTypeConverter", u"ExportPatternInfoProxy_ExportPatternInfo_Creator", 0, {}, 23, 0, {}},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, detail::kParameters66, 0, 52, detail::kNativeCalls66},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, {}, 0, 72, detail::kNativeCalls67},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, detail::kParameters68, 0, 100, detail::kNativeCalls68},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, {}, 0, 120, detail::kNativeCalls69},
+    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerInfo_constructor", 0, {}, 0, 140, detail::kNativeCalls70},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifierProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::LayerModifierProxy", 0, {}, 152, 0, {}},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::ExportLayerKeyProxy", 0, {}, 172, 0, {}},
+    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ExportLayerInfoProxy", 0, {}, 192, 0, {}},
+    {u"Layer", u"LayerModifierProxy", u"ModifierType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get", 212, {}, 0, 229, detail::kNativeCalls74},
+    {u"Layer", u"LayerModifierProxy", u"ModifierType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set", 241, detail::kParameters75, 0, 259, detail::kNativeCalls75},
+    {u"Layer", u"LayerModifierProxy", u"Separator::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get", 271, {}, 0, 288, detail::kNativeCalls76},
+    {u"Layer", u"LayerModifierProxy", u"Separator::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set", 300, detail::kParameters77, 0, 319, detail::kNativeCalls77},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get", 353, {}, 0, 370, detail::kNativeCalls78},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set", 382, detail::kParameters79, 0, 401, detail::kNativeCalls79},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get", 413, {}, 0, 430, detail::kNativeCalls80},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set", 442, detail::kParameters81, 0, 461, detail::kNativeCalls81},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get", 473, {}, 0, 490, detail::kNativeCalls82},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set", 502, detail::kParameters83, 0, 520, detail::kNativeCalls83},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get", 554, {}, 0, 571, detail::kNativeCalls84},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set", 583, detail::kParameters85, 0, 601, detail::kNativeCalls85},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get", 613, {}, 0, 630, detail::kNativeCalls86},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set", 642, detail::kParameters87, 0, 661, detail::kNativeCalls87},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get", 673, {}, 0, 690, detail::kNativeCalls88},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set", 702, detail::kParameters89, 0, 721, detail::kNativeCalls89},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get", 733, {}, 0, 750, detail::kNativeCalls90},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set", 762, detail::kParameters91, 0, 781, detail::kNativeCalls91},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get", 793, {}, 0, 810, detail::kNativeCalls92},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set", 822, detail::kParameters93, 0, 840, detail::kNativeCalls93},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get", 852, {}, 0, 869, detail::kNativeCalls94},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set", 881, detail::kParameters95, 0, 899, detail::kNativeCalls95},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier", 911, detail::kParameters96, 0, 931, detail::kNativeCalls96},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier", 943, detail::kParameters97, 0, 963, detail::kNativeCalls97},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier", 975, detail::kParameters98, 0, 995, detail::kNativeCalls98},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier", 1007, detail::kParameters99, 0, 1027, detail::kNativeCalls99},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers", 1039, {}, 0, 1055, detail::kNativeCalls100},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers", 1067, {}, 0, 1083, detail::kNativeCalls101},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers", 1095, {}, 0, 1112, detail::kNativeCalls102},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers", 1124, {}, 0, 1141, detail::kNativeCalls103},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers", 1153, detail::kParameters104, 0, 1172, detail::kNativeCalls104},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers", 1184, detail::kParameters105, 0, 1203, detail::kNativeCalls105},
+    {u"Layer", u"LayerModifierProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APILayerModifierProxyTypeConverter", u"APILayerModifierProxyTypeConverter::ManagedToNative", 0, {}, 38, 0, {}},
+    {u"Layer", u"ExportLayerKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerKeyProxyTypeConverter", u"APIExportLayerKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
+    {u"Layer", u"ExportLayerInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerInfoProxyTypeConverter", u"APIExportLayerInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
 }};
 
 // The operation whose function identity is `function` (construction functions: of that
