@@ -21,8 +21,9 @@ enum class OperationKind {
     Creator,
 };
 
-// Which native constructor a construction function runs.
-enum class Construction { None, Value, Default, Copy };
+// Which native constructor a construction function runs; Reference marks a simple
+// table's constructor (object), beside its (object, owned).
+enum class Construction { None, Value, Default, Copy, Reference };
 
 enum class ArgumentKind { String, Int32, Enum, Proxy, List };
 
@@ -49,335 +50,523 @@ struct Operation {
     // a creator (owned false).
     std::int32_t raiseLine;
     std::int32_t nativeFailureLine;
-    // The native calls made on success, in order.
+    // The native calls made on success, in order (for a list result, those of one element).
     std::span<const std::string_view> nativeCalls;
 };
 
 namespace detail {
 inline constexpr ParameterRecord kParameters0[] = {
-    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 36},
+    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 39},
 };
 inline constexpr std::string_view kNativeCalls0[] = {"ExportFontKey::ExportFontKey(const AString&)"};
 inline constexpr std::string_view kNativeCalls1[] = {"ExportFontKey::ExportFontKey()"};
 inline constexpr ParameterRecord kParameters2[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 80},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 83},
 };
 inline constexpr std::string_view kNativeCalls2[] = {"ExportFontKey::ExportFontKey(const ExportFontKey&)"};
 inline constexpr ParameterRecord kParameters3[] = {
-    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 106},
+    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 109},
 };
 inline constexpr std::string_view kNativeCalls3[] = {"ExportFontInfo::ExportFontInfo(const AString&)"};
 inline constexpr std::string_view kNativeCalls4[] = {"ExportFontInfo::ExportFontInfo()"};
 inline constexpr ParameterRecord kParameters5[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 150},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 153},
 };
 inline constexpr std::string_view kNativeCalls5[] = {"ExportFontInfo::ExportFontInfo(const ExportFontInfo&)"};
-inline constexpr std::string_view kNativeCalls8[] = {"ExportFontKey::getOriginalFontName()"};
-inline constexpr ParameterRecord kParameters9[] = {
-    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 268},
+inline constexpr std::string_view kNativeCalls6[] = {"ExportFontTable::ExportFontTable()"};
+inline constexpr std::string_view kNativeCalls12[] = {"ExportFontKey::getOriginalFontName()"};
+inline constexpr ParameterRecord kParameters13[] = {
+    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 353},
 };
-inline constexpr std::string_view kNativeCalls9[] = {"ExportFontKey::setOriginalFontName(AString)"};
-inline constexpr std::string_view kNativeCalls10[] = {"ExportFontInfo::getDestinationFontName()"};
-inline constexpr ParameterRecord kParameters11[] = {
-    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 350},
+inline constexpr std::string_view kNativeCalls13[] = {"ExportFontKey::setOriginalFontName(AString)"};
+inline constexpr std::string_view kNativeCalls14[] = {"ExportFontInfo::getDestinationFontName()"};
+inline constexpr ParameterRecord kParameters15[] = {
+    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 435},
 };
-inline constexpr std::string_view kNativeCalls11[] = {"ExportFontInfo::setDestinationFontName(AString)"};
-inline constexpr ParameterRecord kParameters16[] = {
-    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 36},
+inline constexpr std::string_view kNativeCalls15[] = {"ExportFontInfo::setDestinationFontName(AString)"};
+inline constexpr std::string_view kNativeCalls16[] = {"ExportFontTable::getCount()"};
+inline constexpr ParameterRecord kParameters17[] = {
+    {u"exportfontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 516},
 };
-inline constexpr std::string_view kNativeCalls16[] = {"ExportLinetypeKey::ExportLinetypeKey(const AString&)"};
-inline constexpr std::string_view kNativeCalls17[] = {"ExportLinetypeKey::ExportLinetypeKey()"};
+inline constexpr std::string_view kNativeCalls17[] = {"ExportFontTable::containsKey(const ExportFontKey&)"};
 inline constexpr ParameterRecord kParameters18[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 80},
+    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 548},
 };
-inline constexpr std::string_view kNativeCalls18[] = {"ExportLinetypeKey::ExportLinetypeKey(const ExportLinetypeKey&)"};
-inline constexpr ParameterRecord kParameters19[] = {
-    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 106},
-};
-inline constexpr std::string_view kNativeCalls19[] = {"ExportLinetypeInfo::ExportLinetypeInfo(const AString&)"};
-inline constexpr std::string_view kNativeCalls20[] = {"ExportLinetypeInfo::ExportLinetypeInfo()"};
+inline constexpr std::string_view kNativeCalls18[] = {"ExportFontTable::getExportFontInfo(const ExportFontKey&)"};
+inline constexpr std::string_view kNativeCalls19[] = {"ExportFontTable::getKeys()", "ExportFontKey::copy() const"};
+inline constexpr std::string_view kNativeCalls20[] = {"ExportFontTable::getValues()", "ExportFontInfo::copy() const"};
 inline constexpr ParameterRecord kParameters21[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 150},
+    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 636},
+    {u"exportFontInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 640},
 };
-inline constexpr std::string_view kNativeCalls21[] = {"ExportLinetypeInfo::ExportLinetypeInfo(const ExportLinetypeInfo&)"};
-inline constexpr std::string_view kNativeCalls24[] = {"ExportLinetypeKey::getOriginalLinetypeName()"};
-inline constexpr ParameterRecord kParameters25[] = {
-    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 268},
+inline constexpr std::string_view kNativeCalls21[] = {"ExportFontTable::add(const ExportFontKey&, const ExportFontInfo&)"};
+inline constexpr ParameterRecord kParameters22[] = {
+    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 671},
 };
-inline constexpr std::string_view kNativeCalls25[] = {"ExportLinetypeKey::setOriginalLinetypeName(AString)"};
-inline constexpr std::string_view kNativeCalls26[] = {"ExportLinetypeInfo::getDestinationLinetypeName()"};
-inline constexpr ParameterRecord kParameters27[] = {
-    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 350},
-};
-inline constexpr std::string_view kNativeCalls27[] = {"ExportLinetypeInfo::setDestinationLinetypeName(AString)"};
-inline constexpr ParameterRecord kParameters32[] = {
-    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 35},
-};
-inline constexpr std::string_view kNativeCalls32[] = {"ExportLineweightKey::ExportLineweightKey(const std::int32_t&)"};
-inline constexpr std::string_view kNativeCalls33[] = {"ExportLineweightKey::ExportLineweightKey()"};
-inline constexpr ParameterRecord kParameters34[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 79},
-};
-inline constexpr std::string_view kNativeCalls34[] = {"ExportLineweightKey::ExportLineweightKey(const ExportLineweightKey&)"};
+inline constexpr std::string_view kNativeCalls22[] = {"ExportFontTable::remove(const ExportFontKey&)"};
+inline constexpr std::string_view kNativeCalls23[] = {"ExportFontTable::clear()"};
+inline constexpr std::string_view kNativeCalls24[] = {"ExportFontTable::getExportFontTableIterator()", "ExportFontTableIterator::copy() const"};
+inline constexpr std::string_view kNativeCalls25[] = {"ExportFontTableIterator::moveNext()"};
+inline constexpr std::string_view kNativeCalls26[] = {"ExportFontTableIterator::isDone()"};
+inline constexpr std::string_view kNativeCalls27[] = {"ExportFontTableIterator::reset()"};
+inline constexpr std::string_view kNativeCalls28[] = {"ExportFontTableIterator::getKey()"};
+inline constexpr std::string_view kNativeCalls29[] = {"ExportFontTableIterator::getValue()"};
 inline constexpr ParameterRecord kParameters35[] = {
-    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 105},
+    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 39},
 };
-inline constexpr std::string_view kNativeCalls35[] = {"ExportLineweightInfo::ExportLineweightInfo(const AString&)"};
-inline constexpr std::string_view kNativeCalls36[] = {"ExportLineweightInfo::ExportLineweightInfo()"};
+inline constexpr std::string_view kNativeCalls35[] = {"ExportLinetypeKey::ExportLinetypeKey(const AString&)"};
+inline constexpr std::string_view kNativeCalls36[] = {"ExportLinetypeKey::ExportLinetypeKey()"};
 inline constexpr ParameterRecord kParameters37[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 149},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 83},
 };
-inline constexpr std::string_view kNativeCalls37[] = {"ExportLineweightInfo::ExportLineweightInfo(const ExportLineweightInfo&)"};
-inline constexpr std::string_view kNativeCalls40[] = {"ExportLineweightKey::getOriginalLineweight()"};
-inline constexpr ParameterRecord kParameters41[] = {
-    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 266},
+inline constexpr std::string_view kNativeCalls37[] = {"ExportLinetypeKey::ExportLinetypeKey(const ExportLinetypeKey&)"};
+inline constexpr ParameterRecord kParameters38[] = {
+    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 109},
 };
-inline constexpr std::string_view kNativeCalls41[] = {"ExportLineweightKey::setOriginalLineweight(std::int32_t)"};
-inline constexpr std::string_view kNativeCalls42[] = {"ExportLineweightInfo::getDestinationLineweightName()"};
-inline constexpr ParameterRecord kParameters43[] = {
-    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 348},
+inline constexpr std::string_view kNativeCalls38[] = {"ExportLinetypeInfo::ExportLinetypeInfo(const AString&)"};
+inline constexpr std::string_view kNativeCalls39[] = {"ExportLinetypeInfo::ExportLinetypeInfo()"};
+inline constexpr ParameterRecord kParameters40[] = {
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 153},
 };
-inline constexpr std::string_view kNativeCalls43[] = {"ExportLineweightInfo::setDestinationLineweightName(AString)"};
+inline constexpr std::string_view kNativeCalls40[] = {"ExportLinetypeInfo::ExportLinetypeInfo(const ExportLinetypeInfo&)"};
+inline constexpr std::string_view kNativeCalls41[] = {"ExportLinetypeTable::ExportLinetypeTable()"};
+inline constexpr std::string_view kNativeCalls47[] = {"ExportLinetypeKey::getOriginalLinetypeName()"};
 inline constexpr ParameterRecord kParameters48[] = {
-    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 35},
-    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 38},
+    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 353},
 };
-inline constexpr std::string_view kNativeCalls48[] = {"ExportPatternKey::ExportPatternKey(FillPatternTarget::Enum, const AString&)"};
-inline constexpr std::string_view kNativeCalls49[] = {"ExportPatternKey::ExportPatternKey()"};
+inline constexpr std::string_view kNativeCalls48[] = {"ExportLinetypeKey::setOriginalLinetypeName(AString)"};
+inline constexpr std::string_view kNativeCalls49[] = {"ExportLinetypeInfo::getDestinationLinetypeName()"};
 inline constexpr ParameterRecord kParameters50[] = {
+    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 435},
+};
+inline constexpr std::string_view kNativeCalls50[] = {"ExportLinetypeInfo::setDestinationLinetypeName(AString)"};
+inline constexpr std::string_view kNativeCalls51[] = {"ExportLinetypeTable::getCount()"};
+inline constexpr ParameterRecord kParameters52[] = {
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 516},
+};
+inline constexpr std::string_view kNativeCalls52[] = {"ExportLinetypeTable::containsKey(const ExportLinetypeKey&)"};
+inline constexpr ParameterRecord kParameters53[] = {
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 548},
+};
+inline constexpr std::string_view kNativeCalls53[] = {"ExportLinetypeTable::getExportLinetypeInfo(const ExportLinetypeKey&)"};
+inline constexpr std::string_view kNativeCalls54[] = {"ExportLinetypeTable::getKeys()", "ExportLinetypeKey::copy() const"};
+inline constexpr std::string_view kNativeCalls55[] = {"ExportLinetypeTable::getValues()", "ExportLinetypeInfo::copy() const"};
+inline constexpr ParameterRecord kParameters56[] = {
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 636},
+    {u"exportLinetypeInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 640},
+};
+inline constexpr std::string_view kNativeCalls56[] = {"ExportLinetypeTable::add(const ExportLinetypeKey&, const ExportLinetypeInfo&)"};
+inline constexpr ParameterRecord kParameters57[] = {
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 671},
+};
+inline constexpr std::string_view kNativeCalls57[] = {"ExportLinetypeTable::remove(const ExportLinetypeKey&)"};
+inline constexpr std::string_view kNativeCalls58[] = {"ExportLinetypeTable::clear()"};
+inline constexpr std::string_view kNativeCalls59[] = {"ExportLinetypeTable::getExportLinetypeTableIterator()", "ExportLinetypeTableIterator::copy() const"};
+inline constexpr std::string_view kNativeCalls60[] = {"ExportLinetypeTableIterator::moveNext()"};
+inline constexpr std::string_view kNativeCalls61[] = {"ExportLinetypeTableIterator::isDone()"};
+inline constexpr std::string_view kNativeCalls62[] = {"ExportLinetypeTableIterator::reset()"};
+inline constexpr std::string_view kNativeCalls63[] = {"ExportLinetypeTableIterator::getKey()"};
+inline constexpr std::string_view kNativeCalls64[] = {"ExportLinetypeTableIterator::getValue()"};
+inline constexpr ParameterRecord kParameters70[] = {
+    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 38},
+};
+inline constexpr std::string_view kNativeCalls70[] = {"ExportLineweightKey::ExportLineweightKey(const std::int32_t&)"};
+inline constexpr std::string_view kNativeCalls71[] = {"ExportLineweightKey::ExportLineweightKey()"};
+inline constexpr ParameterRecord kParameters72[] = {
     {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 82},
 };
-inline constexpr std::string_view kNativeCalls50[] = {"ExportPatternKey::ExportPatternKey(const ExportPatternKey&)"};
-inline constexpr ParameterRecord kParameters51[] = {
-    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 108},
+inline constexpr std::string_view kNativeCalls72[] = {"ExportLineweightKey::ExportLineweightKey(const ExportLineweightKey&)"};
+inline constexpr ParameterRecord kParameters73[] = {
+    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 108},
 };
-inline constexpr std::string_view kNativeCalls51[] = {"ExportPatternInfo::ExportPatternInfo(const AString&)"};
-inline constexpr std::string_view kNativeCalls52[] = {"ExportPatternInfo::ExportPatternInfo()"};
-inline constexpr ParameterRecord kParameters53[] = {
+inline constexpr std::string_view kNativeCalls73[] = {"ExportLineweightInfo::ExportLineweightInfo(const AString&)"};
+inline constexpr std::string_view kNativeCalls74[] = {"ExportLineweightInfo::ExportLineweightInfo()"};
+inline constexpr ParameterRecord kParameters75[] = {
     {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 152},
 };
-inline constexpr std::string_view kNativeCalls53[] = {"ExportPatternInfo::ExportPatternInfo(const ExportPatternInfo&)"};
-inline constexpr std::string_view kNativeCalls56[] = {"ExportPatternKey::getOriginalFillPatternType()"};
-inline constexpr ParameterRecord kParameters57[] = {
-    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 269},
+inline constexpr std::string_view kNativeCalls75[] = {"ExportLineweightInfo::ExportLineweightInfo(const ExportLineweightInfo&)"};
+inline constexpr std::string_view kNativeCalls76[] = {"ExportLineweightTable::ExportLineweightTable()"};
+inline constexpr std::string_view kNativeCalls82[] = {"ExportLineweightKey::getOriginalLineweight()"};
+inline constexpr ParameterRecord kParameters83[] = {
+    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 351},
 };
-inline constexpr std::string_view kNativeCalls57[] = {"ExportPatternKey::setOriginalFillPatternType(FillPatternTarget::Enum)"};
-inline constexpr std::string_view kNativeCalls58[] = {"ExportPatternKey::getOriginalFillPatternName()"};
-inline constexpr ParameterRecord kParameters59[] = {
-    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 329},
+inline constexpr std::string_view kNativeCalls83[] = {"ExportLineweightKey::setOriginalLineweight(std::int32_t)"};
+inline constexpr std::string_view kNativeCalls84[] = {"ExportLineweightInfo::getDestinationLineweightName()"};
+inline constexpr ParameterRecord kParameters85[] = {
+    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 433},
 };
-inline constexpr std::string_view kNativeCalls59[] = {"ExportPatternKey::setOriginalFillPatternName(AString)"};
-inline constexpr std::string_view kNativeCalls60[] = {"ExportPatternInfo::getDestinationPatternName()"};
-inline constexpr ParameterRecord kParameters61[] = {
-    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 411},
+inline constexpr std::string_view kNativeCalls85[] = {"ExportLineweightInfo::setDestinationLineweightName(AString)"};
+inline constexpr std::string_view kNativeCalls86[] = {"ExportLineweightTable::getCount()"};
+inline constexpr ParameterRecord kParameters87[] = {
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 514},
 };
-inline constexpr std::string_view kNativeCalls61[] = {"ExportPatternInfo::setDestinationPatternName(AString)"};
-inline constexpr ParameterRecord kParameters66[] = {
+inline constexpr std::string_view kNativeCalls87[] = {"ExportLineweightTable::containsKey(const ExportLineweightKey&)"};
+inline constexpr ParameterRecord kParameters88[] = {
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 546},
+};
+inline constexpr std::string_view kNativeCalls88[] = {"ExportLineweightTable::getExportLineweightInfo(const ExportLineweightKey&)"};
+inline constexpr std::string_view kNativeCalls89[] = {"ExportLineweightTable::getKeys()", "ExportLineweightKey::copy() const"};
+inline constexpr std::string_view kNativeCalls90[] = {"ExportLineweightTable::getValues()", "ExportLineweightInfo::copy() const"};
+inline constexpr ParameterRecord kParameters91[] = {
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 634},
+    {u"exportLineweightInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 638},
+};
+inline constexpr std::string_view kNativeCalls91[] = {"ExportLineweightTable::add(const ExportLineweightKey&, const ExportLineweightInfo&)"};
+inline constexpr ParameterRecord kParameters92[] = {
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 669},
+};
+inline constexpr std::string_view kNativeCalls92[] = {"ExportLineweightTable::remove(const ExportLineweightKey&)"};
+inline constexpr std::string_view kNativeCalls93[] = {"ExportLineweightTable::clear()"};
+inline constexpr std::string_view kNativeCalls94[] = {"ExportLineweightTable::getExportLineweightTableIterator()", "ExportLineweightTableIterator::copy() const"};
+inline constexpr std::string_view kNativeCalls95[] = {"ExportLineweightTableIterator::moveNext()"};
+inline constexpr std::string_view kNativeCalls96[] = {"ExportLineweightTableIterator::isDone()"};
+inline constexpr std::string_view kNativeCalls97[] = {"ExportLineweightTableIterator::reset()"};
+inline constexpr std::string_view kNativeCalls98[] = {"ExportLineweightTableIterator::getKey()"};
+inline constexpr std::string_view kNativeCalls99[] = {"ExportLineweightTableIterator::getValue()"};
+inline constexpr ParameterRecord kParameters105[] = {
+    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 38},
+    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 41},
+};
+inline constexpr std::string_view kNativeCalls105[] = {"ExportPatternKey::ExportPatternKey(FillPatternTarget::Enum, const AString&)"};
+inline constexpr std::string_view kNativeCalls106[] = {"ExportPatternKey::ExportPatternKey()"};
+inline constexpr ParameterRecord kParameters107[] = {
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 85},
+};
+inline constexpr std::string_view kNativeCalls107[] = {"ExportPatternKey::ExportPatternKey(const ExportPatternKey&)"};
+inline constexpr ParameterRecord kParameters108[] = {
+    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 111},
+};
+inline constexpr std::string_view kNativeCalls108[] = {"ExportPatternInfo::ExportPatternInfo(const AString&)"};
+inline constexpr std::string_view kNativeCalls109[] = {"ExportPatternInfo::ExportPatternInfo()"};
+inline constexpr ParameterRecord kParameters110[] = {
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 155},
+};
+inline constexpr std::string_view kNativeCalls110[] = {"ExportPatternInfo::ExportPatternInfo(const ExportPatternInfo&)"};
+inline constexpr std::string_view kNativeCalls111[] = {"ExportPatternTable::ExportPatternTable()"};
+inline constexpr std::string_view kNativeCalls117[] = {"ExportPatternKey::getOriginalFillPatternType()"};
+inline constexpr ParameterRecord kParameters118[] = {
+    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 354},
+};
+inline constexpr std::string_view kNativeCalls118[] = {"ExportPatternKey::setOriginalFillPatternType(FillPatternTarget::Enum)"};
+inline constexpr std::string_view kNativeCalls119[] = {"ExportPatternKey::getOriginalFillPatternName()"};
+inline constexpr ParameterRecord kParameters120[] = {
+    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 414},
+};
+inline constexpr std::string_view kNativeCalls120[] = {"ExportPatternKey::setOriginalFillPatternName(AString)"};
+inline constexpr std::string_view kNativeCalls121[] = {"ExportPatternInfo::getDestinationPatternName()"};
+inline constexpr ParameterRecord kParameters122[] = {
+    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 496},
+};
+inline constexpr std::string_view kNativeCalls122[] = {"ExportPatternInfo::setDestinationPatternName(AString)"};
+inline constexpr std::string_view kNativeCalls123[] = {"ExportPatternTable::getCount()"};
+inline constexpr ParameterRecord kParameters124[] = {
+    {u"exportpatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 577},
+};
+inline constexpr std::string_view kNativeCalls124[] = {"ExportPatternTable::containsKey(const ExportPatternKey&)"};
+inline constexpr ParameterRecord kParameters125[] = {
+    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 609},
+};
+inline constexpr std::string_view kNativeCalls125[] = {"ExportPatternTable::getExportPatternInfo(const ExportPatternKey&)"};
+inline constexpr std::string_view kNativeCalls126[] = {"ExportPatternTable::getKeys()", "ExportPatternKey::copy() const"};
+inline constexpr std::string_view kNativeCalls127[] = {"ExportPatternTable::getValues()", "ExportPatternInfo::copy() const"};
+inline constexpr ParameterRecord kParameters128[] = {
+    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 697},
+    {u"exportPatternInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 701},
+};
+inline constexpr std::string_view kNativeCalls128[] = {"ExportPatternTable::add(const ExportPatternKey&, const ExportPatternInfo&)"};
+inline constexpr ParameterRecord kParameters129[] = {
+    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 732},
+};
+inline constexpr std::string_view kNativeCalls129[] = {"ExportPatternTable::remove(const ExportPatternKey&)"};
+inline constexpr std::string_view kNativeCalls130[] = {"ExportPatternTable::clear()"};
+inline constexpr std::string_view kNativeCalls131[] = {"ExportPatternTable::getExportPatternTableIterator()", "ExportPatternTableIterator::copy() const"};
+inline constexpr std::string_view kNativeCalls132[] = {"ExportPatternTableIterator::moveNext()"};
+inline constexpr std::string_view kNativeCalls133[] = {"ExportPatternTableIterator::isDone()"};
+inline constexpr std::string_view kNativeCalls134[] = {"ExportPatternTableIterator::reset()"};
+inline constexpr std::string_view kNativeCalls135[] = {"ExportPatternTableIterator::getKey()"};
+inline constexpr std::string_view kNativeCalls136[] = {"ExportPatternTableIterator::getValue()"};
+inline constexpr ParameterRecord kParameters142[] = {
     {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 38},
     {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 41},
 };
-inline constexpr std::string_view kNativeCalls66[] = {"LayerModifier::LayerModifier(ModifierType::Enum, const AString&)"};
-inline constexpr std::string_view kNativeCalls67[] = {"LayerModifier::LayerModifier()"};
-inline constexpr ParameterRecord kParameters68[] = {
+inline constexpr std::string_view kNativeCalls142[] = {"LayerModifier::LayerModifier(ModifierType::Enum, const AString&)"};
+inline constexpr std::string_view kNativeCalls143[] = {"LayerModifier::LayerModifier()"};
+inline constexpr ParameterRecord kParameters144[] = {
     {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 84},
     {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 87},
     {u"num", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 89},
 };
-inline constexpr std::string_view kNativeCalls68[] = {"ExportLayerKey::ExportLayerKey(const AString&, const AString&, SpecialType::Enum)"};
-inline constexpr std::string_view kNativeCalls69[] = {"ExportLayerKey::ExportLayerKey()"};
-inline constexpr std::string_view kNativeCalls70[] = {"ExportLayerInfo::ExportLayerInfo()"};
-inline constexpr std::string_view kNativeCalls74[] = {"LayerModifier::getModifierType()"};
-inline constexpr ParameterRecord kParameters75[] = {
+inline constexpr std::string_view kNativeCalls144[] = {"ExportLayerKey::ExportLayerKey(const AString&, const AString&, SpecialType::Enum)"};
+inline constexpr std::string_view kNativeCalls145[] = {"ExportLayerKey::ExportLayerKey()"};
+inline constexpr std::string_view kNativeCalls146[] = {"ExportLayerInfo::ExportLayerInfo()"};
+inline constexpr std::string_view kNativeCalls150[] = {"LayerModifier::getModifierType()"};
+inline constexpr ParameterRecord kParameters151[] = {
     {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 245},
 };
-inline constexpr std::string_view kNativeCalls75[] = {"LayerModifier::setModifierType(ModifierType::Enum)"};
-inline constexpr std::string_view kNativeCalls76[] = {"LayerModifier::getSeparator()"};
-inline constexpr ParameterRecord kParameters77[] = {
+inline constexpr std::string_view kNativeCalls151[] = {"LayerModifier::setModifierType(ModifierType::Enum)"};
+inline constexpr std::string_view kNativeCalls152[] = {"LayerModifier::getSeparator()"};
+inline constexpr ParameterRecord kParameters153[] = {
     {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 305},
 };
-inline constexpr std::string_view kNativeCalls77[] = {"LayerModifier::setSeparator(AString)"};
-inline constexpr std::string_view kNativeCalls78[] = {"ExportLayerKey::getCategoryName()"};
-inline constexpr ParameterRecord kParameters79[] = {
+inline constexpr std::string_view kNativeCalls153[] = {"LayerModifier::setSeparator(AString)"};
+inline constexpr std::string_view kNativeCalls154[] = {"ExportLayerKey::getCategoryName()"};
+inline constexpr ParameterRecord kParameters155[] = {
     {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 387},
 };
-inline constexpr std::string_view kNativeCalls79[] = {"ExportLayerKey::setCategoryName(AString)"};
-inline constexpr std::string_view kNativeCalls80[] = {"ExportLayerKey::getSubCategoryName()"};
-inline constexpr ParameterRecord kParameters81[] = {
+inline constexpr std::string_view kNativeCalls155[] = {"ExportLayerKey::setCategoryName(AString)"};
+inline constexpr std::string_view kNativeCalls156[] = {"ExportLayerKey::getSubCategoryName()"};
+inline constexpr ParameterRecord kParameters157[] = {
     {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 447},
 };
-inline constexpr std::string_view kNativeCalls81[] = {"ExportLayerKey::setSubCategoryName(AString)"};
-inline constexpr std::string_view kNativeCalls82[] = {"ExportLayerKey::getSpecialType()"};
-inline constexpr ParameterRecord kParameters83[] = {
+inline constexpr std::string_view kNativeCalls157[] = {"ExportLayerKey::setSubCategoryName(AString)"};
+inline constexpr std::string_view kNativeCalls158[] = {"ExportLayerKey::getSpecialType()"};
+inline constexpr ParameterRecord kParameters159[] = {
     {u"specialType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 506},
 };
-inline constexpr std::string_view kNativeCalls83[] = {"ExportLayerKey::setSpecialType(SpecialType::Enum)"};
-inline constexpr std::string_view kNativeCalls84[] = {"ExportLayerInfo::getCategoryType()"};
-inline constexpr ParameterRecord kParameters85[] = {
+inline constexpr std::string_view kNativeCalls159[] = {"ExportLayerKey::setSpecialType(SpecialType::Enum)"};
+inline constexpr std::string_view kNativeCalls160[] = {"ExportLayerInfo::getCategoryType()"};
+inline constexpr ParameterRecord kParameters161[] = {
     {u"categoryType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 587},
 };
-inline constexpr std::string_view kNativeCalls85[] = {"ExportLayerInfo::setCategoryType(LayerCategoryType::Enum)"};
-inline constexpr std::string_view kNativeCalls86[] = {"ExportLayerInfo::getColorName()"};
-inline constexpr ParameterRecord kParameters87[] = {
+inline constexpr std::string_view kNativeCalls161[] = {"ExportLayerInfo::setCategoryType(LayerCategoryType::Enum)"};
+inline constexpr std::string_view kNativeCalls162[] = {"ExportLayerInfo::getColorName()"};
+inline constexpr ParameterRecord kParameters163[] = {
     {u"colorName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 647},
 };
-inline constexpr std::string_view kNativeCalls87[] = {"ExportLayerInfo::setColorName(AString)"};
-inline constexpr std::string_view kNativeCalls88[] = {"ExportLayerInfo::getLayerName()"};
-inline constexpr ParameterRecord kParameters89[] = {
+inline constexpr std::string_view kNativeCalls163[] = {"ExportLayerInfo::setColorName(AString)"};
+inline constexpr std::string_view kNativeCalls164[] = {"ExportLayerInfo::getLayerName()"};
+inline constexpr ParameterRecord kParameters165[] = {
     {u"layerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 707},
 };
-inline constexpr std::string_view kNativeCalls89[] = {"ExportLayerInfo::setLayerName(AString)"};
-inline constexpr std::string_view kNativeCalls90[] = {"ExportLayerInfo::getCutLayerName()"};
-inline constexpr ParameterRecord kParameters91[] = {
+inline constexpr std::string_view kNativeCalls165[] = {"ExportLayerInfo::setLayerName(AString)"};
+inline constexpr std::string_view kNativeCalls166[] = {"ExportLayerInfo::getCutLayerName()"};
+inline constexpr ParameterRecord kParameters167[] = {
     {u"cutLayerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 767},
 };
-inline constexpr std::string_view kNativeCalls91[] = {"ExportLayerInfo::setCutLayerName(AString)"};
-inline constexpr std::string_view kNativeCalls92[] = {"ExportLayerInfo::getColorNumber()"};
-inline constexpr ParameterRecord kParameters93[] = {
+inline constexpr std::string_view kNativeCalls167[] = {"ExportLayerInfo::setCutLayerName(AString)"};
+inline constexpr std::string_view kNativeCalls168[] = {"ExportLayerInfo::getColorNumber()"};
+inline constexpr ParameterRecord kParameters169[] = {
     {u"colorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 826},
 };
-inline constexpr std::string_view kNativeCalls93[] = {"ExportLayerInfo::setColorNumber(std::int32_t)"};
-inline constexpr std::string_view kNativeCalls94[] = {"ExportLayerInfo::getCutColorNumber()"};
-inline constexpr ParameterRecord kParameters95[] = {
+inline constexpr std::string_view kNativeCalls169[] = {"ExportLayerInfo::setColorNumber(std::int32_t)"};
+inline constexpr std::string_view kNativeCalls170[] = {"ExportLayerInfo::getCutColorNumber()"};
+inline constexpr ParameterRecord kParameters171[] = {
     {u"cutColorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 885},
 };
-inline constexpr std::string_view kNativeCalls95[] = {"ExportLayerInfo::setCutColorNumber(std::int32_t)"};
-inline constexpr ParameterRecord kParameters96[] = {
+inline constexpr std::string_view kNativeCalls171[] = {"ExportLayerInfo::setCutColorNumber(std::int32_t)"};
+inline constexpr ParameterRecord kParameters172[] = {
     {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 916},
 };
-inline constexpr std::string_view kNativeCalls96[] = {"ExportLayerInfo::addLayerModifier(const LayerModifier&)"};
-inline constexpr ParameterRecord kParameters97[] = {
+inline constexpr std::string_view kNativeCalls172[] = {"ExportLayerInfo::addLayerModifier(const LayerModifier&)"};
+inline constexpr ParameterRecord kParameters173[] = {
     {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 948},
 };
-inline constexpr std::string_view kNativeCalls97[] = {"ExportLayerInfo::addCutLayerModifier(const LayerModifier&)"};
-inline constexpr ParameterRecord kParameters98[] = {
+inline constexpr std::string_view kNativeCalls173[] = {"ExportLayerInfo::addCutLayerModifier(const LayerModifier&)"};
+inline constexpr ParameterRecord kParameters174[] = {
     {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 980},
 };
-inline constexpr std::string_view kNativeCalls98[] = {"ExportLayerInfo::removeLayerModifier(const LayerModifier&)"};
-inline constexpr ParameterRecord kParameters99[] = {
+inline constexpr std::string_view kNativeCalls174[] = {"ExportLayerInfo::removeLayerModifier(const LayerModifier&)"};
+inline constexpr ParameterRecord kParameters175[] = {
     {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1012},
 };
-inline constexpr std::string_view kNativeCalls99[] = {"ExportLayerInfo::removeCutLayerModifier(const LayerModifier&)"};
-inline constexpr std::string_view kNativeCalls100[] = {"ExportLayerInfo::clearLayerModifiers()"};
-inline constexpr std::string_view kNativeCalls101[] = {"ExportLayerInfo::clearCutLayerModifiers()"};
-inline constexpr std::string_view kNativeCalls102[] = {"ExportLayerInfo::getLayerModifiers()", "LayerModifier::copy() const"};
-inline constexpr std::string_view kNativeCalls103[] = {"ExportLayerInfo::getCutLayerModifiers()", "LayerModifier::copy() const"};
-inline constexpr ParameterRecord kParameters104[] = {
+inline constexpr std::string_view kNativeCalls175[] = {"ExportLayerInfo::removeCutLayerModifier(const LayerModifier&)"};
+inline constexpr std::string_view kNativeCalls176[] = {"ExportLayerInfo::clearLayerModifiers()"};
+inline constexpr std::string_view kNativeCalls177[] = {"ExportLayerInfo::clearCutLayerModifiers()"};
+inline constexpr std::string_view kNativeCalls178[] = {"ExportLayerInfo::getLayerModifiers()", "LayerModifier::copy() const"};
+inline constexpr std::string_view kNativeCalls179[] = {"ExportLayerInfo::getCutLayerModifiers()", "LayerModifier::copy() const"};
+inline constexpr ParameterRecord kParameters180[] = {
     {u"layermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1158},
 };
-inline constexpr std::string_view kNativeCalls104[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setLayerModifiers(const Arr<LayerModifier>&)"};
-inline constexpr ParameterRecord kParameters105[] = {
+inline constexpr std::string_view kNativeCalls180[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setLayerModifiers(const Arr<LayerModifier>&)"};
+inline constexpr ParameterRecord kParameters181[] = {
     {u"cutLayermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1189},
 };
-inline constexpr std::string_view kNativeCalls105[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setCutLayerModifiers(const Arr<LayerModifier>&)"};
+inline constexpr std::string_view kNativeCalls181[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setCutLayerModifiers(const Arr<LayerModifier>&)"};
 } // namespace detail
 
-inline constexpr std::array<Operation, 109> kOperations = {{
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters0, 0, 47, detail::kNativeCalls0},
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, {}, 0, 67, detail::kNativeCalls1},
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters2, 0, 94, detail::kNativeCalls2},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters3, 0, 117, detail::kNativeCalls3},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, {}, 0, 137, detail::kNativeCalls4},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters5, 0, 164, detail::kNativeCalls5},
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::ExportFontKeyProxy", 0, {}, 176, 0, {}},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::ExportFontInfoProxy", 0, {}, 202, 0, {}},
-    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get", 234, {}, 0, 251, detail::kNativeCalls8},
-    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set", 263, detail::kParameters9, 0, 282, detail::kNativeCalls9},
-    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get", 316, {}, 0, 333, detail::kNativeCalls10},
-    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set", 345, detail::kParameters11, 0, 364, detail::kNativeCalls11},
+inline constexpr std::array<Operation, 185> kOperations = {{
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters0, 0, 50, detail::kNativeCalls0},
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, {}, 0, 70, detail::kNativeCalls1},
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters2, 0, 97, detail::kNativeCalls2},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters3, 0, 120, detail::kNativeCalls3},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, {}, 0, 140, detail::kNativeCalls4},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters5, 0, 167, detail::kNativeCalls5},
+    {u"Font", u"ExportFontTableProxy", u"ExportFontTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontTable_constructor", 0, {}, 0, 187, detail::kNativeCalls6},
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::ExportFontKeyProxy", 0, {}, 199, 0, {}},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::ExportFontInfoProxy", 0, {}, 225, 0, {}},
+    {u"Font", u"ExportFontTableProxy", u"ExportFontTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ExportFontTableProxy", 0, {}, 252, 0, {}},
+    {u"Font", u"ExportFontTableProxy", u"ExportFontTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ExportFontTableProxy", 0, {}, 261, 0, {}},
+    {u"Font", u"ExportFontTableIteratorProxy", u"ExportFontTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::ExportFontTableIteratorProxy", 0, {}, 285, 0, {}},
+    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get", 319, {}, 0, 336, detail::kNativeCalls12},
+    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set", 348, detail::kParameters13, 0, 367, detail::kNativeCalls13},
+    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get", 401, {}, 0, 418, detail::kNativeCalls14},
+    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set", 430, detail::kParameters15, 0, 449, detail::kNativeCalls15},
+    {u"Font", u"ExportFontTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get", 483, {}, 0, 499, detail::kNativeCalls16},
+    {u"Font", u"ExportFontTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey", 511, detail::kParameters17, 0, 531, detail::kNativeCalls17},
+    {u"Font", u"ExportFontTableProxy", u"GetExportFontInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo", 543, detail::kParameters18, 0, 563, detail::kNativeCalls18},
+    {u"Font", u"ExportFontTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys", 575, {}, 0, 591, detail::kNativeCalls19},
+    {u"Font", u"ExportFontTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues", 603, {}, 0, 619, detail::kNativeCalls20},
+    {u"Font", u"ExportFontTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add", 631, detail::kParameters21, 0, 654, detail::kNativeCalls21},
+    {u"Font", u"ExportFontTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove", 666, detail::kParameters22, 0, 685, detail::kNativeCalls22},
+    {u"Font", u"ExportFontTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear", 697, {}, 0, 712, detail::kNativeCalls23},
+    {u"Font", u"ExportFontTableProxy", u"GetExportFontTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal", 724, {}, 0, 740, detail::kNativeCalls24},
+    {u"Font", u"ExportFontTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext", 792, {}, 0, 809, detail::kNativeCalls25},
+    {u"Font", u"ExportFontTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone", 821, {}, 0, 838, detail::kNativeCalls26},
+    {u"Font", u"ExportFontTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset", 850, {}, 0, 866, detail::kNativeCalls27},
+    {u"Font", u"ExportFontTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey", 878, {}, 0, 895, detail::kNativeCalls28},
+    {u"Font", u"ExportFontTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue", 907, {}, 0, 924, detail::kNativeCalls29},
     {u"Font", u"ExportFontKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportFontKeyProxyTypeConverter", u"APIExportFontKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKeyProxy_ExportFontKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontKeyProxyTypeConverter", u"ExportFontKeyProxy_ExportFontKey_Creator", 0, {}, 23, 0, {}},
     {u"Font", u"ExportFontInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportFontInfoProxyTypeConverter", u"APIExportFontInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Font", u"ExportFontInfoProxy", u"ExportFontInfoProxy_ExportFontInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontInfoProxyTypeConverter", u"ExportFontInfoProxy_ExportFontInfo_Creator", 0, {}, 23, 0, {}},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters16, 0, 47, detail::kNativeCalls16},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, {}, 0, 67, detail::kNativeCalls17},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters18, 0, 94, detail::kNativeCalls18},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters19, 0, 117, detail::kNativeCalls19},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, {}, 0, 137, detail::kNativeCalls20},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters21, 0, 164, detail::kNativeCalls21},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::ExportLinetypeKeyProxy", 0, {}, 176, 0, {}},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::ExportLinetypeInfoProxy", 0, {}, 202, 0, {}},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get", 234, {}, 0, 251, detail::kNativeCalls24},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set", 263, detail::kParameters25, 0, 282, detail::kNativeCalls25},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get", 316, {}, 0, 333, detail::kNativeCalls26},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set", 345, detail::kParameters27, 0, 364, detail::kNativeCalls27},
+    {u"Font", u"ExportFontTableProxy", u"ExportFontTableProxy_ExportFontTable_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxyTypeConverter", u"ExportFontTableProxy_ExportFontTable_Creator", 0, {}, 0, 0, {}},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters35, 0, 50, detail::kNativeCalls35},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, {}, 0, 70, detail::kNativeCalls36},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters37, 0, 97, detail::kNativeCalls37},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters38, 0, 120, detail::kNativeCalls38},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, {}, 0, 140, detail::kNativeCalls39},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters40, 0, 167, detail::kNativeCalls40},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeTable_constructor", 0, {}, 0, 187, detail::kNativeCalls41},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::ExportLinetypeKeyProxy", 0, {}, 199, 0, {}},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::ExportLinetypeInfoProxy", 0, {}, 225, 0, {}},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ExportLinetypeTableProxy", 0, {}, 252, 0, {}},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ExportLinetypeTableProxy", 0, {}, 261, 0, {}},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"ExportLinetypeTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::ExportLinetypeTableIteratorProxy", 0, {}, 285, 0, {}},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get", 319, {}, 0, 336, detail::kNativeCalls47},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set", 348, detail::kParameters48, 0, 367, detail::kNativeCalls48},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get", 401, {}, 0, 418, detail::kNativeCalls49},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set", 430, detail::kParameters50, 0, 449, detail::kNativeCalls50},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get", 483, {}, 0, 499, detail::kNativeCalls51},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey", 511, detail::kParameters52, 0, 531, detail::kNativeCalls52},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo", 543, detail::kParameters53, 0, 563, detail::kNativeCalls53},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys", 575, {}, 0, 591, detail::kNativeCalls54},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues", 603, {}, 0, 619, detail::kNativeCalls55},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add", 631, detail::kParameters56, 0, 654, detail::kNativeCalls56},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove", 666, detail::kParameters57, 0, 685, detail::kNativeCalls57},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear", 697, {}, 0, 712, detail::kNativeCalls58},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal", 724, {}, 0, 740, detail::kNativeCalls59},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext", 792, {}, 0, 809, detail::kNativeCalls60},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone", 821, {}, 0, 838, detail::kNativeCalls61},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset", 850, {}, 0, 866, detail::kNativeCalls62},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey", 878, {}, 0, 895, detail::kNativeCalls63},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue", 907, {}, 0, 924, detail::kNativeCalls64},
     {u"Linetype", u"ExportLinetypeKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeKeyProxyTypeConverter", u"APIExportLinetypeKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKeyProxy_ExportLinetypeKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeKeyProxyTypeConverter", u"ExportLinetypeKeyProxy_ExportLinetypeKey_Creator", 0, {}, 23, 0, {}},
     {u"Linetype", u"ExportLinetypeInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeInfoProxyTypeConverter", u"APIExportLinetypeInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfoProxy_ExportLinetypeInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeInfoProxyTypeConverter", u"ExportLinetypeInfoProxy_ExportLinetypeInfo_Creator", 0, {}, 23, 0, {}},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters32, 0, 46, detail::kNativeCalls32},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, {}, 0, 66, detail::kNativeCalls33},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters34, 0, 93, detail::kNativeCalls34},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters35, 0, 116, detail::kNativeCalls35},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, {}, 0, 136, detail::kNativeCalls36},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters37, 0, 163, detail::kNativeCalls37},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::ExportLineweightKeyProxy", 0, {}, 175, 0, {}},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::ExportLineweightInfoProxy", 0, {}, 201, 0, {}},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get", 233, {}, 0, 250, detail::kNativeCalls40},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set", 262, detail::kParameters41, 0, 280, detail::kNativeCalls41},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get", 314, {}, 0, 331, detail::kNativeCalls42},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set", 343, detail::kParameters43, 0, 362, detail::kNativeCalls43},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTableProxy_ExportLinetypeTable_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxyTypeConverter", u"ExportLinetypeTableProxy_ExportLinetypeTable_Creator", 0, {}, 0, 0, {}},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters70, 0, 49, detail::kNativeCalls70},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, {}, 0, 69, detail::kNativeCalls71},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters72, 0, 96, detail::kNativeCalls72},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters73, 0, 119, detail::kNativeCalls73},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, {}, 0, 139, detail::kNativeCalls74},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters75, 0, 166, detail::kNativeCalls75},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightTable_constructor", 0, {}, 0, 186, detail::kNativeCalls76},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::ExportLineweightKeyProxy", 0, {}, 198, 0, {}},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::ExportLineweightInfoProxy", 0, {}, 224, 0, {}},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ExportLineweightTableProxy", 0, {}, 251, 0, {}},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ExportLineweightTableProxy", 0, {}, 260, 0, {}},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"ExportLineweightTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::ExportLineweightTableIteratorProxy", 0, {}, 284, 0, {}},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get", 318, {}, 0, 335, detail::kNativeCalls82},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set", 347, detail::kParameters83, 0, 365, detail::kNativeCalls83},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get", 399, {}, 0, 416, detail::kNativeCalls84},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set", 428, detail::kParameters85, 0, 447, detail::kNativeCalls85},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get", 481, {}, 0, 497, detail::kNativeCalls86},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey", 509, detail::kParameters87, 0, 529, detail::kNativeCalls87},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo", 541, detail::kParameters88, 0, 561, detail::kNativeCalls88},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys", 573, {}, 0, 589, detail::kNativeCalls89},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues", 601, {}, 0, 617, detail::kNativeCalls90},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add", 629, detail::kParameters91, 0, 652, detail::kNativeCalls91},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove", 664, detail::kParameters92, 0, 683, detail::kNativeCalls92},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear", 695, {}, 0, 710, detail::kNativeCalls93},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal", 722, {}, 0, 738, detail::kNativeCalls94},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext", 790, {}, 0, 807, detail::kNativeCalls95},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone", 819, {}, 0, 836, detail::kNativeCalls96},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset", 848, {}, 0, 864, detail::kNativeCalls97},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey", 876, {}, 0, 893, detail::kNativeCalls98},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue", 905, {}, 0, 922, detail::kNativeCalls99},
     {u"Lineweight", u"ExportLineweightKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLineweightKeyProxyTypeConverter", u"APIExportLineweightKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKeyProxy_ExportLineweightKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightKeyProxyTypeConverter", u"ExportLineweightKeyProxy_ExportLineweightKey_Creator", 0, {}, 23, 0, {}},
     {u"Lineweight", u"ExportLineweightInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLineweightInfoProxyTypeConverter", u"APIExportLineweightInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfoProxy_ExportLineweightInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightInfoProxyTypeConverter", u"ExportLineweightInfoProxy_ExportLineweightInfo_Creator", 0, {}, 23, 0, {}},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters48, 0, 49, detail::kNativeCalls48},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, {}, 0, 69, detail::kNativeCalls49},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters50, 0, 96, detail::kNativeCalls50},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters51, 0, 119, detail::kNativeCalls51},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, {}, 0, 139, detail::kNativeCalls52},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters53, 0, 166, detail::kNativeCalls53},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::ExportPatternKeyProxy", 0, {}, 178, 0, {}},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::ExportPatternInfoProxy", 0, {}, 204, 0, {}},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get", 236, {}, 0, 253, detail::kNativeCalls56},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set", 265, detail::kParameters57, 0, 283, detail::kNativeCalls57},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get", 295, {}, 0, 312, detail::kNativeCalls58},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set", 324, detail::kParameters59, 0, 343, detail::kNativeCalls59},
-    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get", 377, {}, 0, 394, detail::kNativeCalls60},
-    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set", 406, detail::kParameters61, 0, 425, detail::kNativeCalls61},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTableProxy_ExportLineweightTable_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxyTypeConverter", u"ExportLineweightTableProxy_ExportLineweightTable_Creator", 0, {}, 0, 0, {}},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters105, 0, 52, detail::kNativeCalls105},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, {}, 0, 72, detail::kNativeCalls106},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters107, 0, 99, detail::kNativeCalls107},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters108, 0, 122, detail::kNativeCalls108},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, {}, 0, 142, detail::kNativeCalls109},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters110, 0, 169, detail::kNativeCalls110},
+    {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternTable_constructor", 0, {}, 0, 189, detail::kNativeCalls111},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::ExportPatternKeyProxy", 0, {}, 201, 0, {}},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::ExportPatternInfoProxy", 0, {}, 227, 0, {}},
+    {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ExportPatternTableProxy", 0, {}, 254, 0, {}},
+    {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ExportPatternTableProxy", 0, {}, 263, 0, {}},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"ExportPatternTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::ExportPatternTableIteratorProxy", 0, {}, 287, 0, {}},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get", 321, {}, 0, 338, detail::kNativeCalls117},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set", 350, detail::kParameters118, 0, 368, detail::kNativeCalls118},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get", 380, {}, 0, 397, detail::kNativeCalls119},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set", 409, detail::kParameters120, 0, 428, detail::kNativeCalls120},
+    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get", 462, {}, 0, 479, detail::kNativeCalls121},
+    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set", 491, detail::kParameters122, 0, 510, detail::kNativeCalls122},
+    {u"Pattern", u"ExportPatternTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get", 544, {}, 0, 560, detail::kNativeCalls123},
+    {u"Pattern", u"ExportPatternTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey", 572, detail::kParameters124, 0, 592, detail::kNativeCalls124},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo", 604, detail::kParameters125, 0, 624, detail::kNativeCalls125},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys", 636, {}, 0, 652, detail::kNativeCalls126},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues", 664, {}, 0, 680, detail::kNativeCalls127},
+    {u"Pattern", u"ExportPatternTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add", 692, detail::kParameters128, 0, 715, detail::kNativeCalls128},
+    {u"Pattern", u"ExportPatternTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove", 727, detail::kParameters129, 0, 746, detail::kNativeCalls129},
+    {u"Pattern", u"ExportPatternTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear", 758, {}, 0, 773, detail::kNativeCalls130},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal", 785, {}, 0, 801, detail::kNativeCalls131},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext", 853, {}, 0, 870, detail::kNativeCalls132},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone", 882, {}, 0, 899, detail::kNativeCalls133},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset", 911, {}, 0, 927, detail::kNativeCalls134},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey", 939, {}, 0, 956, detail::kNativeCalls135},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue", 968, {}, 0, 985, detail::kNativeCalls136},
     {u"Pattern", u"ExportPatternKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternKeyProxyTypeConverter", u"APIExportPatternKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy_ExportPatternKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternKeyProxyTypeConverter", u"ExportPatternKeyProxy_ExportPatternKey_Creator", 0, {}, 23, 0, {}},
     {u"Pattern", u"ExportPatternInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternInfoProxyTypeConverter", u"APIExportPatternInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfoProxy_ExportPatternInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternInfoProxyTypeConverter", u"ExportPatternInfoProxy_ExportPatternInfo_Creator", 0, {}, 23, 0, {}},
-    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, detail::kParameters66, 0, 52, detail::kNativeCalls66},
-    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, {}, 0, 72, detail::kNativeCalls67},
-    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, detail::kParameters68, 0, 100, detail::kNativeCalls68},
-    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, {}, 0, 120, detail::kNativeCalls69},
-    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerInfo_constructor", 0, {}, 0, 140, detail::kNativeCalls70},
+    {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTableProxy_ExportPatternTable_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxyTypeConverter", u"ExportPatternTableProxy_ExportPatternTable_Creator", 0, {}, 0, 0, {}},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, detail::kParameters142, 0, 52, detail::kNativeCalls142},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, {}, 0, 72, detail::kNativeCalls143},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, detail::kParameters144, 0, 100, detail::kNativeCalls144},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, {}, 0, 120, detail::kNativeCalls145},
+    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerInfo_constructor", 0, {}, 0, 140, detail::kNativeCalls146},
     {u"Layer", u"LayerModifierProxy", u"LayerModifierProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::LayerModifierProxy", 0, {}, 152, 0, {}},
     {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::ExportLayerKeyProxy", 0, {}, 172, 0, {}},
     {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ExportLayerInfoProxy", 0, {}, 192, 0, {}},
-    {u"Layer", u"LayerModifierProxy", u"ModifierType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get", 212, {}, 0, 229, detail::kNativeCalls74},
-    {u"Layer", u"LayerModifierProxy", u"ModifierType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set", 241, detail::kParameters75, 0, 259, detail::kNativeCalls75},
-    {u"Layer", u"LayerModifierProxy", u"Separator::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get", 271, {}, 0, 288, detail::kNativeCalls76},
-    {u"Layer", u"LayerModifierProxy", u"Separator::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set", 300, detail::kParameters77, 0, 319, detail::kNativeCalls77},
-    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get", 353, {}, 0, 370, detail::kNativeCalls78},
-    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set", 382, detail::kParameters79, 0, 401, detail::kNativeCalls79},
-    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get", 413, {}, 0, 430, detail::kNativeCalls80},
-    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set", 442, detail::kParameters81, 0, 461, detail::kNativeCalls81},
-    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get", 473, {}, 0, 490, detail::kNativeCalls82},
-    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set", 502, detail::kParameters83, 0, 520, detail::kNativeCalls83},
-    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get", 554, {}, 0, 571, detail::kNativeCalls84},
-    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set", 583, detail::kParameters85, 0, 601, detail::kNativeCalls85},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get", 613, {}, 0, 630, detail::kNativeCalls86},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set", 642, detail::kParameters87, 0, 661, detail::kNativeCalls87},
-    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get", 673, {}, 0, 690, detail::kNativeCalls88},
-    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set", 702, detail::kParameters89, 0, 721, detail::kNativeCalls89},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get", 733, {}, 0, 750, detail::kNativeCalls90},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set", 762, detail::kParameters91, 0, 781, detail::kNativeCalls91},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get", 793, {}, 0, 810, detail::kNativeCalls92},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set", 822, detail::kParameters93, 0, 840, detail::kNativeCalls93},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get", 852, {}, 0, 869, detail::kNativeCalls94},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set", 881, detail::kParameters95, 0, 899, detail::kNativeCalls95},
-    {u"Layer", u"ExportLayerInfoProxy", u"AddLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier", 911, detail::kParameters96, 0, 931, detail::kNativeCalls96},
-    {u"Layer", u"ExportLayerInfoProxy", u"AddCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier", 943, detail::kParameters97, 0, 963, detail::kNativeCalls97},
-    {u"Layer", u"ExportLayerInfoProxy", u"RemoveLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier", 975, detail::kParameters98, 0, 995, detail::kNativeCalls98},
-    {u"Layer", u"ExportLayerInfoProxy", u"RemoveCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier", 1007, detail::kParameters99, 0, 1027, detail::kNativeCalls99},
-    {u"Layer", u"ExportLayerInfoProxy", u"ClearLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers", 1039, {}, 0, 1055, detail::kNativeCalls100},
-    {u"Layer", u"ExportLayerInfoProxy", u"ClearCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers", 1067, {}, 0, 1083, detail::kNativeCalls101},
-    {u"Layer", u"ExportLayerInfoProxy", u"GetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers", 1095, {}, 0, 1112, detail::kNativeCalls102},
-    {u"Layer", u"ExportLayerInfoProxy", u"GetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers", 1124, {}, 0, 1141, detail::kNativeCalls103},
-    {u"Layer", u"ExportLayerInfoProxy", u"SetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers", 1153, detail::kParameters104, 0, 1172, detail::kNativeCalls104},
-    {u"Layer", u"ExportLayerInfoProxy", u"SetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers", 1184, detail::kParameters105, 0, 1203, detail::kNativeCalls105},
+    {u"Layer", u"LayerModifierProxy", u"ModifierType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get", 212, {}, 0, 229, detail::kNativeCalls150},
+    {u"Layer", u"LayerModifierProxy", u"ModifierType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set", 241, detail::kParameters151, 0, 259, detail::kNativeCalls151},
+    {u"Layer", u"LayerModifierProxy", u"Separator::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get", 271, {}, 0, 288, detail::kNativeCalls152},
+    {u"Layer", u"LayerModifierProxy", u"Separator::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set", 300, detail::kParameters153, 0, 319, detail::kNativeCalls153},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get", 353, {}, 0, 370, detail::kNativeCalls154},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set", 382, detail::kParameters155, 0, 401, detail::kNativeCalls155},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get", 413, {}, 0, 430, detail::kNativeCalls156},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set", 442, detail::kParameters157, 0, 461, detail::kNativeCalls157},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get", 473, {}, 0, 490, detail::kNativeCalls158},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set", 502, detail::kParameters159, 0, 520, detail::kNativeCalls159},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get", 554, {}, 0, 571, detail::kNativeCalls160},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set", 583, detail::kParameters161, 0, 601, detail::kNativeCalls161},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get", 613, {}, 0, 630, detail::kNativeCalls162},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set", 642, detail::kParameters163, 0, 661, detail::kNativeCalls163},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get", 673, {}, 0, 690, detail::kNativeCalls164},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set", 702, detail::kParameters165, 0, 721, detail::kNativeCalls165},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get", 733, {}, 0, 750, detail::kNativeCalls166},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set", 762, detail::kParameters167, 0, 781, detail::kNativeCalls167},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get", 793, {}, 0, 810, detail::kNativeCalls168},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set", 822, detail::kParameters169, 0, 840, detail::kNativeCalls169},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get", 852, {}, 0, 869, detail::kNativeCalls170},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set", 881, detail::kParameters171, 0, 899, detail::kNativeCalls171},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier", 911, detail::kParameters172, 0, 931, detail::kNativeCalls172},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier", 943, detail::kParameters173, 0, 963, detail::kNativeCalls173},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier", 975, detail::kParameters174, 0, 995, detail::kNativeCalls174},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier", 1007, detail::kParameters175, 0, 1027, detail::kNativeCalls175},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers", 1039, {}, 0, 1055, detail::kNativeCalls176},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers", 1067, {}, 0, 1083, detail::kNativeCalls177},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers", 1095, {}, 0, 1112, detail::kNativeCalls178},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers", 1124, {}, 0, 1141, detail::kNativeCalls179},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers", 1153, detail::kParameters180, 0, 1172, detail::kNativeCalls180},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers", 1184, detail::kParameters181, 0, 1203, detail::kNativeCalls181},
     {u"Layer", u"LayerModifierProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APILayerModifierProxyTypeConverter", u"APILayerModifierProxyTypeConverter::ManagedToNative", 0, {}, 38, 0, {}},
     {u"Layer", u"ExportLayerKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerKeyProxyTypeConverter", u"APIExportLayerKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Layer", u"ExportLayerInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerInfoProxyTypeConverter", u"APIExportLayerInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
