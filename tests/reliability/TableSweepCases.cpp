@@ -1,4 +1,4 @@
-// Sweep cases of the tables and iterators of the four simple families. Each works on a table
+// Sweep cases of the tables and iterators of the five families. Each works on a table
 // holding one mapping, so a list result makes one element copy; iterators stand on it.
 #include "SweepCase.h"
 #include "TableFamilies.h"
@@ -109,6 +109,7 @@ void addTableCases(SweepCases& cases) {
     addFamily<LinetypeTables>(cases);
     addFamily<LineweightTables>(cases);
     addFamily<PatternTables>(cases);
+    addFamily<LayerTables>(cases);
 }
 
 } // namespace reliability
