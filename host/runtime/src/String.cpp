@@ -1,4 +1,5 @@
 // host::String: counted immutable buffers, comparison helpers, UTF-8 and printing.
+#include "OutOfMemory.h"
 #include "Utf.h"
 
 #include <atomic>
@@ -42,7 +43,8 @@ String String::allocate(std::size_t length, char16_t*& units) {
         units = nullptr;
         return result;
     }
-    void* storage = ::operator new(sizeof(BufferHeader) + (length + 1) * sizeof(char16_t));
+    void* storage = detail::orOutOfMemory(
+        [&] { return ::operator new(sizeof(BufferHeader) + (length + 1) * sizeof(char16_t)); });
     auto* header = new (storage) BufferHeader{1};
     units = reinterpret_cast<char16_t*>(reinterpret_cast<unsigned char*>(header) +
                                         sizeof(BufferHeader));
@@ -97,11 +99,12 @@ void String::swap(String& other) noexcept {
 }
 
 std::string String::ToUtf8() const {
-    return detail::utf16ToUtf8(View());
+    return detail::orOutOfMemory([&] { return detail::utf16ToUtf8(View()); });
 }
 
 String String::FromUtf8(std::string_view text) {
-    return String(std::u16string_view(detail::utf8ToUtf16(text)));
+    return String(
+        std::u16string_view(detail::orOutOfMemory([&] { return detail::utf8ToUtf16(text); })));
 }
 
 String String::Concat(std::initializer_list<std::u16string_view> parts) {
