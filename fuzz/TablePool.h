@@ -307,8 +307,7 @@ private:
                               disagree(m_tableClass + ": as many keys as values");
                           }
                           for (std::int32_t i = 0; i < keys.Count(); ++i) {
-                              read.emplace_back(F::keyClass().get(keys[i]),
-                                                F::readInfo(values[i]));
+                              read.emplace_back(F::keyClass().get(keys[i]), F::readInfo(values[i]));
                           }
                       }),
                       Outcome::returned());

@@ -34,6 +34,7 @@ void round(std::uint32_t seed) {
         churnOwnTable<LinetypeTables>(4, !dispose);
         churnOwnTable<LineweightTables>(4, dispose);
         churnOwnTable<PatternTables>(4, !dispose);
+        churnOwnTable<LayerTables>(4, dispose);
     }
     host::GC::WaitForPendingFinalizers();
 } // the application empties its hospice as it goes
