@@ -216,8 +216,9 @@ ModifierTypeProxy LayerModifierProxy::ModifierType() const
             ::LayerModifier* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const ::ModifierType::Enum result_native = target->getModifierType();
+            ModifierTypeProxy result = static_cast<ModifierTypeProxy>(result_native);
             host::GC::KeepAlive(pins);
-            return static_cast<ModifierTypeProxy>(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -275,8 +276,9 @@ host::String LayerModifierProxy::Separator() const
             ::LayerModifier* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getSeparator();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -357,8 +359,9 @@ host::String ExportLayerKeyProxy::CategoryName() const
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getCategoryName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -417,8 +420,9 @@ host::String ExportLayerKeyProxy::SubCategoryName() const
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getSubCategoryName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -477,8 +481,9 @@ SpecialTypeProxy ExportLayerKeyProxy::SpecialType() const
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const ::SpecialType::Enum result_native = target->getSpecialType();
+            SpecialTypeProxy result = static_cast<SpecialTypeProxy>(result_native);
             host::GC::KeepAlive(pins);
-            return static_cast<SpecialTypeProxy>(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -558,8 +563,9 @@ LayerCategoryTypeProxy ExportLayerInfoProxy::CategoryType() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const ::LayerCategoryType::Enum result_native = target->getCategoryType();
+            LayerCategoryTypeProxy result = static_cast<LayerCategoryTypeProxy>(result_native);
             host::GC::KeepAlive(pins);
-            return static_cast<LayerCategoryTypeProxy>(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -617,8 +623,9 @@ host::String ExportLayerInfoProxy::ColorName() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getColorName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -677,8 +684,9 @@ host::String ExportLayerInfoProxy::LayerName() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getLayerName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -737,8 +745,9 @@ host::String ExportLayerInfoProxy::CutLayerName() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getCutLayerName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -797,8 +806,9 @@ std::int32_t ExportLayerInfoProxy::ColorNumber() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const std::int32_t result_native = target->getColorNumber();
+            std::int32_t result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -856,8 +866,9 @@ std::int32_t ExportLayerInfoProxy::CutColorNumber() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const std::int32_t result_native = target->getCutColorNumber();
+            std::int32_t result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1099,8 +1110,9 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetLayerModifiers() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             ArrReturn<::LayerModifier> result_native = target->getLayerModifiers();
+            host::IList<LayerModifierProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1128,8 +1140,9 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetCutLayerModifiers() con
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             ArrReturn<::LayerModifier> result_native = target->getCutLayerModifiers();
+            host::IList<LayerModifierProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
