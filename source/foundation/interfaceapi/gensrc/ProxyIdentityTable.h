@@ -286,105 +286,133 @@ inline constexpr std::string_view kNativeCalls134[] = {"ExportPatternTableIterat
 inline constexpr std::string_view kNativeCalls135[] = {"ExportPatternTableIterator::getKey()"};
 inline constexpr std::string_view kNativeCalls136[] = {"ExportPatternTableIterator::getValue()"};
 inline constexpr ParameterRecord kParameters142[] = {
-    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 38},
-    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 41},
+    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 39},
+    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 42},
 };
 inline constexpr std::string_view kNativeCalls142[] = {"LayerModifier::LayerModifier(ModifierType::Enum, const AString&)"};
 inline constexpr std::string_view kNativeCalls143[] = {"LayerModifier::LayerModifier()"};
 inline constexpr ParameterRecord kParameters144[] = {
-    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 84},
-    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 87},
-    {u"num", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 89},
+    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 85},
+    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 88},
+    {u"num", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 90},
 };
 inline constexpr std::string_view kNativeCalls144[] = {"ExportLayerKey::ExportLayerKey(const AString&, const AString&, SpecialType::Enum)"};
 inline constexpr std::string_view kNativeCalls145[] = {"ExportLayerKey::ExportLayerKey()"};
 inline constexpr std::string_view kNativeCalls146[] = {"ExportLayerInfo::ExportLayerInfo()"};
-inline constexpr std::string_view kNativeCalls150[] = {"LayerModifier::getModifierType()"};
-inline constexpr ParameterRecord kParameters151[] = {
-    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 246},
+inline constexpr std::string_view kNativeCalls147[] = {"ExportLayerTable::ExportLayerTable()"};
+inline constexpr std::string_view kNativeCalls153[] = {"LayerModifier::getModifierType()"};
+inline constexpr ParameterRecord kParameters154[] = {
+    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 319},
 };
-inline constexpr std::string_view kNativeCalls151[] = {"LayerModifier::setModifierType(ModifierType::Enum)"};
-inline constexpr std::string_view kNativeCalls152[] = {"LayerModifier::getSeparator()"};
-inline constexpr ParameterRecord kParameters153[] = {
-    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 307},
+inline constexpr std::string_view kNativeCalls154[] = {"LayerModifier::setModifierType(ModifierType::Enum)"};
+inline constexpr std::string_view kNativeCalls155[] = {"LayerModifier::getSeparator()"};
+inline constexpr ParameterRecord kParameters156[] = {
+    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 380},
 };
-inline constexpr std::string_view kNativeCalls153[] = {"LayerModifier::setSeparator(AString)"};
-inline constexpr std::string_view kNativeCalls154[] = {"ExportLayerKey::getCategoryName()"};
-inline constexpr ParameterRecord kParameters155[] = {
-    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 390},
+inline constexpr std::string_view kNativeCalls156[] = {"LayerModifier::setSeparator(AString)"};
+inline constexpr std::string_view kNativeCalls157[] = {"ExportLayerKey::getCategoryName()"};
+inline constexpr ParameterRecord kParameters158[] = {
+    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 463},
 };
-inline constexpr std::string_view kNativeCalls155[] = {"ExportLayerKey::setCategoryName(AString)"};
-inline constexpr std::string_view kNativeCalls156[] = {"ExportLayerKey::getSubCategoryName()"};
-inline constexpr ParameterRecord kParameters157[] = {
-    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 451},
+inline constexpr std::string_view kNativeCalls158[] = {"ExportLayerKey::setCategoryName(AString)"};
+inline constexpr std::string_view kNativeCalls159[] = {"ExportLayerKey::getSubCategoryName()"};
+inline constexpr ParameterRecord kParameters160[] = {
+    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 524},
 };
-inline constexpr std::string_view kNativeCalls157[] = {"ExportLayerKey::setSubCategoryName(AString)"};
-inline constexpr std::string_view kNativeCalls158[] = {"ExportLayerKey::getSpecialType()"};
-inline constexpr ParameterRecord kParameters159[] = {
-    {u"specialType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 511},
+inline constexpr std::string_view kNativeCalls160[] = {"ExportLayerKey::setSubCategoryName(AString)"};
+inline constexpr std::string_view kNativeCalls161[] = {"ExportLayerKey::getSpecialType()"};
+inline constexpr ParameterRecord kParameters162[] = {
+    {u"specialType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 584},
 };
-inline constexpr std::string_view kNativeCalls159[] = {"ExportLayerKey::setSpecialType(SpecialType::Enum)"};
-inline constexpr std::string_view kNativeCalls160[] = {"ExportLayerInfo::getCategoryType()"};
-inline constexpr ParameterRecord kParameters161[] = {
-    {u"categoryType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 593},
+inline constexpr std::string_view kNativeCalls162[] = {"ExportLayerKey::setSpecialType(SpecialType::Enum)"};
+inline constexpr std::string_view kNativeCalls163[] = {"ExportLayerInfo::getCategoryType()"};
+inline constexpr ParameterRecord kParameters164[] = {
+    {u"categoryType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 666},
 };
-inline constexpr std::string_view kNativeCalls161[] = {"ExportLayerInfo::setCategoryType(LayerCategoryType::Enum)"};
-inline constexpr std::string_view kNativeCalls162[] = {"ExportLayerInfo::getColorName()"};
-inline constexpr ParameterRecord kParameters163[] = {
-    {u"colorName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 654},
+inline constexpr std::string_view kNativeCalls164[] = {"ExportLayerInfo::setCategoryType(LayerCategoryType::Enum)"};
+inline constexpr std::string_view kNativeCalls165[] = {"ExportLayerInfo::getColorName()"};
+inline constexpr ParameterRecord kParameters166[] = {
+    {u"colorName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 727},
 };
-inline constexpr std::string_view kNativeCalls163[] = {"ExportLayerInfo::setColorName(AString)"};
-inline constexpr std::string_view kNativeCalls164[] = {"ExportLayerInfo::getLayerName()"};
-inline constexpr ParameterRecord kParameters165[] = {
-    {u"layerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 715},
+inline constexpr std::string_view kNativeCalls166[] = {"ExportLayerInfo::setColorName(AString)"};
+inline constexpr std::string_view kNativeCalls167[] = {"ExportLayerInfo::getLayerName()"};
+inline constexpr ParameterRecord kParameters168[] = {
+    {u"layerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 788},
 };
-inline constexpr std::string_view kNativeCalls165[] = {"ExportLayerInfo::setLayerName(AString)"};
-inline constexpr std::string_view kNativeCalls166[] = {"ExportLayerInfo::getCutLayerName()"};
-inline constexpr ParameterRecord kParameters167[] = {
-    {u"cutLayerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 776},
+inline constexpr std::string_view kNativeCalls168[] = {"ExportLayerInfo::setLayerName(AString)"};
+inline constexpr std::string_view kNativeCalls169[] = {"ExportLayerInfo::getCutLayerName()"};
+inline constexpr ParameterRecord kParameters170[] = {
+    {u"cutLayerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 849},
 };
-inline constexpr std::string_view kNativeCalls167[] = {"ExportLayerInfo::setCutLayerName(AString)"};
-inline constexpr std::string_view kNativeCalls168[] = {"ExportLayerInfo::getColorNumber()"};
-inline constexpr ParameterRecord kParameters169[] = {
-    {u"colorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 836},
-};
-inline constexpr std::string_view kNativeCalls169[] = {"ExportLayerInfo::setColorNumber(std::int32_t)"};
-inline constexpr std::string_view kNativeCalls170[] = {"ExportLayerInfo::getCutColorNumber()"};
-inline constexpr ParameterRecord kParameters171[] = {
-    {u"cutColorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 896},
-};
-inline constexpr std::string_view kNativeCalls171[] = {"ExportLayerInfo::setCutColorNumber(std::int32_t)"};
+inline constexpr std::string_view kNativeCalls170[] = {"ExportLayerInfo::setCutLayerName(AString)"};
+inline constexpr std::string_view kNativeCalls171[] = {"ExportLayerInfo::getColorNumber()"};
 inline constexpr ParameterRecord kParameters172[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 927},
+    {u"colorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 909},
 };
-inline constexpr std::string_view kNativeCalls172[] = {"ExportLayerInfo::addLayerModifier(const LayerModifier&)"};
-inline constexpr ParameterRecord kParameters173[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 959},
-};
-inline constexpr std::string_view kNativeCalls173[] = {"ExportLayerInfo::addCutLayerModifier(const LayerModifier&)"};
+inline constexpr std::string_view kNativeCalls172[] = {"ExportLayerInfo::setColorNumber(std::int32_t)"};
+inline constexpr std::string_view kNativeCalls173[] = {"ExportLayerInfo::getCutColorNumber()"};
 inline constexpr ParameterRecord kParameters174[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 991},
+    {u"cutColorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 969},
 };
-inline constexpr std::string_view kNativeCalls174[] = {"ExportLayerInfo::removeLayerModifier(const LayerModifier&)"};
+inline constexpr std::string_view kNativeCalls174[] = {"ExportLayerInfo::setCutColorNumber(std::int32_t)"};
 inline constexpr ParameterRecord kParameters175[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1023},
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1000},
 };
-inline constexpr std::string_view kNativeCalls175[] = {"ExportLayerInfo::removeCutLayerModifier(const LayerModifier&)"};
-inline constexpr std::string_view kNativeCalls176[] = {"ExportLayerInfo::clearLayerModifiers()"};
-inline constexpr std::string_view kNativeCalls177[] = {"ExportLayerInfo::clearCutLayerModifiers()"};
-inline constexpr std::string_view kNativeCalls178[] = {"ExportLayerInfo::getLayerModifiers()", "LayerModifier::copy() const"};
-inline constexpr std::string_view kNativeCalls179[] = {"ExportLayerInfo::getCutLayerModifiers()", "LayerModifier::copy() const"};
-inline constexpr ParameterRecord kParameters180[] = {
-    {u"layermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1171},
+inline constexpr std::string_view kNativeCalls175[] = {"ExportLayerInfo::addLayerModifier(const LayerModifier&)"};
+inline constexpr ParameterRecord kParameters176[] = {
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1032},
 };
-inline constexpr std::string_view kNativeCalls180[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setLayerModifiers(const Arr<LayerModifier>&)"};
-inline constexpr ParameterRecord kParameters181[] = {
-    {u"cutLayermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1202},
+inline constexpr std::string_view kNativeCalls176[] = {"ExportLayerInfo::addCutLayerModifier(const LayerModifier&)"};
+inline constexpr ParameterRecord kParameters177[] = {
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1064},
 };
-inline constexpr std::string_view kNativeCalls181[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setCutLayerModifiers(const Arr<LayerModifier>&)"};
+inline constexpr std::string_view kNativeCalls177[] = {"ExportLayerInfo::removeLayerModifier(const LayerModifier&)"};
+inline constexpr ParameterRecord kParameters178[] = {
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1096},
+};
+inline constexpr std::string_view kNativeCalls178[] = {"ExportLayerInfo::removeCutLayerModifier(const LayerModifier&)"};
+inline constexpr std::string_view kNativeCalls179[] = {"ExportLayerInfo::clearLayerModifiers()"};
+inline constexpr std::string_view kNativeCalls180[] = {"ExportLayerInfo::clearCutLayerModifiers()"};
+inline constexpr std::string_view kNativeCalls181[] = {"ExportLayerInfo::getLayerModifiers()", "LayerModifier::copy() const"};
+inline constexpr std::string_view kNativeCalls182[] = {"ExportLayerInfo::getCutLayerModifiers()", "LayerModifier::copy() const"};
+inline constexpr ParameterRecord kParameters183[] = {
+    {u"layermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1244},
+};
+inline constexpr std::string_view kNativeCalls183[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setLayerModifiers(const Arr<LayerModifier>&)"};
+inline constexpr ParameterRecord kParameters184[] = {
+    {u"cutLayermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1275},
+};
+inline constexpr std::string_view kNativeCalls184[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setCutLayerModifiers(const Arr<LayerModifier>&)"};
+inline constexpr std::string_view kNativeCalls185[] = {"ExportLayerTable::getCount()"};
+inline constexpr ParameterRecord kParameters186[] = {
+    {u"exportlayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1358},
+};
+inline constexpr std::string_view kNativeCalls186[] = {"ExportLayerTable::containsKey(const ExportLayerKey&)"};
+inline constexpr ParameterRecord kParameters187[] = {
+    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1392},
+};
+inline constexpr std::string_view kNativeCalls187[] = {"ExportLayerTable::getExportLayerInfo(const ExportLayerKey&)"};
+inline constexpr std::string_view kNativeCalls188[] = {"ExportLayerTable::getKeys()", "ExportLayerKey::copy() const"};
+inline constexpr std::string_view kNativeCalls189[] = {"ExportLayerTable::getValues()", "ExportLayerInfo::copy() const"};
+inline constexpr ParameterRecord kParameters190[] = {
+    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1486},
+    {u"exportLayerInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1490},
+};
+inline constexpr std::string_view kNativeCalls190[] = {"ExportLayerTable::add(const ExportLayerKey&, const ExportLayerInfo&)"};
+inline constexpr ParameterRecord kParameters191[] = {
+    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1522},
+};
+inline constexpr std::string_view kNativeCalls191[] = {"ExportLayerTable::remove(const ExportLayerKey&)"};
+inline constexpr std::string_view kNativeCalls192[] = {"ExportLayerTable::clear()"};
+inline constexpr std::string_view kNativeCalls193[] = {"ExportLayerTable::getExportLayerTableIterator()", "ExportLayerTableIterator::copy() const"};
+inline constexpr std::string_view kNativeCalls194[] = {"ExportLayerTableIterator::moveNext()"};
+inline constexpr std::string_view kNativeCalls195[] = {"ExportLayerTableIterator::isDone()"};
+inline constexpr std::string_view kNativeCalls196[] = {"ExportLayerTableIterator::reset()"};
+inline constexpr std::string_view kNativeCalls197[] = {"ExportLayerTableIterator::getKey()"};
+inline constexpr std::string_view kNativeCalls198[] = {"ExportLayerTableIterator::getValue()"};
 } // namespace detail
 
-inline constexpr std::array<Operation, 185> kOperations = {{
+inline constexpr std::array<Operation, 202> kOperations = {{
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters0, 0, 50, detail::kNativeCalls0},
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, {}, 0, 70, detail::kNativeCalls1},
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters2, 0, 97, detail::kNativeCalls2},
@@ -527,46 +555,63 @@ inline constexpr std::array<Operation, 185> kOperations = {{
     {u"Pattern", u"ExportPatternInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternInfoProxyTypeConverter", u"APIExportPatternInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfoProxy_ExportPatternInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternInfoProxyTypeConverter", u"ExportPatternInfoProxy_ExportPatternInfo_Creator", 0, {}, 23, 0, {}},
     {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTableProxy_ExportPatternTable_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxyTypeConverter", u"ExportPatternTableProxy_ExportPatternTable_Creator", 0, {}, 0, 0, {}},
-    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, detail::kParameters142, 0, 52, detail::kNativeCalls142},
-    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, {}, 0, 72, detail::kNativeCalls143},
-    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, detail::kParameters144, 0, 100, detail::kNativeCalls144},
-    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, {}, 0, 120, detail::kNativeCalls145},
-    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerInfo_constructor", 0, {}, 0, 140, detail::kNativeCalls146},
-    {u"Layer", u"LayerModifierProxy", u"LayerModifierProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::LayerModifierProxy", 0, {}, 152, 0, {}},
-    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::ExportLayerKeyProxy", 0, {}, 172, 0, {}},
-    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ExportLayerInfoProxy", 0, {}, 192, 0, {}},
-    {u"Layer", u"LayerModifierProxy", u"ModifierType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get", 212, {}, 0, 230, detail::kNativeCalls150},
-    {u"Layer", u"LayerModifierProxy", u"ModifierType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set", 242, detail::kParameters151, 0, 260, detail::kNativeCalls151},
-    {u"Layer", u"LayerModifierProxy", u"Separator::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get", 272, {}, 0, 290, detail::kNativeCalls152},
-    {u"Layer", u"LayerModifierProxy", u"Separator::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set", 302, detail::kParameters153, 0, 321, detail::kNativeCalls153},
-    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get", 355, {}, 0, 373, detail::kNativeCalls154},
-    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set", 385, detail::kParameters155, 0, 404, detail::kNativeCalls155},
-    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get", 416, {}, 0, 434, detail::kNativeCalls156},
-    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set", 446, detail::kParameters157, 0, 465, detail::kNativeCalls157},
-    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get", 477, {}, 0, 495, detail::kNativeCalls158},
-    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set", 507, detail::kParameters159, 0, 525, detail::kNativeCalls159},
-    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get", 559, {}, 0, 577, detail::kNativeCalls160},
-    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set", 589, detail::kParameters161, 0, 607, detail::kNativeCalls161},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get", 619, {}, 0, 637, detail::kNativeCalls162},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set", 649, detail::kParameters163, 0, 668, detail::kNativeCalls163},
-    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get", 680, {}, 0, 698, detail::kNativeCalls164},
-    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set", 710, detail::kParameters165, 0, 729, detail::kNativeCalls165},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get", 741, {}, 0, 759, detail::kNativeCalls166},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set", 771, detail::kParameters167, 0, 790, detail::kNativeCalls167},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get", 802, {}, 0, 820, detail::kNativeCalls168},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set", 832, detail::kParameters169, 0, 850, detail::kNativeCalls169},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get", 862, {}, 0, 880, detail::kNativeCalls170},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set", 892, detail::kParameters171, 0, 910, detail::kNativeCalls171},
-    {u"Layer", u"ExportLayerInfoProxy", u"AddLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier", 922, detail::kParameters172, 0, 942, detail::kNativeCalls172},
-    {u"Layer", u"ExportLayerInfoProxy", u"AddCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier", 954, detail::kParameters173, 0, 974, detail::kNativeCalls173},
-    {u"Layer", u"ExportLayerInfoProxy", u"RemoveLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier", 986, detail::kParameters174, 0, 1006, detail::kNativeCalls174},
-    {u"Layer", u"ExportLayerInfoProxy", u"RemoveCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier", 1018, detail::kParameters175, 0, 1038, detail::kNativeCalls175},
-    {u"Layer", u"ExportLayerInfoProxy", u"ClearLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers", 1050, {}, 0, 1066, detail::kNativeCalls176},
-    {u"Layer", u"ExportLayerInfoProxy", u"ClearCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers", 1078, {}, 0, 1094, detail::kNativeCalls177},
-    {u"Layer", u"ExportLayerInfoProxy", u"GetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers", 1106, {}, 0, 1124, detail::kNativeCalls178},
-    {u"Layer", u"ExportLayerInfoProxy", u"GetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers", 1136, {}, 0, 1154, detail::kNativeCalls179},
-    {u"Layer", u"ExportLayerInfoProxy", u"SetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers", 1166, detail::kParameters180, 0, 1185, detail::kNativeCalls180},
-    {u"Layer", u"ExportLayerInfoProxy", u"SetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers", 1197, detail::kParameters181, 0, 1216, detail::kNativeCalls181},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, detail::kParameters142, 0, 53, detail::kNativeCalls142},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, {}, 0, 73, detail::kNativeCalls143},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, detail::kParameters144, 0, 101, detail::kNativeCalls144},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, {}, 0, 121, detail::kNativeCalls145},
+    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerInfo_constructor", 0, {}, 0, 141, detail::kNativeCalls146},
+    {u"Layer", u"ExportLayerTableProxy", u"ExportLayerTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerTable_constructor", 0, {}, 0, 161, detail::kNativeCalls147},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifierProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::LayerModifierProxy", 0, {}, 173, 0, {}},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::ExportLayerKeyProxy", 0, {}, 193, 0, {}},
+    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ExportLayerInfoProxy", 0, {}, 213, 0, {}},
+    {u"Layer", u"ExportLayerTableProxy", u"ExportLayerTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ExportLayerTableProxy", 0, {}, 227, 0, {}},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"ExportLayerTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::ExportLayerTableIteratorProxy", 0, {}, 251, 0, {}},
+    {u"Layer", u"LayerModifierProxy", u"ModifierType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get", 285, {}, 0, 303, detail::kNativeCalls153},
+    {u"Layer", u"LayerModifierProxy", u"ModifierType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set", 315, detail::kParameters154, 0, 333, detail::kNativeCalls154},
+    {u"Layer", u"LayerModifierProxy", u"Separator::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get", 345, {}, 0, 363, detail::kNativeCalls155},
+    {u"Layer", u"LayerModifierProxy", u"Separator::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set", 375, detail::kParameters156, 0, 394, detail::kNativeCalls156},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get", 428, {}, 0, 446, detail::kNativeCalls157},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set", 458, detail::kParameters158, 0, 477, detail::kNativeCalls158},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get", 489, {}, 0, 507, detail::kNativeCalls159},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set", 519, detail::kParameters160, 0, 538, detail::kNativeCalls160},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get", 550, {}, 0, 568, detail::kNativeCalls161},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set", 580, detail::kParameters162, 0, 598, detail::kNativeCalls162},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get", 632, {}, 0, 650, detail::kNativeCalls163},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set", 662, detail::kParameters164, 0, 680, detail::kNativeCalls164},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get", 692, {}, 0, 710, detail::kNativeCalls165},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set", 722, detail::kParameters166, 0, 741, detail::kNativeCalls166},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get", 753, {}, 0, 771, detail::kNativeCalls167},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set", 783, detail::kParameters168, 0, 802, detail::kNativeCalls168},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get", 814, {}, 0, 832, detail::kNativeCalls169},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set", 844, detail::kParameters170, 0, 863, detail::kNativeCalls170},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get", 875, {}, 0, 893, detail::kNativeCalls171},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set", 905, detail::kParameters172, 0, 923, detail::kNativeCalls172},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get", 935, {}, 0, 953, detail::kNativeCalls173},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set", 965, detail::kParameters174, 0, 983, detail::kNativeCalls174},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier", 995, detail::kParameters175, 0, 1015, detail::kNativeCalls175},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier", 1027, detail::kParameters176, 0, 1047, detail::kNativeCalls176},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier", 1059, detail::kParameters177, 0, 1079, detail::kNativeCalls177},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier", 1091, detail::kParameters178, 0, 1111, detail::kNativeCalls178},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers", 1123, {}, 0, 1139, detail::kNativeCalls179},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers", 1151, {}, 0, 1167, detail::kNativeCalls180},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers", 1179, {}, 0, 1197, detail::kNativeCalls181},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers", 1209, {}, 0, 1227, detail::kNativeCalls182},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers", 1239, detail::kParameters183, 0, 1258, detail::kNativeCalls183},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers", 1270, detail::kParameters184, 0, 1289, detail::kNativeCalls184},
+    {u"Layer", u"ExportLayerTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Count::get", 1323, {}, 0, 1341, detail::kNativeCalls185},
+    {u"Layer", u"ExportLayerTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey", 1353, detail::kParameters186, 0, 1375, detail::kNativeCalls186},
+    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo", 1387, detail::kParameters187, 0, 1409, detail::kNativeCalls187},
+    {u"Layer", u"ExportLayerTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetKeys", 1421, {}, 0, 1439, detail::kNativeCalls188},
+    {u"Layer", u"ExportLayerTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetValues", 1451, {}, 0, 1469, detail::kNativeCalls189},
+    {u"Layer", u"ExportLayerTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add", 1481, detail::kParameters190, 0, 1505, detail::kNativeCalls190},
+    {u"Layer", u"ExportLayerTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove", 1517, detail::kParameters191, 0, 1537, detail::kNativeCalls191},
+    {u"Layer", u"ExportLayerTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Clear", 1549, {}, 0, 1565, detail::kNativeCalls192},
+    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerTableIteratorInternal", 1577, {}, 0, 1595, detail::kNativeCalls193},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::MoveNext", 1647, {}, 0, 1665, detail::kNativeCalls194},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::IsDone", 1677, {}, 0, 1695, detail::kNativeCalls195},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::Reset", 1707, {}, 0, 1723, detail::kNativeCalls196},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetKey", 1735, {}, 0, 1753, detail::kNativeCalls197},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetValue", 1765, {}, 0, 1783, detail::kNativeCalls198},
     {u"Layer", u"LayerModifierProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APILayerModifierProxyTypeConverter", u"APILayerModifierProxyTypeConverter::ManagedToNative", 0, {}, 38, 0, {}},
     {u"Layer", u"ExportLayerKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerKeyProxyTypeConverter", u"APIExportLayerKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Layer", u"ExportLayerInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerInfoProxyTypeConverter", u"APIExportLayerInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
