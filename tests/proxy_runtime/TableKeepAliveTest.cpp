@@ -89,7 +89,7 @@ void expectKeptAlive(const char* name, Uses uses, Call call) {
 
 template <class F>
 class TableKeepAlive : public ::testing::Test {};
-TYPED_TEST_SUITE(TableKeepAlive, TableFamilies, TableFamilyName);
+TYPED_TEST_SUITE(TableKeepAlive, AllTableFamilies, TableFamilyName);
 
 // Each call goes through a copy of the caller's handle, as an expression would; the hook then
 // clears the caller's own.
