@@ -1,98 +1,45 @@
-// Each proxy operation beside the native call it wraps; bench/ratios.py prints the ratios.
-// Names pair up as Native/<operation> and Proxy/<operation>.
-#include <interfaceapi/InterfaceAPI.h>
-#include <interface/Interface.h>
+// Times each pair of bench/Pairs.h in one run: Native/<operation> beside Proxy/<operation>,
+// and Copy/<operation> for the value's own copy where a pair has one. bench/ratios.py prints
+// the ratios.
+#include "Pairs.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdint>
+#include <string>
 
 namespace {
 
-using namespace Tavenor::Oskera::Proxy::DB;
-
-void Native_GetString(benchmark::State& state) {
-    const ExportFontKey key(AString(u"Arial"));
+template <class Pair, void (*Call)(typename Pair::Fixture&)>
+void run(benchmark::State& state) {
+    typename Pair::Fixture fixture;
     for (auto _ : state) {
-        AString name = key.getOriginalFontName();
-        benchmark::DoNotOptimize(name);
-    }
-}
-void Proxy_GetString(benchmark::State& state) {
-    const ExportFontKeyProxy key = host::gcnew<ExportFontKeyProxy>(host::String(u"Arial"));
-    for (auto _ : state) {
-        host::String name = key.OriginalFontName();
-        benchmark::DoNotOptimize(name);
+        Call(fixture);
     }
 }
 
-void Native_SetString(benchmark::State& state) {
-    ExportFontKey key;
-    const AString name(u"Times New Roman");
-    for (auto _ : state) {
-        key.setOriginalFontName(name);
-        benchmark::ClobberMemory();
-    }
-}
-void Proxy_SetString(benchmark::State& state) {
-    const ExportFontKeyProxy key = host::gcnew<ExportFontKeyProxy>();
-    const host::String name(u"Times New Roman");
-    for (auto _ : state) {
-        key.OriginalFontName(name);
-        benchmark::ClobberMemory();
+template <class Pair>
+void registerPair() {
+    const std::string name = Pair::name;
+    benchmark::RegisterBenchmark(("Native/" + name).c_str(), run<Pair, &Pair::native>);
+    benchmark::RegisterBenchmark(("Proxy/" + name).c_str(), run<Pair, &Pair::proxy>);
+    if constexpr (bench::HasCopy<Pair>) {
+        benchmark::RegisterBenchmark(("Copy/" + name).c_str(), run<Pair, &Pair::copy>);
     }
 }
 
-void Native_GetInteger(benchmark::State& state) {
-    const ExportLineweightKey key(std::int32_t{7});
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(key.getOriginalLineweight());
-    }
-}
-void Proxy_GetInteger(benchmark::State& state) {
-    const ExportLineweightKeyProxy key = host::gcnew<ExportLineweightKeyProxy>(std::int32_t{7});
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(key.OriginalLineweight());
-    }
-}
-
-void Native_CreateAndDestroy(benchmark::State& state) {
-    const AString name(u"Arial");
-    for (auto _ : state) {
-        delete new ExportFontKey(name);
-    }
-}
-void Proxy_CreateAndDispose(benchmark::State& state) {
-    const host::String name(u"Arial");
-    for (auto _ : state) {
-        host::gcnew<ExportFontKeyProxy>(name).Dispose();
-    }
-}
-
-void Native_Copy(benchmark::State& state) {
-    const ExportFontKey key(AString(u"Arial"));
-    for (auto _ : state) {
-        delete new ExportFontKey(key);
-    }
-}
-void Proxy_Copy(benchmark::State& state) {
-    const ExportFontKeyProxy key = host::gcnew<ExportFontKeyProxy>(host::String(u"Arial"));
-    for (auto _ : state) {
-        host::gcnew<ExportFontKeyProxy>(key).Dispose();
-    }
+template <class... Pairs>
+void registerAll(bench::PairList<Pairs...>) {
+    (registerPair<Pairs>(), ...);
 }
 
 } // namespace
 
-BENCHMARK(Native_GetString)->Name("Native/GetString");
-BENCHMARK(Proxy_GetString)->Name("Proxy/GetString");
-BENCHMARK(Native_SetString)->Name("Native/SetString");
-BENCHMARK(Proxy_SetString)->Name("Proxy/SetString");
-BENCHMARK(Native_GetInteger)->Name("Native/GetInteger");
-BENCHMARK(Proxy_GetInteger)->Name("Proxy/GetInteger");
-BENCHMARK(Native_CreateAndDestroy)->Name("Native/CreateAndRelease");
-BENCHMARK(Proxy_CreateAndDispose)->Name("Proxy/CreateAndRelease");
-BENCHMARK(Native_Copy)->Name("Native/Copy");
-BENCHMARK(Proxy_Copy)->Name("Proxy/Copy");
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    registerAll(bench::AllPairs{});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

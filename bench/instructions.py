@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Counts, with valgrind's callgrind, the instructions per call of each pair of bench/Pairs.h:
+the native call, the proxy, the value's own copy where a pair makes one, and the envelope,
+which is what the proxy costs beyond the native call and that copy.
+
+Each side runs twice under callgrind, for n and for 2n calls; the difference of the two totals,
+divided by n, is the cost of one call with start-up, the fixture and exit cancelled out.
+Instruction counts do not depend on the machine's load, so --check can hold them to budgets.
+
+Usage: bench/instructions.py BUILD_DIR [--calls N] [--check] [--jobs J]
+  BUILD_DIR   a release build (its bin/ holds proxy_instruction_probe)
+  --check     exit 1 when an envelope exceeds its budget"""
+
+from __future__ import annotations
+
+import argparse
+import concurrent.futures
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+# Instructions an envelope may add beyond the native call (and the string's own copy).
+BUDGETS = {"GetInteger": 24, "GetString": 40, "SetString": 40}
+
+TOTALS = re.compile(rb"^totals:\s*(\d+)", re.MULTILINE)
+
+
+def count(valgrind: str, probe: Path, pair: str, side: str, calls: int, scratch: Path) -> int:
+    """Total instructions of one probe run under callgrind."""
+    out = scratch / f"{pair}.{side}.{calls}.out"
+    subprocess.run(
+        [valgrind, "--tool=callgrind", f"--callgrind-out-file={out}", "--dump-line=no",
+         str(probe), pair, side, str(calls)],
+        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    found = TOTALS.search(out.read_bytes())
+    if found is None:
+        raise RuntimeError(f"no totals in {out}")
+    return int(found.group(1))
+
+
+def per_call(valgrind: str, probe: Path, pair: str, side: str, calls: int, scratch: Path) -> float:
+    once = count(valgrind, probe, pair, side, calls, scratch)
+    twice = count(valgrind, probe, pair, side, 2 * calls, scratch)
+    return (twice - once) / calls
+
+
+def main(argv: list[str]) -> int:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build_dir", type=Path)
+    parser.add_argument("--calls", type=int, default=100_000)
+    parser.add_argument("--check", action="store_true")
+    parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1))
+    args = parser.parse_args(argv)
+
+    probe = args.build_dir / "bin" / "proxy_instruction_probe"
+    valgrind = shutil.which("valgrind")
+    if valgrind is None:
+        print("valgrind is not installed (tools/ensure-toolchain.sh installs it)", file=sys.stderr)
+        return 2
+    if not probe.exists():
+        print(f"{probe} not found: build the release preset first", file=sys.stderr)
+        return 2
+
+    listing = subprocess.run([str(probe), "--list"], check=True, capture_output=True, text=True)
+    pairs = [(line.split()[0], line.split()[1:]) for line in listing.stdout.splitlines() if line]
+
+    with tempfile.TemporaryDirectory() as scratch, \
+            concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        jobs = {(pair, side): pool.submit(per_call, valgrind, probe, pair, side, args.calls,
+                                          Path(scratch))
+                for pair, sides in pairs for side in sides}
+        costs = {key: job.result() for key, job in jobs.items()}
+
+    print(f"{'operation':<18} {'native':>8} {'proxy':>8} {'copy':>8} {'envelope':>9} {'budget':>7}")
+    over = []
+    for pair, sides in pairs:
+        native, proxy = costs[(pair, "native")], costs[(pair, "proxy")]
+        copy = costs.get((pair, "copy"), 0.0)
+        envelope = proxy - native - copy
+        budget = BUDGETS.get(pair)
+        copy_text = f"{copy:8.1f}" if "copy" in sides else f"{'-':>8}"
+        budget_text = f"{budget:7d}" if budget is not None else f"{'-':>7}"
+        print(f"{pair:<18} {native:8.1f} {proxy:8.1f} {copy_text} {envelope:9.1f} {budget_text}")
+        if budget is not None and envelope > budget:
+            over.append(f"{pair}: the envelope adds {envelope:.1f} instructions, budget {budget}")
+    print("instructions per call; envelope = proxy - native - copy")
+
+    if args.check and over:
+        print("\n".join(["over budget:", *over]), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
