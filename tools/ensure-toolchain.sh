@@ -1,24 +1,41 @@
 #!/usr/bin/env bash
-# Installs the build and test toolchain from Debian's packages when a machine lacks part of it.
+# Installs what building and testing need from Debian's packages when the machine lacks any
+# of it, and does nothing when all is there. The libraries need only the compiler and CMake;
+# GoogleTest and Google Benchmark are for the suites, CLI11, fmt and nlohmann-json for the
+# exportmap tool alone.
 set -euo pipefail
 
 missing=()
-command -v cmake >/dev/null || missing+=(cmake)
-command -v ninja >/dev/null || missing+=(ninja-build)
-command -v g++ >/dev/null || missing+=(g++)
-command -v python3 >/dev/null || missing+=(python3)
-[ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
-[ -f /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
-[ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+need_command() { command -v "$1" >/dev/null || missing+=("$2"); }
+need_file() { [ -e "$1" ] || missing+=("$2"); }
+
+need_command cmake cmake
+need_command ninja ninja-build
+need_command g++ g++
+need_command python3 python3
+need_file /usr/include/gtest/gtest.h libgtest-dev
+need_file /usr/include/gmock/gmock.h libgmock-dev
+need_file /usr/include/benchmark/benchmark.h libbenchmark-dev
+need_file /usr/include/CLI/CLI.hpp libcli11-dev
+need_file /usr/include/fmt/format.h libfmt-dev
+need_file /usr/include/nlohmann/json.hpp nlohmann-json3-dev
+# The fuzz targets: Clang 14 and its runtime libraries (libFuzzer, the sanitizers).
+need_command clang++-14 clang-14
+compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null \
+    || missing+=(libclang-rt-14-dev)
 
 if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
-echo "installing: ${missing[*]}"
+echo "ensure-toolchain: installing ${missing[*]}"
+sudo=()
 if [ "$(id -u)" -ne 0 ]; then
-    echo "not root: install these packages first: ${missing[*]}" >&2
-    exit 1
+    if ! command -v sudo >/dev/null; then
+        echo "ensure-toolchain: not root and no sudo: install these packages first: ${missing[*]}" >&2
+        exit 1
+    fi
+    sudo=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -7,9 +7,17 @@
 namespace {
 
 thread_local std::int64_t t_allocations = 0;
+thread_local AllocationFailure::Predicate t_exhausted = nullptr;
+
+void failIfExhausted() {
+    if (t_exhausted != nullptr && t_exhausted()) {
+        throw std::bad_alloc();
+    }
+}
 
 void* allocate(std::size_t size) {
     ++t_allocations;
+    failIfExhausted();
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
     }
@@ -18,6 +26,7 @@ void* allocate(std::size_t size) {
 
 void* allocateAligned(std::size_t size, std::align_val_t alignment) {
     ++t_allocations;
+    failIfExhausted();
     const auto align = static_cast<std::size_t>(alignment);
     const std::size_t rounded = (size + align - 1) / align * align;
     if (void* p = std::aligned_alloc(align, rounded == 0 ? align : rounded)) {
@@ -33,6 +42,15 @@ AllocationCounter::AllocationCounter() noexcept
 
 std::int64_t AllocationCounter::count() const noexcept {
     return t_allocations - m_start;
+}
+
+AllocationFailure::AllocationFailure(Predicate exhausted) noexcept
+    : m_previous(t_exhausted) {
+    t_exhausted = exhausted;
+}
+
+AllocationFailure::~AllocationFailure() {
+    t_exhausted = m_previous;
 }
 
 void* operator new(std::size_t size) {

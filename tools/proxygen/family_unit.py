@@ -30,24 +30,61 @@ from .names import (
 )
 from .writer import CodeWriter
 
-KEEPS_FAILURE = (
-    "std::exception_ptr nativeFailure; // keeps a caught native exception until after the guard"
-    " has closed"
+# Each rule keeps the exception it caught until the translated one has left the frame (past
+# the closing guard, where there is one), as a caught native exception always was: its
+# destructor may run native code, which must not run while the guard is open.
+KEEPS_FAILURES = (
+    "std::exception_ptr applicationFailure; // keeps a caught application error until after the"
+    " guard has closed",
+    "std::exception_ptr nativeFailure; // keeps any other caught native exception until after the"
+    " guard has closed",
 )
-KEEPS_FAILURE_UNGUARDED = (
-    "std::exception_ptr nativeFailure; // keeps a caught native exception until the translated"
-    " one has left"
+KEEPS_FAILURES_UNGUARDED = (
+    "std::exception_ptr applicationFailure; // keeps a caught application error until the"
+    " translated one has left",
+    "std::exception_ptr nativeFailure; // keeps any other caught native exception until the"
+    " translated one has left",
 )
 
 
-def _catch_clauses(w: CodeWriter, indent: str, file: str, function: str) -> int:
-    """The error translation; returns the line of the native-failure handler's raise."""
+def _keep_failures(w: CodeWriter, indent: str, lines: tuple[str, str]) -> None:
+    for line in lines:
+        w.add(f"{indent}{line}")
+
+
+# The error translation is two nested try blocks. The inner one applies the first rule: an
+# application error becomes what the foundation makes of it. Anything raised there, and
+# anything the inner block lets through, meets the outer rules: a host exception leaves
+# unchanged (the foundation's exception, a converter's refusal, the instance check's error),
+# anything else becomes InternalExceptionProxy. So a failure of the translation itself (the
+# foundation running out of memory copying the message, a message that cannot be read) is
+# translated too, and nothing native ever leaves.
+
+
+def _begin_translation(w: CodeWriter, indent: str) -> None:
+    """Opens the outer block: what follows, up to _end_translation, is translated."""
+    w.add(f"{indent}try {{")
+
+
+def _begin_application_rule(w: CodeWriter, indent: str) -> None:
+    """Opens the inner block, inside the outer one."""
+    w.add(f"{indent}try {{")
+
+
+def _end_application_rule(w: CodeWriter, indent: str) -> None:
+    """Closes the inner block with the first rule."""
     w.add(f"{indent}}} catch (const ApplicationException& applicationError) {{")
-    w.add(f"{indent}    nativeFailure = std::current_exception();")
+    w.add(f"{indent}    applicationFailure = std::current_exception();")
     w.add(
         f"{indent}    std::rethrow_exception("
         "ExceptionProxyConvertor::GenerateAPIException(&applicationError));"
     )
+    w.add(f"{indent}}}")
+
+
+def _end_translation(w: CodeWriter, indent: str, file: str, function: str) -> int:
+    """Closes the outer block with the second and third rules; returns the line of the
+    native-failure handler's raise."""
     w.add(f"{indent}}} catch (const host::Exception&) {{")
     w.add(f"{indent}    throw;")
     w.add(f"{indent}}} catch (...) {{")
@@ -58,6 +95,26 @@ def _catch_clauses(w: CodeWriter, indent: str, file: str, function: str) -> int:
     )
     w.add(f"{indent}}}")
     return line
+
+
+def _open_pin_frame(w: CodeWriter, indent: str, target: str | None, args) -> bool:
+    """Pins the target proxy and every proxy or list argument on this thread until the
+    keep-alive step: the call may drop its caller's last handle to any of them (the caller's
+    own handle cleared from inside the native call), and none may be ended while the native
+    call still uses its native object. Returns whether there is anything to pin."""
+    pinned = ([target] if target is not None else []) + [
+        a.name for a in args if a.type.kind in ("proxy", "list")
+    ]
+    if not pinned:
+        return False
+    w.add(f"{indent}host::PinFrame pins({', '.join(pinned)});")
+    return True
+
+
+def _keep_alive(w: CodeWriter, indent: str) -> None:
+    """The keep-alive step, right after the native call: closes the pin frame, ending here
+    whatever the call dropped the last reference to."""
+    w.add(f"{indent}host::GC::KeepAlive(pins);")
 
 
 def _convert_argument(
@@ -124,15 +181,24 @@ def _construction_function(
     w.add(f"// Makes the native {cls.native} of the {ctor.kind} constructor.")
     w.add(f"::{cls.native}* {cls.construction_function}({params})")
     w.add("{")
-    w.add(f"    {KEEPS_FAILURE_UNGUARDED}")
-    w.add("    try {")
+    _keep_failures(w, "    ", KEEPS_FAILURES_UNGUARDED)
+    _begin_translation(w, "    ")
+    _begin_application_rule(w, "        ")
+    body = "            "
+    pinned = _open_pin_frame(w, body, None, ctor.args)
     for arg in ctor.args:
-        _convert_argument(w, "        ", arg, file, function, record)
+        _convert_argument(w, body, arg, file, function, record)
     native_args = ", ".join(native_argument(a) for a in ctor.args)
     # The class's own operator new; a throwing constructor gives the storage back through
     # the class's operator delete.
-    w.add(f"        return new ::{cls.native}({native_args});")
-    record.native_failure_line = _catch_clauses(w, "    ", file, function)
+    if pinned:
+        w.add(f"{body}::{cls.native}* const result_native = new ::{cls.native}({native_args});")
+        _keep_alive(w, body)
+        w.add(f"{body}return result_native;")
+    else:
+        w.add(f"{body}return new ::{cls.native}({native_args});")
+    _end_application_rule(w, "        ")
+    record.native_failure_line = _end_translation(w, "    ", file, function)
     w.add("}")
     w.add("")
     return record
@@ -211,33 +277,37 @@ def _envelope(
     )
     w.add(head)
     w.add("{")
-    w.add(f"    {KEEPS_FAILURE}")
+    _keep_failures(w, "    ", KEEPS_FAILURES)
     w.add("    OSKERA_MAINTAIN_STATE state;")
-    w.add(f"    implementation::{cls.proxy}* const self = get();")
-    w.add("    if (self == nullptr) {")
+    _begin_translation(w, "    ")
+    w.add(f"        implementation::{cls.proxy}* const self = get();")
+    w.add("        if (self == nullptr) {")
+    # Inside the outer block only: its error leaves unchanged, but a failure to build it is
+    # translated like any other native failure.
     record.instance_check_line = w.add(
-        f"        throw ArgumentNullExceptionProxy({function_id(file, function)}, {hs(cls.proxy)});"
+        f"            throw ArgumentNullExceptionProxy({function_id(file, function)},"
+        f" {hs(cls.proxy)});"
     )
-    w.add("    }")
-    w.add("    try {")
+    w.add("        }")
+    _begin_application_rule(w, "        ")
+    body = "            "
+    _open_pin_frame(w, body, "self", args)
     for arg in args:
-        _convert_argument(w, "        ", arg, file, function, record)
-    w.add(f"        ::{cls.native}* const target = {_target(cls, 'self->')};")
+        _convert_argument(w, body, arg, file, function, record)
+    w.add(f"{body}::{cls.native}* const target = {_target(cls, 'self->')};")
     if not cls.weak_reference:
         # Resolution through the weak reference validates on its own.
-        w.add("        validateManagedInstance(target);")
+        w.add(f"{body}validateManagedInstance(target);")
     call = f"target->{native}({', '.join(native_argument(a) for a in args)})"
     if result is None:
-        w.add(f"        {call};")
+        w.add(f"{body}{call};")
     else:
-        w.add(f"        const {result[1]} result_native = {call};")
-    w.add("        host::GC::KeepAlive(*this);")
-    for arg in args:
-        if arg.type.kind in ("proxy", "list"):
-            w.add(f"        host::GC::KeepAlive({arg.name});")
+        w.add(f"{body}const {result[1]} result_native = {call};")
+    _keep_alive(w, body)
     if result is not None:
-        w.add(f"        return {result[2]};")
-    record.native_failure_line = _catch_clauses(w, "    ", file, function)
+        w.add(f"{body}return {result[2]};")
+    _end_application_rule(w, "        ")
+    record.native_failure_line = _end_translation(w, "    ", file, function)
     w.add("}")
     w.add("")
     return record

@@ -21,6 +21,7 @@
 
 #include "Counters.h"
 #include "Demangle.h"
+#include "PinFrames.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,9 @@ void reportFinalizeFailure(const implementation::Object& object, const char* wha
 namespace detail {
 
 void ObjectAccess::unreachable(implementation::Object* object) noexcept {
+    if (deferIfPinned(object)) {
+        return; // a call on this thread still uses it; its pin frame ends it later
+    }
     if (object->m_finalizeSuppressed.load(std::memory_order_relaxed)) {
         delete object;
         return;

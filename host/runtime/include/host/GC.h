@@ -1,8 +1,10 @@
 // host::GC: finalisation control, the keep-alive point and the collector's counters.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <host/Object.h>
+#include <host/PinFrame.h>
 
 namespace host {
 
@@ -24,6 +26,12 @@ public:
     // here and may move no memory access or call (the native call before it) across it.
     static void KeepAlive(const Object& object) noexcept {
         asm volatile("" : : "r"(object.get()) : "memory");
+    }
+    // The keep-alive step of a call: the objects the frame pins were in use up to here.
+    // Closes the frame, so one whose last reference the call dropped is ended now.
+    template <std::size_t N>
+    static void KeepAlive(PinFrame<N> & frame) noexcept {
+        frame.Close();
     }
 
     // Returns once no object is queued and the finaliser thread is idle, including objects

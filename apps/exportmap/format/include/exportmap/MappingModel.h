@@ -1,0 +1,110 @@
+// The mappings of one export mapping file as plain values, family by family.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace exportmap {
+
+// The five families of export mapping tables, in the order files and output list them.
+enum class Family { Font, Linetype, Lineweight, Pattern, Layer };
+inline constexpr std::array<Family, 5> kFamilies{Family::Font, Family::Linetype, Family::Lineweight,
+                                                 Family::Pattern, Family::Layer};
+
+// "font", "linetype", "lineweight", "pattern", "layer": section and command-line names.
+std::string_view familyName(Family family) noexcept;
+std::optional<Family> familyFromName(std::string_view name) noexcept;
+
+// The line a mapping was read from (0 when it did not come from a file). It is where the
+// mapping came from, not part of its value, so it never makes two mappings unequal.
+struct SourceLine {
+    int number = 0;
+    friend bool operator==(SourceLine, SourceLine) noexcept { return true; }
+};
+
+// All text is UTF-8 without U+0000. Enumerations are kept as their numbers, so a value that
+// names no member survives a round trip unchanged.
+struct FontMapping {
+    std::string originalFontName;
+    std::string destinationFontName;
+    SourceLine line{};
+    friend bool operator==(const FontMapping&, const FontMapping&) = default;
+};
+
+struct LinetypeMapping {
+    std::string originalLinetypeName;
+    std::string destinationLinetypeName;
+    SourceLine line{};
+    friend bool operator==(const LinetypeMapping&, const LinetypeMapping&) = default;
+};
+
+struct LineweightMapping {
+    std::int32_t originalLineweight = 0;
+    std::string destinationLineweightName;
+    SourceLine line{};
+    friend bool operator==(const LineweightMapping&, const LineweightMapping&) = default;
+};
+
+struct PatternMapping {
+    std::int32_t originalFillPatternType = 0;
+    std::string originalFillPatternName;
+    std::string destinationPatternName;
+    SourceLine line{};
+    friend bool operator==(const PatternMapping&, const PatternMapping&) = default;
+};
+
+struct LayerModifierValue {
+    std::int32_t modifierType = -1;
+    std::string separator;
+    friend bool operator==(const LayerModifierValue&, const LayerModifierValue&) = default;
+};
+
+struct LayerKeyValue {
+    std::string categoryName;
+    std::string subCategoryName;
+    std::int32_t specialType = -1; // Default
+    friend bool operator==(const LayerKeyValue&, const LayerKeyValue&) = default;
+};
+
+// A field the file leaves out keeps the value given here, which is also what a new native
+// layer info holds.
+struct LayerInfoValue {
+    std::int32_t categoryType = -1; // Unsorted
+    std::string layerName;
+    std::string cutLayerName;
+    std::string colorName;
+    std::int32_t colorNumber = 0;
+    std::int32_t cutColorNumber = 0;
+    std::vector<LayerModifierValue> layerModifiers;
+    std::vector<LayerModifierValue> cutLayerModifiers;
+    friend bool operator==(const LayerInfoValue&, const LayerInfoValue&) = default;
+};
+
+struct LayerMapping {
+    LayerKeyValue key;
+    LayerInfoValue info;
+    SourceLine line{};
+    friend bool operator==(const LayerMapping&, const LayerMapping&) = default;
+};
+
+// Mappings in file order (as read) or in table order (as read back from tables).
+struct MappingFile {
+    std::vector<FontMapping> fonts;
+    std::vector<LinetypeMapping> linetypes;
+    std::vector<LineweightMapping> lineweights;
+    std::vector<PatternMapping> patterns;
+    std::vector<LayerMapping> layers;
+    friend bool operator==(const MappingFile&, const MappingFile&) = default;
+
+    std::size_t size() const noexcept {
+        return fonts.size() + linetypes.size() + lineweights.size() + patterns.size() +
+               layers.size();
+    }
+    std::size_t size(Family family) const noexcept;
+};
+
+} // namespace exportmap

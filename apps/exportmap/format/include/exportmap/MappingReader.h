@@ -1,0 +1,58 @@
+// Reads export mapping files: text in, mappings and diagnostics out. Never throws on bad
+// input; every malformed line yields one diagnostic and the rest of the file is still read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exportmap/MappingModel.h>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace exportmap {
+
+// Lines longer than this are refused without being read; no name needs more.
+inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
+// Files larger than this are refused before anything is read.
+inline constexpr std::uintmax_t kMaxFileBytes = 64 * 1024 * 1024;
+
+// What is wrong where. Line and column count from 1, the column in characters (Unicode
+// scalar values, a tab counts one); both are 0 for a fault of the file as a whole.
+struct Diagnostic {
+    int line = 0;
+    int column = 0;
+    std::string message; // what is wrong, then what was expected
+};
+
+struct ReadResult {
+    MappingFile mappings; // what the well-formed lines hold
+    std::vector<Diagnostic> diagnostics;
+
+    bool ok() const noexcept { return diagnostics.empty(); }
+};
+
+// Reads the text of a mapping file.
+ReadResult readMappings(std::string_view text);
+
+// Reads a mapping file from disk. A missing or unreadable file, a directory, anything but a
+// regular file and a file over kMaxFileBytes give one diagnostic of the file as a whole.
+ReadResult readMappingFile(const std::filesystem::path& path);
+
+// Single values as the file spells them, for command-line arguments: on success `error` is
+// empty; otherwise it says what is wrong and what was expected.
+struct ParsedNumber {
+    std::int32_t value = 0;
+    std::string error;
+};
+// A decimal 32-bit signed integer: an optional '-' and digits.
+ParsedNumber parseInt32(std::string_view text);
+
+struct Enumeration;
+// A member name of `enumeration` or a 32-bit number (for values that name no member).
+ParsedNumber parseEnumeration(const Enumeration& enumeration, std::string_view text);
+
+// Whether `text` is UTF-8 without U+0000, as every name in a mapping must be.
+bool isValidName(std::string_view text) noexcept;
+
+} // namespace exportmap

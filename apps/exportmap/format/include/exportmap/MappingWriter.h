@@ -1,0 +1,23 @@
+// Writes mappings in the mapping file format, so that reading the text back gives them again.
+#pragma once
+
+#include <exportmap/MappingModel.h>
+#include <string>
+#include <string_view>
+
+namespace exportmap {
+
+// The whole file: header, then the five sections in family order, mappings in the order
+// given. Names must be valid UTF-8 without U+0000 (what the reader yields).
+std::string writeMappings(const MappingFile& mappings);
+
+// A name as a file spells it: unquoted when that reads back the same, otherwise quoted with
+// escapes.
+std::string spellName(std::string_view name);
+// Always quoted: "..." with \\, \", \n, \r, \t and \u{hex} for other control characters.
+std::string quoteName(std::string_view name);
+// An enumeration value: its member name, or its number when it names no member.
+struct Enumeration;
+std::string spellEnumeration(const Enumeration& enumeration, std::int32_t value);
+
+} // namespace exportmap

@@ -1,0 +1,565 @@
+// The reader: line by line, one diagnostic per malformed line, duplicates refused.
+#include "LineLexer.h"
+#include "Utf8.h"
+
+#include <cerrno>
+#include <cstring>
+#include <exportmap/EnumerationNames.h>
+#include <exportmap/MappingReader.h>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <utility>
+
+namespace exportmap {
+namespace {
+
+using detail::describe;
+using detail::Token;
+using detail::TokenKind;
+
+constexpr std::string_view kHeaderWord = "exportmap";
+constexpr std::string_view kVersion = "1";
+constexpr std::string_view kHeaderExpected = "expected the header line \"exportmap 1\"";
+
+bool looksNumeric(std::string_view text) noexcept {
+    const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    return text.size() > first && text[first] >= '0' && text[first] <= '9';
+}
+
+std::string shortened(std::string_view text) {
+    return text.size() > 24 ? std::string(text.substr(0, 24)) + "..." : std::string(text);
+}
+
+// The fields of a layer info, as files name them.
+enum class LayerField {
+    LayerName,
+    CutLayerName,
+    ColorName,
+    ColorNumber,
+    CutColorNumber,
+    CategoryType,
+    Modifiers,
+    CutModifiers,
+};
+constexpr std::pair<std::string_view, LayerField> kLayerFields[] = {
+    {"layer", LayerField::LayerName},          {"cut-layer", LayerField::CutLayerName},
+    {"color-name", LayerField::ColorName},     {"color", LayerField::ColorNumber},
+    {"cut-color", LayerField::CutColorNumber}, {"category-type", LayerField::CategoryType},
+    {"modifiers", LayerField::Modifiers},      {"cut-modifiers", LayerField::CutModifiers},
+};
+constexpr std::string_view kLayerFieldList =
+    "layer, cut-layer, color-name, color, cut-color, category-type, modifiers, cut-modifiers";
+
+// Reads the tokens of one line; the first fault ends it.
+class LineParser {
+public:
+    explicit LineParser(const std::vector<Token>& tokens)
+        : m_tokens(tokens) {}
+
+    std::optional<Diagnostic> fault; // line number filled in by the caller
+
+    const Token& peek() const { return m_tokens[m_at]; }
+    int column() const { return peek().column; }
+
+    bool fail(int column, std::string message) {
+        fault = Diagnostic{0, column, std::move(message)};
+        return false;
+    }
+    bool failHere(const std::string& expected) {
+        return fail(column(), "expected " + expected + ", found " + describe(peek()));
+    }
+
+    bool accept(TokenKind kind) {
+        if (peek().kind != kind) {
+            return false;
+        }
+        ++m_at;
+        return true;
+    }
+
+    bool name(std::string_view what, std::string& out) {
+        const Token& token = peek();
+        if (token.kind != TokenKind::Word && token.kind != TokenKind::Quoted) {
+            return failHere(std::string(what));
+        }
+        out = token.text;
+        ++m_at;
+        return true;
+    }
+
+    bool number(std::string_view what, std::int32_t& out) {
+        const Token& token = peek();
+        if (token.kind != TokenKind::Word) {
+            return failHere(std::string(what) + " (a 32-bit integer)");
+        }
+        ParsedNumber parsed = parseInt32(token.text);
+        if (!parsed.error.empty()) {
+            return fail(token.column, parsed.error + " for " + std::string(what));
+        }
+        out = parsed.value;
+        ++m_at;
+        return true;
+    }
+
+    bool enumeration(const Enumeration& type, std::int32_t& out) {
+        const Token& token = peek();
+        if (token.kind != TokenKind::Word) {
+            return failHere("a " + std::string(type.description) + " (one of " + type.memberList() +
+                            ")");
+        }
+        ParsedNumber parsed = parseEnumeration(type, token.text);
+        if (!parsed.error.empty()) {
+            return fail(token.column, parsed.error);
+        }
+        out = parsed.value;
+        ++m_at;
+        return true;
+    }
+
+    bool arrow() {
+        return accept(TokenKind::Arrow) || failHere("\"->\" between the key and the info");
+    }
+
+    bool end(std::string_view after) {
+        return accept(TokenKind::End) ||
+               failHere("the end of the line after " + std::string(after));
+    }
+
+private:
+    const std::vector<Token>& m_tokens;
+    std::size_t m_at = 0;
+};
+
+class Reader {
+public:
+    ReadResult read(std::string_view text) {
+        int number = 0;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t newline = text.find('\n', start);
+            const std::size_t stop = newline == std::string_view::npos ? text.size() : newline;
+            readLine(++number, text.substr(start, stop - start));
+            start = stop + 1;
+        }
+        if (!m_headerSeen) {
+            m_result.diagnostics.push_back({1, 1,
+                                            (text.empty() ? "empty file; " : "no header line; ") +
+                                                std::string(kHeaderExpected) +
+                                                " as the first line that is not a comment"});
+        }
+        return std::move(m_result);
+    }
+
+private:
+    void report(int line, int column, std::string message) {
+        m_result.diagnostics.push_back({line, column, std::move(message)});
+    }
+
+    void readLine(int number, std::string_view bytes) {
+        if (bytes.size() > kMaxLineBytes) {
+            report(number, 1,
+                   "line of " + std::to_string(bytes.size()) + " bytes; expected at most " +
+                       std::to_string(kMaxLineBytes) + " bytes on a line");
+            return;
+        }
+        if (!bytes.empty() && bytes.back() == '\r') {
+            bytes.remove_suffix(1);
+        }
+        if (number == 1 && bytes.starts_with("\xEF\xBB\xBF")) {
+            bytes.remove_prefix(3);
+        }
+        detail::DecodeFault decodeFault;
+        if (!detail::decodeUtf8(bytes, m_scalars, decodeFault)) {
+            report(number, static_cast<int>(decodeFault.characterIndex) + 1,
+                   std::move(decodeFault.message));
+            return;
+        }
+        detail::LexFault lexFault;
+        if (!detail::lexLine(m_scalars, m_tokens, lexFault)) {
+            report(number, lexFault.column, std::move(lexFault.message));
+            return;
+        }
+        if (m_tokens.front().kind == TokenKind::End) {
+            return; // blank or comment
+        }
+        LineParser parser(m_tokens);
+        if (!m_headerSeen) {
+            m_headerSeen = true;
+            if (header(parser)) {
+                return;
+            }
+            // Read the line anyway, so that what follows is read in the right section; its
+            // own faults are not reported on top of the missing header.
+            Diagnostic missing = *parser.fault;
+            LineParser again(m_tokens);
+            content(number, again);
+            report(number, missing.column, std::move(missing.message));
+            return;
+        }
+        if (!content(number, parser)) {
+            report(number, parser.fault->column, std::move(parser.fault->message));
+        }
+    }
+
+    bool header(LineParser& parser) {
+        const Token& first = parser.peek();
+        if (first.kind != TokenKind::Word || first.text != kHeaderWord) {
+            return parser.fail(first.column, "missing header; " + std::string(kHeaderExpected) +
+                                                 " before " + describe(first));
+        }
+        parser.accept(TokenKind::Word);
+        const Token& version = parser.peek();
+        if (version.kind != TokenKind::Word) {
+            return parser.failHere("the format version 1 after \"exportmap\"");
+        }
+        if (version.text != kVersion) {
+            return parser.fail(version.column, "unsupported format version " + describe(version) +
+                                                   "; expected version 1, which this tool reads");
+        }
+        parser.accept(TokenKind::Word);
+        return parser.end("the header");
+    }
+
+    bool content(int number, LineParser& parser) {
+        if (parser.peek().kind == TokenKind::OpenBracket) {
+            return section(number, parser);
+        }
+        if (!m_section) {
+            return parser.fail(parser.column(), "mapping outside a section; expected a "
+                                                "section header such as [font] before it");
+        }
+        switch (*m_section) {
+        case Family::Font:
+            return simple(number, parser, m_result.mappings.fonts, m_fonts, "original font name",
+                          "destination font name");
+        case Family::Linetype:
+            return simple(number, parser, m_result.mappings.linetypes, m_linetypes,
+                          "original linetype name", "destination linetype name");
+        case Family::Lineweight:
+            return lineweight(number, parser);
+        case Family::Pattern:
+            return pattern(number, parser);
+        case Family::Layer:
+            return layer(number, parser);
+        }
+        return false;
+    }
+
+    bool section(int number, LineParser& parser) {
+        const int bracket = parser.column();
+        parser.accept(TokenKind::OpenBracket);
+        const Token& nameToken = parser.peek();
+        const std::string expected =
+            "a section name (font, linetype, lineweight, pattern or layer)";
+        if (nameToken.kind != TokenKind::Word) {
+            return parser.failHere(expected + " after \"[\"");
+        }
+        const std::optional<Family> family = familyFromName(nameToken.text);
+        if (!family) {
+            return parser.fail(nameToken.column,
+                               "unknown section " + describe(nameToken) + "; expected " + expected);
+        }
+        parser.accept(TokenKind::Word);
+        if (!parser.accept(TokenKind::CloseBracket)) {
+            return parser.failHere("\"]\" after the section name");
+        }
+        if (!parser.end("the section header")) {
+            return false;
+        }
+        int& began = m_sectionLines[static_cast<std::size_t>(*family)];
+        if (began != 0) {
+            return parser.fail(bracket, "section [" + std::string(familyName(*family)) +
+                                            "] already began at line " + std::to_string(began) +
+                                            "; expected each section once");
+        }
+        began = number;
+        m_section = family;
+        return true;
+    }
+
+    // A key seen before fails the line; otherwise the key is remembered.
+    template <class Key>
+    bool firstTime(LineParser& parser, int column, std::map<Key, int>& seen, Key key, int number) {
+        const auto [at, inserted] = seen.emplace(std::move(key), number);
+        if (!inserted) {
+            return parser.fail(column, "duplicate key, already mapped at line " +
+                                           std::to_string(at->second) +
+                                           "; expected each key once in a section");
+        }
+        return true;
+    }
+
+    template <class Mapping>
+    bool simple(int number, LineParser& parser, std::vector<Mapping>& out,
+                std::map<std::string, int>& seen, std::string_view keyName,
+                std::string_view infoName) {
+        const int column = parser.column();
+        std::string key;
+        std::string info;
+        if (!parser.name(keyName, key) || !parser.arrow() || !parser.name(infoName, info) ||
+            !parser.end(infoName) || !firstTime(parser, column, seen, key, number)) {
+            return false;
+        }
+        out.push_back({std::move(key), std::move(info), {number}});
+        return true;
+    }
+
+    bool lineweight(int number, LineParser& parser) {
+        const int column = parser.column();
+        LineweightMapping mapping;
+        mapping.line = {number};
+        if (!parser.number("the original lineweight", mapping.originalLineweight) ||
+            !parser.arrow() ||
+            !parser.name("the destination lineweight name", mapping.destinationLineweightName) ||
+            !parser.end("the destination lineweight name") ||
+            !firstTime(parser, column, m_lineweights, mapping.originalLineweight, number)) {
+            return false;
+        }
+        m_result.mappings.lineweights.push_back(std::move(mapping));
+        return true;
+    }
+
+    bool pattern(int number, LineParser& parser) {
+        const int column = parser.column();
+        PatternMapping mapping;
+        mapping.line = {number};
+        if (!parser.enumeration(kFillPatternTarget, mapping.originalFillPatternType) ||
+            !parser.name("the original fill pattern name", mapping.originalFillPatternName) ||
+            !parser.arrow() ||
+            !parser.name("the destination pattern name", mapping.destinationPatternName) ||
+            !parser.end("the destination pattern name") ||
+            !firstTime(parser, column, m_patterns,
+                       std::pair(mapping.originalFillPatternType, mapping.originalFillPatternName),
+                       number)) {
+            return false;
+        }
+        m_result.mappings.patterns.push_back(std::move(mapping));
+        return true;
+    }
+
+    bool layer(int number, LineParser& parser) {
+        const int column = parser.column();
+        LayerMapping mapping;
+        mapping.line = {number};
+        LayerKeyValue& key = mapping.key;
+        if (!parser.name("the category name", key.categoryName) ||
+            !parser.name("the subcategory name", key.subCategoryName)) {
+            return false;
+        }
+        if (parser.peek().kind != TokenKind::Arrow &&
+            !parser.enumeration(kSpecialType, key.specialType)) {
+            return false;
+        }
+        if (!parser.arrow() || !layerInfo(parser, mapping.info) ||
+            !firstTime(parser, column, m_layers,
+                       std::tuple(key.categoryName, key.subCategoryName, key.specialType),
+                       number)) {
+            return false;
+        }
+        m_result.mappings.layers.push_back(std::move(mapping));
+        return true;
+    }
+
+    bool layerInfo(LineParser& parser, LayerInfoValue& info) {
+        if (parser.peek().kind == TokenKind::End) {
+            return parser.failHere("the layer info's fields after \"->\", such as layer=A-WALL");
+        }
+        bool given[std::size(kLayerFields)] = {};
+        while (!parser.accept(TokenKind::End)) {
+            const Token& fieldToken = parser.peek();
+            if (fieldToken.kind != TokenKind::Word) {
+                return parser.failHere("a field name (" + std::string(kLayerFieldList) + ")");
+            }
+            std::size_t index = 0;
+            while (index < std::size(kLayerFields) &&
+                   kLayerFields[index].first != fieldToken.text) {
+                ++index;
+            }
+            if (index == std::size(kLayerFields)) {
+                return parser.fail(fieldToken.column, "unknown field " + describe(fieldToken) +
+                                                          "; expected one of " +
+                                                          std::string(kLayerFieldList));
+            }
+            if (given[index]) {
+                return parser.fail(fieldToken.column, "field " + describe(fieldToken) +
+                                                          " given twice; expected each field "
+                                                          "once");
+            }
+            given[index] = true;
+            parser.accept(TokenKind::Word);
+            if (!parser.accept(TokenKind::Equals)) {
+                return parser.failHere("\"=\" after the field name " + describe(fieldToken));
+            }
+            if (!layerField(parser, kLayerFields[index].second, info)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool layerField(LineParser& parser, LayerField field, LayerInfoValue& info) {
+        switch (field) {
+        case LayerField::LayerName:
+            return parser.name("the layer name", info.layerName);
+        case LayerField::CutLayerName:
+            return parser.name("the cut-layer name", info.cutLayerName);
+        case LayerField::ColorName:
+            return parser.name("the colour name", info.colorName);
+        case LayerField::ColorNumber:
+            return parser.number("the colour number", info.colorNumber);
+        case LayerField::CutColorNumber:
+            return parser.number("the cut colour number", info.cutColorNumber);
+        case LayerField::CategoryType:
+            return parser.enumeration(kLayerCategoryType, info.categoryType);
+        case LayerField::Modifiers:
+            return modifiers(parser, info.layerModifiers);
+        case LayerField::CutModifiers:
+            return modifiers(parser, info.cutLayerModifiers);
+        }
+        return false;
+    }
+
+    // ( [ TYPE SEPARATOR { , TYPE SEPARATOR } ] )
+    bool modifiers(LineParser& parser, std::vector<LayerModifierValue>& out) {
+        if (!parser.accept(TokenKind::OpenParen)) {
+            return parser.failHere("\"(\" starting a list of modifiers such as (Level \"-\")");
+        }
+        if (parser.accept(TokenKind::CloseParen)) {
+            return true;
+        }
+        while (true) {
+            LayerModifierValue modifier;
+            if (!parser.enumeration(kModifierType, modifier.modifierType) ||
+                !parser.name("the modifier's separator", modifier.separator)) {
+                return false;
+            }
+            out.push_back(std::move(modifier));
+            if (parser.accept(TokenKind::CloseParen)) {
+                return true;
+            }
+            if (!parser.accept(TokenKind::Comma)) {
+                return parser.failHere("\",\" or \")\" after a modifier");
+            }
+        }
+    }
+
+    ReadResult m_result;
+    bool m_headerSeen = false;
+    std::optional<Family> m_section;
+    int m_sectionLines[kFamilies.size()] = {};
+    std::u32string m_scalars;
+    std::vector<Token> m_tokens;
+    // Keys seen so far, with the line that mapped them.
+    std::map<std::string, int> m_fonts;
+    std::map<std::string, int> m_linetypes;
+    std::map<std::int32_t, int> m_lineweights;
+    std::map<std::pair<std::int32_t, std::string>, int> m_patterns;
+    std::map<std::tuple<std::string, std::string, std::int32_t>, int> m_layers;
+};
+
+ReadResult fileFault(std::string message) {
+    ReadResult result;
+    result.diagnostics.push_back({0, 0, std::move(message)});
+    return result;
+}
+
+} // namespace
+
+ReadResult readMappings(std::string_view text) {
+    return Reader().read(text);
+}
+
+ReadResult readMappingFile(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (error || !fs::exists(status)) {
+        return fileFault("cannot open the file: " +
+                         (error ? error.message() : std::string("No such file or directory")));
+    }
+    if (fs::is_directory(status)) {
+        return fileFault("is a directory; expected a mapping file");
+    }
+    if (!fs::is_regular_file(status)) {
+        return fileFault("is not a regular file; expected a mapping file");
+    }
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error) {
+        return fileFault("cannot read the file: " + error.message());
+    }
+    if (size > kMaxFileBytes) {
+        return fileFault("file of " + std::to_string(size) + " bytes; expected at most " +
+                         std::to_string(kMaxFileBytes) + " bytes");
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return fileFault("cannot open the file: " + std::string(std::strerror(errno)));
+    }
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) {
+        return fileFault("cannot read the file: " + std::string(std::strerror(errno)));
+    }
+    return readMappings(text);
+}
+
+ParsedNumber parseInt32(std::string_view text) {
+    ParsedNumber result;
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        result.error = "\"" + shortened(text) +
+                       "\" is not a number; expected a 32-bit integer such as 25 or -1";
+        return result;
+    }
+    // Accumulate as a negative number, whose range covers every 32-bit value.
+    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+    std::int64_t value = 0;
+    for (const char digit : digits) {
+        value = value * 10 - (digit - '0');
+        if (value < kMin) {
+            break;
+        }
+    }
+    if (!negative) {
+        value = -value;
+    }
+    if (value < kMin || value > std::numeric_limits<std::int32_t>::max()) {
+        result.error = "number " + shortened(text) +
+                       " is out of range; expected a 32-bit integer from -2147483648 to "
+                       "2147483647";
+        return result;
+    }
+    result.value = static_cast<std::int32_t>(value);
+    return result;
+}
+
+ParsedNumber parseEnumeration(const Enumeration& enumeration, std::string_view text) {
+    if (looksNumeric(text)) {
+        return parseInt32(text);
+    }
+    ParsedNumber result;
+    if (const std::optional<std::int32_t> value = enumeration.valueOf(text)) {
+        result.value = *value;
+        return result;
+    }
+    result.error = "unknown " + std::string(enumeration.description) + " \"" + shortened(text) +
+                   "\"; expected one of " + enumeration.memberList() + " or a number";
+    return result;
+}
+
+bool isValidName(std::string_view text) noexcept {
+    try {
+        std::u32string scalars;
+        detail::DecodeFault fault;
+        return detail::decodeUtf8(text, scalars, fault);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace exportmap

@@ -1,0 +1,134 @@
+// The writer: the reader's grammar in reverse, quoting whatever an unquoted word cannot hold.
+#include <cstdio>
+#include <exportmap/EnumerationNames.h>
+#include <exportmap/MappingWriter.h>
+
+namespace exportmap {
+namespace {
+
+// Characters a name may show unquoted in written output: a conservative ASCII set, so that
+// the output never depends on how a reader treats other characters.
+bool plainCharacter(char c) noexcept {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == '+' || c == '/' || c == '&' || c == '\'';
+}
+
+void appendModifiers(std::string& out, std::string_view field,
+                     const std::vector<LayerModifierValue>& modifiers) {
+    if (modifiers.empty()) {
+        return;
+    }
+    out += ' ';
+    out += field;
+    out += "=(";
+    bool first = true;
+    for (const LayerModifierValue& modifier : modifiers) {
+        if (!first) {
+            out += ", ";
+        }
+        first = false;
+        out += spellEnumeration(kModifierType, modifier.modifierType);
+        out += ' ';
+        out += spellName(modifier.separator);
+    }
+    out += ')';
+}
+
+void appendSection(std::string& out, Family family) {
+    out += "\n[";
+    out += familyName(family);
+    out += "]\n";
+}
+
+} // namespace
+
+std::string quoteName(std::string_view name) {
+    std::string out = "\"";
+    for (const char c : name) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                char escaped[16];
+                std::snprintf(escaped, sizeof escaped, "\\u{%X}", static_cast<unsigned>(c));
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string spellName(std::string_view name) {
+    bool plain = !name.empty() && name != "->";
+    for (const char c : name) {
+        plain = plain && plainCharacter(c);
+    }
+    return plain ? std::string(name) : quoteName(name);
+}
+
+std::string spellEnumeration(const Enumeration& enumeration, std::int32_t value) {
+    if (const std::optional<std::string_view> name = enumeration.nameOf(value)) {
+        return std::string(*name);
+    }
+    return std::to_string(value);
+}
+
+std::string writeMappings(const MappingFile& mappings) {
+    std::string out = "# Export mapping tables, written by exportmap.\nexportmap 1\n";
+
+    appendSection(out, Family::Font);
+    for (const FontMapping& m : mappings.fonts) {
+        out += spellName(m.originalFontName) + " -> " + spellName(m.destinationFontName) + "\n";
+    }
+    appendSection(out, Family::Linetype);
+    for (const LinetypeMapping& m : mappings.linetypes) {
+        out += spellName(m.originalLinetypeName) + " -> " + spellName(m.destinationLinetypeName) +
+               "\n";
+    }
+    appendSection(out, Family::Lineweight);
+    for (const LineweightMapping& m : mappings.lineweights) {
+        out += std::to_string(m.originalLineweight) + " -> " +
+               spellName(m.destinationLineweightName) + "\n";
+    }
+    appendSection(out, Family::Pattern);
+    for (const PatternMapping& m : mappings.patterns) {
+        out += spellEnumeration(kFillPatternTarget, m.originalFillPatternType) + " " +
+               spellName(m.originalFillPatternName) + " -> " + spellName(m.destinationPatternName) +
+               "\n";
+    }
+    appendSection(out, Family::Layer);
+    for (const LayerMapping& m : mappings.layers) {
+        const LayerInfoValue& info = m.info;
+        out += spellName(m.key.categoryName) + " " + spellName(m.key.subCategoryName) + " " +
+               spellEnumeration(kSpecialType, m.key.specialType) + " ->";
+        out += " layer=" + spellName(info.layerName);
+        out += " cut-layer=" + spellName(info.cutLayerName);
+        out += " color-name=" + spellName(info.colorName);
+        out += " color=" + std::to_string(info.colorNumber);
+        out += " cut-color=" + std::to_string(info.cutColorNumber);
+        out += " category-type=" + spellEnumeration(kLayerCategoryType, info.categoryType);
+        appendModifiers(out, "modifiers", info.layerModifiers);
+        appendModifiers(out, "cut-modifiers", info.cutLayerModifiers);
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace exportmap

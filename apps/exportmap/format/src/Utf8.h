@@ -1,0 +1,22 @@
+// UTF-8 decoding and encoding for the reader and the writer.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace exportmap::detail {
+
+struct DecodeFault {
+    std::size_t characterIndex = 0; // characters decoded before the fault
+    std::string message;
+};
+
+// Decodes `bytes` into scalar values. Refuses malformed sequences (truncated, overlong,
+// surrogates, beyond U+10FFFF) and U+0000; returns false and says why and where.
+bool decodeUtf8(std::string_view bytes, std::u32string& out, DecodeFault& fault);
+
+void appendUtf8(std::string& out, char32_t scalar);
+std::string encodeUtf8(std::u32string_view scalars);
+
+} // namespace exportmap::detail

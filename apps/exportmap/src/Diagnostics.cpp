@@ -1,0 +1,18 @@
+#include "Diagnostics.h"
+
+#include <fmt/core.h>
+
+namespace exportmap {
+
+void printDiagnostics(std::FILE* out, std::string_view fileName,
+                      const std::vector<Diagnostic>& diagnostics) {
+    for (const Diagnostic& d : diagnostics) {
+        if (d.line == 0) {
+            fmt::print(out, "{}: error: {}\n", fileName, d.message);
+        } else {
+            fmt::print(out, "{}:{}:{}: error: {}\n", fileName, d.line, d.column, d.message);
+        }
+    }
+}
+
+} // namespace exportmap

@@ -1,0 +1,159 @@
+// A few slots of proxies of one value class, each with what the model says it holds, and
+// the operations a caller can make on them, each checked against the model.
+#pragma once
+
+#include "ValueModel.h"
+
+#include <array>
+
+namespace fuzz {
+
+inline constexpr std::size_t kSlots = 4;
+
+enum class SlotState { Null, Live, Disposed };
+
+template <class Proxy>
+struct ModelSlot {
+    Proxy proxy = nullptr;
+    SlotState state = SlotState::Null;
+    Value value;
+};
+
+inline const std::string kValidateManagedInstance = "validateManagedInstance";
+
+template <class Proxy>
+class ValuePool {
+public:
+    explicit ValuePool(const ValueClass<Proxy>& cls)
+        : m_class(cls) {}
+
+    ModelSlot<Proxy>& slot(FuzzInput& input) { return m_slots[input.below(kSlots)]; }
+    const ValueClass<Proxy>& valueClass() const { return m_class; }
+
+    // What the instance check and target resolution say about `slot` as the target.
+    Outcome targetCheck(const ModelSlot<Proxy>& s) const {
+        if (s.state == SlotState::Null) {
+            return Outcome::argumentNull(m_class.proxyClass);
+        }
+        if (s.state == SlotState::Disposed) {
+            return Outcome::invalidObject(kValidateManagedInstance);
+        }
+        return Outcome::returned();
+    }
+
+    // What passing `slot` as a proxy argument named `name` gives.
+    static Outcome argumentCheck(const ModelSlot<Proxy>& s, const char* name) {
+        if (s.state == SlotState::Null) {
+            return Outcome::argumentNull(name);
+        }
+        if (s.state == SlotState::Disposed) {
+            return Outcome::invalidObject(kValidateManagedInstance);
+        }
+        return Outcome::returned();
+    }
+
+    void step(FuzzInput& input) {
+        ModelSlot<Proxy>& s = slot(input);
+        switch (input.below(8)) {
+        case 0: { // value constructor
+            const std::vector<Argument> args = m_class.arguments(input);
+            Proxy made = nullptr;
+            const Outcome actual = outcomeOf([&] { made = m_class.construct(args); });
+            const std::optional<std::string> refused = m_class.refusal(args);
+            expectOutcome("value constructor", actual,
+                          refused ? Outcome::argumentNull(*refused) : Outcome::returned());
+            if (!refused) {
+                live(s, made, m_class.value(args));
+            }
+            break;
+        }
+        case 1: { // default constructor
+            Proxy made = nullptr;
+            expectOutcome("default constructor", outcomeOf([&] { made = host::gcnew<Proxy>(); }),
+                          Outcome::returned());
+            live(s, made, m_class.defaults);
+            break;
+        }
+        case 2: { // copy constructor
+            ModelSlot<Proxy>& other = slot(input);
+            Proxy made = nullptr;
+            const Outcome expected = argumentCheck(other, "other");
+            expectOutcome("copy constructor",
+                          outcomeOf([&] { made = host::gcnew<Proxy>(other.proxy); }), expected);
+            if (expected == Outcome::returned()) {
+                live(s, made, other.value);
+            }
+            break;
+        }
+        case 3: { // read every field
+            Value read;
+            expectOutcome("get", outcomeOf([&] { read = m_class.get(s.proxy); }), targetCheck(s));
+            if (s.state == SlotState::Live && read != s.value) {
+                disagree(std::string(m_class.proxyClass) + " holds " + describe(read) +
+                         ", the model " + describe(s.value));
+            }
+            break;
+        }
+        case 4: { // set one field
+            const std::size_t index = input.below(m_class.fields.size());
+            const Field& field = m_class.fields[index];
+            const Argument argument = ValueClass<Proxy>::argument(input, field);
+            // The instance check, then the argument, then the target.
+            Outcome expected = targetCheck(s);
+            if (s.state != SlotState::Null && field.isString && !argument.text) {
+                expected = Outcome::argumentNull(field.argumentName);
+            }
+            expectOutcome("set",
+                          outcomeOf([&] { m_class.set(s.proxy, index, argument); }), expected);
+            if (expected == Outcome::returned()) {
+                s.value[index] = ValueClass<Proxy>::held(field, argument);
+            }
+            break;
+        }
+        case 5: // dispose: through null the runtime's own error; twice nothing
+            expectOutcome("Dispose", outcomeOf([&] { s.proxy.Dispose(); }),
+                          s.state == SlotState::Null ? Outcome::nullReference()
+                                                     : Outcome::returned());
+            if (s.state == SlotState::Live) {
+                s.state = SlotState::Disposed;
+            }
+            break;
+        case 6: // drop: left to the finaliser
+            s = ModelSlot<Proxy>{};
+            break;
+        default: { // IsValidObject
+            bool valid = false;
+            expectOutcome("IsValidObject", outcomeOf([&] { valid = s.proxy.IsValidObject(); }),
+                          s.state == SlotState::Null ? Outcome::nullReference()
+                                                     : Outcome::returned());
+            if (s.state != SlotState::Null && valid != (s.state == SlotState::Live)) {
+                disagree(std::string(m_class.proxyClass) + "::IsValidObject answered " +
+                         (valid ? "true" : "false"));
+            }
+            break;
+        }
+        }
+    }
+
+    // Disposes half of the proxies and drops the rest.
+    void release(bool disposeEven) {
+        for (std::size_t i = 0; i < kSlots; ++i) {
+            if (m_slots[i].state != SlotState::Null && (i % 2 == 0) == disposeEven) {
+                m_slots[i].proxy.Dispose();
+            }
+            m_slots[i] = ModelSlot<Proxy>{};
+        }
+    }
+
+private:
+    static void live(ModelSlot<Proxy>& s, Proxy made, Value value) {
+        s.proxy = std::move(made);
+        s.state = SlotState::Live;
+        s.value = std::move(value);
+    }
+
+    const ValueClass<Proxy>& m_class;
+    std::array<ModelSlot<Proxy>, kSlots> m_slots;
+};
+
+} // namespace fuzz

@@ -1,0 +1,97 @@
+// host::PinFrame: keeps the objects a call is using from being ended before the call is over.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <host/Object.h>
+
+namespace host {
+
+namespace detail {
+
+// One frame of the calling thread's chain. The chain lives on the stacks of the calls that
+// opened the frames, innermost first; only its own thread reads or writes it.
+struct PinFrameLink {
+    PinFrameLink* outer;
+    implementation::Object* const* objects; // null entries pin nothing
+    std::uint32_t size;
+    // Bit i: objects[i] lost its last reference while pinned, and this frame holds the one
+    // reference the release path gave back to it until the frame closes.
+    std::uint32_t deferred;
+};
+
+// The innermost open frame of this thread, or null.
+//
+// Initial-exec: the envelopes reach it with one thread-pointer-relative load instead of a
+// call to __tls_get_addr. That is sound because this library is loaded with the program
+// (every library that opens frames links it), and even where it is loaded later by dlopen
+// the one pointer fits glibc's static TLS reserve. constinit tells every user that it
+// needs no dynamic initialisation, so no TLS wrapper call is emitted either.
+[[gnu::visibility("default"),
+  gnu::tls_model("initial-exec")]] extern thread_local constinit PinFrameLink* t_innermostPinFrame;
+
+// Out of line, for frames that deferred something: hands the deferred references back,
+// which ends each object whose last reference that was.
+[[gnu::visibility("default")]] void releaseDeferred(PinFrameLink& frame) noexcept;
+
+inline implementation::Object* pinTarget(implementation::Object* object) noexcept {
+    return object;
+}
+inline implementation::Object* pinTarget(const host::Object& handle) noexcept {
+    return ObjectAccess::pointer(handle);
+}
+
+} // namespace detail
+
+// Pins up to 32 objects (object pointers or handles, null ones ignored) on the calling
+// thread from construction until Close() or destruction, whichever comes first:
+//
+//     host::PinFrame pins(self, argument);
+//     target->nativeCall(...);
+//     host::GC::KeepAlive(pins); // closes the frame
+//
+// While pinned, an object whose last reference goes away on this thread (a call dropping
+// its caller's own handle) is not ended; it is ended when the outermost frame pinning it
+// closes, unless it has been referenced again by then. Frames nest and close in reverse
+// order of opening, as scopes do. Opening and closing touch no atomic, allocate nothing
+// and make no call; only a frame that deferred an object calls out of line as it closes.
+//
+// Pins protect against this thread only: dropping the last reference to an object on
+// another thread while a call here uses it is a race on the caller's own handle.
+template <std::size_t N>
+class PinFrame {
+    static_assert(N >= 1 && N <= 32, "a frame pins 1 to 32 objects");
+
+public:
+    template <class... Targets>
+    requires(sizeof...(Targets) == N) explicit PinFrame(const Targets&... targets) noexcept
+        : m_objects{detail::pinTarget(targets)...}
+        , m_link{detail::t_innermostPinFrame, m_objects, N, 0} {
+        detail::t_innermostPinFrame = &m_link;
+    }
+    PinFrame(const PinFrame&) = delete;
+    PinFrame& operator=(const PinFrame&) = delete;
+    ~PinFrame() { Close(); }
+
+    // Unpins everything; deferred objects end here unless referenced again. Closing again
+    // does nothing.
+    void Close() noexcept {
+        if (m_open) {
+            m_open = false;
+            detail::t_innermostPinFrame = m_link.outer;
+            if (m_link.deferred != 0) [[unlikely]] {
+                detail::releaseDeferred(m_link);
+            }
+        }
+    }
+
+private:
+    implementation::Object* m_objects[N];
+    detail::PinFrameLink m_link;
+    bool m_open = true;
+};
+
+template <class... Targets>
+PinFrame(const Targets&...) -> PinFrame<sizeof...(Targets)>;
+
+} // namespace host

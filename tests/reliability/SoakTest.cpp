@@ -1,0 +1,56 @@
+// Soak: proxies of every family made and dropped for a fixed time, with a new application
+// (and so a new hospice) every round. Resident memory must stay bounded; it is printed at
+// the start and the end.
+#include "NativeCensus.h"
+#include "ProxyChurn.h"
+#include "ResidentMemory.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <db/OskeraApplication.h>
+#include <gtest/gtest.h>
+#include <host/GC.h>
+#include <iostream>
+#include <string>
+
+namespace reliability {
+namespace {
+
+// Seconds to run: INTERFACEAPI_SOAK_SECONDS, else 20.
+int soakSeconds() {
+    if (const char* text = std::getenv("INTERFACEAPI_SOAK_SECONDS")) {
+        return std::max(1, std::atoi(text));
+    }
+    return 20;
+}
+
+void round(std::uint32_t seed) {
+    const OskeraApplication application(512); // small: some finalised objects find it full
+    churnValues(500, seed);
+    host::GC::WaitForPendingFinalizers();
+} // the application empties its hospice as it goes
+
+TEST(Soak, ResidentMemoryStaysBounded) {
+    const auto seconds = soakSeconds();
+    round(0); // warm-up: the allocator's and the runtime's first growth is not a leak
+    const std::int64_t start = residentKiB();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::uint32_t rounds = 0;
+    std::int64_t peak = start;
+    while (std::chrono::steady_clock::now() < deadline) {
+        round(++rounds);
+        peak = std::max(peak, residentKiB());
+    }
+    const std::int64_t end = residentKiB();
+    std::cout << "soak: " << rounds << " rounds in " << seconds << " s; resident memory "
+              << start << " KiB at the start, " << end << " KiB at the end, " << peak
+              << " KiB at the peak" << std::endl;
+    settle();
+    EXPECT_EQ(NativeCensus::take().total(), 0) << NativeCensus::take().nonZero();
+    // Slack for the allocator's caches. Over thousands of rounds this fails for anything
+    // that keeps a few hundred bytes per round; native objects are counted exactly above.
+    EXPECT_LE(end, start + 2 * 1024) << "resident memory grew";
+}
+
+} // namespace
+} // namespace reliability

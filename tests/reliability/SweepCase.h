@@ -1,0 +1,74 @@
+// The fault sweep's cases: for each operation of the identity table, how to set up what it
+// works on, how to call it, and what of the state it must leave as it was when it fails.
+#pragma once
+
+#include "ProxyIdentityTable.h"
+
+#include <functional>
+#include <host/Runtime.h>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace reliability {
+
+namespace identity = Tavenor::Oskera::Proxy::DB::identity;
+
+// The proxies one injection works on. They are made before the failure is armed and
+// disposed when the scene ends, so only the operation under test runs while it is armed.
+class Scene {
+public:
+    Scene() = default;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene() {
+        for (auto it = m_disposers.rbegin(); it != m_disposers.rend(); ++it) {
+            (*it)();
+        }
+    }
+
+    // Keeps `proxy` until the scene ends, then disposes it; returns it.
+    template <class Proxy>
+    Proxy keep(Proxy proxy) {
+        m_disposers.push_back([proxy] {
+            if (proxy != nullptr) {
+                proxy.Dispose();
+            }
+        });
+        return proxy;
+    }
+
+private:
+    std::vector<std::function<void()>> m_disposers;
+};
+
+// The operation under test, ready to run: the call, and what of the state it touches can
+// be read back (as text, compared before and after a failing call; empty when nothing is).
+struct PreparedCall {
+    std::function<void()> run;
+    std::function<std::string()> observe;
+};
+
+struct SweepCase {
+    // The identity table's row: the function and, for construction functions, which one.
+    std::u16string function;
+    identity::Construction construction = identity::Construction::None;
+    // Makes the subject and the arguments in `scene` (outside the armed window).
+    std::function<PreparedCall(Scene& scene)> prepare;
+};
+
+using SweepCases = std::vector<SweepCase>;
+
+// The cases of each group of classes; every group appends to `cases`.
+void addKeyInfoCases(SweepCases& cases);
+
+// "Tavenor::Oskera::Proxy::DB::" + proxyClass + "::" + member.
+std::u16string memberFunction(std::u16string_view proxyClass, std::u16string_view member);
+// "`anonymous-namespace'::" + nativeClass + "_constructor".
+std::u16string constructionFunction(std::u16string_view nativeClass);
+std::string utf8(std::u16string_view text);
+// A host string as text for comparisons, "<null>" for a null one.
+std::string text(const host::String& value);
+
+} // namespace reliability
