@@ -3,7 +3,7 @@
 // differ by exactly n calls: start-up, the fixture and exit cancel out.
 //
 //   proxy_instruction_probe --list                       the pairs, one per line: name sides...
-//   proxy_instruction_probe <pair> <native|proxy|copy> <calls>
+//   proxy_instruction_probe <pair> <native|proxy|copy|nativeCopy> <calls>
 #include "Pairs.h"
 
 #include <cstdio>
@@ -27,11 +27,18 @@ bool runSide(std::string_view side, long calls) {
         repeat<Pair, &Pair::native>(calls);
     } else if (side == "proxy") {
         repeat<Pair, &Pair::proxy>(calls);
-    } else if constexpr (bench::HasCopy<Pair>) {
-        if (side != "copy") {
+    } else if (side == "copy") {
+        if constexpr (bench::HasCopy<Pair>) {
+            repeat<Pair, &Pair::copy>(calls);
+        } else {
             return false;
         }
-        repeat<Pair, &Pair::copy>(calls);
+    } else if (side == "nativeCopy") {
+        if constexpr (bench::HasNativeCopy<Pair>) {
+            repeat<Pair, &Pair::nativeCopy>(calls);
+        } else {
+            return false;
+        }
     } else {
         return false;
     }
@@ -40,7 +47,9 @@ bool runSide(std::string_view side, long calls) {
 
 template <class... Pairs>
 void list(bench::PairList<Pairs...>) {
-    ((std::printf("%s native proxy%s\n", Pairs::name, bench::HasCopy<Pairs> ? " copy" : "")), ...);
+    ((std::printf("%s native proxy%s%s\n", Pairs::name, bench::HasCopy<Pairs> ? " copy" : "",
+                  bench::HasNativeCopy<Pairs> ? " nativeCopy" : "")),
+     ...);
 }
 
 template <class... Pairs>

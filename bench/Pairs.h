@@ -9,6 +9,10 @@
 //   copy(Fixture&), optional  the copy of the value that the proxy makes on top of the native
 //                             call (a string's conversion); the envelope is what remains
 //                             of the proxy's cost beyond the native call and this copy
+//   nativeCopy(Fixture&), optional
+//                             the copy that the native twin itself makes and the proxy's copy
+//                             replaces (a setter's by-value parameter): only the difference
+//                             of the two counts as the proxy's copy
 #pragma once
 
 #include <APIAStringProxyTypeConverter.h>
@@ -24,6 +28,10 @@ using namespace Tavenor::Oskera::Proxy::DB;
 template <class Pair>
 concept HasCopy = requires(typename Pair::Fixture& fixture) {
     Pair::copy(fixture);
+};
+template <class Pair>
+concept HasNativeCopy = requires(typename Pair::Fixture& fixture) {
+    Pair::nativeCopy(fixture);
 };
 
 // An integer property get: the envelope around a call that does almost nothing.
@@ -81,7 +89,9 @@ struct GetString {
     }
 };
 
-// A string property set: the host string converted to a native one, then the native setter.
+// A string property set: the host string converted to a native one, then the native setter,
+// which takes its string by value: the native twin copies its string into that parameter, the
+// proxy hands over the converted one.
 struct SetString {
     static constexpr const char* name = "SetString";
     struct Fixture {
@@ -102,6 +112,10 @@ struct SetString {
     static void copy(Fixture& f) {
         AString name;
         APIAStringProxyTypeConverter::ManagedToNative(f.hostName, name, nullptr);
+        benchmark::DoNotOptimize(name);
+    }
+    static void nativeCopy(Fixture& f) {
+        AString name(f.nativeName);
         benchmark::DoNotOptimize(name);
     }
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Counts, with valgrind's callgrind, the instructions per call of each pair of bench/Pairs.h:
-the native call, the proxy, the value's own copy where a pair makes one, and the envelope,
-which is what the proxy costs beyond the native call and that copy.
+the native call, the proxy, the value's own copy where a pair makes one (less the copy the
+native twin makes itself, where the proxy's replaces it), and the envelope, which is what the
+proxy costs beyond the native call and that copy.
 
 Each side runs twice under callgrind, for n and for 2n calls; the difference of the two totals,
 divided by n, is the cost of one call with start-up, the fixture and exit cancelled out.
@@ -79,7 +80,7 @@ def main(argv: list[str]) -> int:
     over = []
     for pair, sides in pairs:
         native, proxy = costs[(pair, "native")], costs[(pair, "proxy")]
-        copy = costs.get((pair, "copy"), 0.0)
+        copy = costs.get((pair, "copy"), 0.0) - costs.get((pair, "nativeCopy"), 0.0)
         envelope = proxy - native - copy
         budget = BUDGETS.get(pair)
         copy_text = f"{copy:8.1f}" if "copy" in sides else f"{'-':>8}"
@@ -87,7 +88,8 @@ def main(argv: list[str]) -> int:
         print(f"{pair:<18} {native:8.1f} {proxy:8.1f} {copy_text} {envelope:9.1f} {budget_text}")
         if budget is not None and envelope > budget:
             over.append(f"{pair}: the envelope adds {envelope:.1f} instructions, budget {budget}")
-    print("instructions per call; envelope = proxy - native - copy")
+    print("instructions per call; envelope = proxy - native - copy (copy: the proxy's own copy of"
+          " the value, less the native twin's where it replaces one)")
 
     if args.check and over:
         print("\n".join(["over budget:", *over]), file=sys.stderr)

@@ -33,11 +33,11 @@ TEST(EnvelopeAllocation, StringOperationsAllocateOnlyTheirStrings) {
     ExportFontKeyProxy key = host::gcnew<ExportFontKeyProxy>(host::String(u"Arial"));
     const host::String name(u"Times New Roman");
 
-    // The setter: the converted native string and the copy the native setter takes; the
-    // key's old name is released.
+    // The setter: the converted native string, which the native setter takes over (its
+    // parameter is by value); the key's old name is released.
     const AllocationCounter setting;
     key.OriginalFontName(name);
-    EXPECT_LE(setting.count(), 2);
+    EXPECT_LE(setting.count(), 1);
 
     // The getter: the native string returned by value and the new host string.
     const AllocationCounter getting;

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <foundation/ApplicationException.h>
+#include <foundation/ArgumentNullExceptionProxy.h>
 #include <foundation/InternalExceptionProxy.h>
 #include <gtest/gtest.h>
 #include <interface/testing/FaultInjection.h>
@@ -162,6 +163,16 @@ TEST(TranslationFailure, InstanceCheckWithMemoryExhaustedRaisesNoNativeException
         {
             const AllocationFailure exhaustion(&insideTheGuard);
             raised = raisedDuring([&] { operation.run(host::Object(), -1); });
+        }
+        // The instance check's own error is right too: the runtime serves short strings from
+        // blocks it keeps, so building the error may need nothing from the exhausted heap.
+        try {
+            std::rethrow_exception(raised);
+        } catch (const ArgumentNullExceptionProxy& refused) {
+            expectIdentity(refused.FunctionId(), {row.file, row.function, row.instanceCheckLine});
+            EXPECT_EQ(refused.ArgumentName(), host::String(operation.proxyClass));
+            continue;
+        } catch (...) {
         }
         // The runtime may raise its own out-of-memory error, which passes unchanged.
         expectTranslated(raised, row, true);

@@ -5,6 +5,7 @@
 #include "APIAStringProxyTypeConverter.h"
 #include "APIExportFontInfoProxyTypeConverter.h"
 #include "APIExportFontKeyProxyTypeConverter.h"
+#include "HeldException.h"
 #include "InterfaceAPIManagedWeakPointer.h"
 
 #include <foundation/ApplicationException.h>
@@ -28,8 +29,8 @@ namespace {
 // Makes the native ExportFontKey of the value constructor.
 ::ExportFontKey* ExportFontKey_constructor(const host::String& originalFontName)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             AString originalFontName_native;
@@ -51,8 +52,8 @@ namespace {
 // Makes the native ExportFontKey of the default constructor.
 ::ExportFontKey* ExportFontKey_constructor()
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportFontKey();
@@ -71,8 +72,8 @@ namespace {
 // Makes the native ExportFontKey of the copy constructor.
 ::ExportFontKey* ExportFontKey_constructor(const DB::ExportFontKeyProxy& other)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             host::PinFrame pins(other);
@@ -98,8 +99,8 @@ namespace {
 // Makes the native ExportFontInfo of the value constructor.
 ::ExportFontInfo* ExportFontInfo_constructor(const host::String& destinationFontName)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             AString destinationFontName_native;
@@ -121,8 +122,8 @@ namespace {
 // Makes the native ExportFontInfo of the default constructor.
 ::ExportFontInfo* ExportFontInfo_constructor()
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportFontInfo();
@@ -141,8 +142,8 @@ namespace {
 // Makes the native ExportFontInfo of the copy constructor.
 ::ExportFontInfo* ExportFontInfo_constructor(const DB::ExportFontInfoProxy& other)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             host::PinFrame pins(other);
@@ -225,8 +226,8 @@ ExportFontInfoProxy::ExportFontInfoProxy(const DB::ExportFontInfoProxy& other)
 
 host::String ExportFontKeyProxy::OriginalFontName() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontKeyProxy* const self = get();
@@ -254,8 +255,8 @@ host::String ExportFontKeyProxy::OriginalFontName() const
 
 void ExportFontKeyProxy::OriginalFontName(const host::String& originalFontName) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontKeyProxy* const self = get();
@@ -269,7 +270,7 @@ void ExportFontKeyProxy::OriginalFontName(const host::String& originalFontName) 
             APIAStringProxyTypeConverter::ManagedToNative(originalFontName, originalFontName_native, &originalFontName_record);
             ::ExportFontKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
-            target->setOriginalFontName(AString(originalFontName_native));
+            target->setOriginalFontName(std::move(originalFontName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
@@ -307,8 +308,8 @@ void ExportFontKeyProxy::Dispose() const
 
 host::String ExportFontInfoProxy::DestinationFontName() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontInfoProxy* const self = get();
@@ -336,8 +337,8 @@ host::String ExportFontInfoProxy::DestinationFontName() const
 
 void ExportFontInfoProxy::DestinationFontName(const host::String& destinationFontName) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontInfoProxy* const self = get();
@@ -351,7 +352,7 @@ void ExportFontInfoProxy::DestinationFontName(const host::String& destinationFon
             APIAStringProxyTypeConverter::ManagedToNative(destinationFontName, destinationFontName_native, &destinationFontName_record);
             ::ExportFontInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
-            target->setDestinationFontName(AString(destinationFontName_native));
+            target->setDestinationFontName(std::move(destinationFontName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();

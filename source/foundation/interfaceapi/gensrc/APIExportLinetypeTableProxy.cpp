@@ -5,6 +5,7 @@
 #include "APIAStringProxyTypeConverter.h"
 #include "APIExportLinetypeInfoProxyTypeConverter.h"
 #include "APIExportLinetypeKeyProxyTypeConverter.h"
+#include "HeldException.h"
 #include "InterfaceAPIManagedWeakPointer.h"
 
 #include <foundation/ApplicationException.h>
@@ -28,8 +29,8 @@ namespace {
 // Makes the native ExportLinetypeKey of the value constructor.
 ::ExportLinetypeKey* ExportLinetypeKey_constructor(const host::String& originalLinetypeName)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             AString originalLinetypeName_native;
@@ -51,8 +52,8 @@ namespace {
 // Makes the native ExportLinetypeKey of the default constructor.
 ::ExportLinetypeKey* ExportLinetypeKey_constructor()
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportLinetypeKey();
@@ -71,8 +72,8 @@ namespace {
 // Makes the native ExportLinetypeKey of the copy constructor.
 ::ExportLinetypeKey* ExportLinetypeKey_constructor(const DB::ExportLinetypeKeyProxy& other)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             host::PinFrame pins(other);
@@ -98,8 +99,8 @@ namespace {
 // Makes the native ExportLinetypeInfo of the value constructor.
 ::ExportLinetypeInfo* ExportLinetypeInfo_constructor(const host::String& destinationLinetypeName)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             AString destinationLinetypeName_native;
@@ -121,8 +122,8 @@ namespace {
 // Makes the native ExportLinetypeInfo of the default constructor.
 ::ExportLinetypeInfo* ExportLinetypeInfo_constructor()
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportLinetypeInfo();
@@ -141,8 +142,8 @@ namespace {
 // Makes the native ExportLinetypeInfo of the copy constructor.
 ::ExportLinetypeInfo* ExportLinetypeInfo_constructor(const DB::ExportLinetypeInfoProxy& other)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             host::PinFrame pins(other);
@@ -225,8 +226,8 @@ ExportLinetypeInfoProxy::ExportLinetypeInfoProxy(const DB::ExportLinetypeInfoPro
 
 host::String ExportLinetypeKeyProxy::OriginalLinetypeName() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeKeyProxy* const self = get();
@@ -254,8 +255,8 @@ host::String ExportLinetypeKeyProxy::OriginalLinetypeName() const
 
 void ExportLinetypeKeyProxy::OriginalLinetypeName(const host::String& originalLinetypeName) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeKeyProxy* const self = get();
@@ -269,7 +270,7 @@ void ExportLinetypeKeyProxy::OriginalLinetypeName(const host::String& originalLi
             APIAStringProxyTypeConverter::ManagedToNative(originalLinetypeName, originalLinetypeName_native, &originalLinetypeName_record);
             ::ExportLinetypeKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
-            target->setOriginalLinetypeName(AString(originalLinetypeName_native));
+            target->setOriginalLinetypeName(std::move(originalLinetypeName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
@@ -307,8 +308,8 @@ void ExportLinetypeKeyProxy::Dispose() const
 
 host::String ExportLinetypeInfoProxy::DestinationLinetypeName() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeInfoProxy* const self = get();
@@ -336,8 +337,8 @@ host::String ExportLinetypeInfoProxy::DestinationLinetypeName() const
 
 void ExportLinetypeInfoProxy::DestinationLinetypeName(const host::String& destinationLinetypeName) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeInfoProxy* const self = get();
@@ -351,7 +352,7 @@ void ExportLinetypeInfoProxy::DestinationLinetypeName(const host::String& destin
             APIAStringProxyTypeConverter::ManagedToNative(destinationLinetypeName, destinationLinetypeName_native, &destinationLinetypeName_record);
             ::ExportLinetypeInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
-            target->setDestinationLinetypeName(AString(destinationLinetypeName_native));
+            target->setDestinationLinetypeName(std::move(destinationLinetypeName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();

@@ -5,6 +5,7 @@
 #include "APIAStringProxyTypeConverter.h"
 #include "APIExportLineweightInfoProxyTypeConverter.h"
 #include "APIExportLineweightKeyProxyTypeConverter.h"
+#include "HeldException.h"
 #include "InterfaceAPIManagedWeakPointer.h"
 
 #include <foundation/ApplicationException.h>
@@ -28,8 +29,8 @@ namespace {
 // Makes the native ExportLineweightKey of the value constructor.
 ::ExportLineweightKey* ExportLineweightKey_constructor(std::int32_t originalLineweight)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             const ManagedProxyToNativeParameter originalLineweight_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs), u"originalLineweight"_hs, ManagedProxyToNativeOption::AcceptNull);
@@ -50,8 +51,8 @@ namespace {
 // Makes the native ExportLineweightKey of the default constructor.
 ::ExportLineweightKey* ExportLineweightKey_constructor()
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportLineweightKey();
@@ -70,8 +71,8 @@ namespace {
 // Makes the native ExportLineweightKey of the copy constructor.
 ::ExportLineweightKey* ExportLineweightKey_constructor(const DB::ExportLineweightKeyProxy& other)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             host::PinFrame pins(other);
@@ -97,8 +98,8 @@ namespace {
 // Makes the native ExportLineweightInfo of the value constructor.
 ::ExportLineweightInfo* ExportLineweightInfo_constructor(const host::String& destinationLineweightName)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             AString destinationLineweightName_native;
@@ -120,8 +121,8 @@ namespace {
 // Makes the native ExportLineweightInfo of the default constructor.
 ::ExportLineweightInfo* ExportLineweightInfo_constructor()
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportLineweightInfo();
@@ -140,8 +141,8 @@ namespace {
 // Makes the native ExportLineweightInfo of the copy constructor.
 ::ExportLineweightInfo* ExportLineweightInfo_constructor(const DB::ExportLineweightInfoProxy& other)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             host::PinFrame pins(other);
@@ -224,8 +225,8 @@ ExportLineweightInfoProxy::ExportLineweightInfoProxy(const DB::ExportLineweightI
 
 std::int32_t ExportLineweightKeyProxy::OriginalLineweight() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightKeyProxy* const self = get();
@@ -253,8 +254,8 @@ std::int32_t ExportLineweightKeyProxy::OriginalLineweight() const
 
 void ExportLineweightKeyProxy::OriginalLineweight(std::int32_t originalLineweight) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightKeyProxy* const self = get();
@@ -305,8 +306,8 @@ void ExportLineweightKeyProxy::Dispose() const
 
 host::String ExportLineweightInfoProxy::DestinationLineweightName() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightInfoProxy* const self = get();
@@ -334,8 +335,8 @@ host::String ExportLineweightInfoProxy::DestinationLineweightName() const
 
 void ExportLineweightInfoProxy::DestinationLineweightName(const host::String& destinationLineweightName) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightInfoProxy* const self = get();
@@ -349,7 +350,7 @@ void ExportLineweightInfoProxy::DestinationLineweightName(const host::String& de
             APIAStringProxyTypeConverter::ManagedToNative(destinationLineweightName, destinationLineweightName_native, &destinationLineweightName_record);
             ::ExportLineweightInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
-            target->setDestinationLineweightName(AString(destinationLineweightName_native));
+            target->setDestinationLineweightName(std::move(destinationLineweightName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();

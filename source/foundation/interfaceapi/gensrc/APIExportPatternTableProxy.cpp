@@ -5,6 +5,7 @@
 #include "APIAStringProxyTypeConverter.h"
 #include "APIExportPatternInfoProxyTypeConverter.h"
 #include "APIExportPatternKeyProxyTypeConverter.h"
+#include "HeldException.h"
 #include "InterfaceAPIManagedWeakPointer.h"
 
 #include <foundation/ApplicationException.h>
@@ -28,8 +29,8 @@ namespace {
 // Makes the native ExportPatternKey of the value constructor.
 ::ExportPatternKey* ExportPatternKey_constructor(FillPatternTargetProxy originalFillPatternType, const host::String& originalFillPatternName)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             const ManagedProxyToNativeParameter originalFillPatternType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
@@ -53,8 +54,8 @@ namespace {
 // Makes the native ExportPatternKey of the default constructor.
 ::ExportPatternKey* ExportPatternKey_constructor()
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportPatternKey();
@@ -73,8 +74,8 @@ namespace {
 // Makes the native ExportPatternKey of the copy constructor.
 ::ExportPatternKey* ExportPatternKey_constructor(const DB::ExportPatternKeyProxy& other)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             host::PinFrame pins(other);
@@ -100,8 +101,8 @@ namespace {
 // Makes the native ExportPatternInfo of the value constructor.
 ::ExportPatternInfo* ExportPatternInfo_constructor(const host::String& destinationPatternName)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             AString destinationPatternName_native;
@@ -123,8 +124,8 @@ namespace {
 // Makes the native ExportPatternInfo of the default constructor.
 ::ExportPatternInfo* ExportPatternInfo_constructor()
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportPatternInfo();
@@ -143,8 +144,8 @@ namespace {
 // Makes the native ExportPatternInfo of the copy constructor.
 ::ExportPatternInfo* ExportPatternInfo_constructor(const DB::ExportPatternInfoProxy& other)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             host::PinFrame pins(other);
@@ -227,8 +228,8 @@ ExportPatternInfoProxy::ExportPatternInfoProxy(const DB::ExportPatternInfoProxy&
 
 FillPatternTargetProxy ExportPatternKeyProxy::OriginalFillPatternType() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternKeyProxy* const self = get();
@@ -256,8 +257,8 @@ FillPatternTargetProxy ExportPatternKeyProxy::OriginalFillPatternType() const
 
 void ExportPatternKeyProxy::OriginalFillPatternType(FillPatternTargetProxy originalFillPatternType) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternKeyProxy* const self = get();
@@ -286,8 +287,8 @@ void ExportPatternKeyProxy::OriginalFillPatternType(FillPatternTargetProxy origi
 
 host::String ExportPatternKeyProxy::OriginalFillPatternName() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternKeyProxy* const self = get();
@@ -315,8 +316,8 @@ host::String ExportPatternKeyProxy::OriginalFillPatternName() const
 
 void ExportPatternKeyProxy::OriginalFillPatternName(const host::String& originalFillPatternName) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternKeyProxy* const self = get();
@@ -330,7 +331,7 @@ void ExportPatternKeyProxy::OriginalFillPatternName(const host::String& original
             APIAStringProxyTypeConverter::ManagedToNative(originalFillPatternName, originalFillPatternName_native, &originalFillPatternName_record);
             ::ExportPatternKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
-            target->setOriginalFillPatternName(AString(originalFillPatternName_native));
+            target->setOriginalFillPatternName(std::move(originalFillPatternName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
@@ -368,8 +369,8 @@ void ExportPatternKeyProxy::Dispose() const
 
 host::String ExportPatternInfoProxy::DestinationPatternName() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternInfoProxy* const self = get();
@@ -397,8 +398,8 @@ host::String ExportPatternInfoProxy::DestinationPatternName() const
 
 void ExportPatternInfoProxy::DestinationPatternName(const host::String& destinationPatternName) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternInfoProxy* const self = get();
@@ -412,7 +413,7 @@ void ExportPatternInfoProxy::DestinationPatternName(const host::String& destinat
             APIAStringProxyTypeConverter::ManagedToNative(destinationPatternName, destinationPatternName_native, &destinationPatternName_record);
             ::ExportPatternInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
-            target->setDestinationPatternName(AString(destinationPatternName_native));
+            target->setDestinationPatternName(std::move(destinationPatternName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();

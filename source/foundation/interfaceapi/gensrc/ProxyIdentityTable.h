@@ -55,188 +55,188 @@ struct Operation {
 
 namespace detail {
 inline constexpr ParameterRecord kParameters0[] = {
-    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 36},
+    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 37},
 };
 inline constexpr std::string_view kNativeCalls0[] = {"ExportFontKey::ExportFontKey(const AString&)"};
 inline constexpr std::string_view kNativeCalls1[] = {"ExportFontKey::ExportFontKey()"};
 inline constexpr ParameterRecord kParameters2[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 80},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 81},
 };
 inline constexpr std::string_view kNativeCalls2[] = {"ExportFontKey::ExportFontKey(const ExportFontKey&)"};
 inline constexpr ParameterRecord kParameters3[] = {
-    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 106},
+    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 107},
 };
 inline constexpr std::string_view kNativeCalls3[] = {"ExportFontInfo::ExportFontInfo(const AString&)"};
 inline constexpr std::string_view kNativeCalls4[] = {"ExportFontInfo::ExportFontInfo()"};
 inline constexpr ParameterRecord kParameters5[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 150},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 151},
 };
 inline constexpr std::string_view kNativeCalls5[] = {"ExportFontInfo::ExportFontInfo(const ExportFontInfo&)"};
 inline constexpr std::string_view kNativeCalls8[] = {"ExportFontKey::getOriginalFontName()"};
 inline constexpr ParameterRecord kParameters9[] = {
-    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 268},
+    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 269},
 };
 inline constexpr std::string_view kNativeCalls9[] = {"ExportFontKey::setOriginalFontName(AString)"};
 inline constexpr std::string_view kNativeCalls10[] = {"ExportFontInfo::getDestinationFontName()"};
 inline constexpr ParameterRecord kParameters11[] = {
-    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 350},
+    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 351},
 };
 inline constexpr std::string_view kNativeCalls11[] = {"ExportFontInfo::setDestinationFontName(AString)"};
 inline constexpr ParameterRecord kParameters16[] = {
-    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 36},
+    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 37},
 };
 inline constexpr std::string_view kNativeCalls16[] = {"ExportLinetypeKey::ExportLinetypeKey(const AString&)"};
 inline constexpr std::string_view kNativeCalls17[] = {"ExportLinetypeKey::ExportLinetypeKey()"};
 inline constexpr ParameterRecord kParameters18[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 80},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 81},
 };
 inline constexpr std::string_view kNativeCalls18[] = {"ExportLinetypeKey::ExportLinetypeKey(const ExportLinetypeKey&)"};
 inline constexpr ParameterRecord kParameters19[] = {
-    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 106},
+    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 107},
 };
 inline constexpr std::string_view kNativeCalls19[] = {"ExportLinetypeInfo::ExportLinetypeInfo(const AString&)"};
 inline constexpr std::string_view kNativeCalls20[] = {"ExportLinetypeInfo::ExportLinetypeInfo()"};
 inline constexpr ParameterRecord kParameters21[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 150},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 151},
 };
 inline constexpr std::string_view kNativeCalls21[] = {"ExportLinetypeInfo::ExportLinetypeInfo(const ExportLinetypeInfo&)"};
 inline constexpr std::string_view kNativeCalls24[] = {"ExportLinetypeKey::getOriginalLinetypeName()"};
 inline constexpr ParameterRecord kParameters25[] = {
-    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 268},
+    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 269},
 };
 inline constexpr std::string_view kNativeCalls25[] = {"ExportLinetypeKey::setOriginalLinetypeName(AString)"};
 inline constexpr std::string_view kNativeCalls26[] = {"ExportLinetypeInfo::getDestinationLinetypeName()"};
 inline constexpr ParameterRecord kParameters27[] = {
-    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 350},
+    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 351},
 };
 inline constexpr std::string_view kNativeCalls27[] = {"ExportLinetypeInfo::setDestinationLinetypeName(AString)"};
 inline constexpr ParameterRecord kParameters32[] = {
-    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 35},
+    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 36},
 };
 inline constexpr std::string_view kNativeCalls32[] = {"ExportLineweightKey::ExportLineweightKey(const std::int32_t&)"};
 inline constexpr std::string_view kNativeCalls33[] = {"ExportLineweightKey::ExportLineweightKey()"};
 inline constexpr ParameterRecord kParameters34[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 79},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 80},
 };
 inline constexpr std::string_view kNativeCalls34[] = {"ExportLineweightKey::ExportLineweightKey(const ExportLineweightKey&)"};
 inline constexpr ParameterRecord kParameters35[] = {
-    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 105},
+    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 106},
 };
 inline constexpr std::string_view kNativeCalls35[] = {"ExportLineweightInfo::ExportLineweightInfo(const AString&)"};
 inline constexpr std::string_view kNativeCalls36[] = {"ExportLineweightInfo::ExportLineweightInfo()"};
 inline constexpr ParameterRecord kParameters37[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 149},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 150},
 };
 inline constexpr std::string_view kNativeCalls37[] = {"ExportLineweightInfo::ExportLineweightInfo(const ExportLineweightInfo&)"};
 inline constexpr std::string_view kNativeCalls40[] = {"ExportLineweightKey::getOriginalLineweight()"};
 inline constexpr ParameterRecord kParameters41[] = {
-    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 266},
+    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 267},
 };
 inline constexpr std::string_view kNativeCalls41[] = {"ExportLineweightKey::setOriginalLineweight(std::int32_t)"};
 inline constexpr std::string_view kNativeCalls42[] = {"ExportLineweightInfo::getDestinationLineweightName()"};
 inline constexpr ParameterRecord kParameters43[] = {
-    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 348},
+    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 349},
 };
 inline constexpr std::string_view kNativeCalls43[] = {"ExportLineweightInfo::setDestinationLineweightName(AString)"};
 inline constexpr ParameterRecord kParameters48[] = {
-    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 35},
-    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 38},
+    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 36},
+    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 39},
 };
 inline constexpr std::string_view kNativeCalls48[] = {"ExportPatternKey::ExportPatternKey(FillPatternTarget::Enum, const AString&)"};
 inline constexpr std::string_view kNativeCalls49[] = {"ExportPatternKey::ExportPatternKey()"};
 inline constexpr ParameterRecord kParameters50[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 82},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 83},
 };
 inline constexpr std::string_view kNativeCalls50[] = {"ExportPatternKey::ExportPatternKey(const ExportPatternKey&)"};
 inline constexpr ParameterRecord kParameters51[] = {
-    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 108},
+    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 109},
 };
 inline constexpr std::string_view kNativeCalls51[] = {"ExportPatternInfo::ExportPatternInfo(const AString&)"};
 inline constexpr std::string_view kNativeCalls52[] = {"ExportPatternInfo::ExportPatternInfo()"};
 inline constexpr ParameterRecord kParameters53[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 152},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 153},
 };
 inline constexpr std::string_view kNativeCalls53[] = {"ExportPatternInfo::ExportPatternInfo(const ExportPatternInfo&)"};
 inline constexpr std::string_view kNativeCalls56[] = {"ExportPatternKey::getOriginalFillPatternType()"};
 inline constexpr ParameterRecord kParameters57[] = {
-    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 269},
+    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 270},
 };
 inline constexpr std::string_view kNativeCalls57[] = {"ExportPatternKey::setOriginalFillPatternType(FillPatternTarget::Enum)"};
 inline constexpr std::string_view kNativeCalls58[] = {"ExportPatternKey::getOriginalFillPatternName()"};
 inline constexpr ParameterRecord kParameters59[] = {
-    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 329},
+    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 330},
 };
 inline constexpr std::string_view kNativeCalls59[] = {"ExportPatternKey::setOriginalFillPatternName(AString)"};
 inline constexpr std::string_view kNativeCalls60[] = {"ExportPatternInfo::getDestinationPatternName()"};
 inline constexpr ParameterRecord kParameters61[] = {
-    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 411},
+    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 412},
 };
 inline constexpr std::string_view kNativeCalls61[] = {"ExportPatternInfo::setDestinationPatternName(AString)"};
 } // namespace detail
 
 inline constexpr std::array<Operation, 66> kOperations = {{
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters0, 0, 47, detail::kNativeCalls0},
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, {}, 0, 67, detail::kNativeCalls1},
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters2, 0, 94, detail::kNativeCalls2},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters3, 0, 117, detail::kNativeCalls3},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, {}, 0, 137, detail::kNativeCalls4},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters5, 0, 164, detail::kNativeCalls5},
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::ExportFontKeyProxy", 0, {}, 176, 0, {}},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::ExportFontInfoProxy", 0, {}, 202, 0, {}},
-    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get", 234, {}, 0, 251, detail::kNativeCalls8},
-    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set", 263, detail::kParameters9, 0, 282, detail::kNativeCalls9},
-    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get", 316, {}, 0, 333, detail::kNativeCalls10},
-    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set", 345, detail::kParameters11, 0, 364, detail::kNativeCalls11},
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters0, 0, 48, detail::kNativeCalls0},
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, {}, 0, 68, detail::kNativeCalls1},
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters2, 0, 95, detail::kNativeCalls2},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters3, 0, 118, detail::kNativeCalls3},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, {}, 0, 138, detail::kNativeCalls4},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters5, 0, 165, detail::kNativeCalls5},
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::ExportFontKeyProxy", 0, {}, 177, 0, {}},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::ExportFontInfoProxy", 0, {}, 203, 0, {}},
+    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get", 235, {}, 0, 252, detail::kNativeCalls8},
+    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set", 264, detail::kParameters9, 0, 283, detail::kNativeCalls9},
+    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get", 317, {}, 0, 334, detail::kNativeCalls10},
+    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set", 346, detail::kParameters11, 0, 365, detail::kNativeCalls11},
     {u"Font", u"ExportFontKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportFontKeyProxyTypeConverter", u"APIExportFontKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKeyProxy_ExportFontKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontKeyProxyTypeConverter", u"ExportFontKeyProxy_ExportFontKey_Creator", 0, {}, 23, 0, {}},
     {u"Font", u"ExportFontInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportFontInfoProxyTypeConverter", u"APIExportFontInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Font", u"ExportFontInfoProxy", u"ExportFontInfoProxy_ExportFontInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontInfoProxyTypeConverter", u"ExportFontInfoProxy_ExportFontInfo_Creator", 0, {}, 23, 0, {}},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters16, 0, 47, detail::kNativeCalls16},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, {}, 0, 67, detail::kNativeCalls17},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters18, 0, 94, detail::kNativeCalls18},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters19, 0, 117, detail::kNativeCalls19},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, {}, 0, 137, detail::kNativeCalls20},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters21, 0, 164, detail::kNativeCalls21},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::ExportLinetypeKeyProxy", 0, {}, 176, 0, {}},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::ExportLinetypeInfoProxy", 0, {}, 202, 0, {}},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get", 234, {}, 0, 251, detail::kNativeCalls24},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set", 263, detail::kParameters25, 0, 282, detail::kNativeCalls25},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get", 316, {}, 0, 333, detail::kNativeCalls26},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set", 345, detail::kParameters27, 0, 364, detail::kNativeCalls27},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters16, 0, 48, detail::kNativeCalls16},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, {}, 0, 68, detail::kNativeCalls17},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters18, 0, 95, detail::kNativeCalls18},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters19, 0, 118, detail::kNativeCalls19},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, {}, 0, 138, detail::kNativeCalls20},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters21, 0, 165, detail::kNativeCalls21},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::ExportLinetypeKeyProxy", 0, {}, 177, 0, {}},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::ExportLinetypeInfoProxy", 0, {}, 203, 0, {}},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get", 235, {}, 0, 252, detail::kNativeCalls24},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set", 264, detail::kParameters25, 0, 283, detail::kNativeCalls25},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get", 317, {}, 0, 334, detail::kNativeCalls26},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set", 346, detail::kParameters27, 0, 365, detail::kNativeCalls27},
     {u"Linetype", u"ExportLinetypeKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeKeyProxyTypeConverter", u"APIExportLinetypeKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKeyProxy_ExportLinetypeKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeKeyProxyTypeConverter", u"ExportLinetypeKeyProxy_ExportLinetypeKey_Creator", 0, {}, 23, 0, {}},
     {u"Linetype", u"ExportLinetypeInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeInfoProxyTypeConverter", u"APIExportLinetypeInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfoProxy_ExportLinetypeInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeInfoProxyTypeConverter", u"ExportLinetypeInfoProxy_ExportLinetypeInfo_Creator", 0, {}, 23, 0, {}},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters32, 0, 46, detail::kNativeCalls32},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, {}, 0, 66, detail::kNativeCalls33},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters34, 0, 93, detail::kNativeCalls34},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters35, 0, 116, detail::kNativeCalls35},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, {}, 0, 136, detail::kNativeCalls36},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters37, 0, 163, detail::kNativeCalls37},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::ExportLineweightKeyProxy", 0, {}, 175, 0, {}},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::ExportLineweightInfoProxy", 0, {}, 201, 0, {}},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get", 233, {}, 0, 250, detail::kNativeCalls40},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set", 262, detail::kParameters41, 0, 280, detail::kNativeCalls41},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get", 314, {}, 0, 331, detail::kNativeCalls42},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set", 343, detail::kParameters43, 0, 362, detail::kNativeCalls43},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters32, 0, 47, detail::kNativeCalls32},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, {}, 0, 67, detail::kNativeCalls33},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters34, 0, 94, detail::kNativeCalls34},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters35, 0, 117, detail::kNativeCalls35},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, {}, 0, 137, detail::kNativeCalls36},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters37, 0, 164, detail::kNativeCalls37},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::ExportLineweightKeyProxy", 0, {}, 176, 0, {}},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::ExportLineweightInfoProxy", 0, {}, 202, 0, {}},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get", 234, {}, 0, 251, detail::kNativeCalls40},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set", 263, detail::kParameters41, 0, 281, detail::kNativeCalls41},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get", 315, {}, 0, 332, detail::kNativeCalls42},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set", 344, detail::kParameters43, 0, 363, detail::kNativeCalls43},
     {u"Lineweight", u"ExportLineweightKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLineweightKeyProxyTypeConverter", u"APIExportLineweightKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKeyProxy_ExportLineweightKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightKeyProxyTypeConverter", u"ExportLineweightKeyProxy_ExportLineweightKey_Creator", 0, {}, 23, 0, {}},
     {u"Lineweight", u"ExportLineweightInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLineweightInfoProxyTypeConverter", u"APIExportLineweightInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfoProxy_ExportLineweightInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightInfoProxyTypeConverter", u"ExportLineweightInfoProxy_ExportLineweightInfo_Creator", 0, {}, 23, 0, {}},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters48, 0, 49, detail::kNativeCalls48},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, {}, 0, 69, detail::kNativeCalls49},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters50, 0, 96, detail::kNativeCalls50},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters51, 0, 119, detail::kNativeCalls51},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, {}, 0, 139, detail::kNativeCalls52},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters53, 0, 166, detail::kNativeCalls53},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::ExportPatternKeyProxy", 0, {}, 178, 0, {}},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::ExportPatternInfoProxy", 0, {}, 204, 0, {}},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get", 236, {}, 0, 253, detail::kNativeCalls56},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set", 265, detail::kParameters57, 0, 283, detail::kNativeCalls57},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get", 295, {}, 0, 312, detail::kNativeCalls58},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set", 324, detail::kParameters59, 0, 343, detail::kNativeCalls59},
-    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get", 377, {}, 0, 394, detail::kNativeCalls60},
-    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set", 406, detail::kParameters61, 0, 425, detail::kNativeCalls61},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters48, 0, 50, detail::kNativeCalls48},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, {}, 0, 70, detail::kNativeCalls49},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters50, 0, 97, detail::kNativeCalls50},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters51, 0, 120, detail::kNativeCalls51},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, {}, 0, 140, detail::kNativeCalls52},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters53, 0, 167, detail::kNativeCalls53},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::ExportPatternKeyProxy", 0, {}, 179, 0, {}},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::ExportPatternInfoProxy", 0, {}, 205, 0, {}},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get", 237, {}, 0, 254, detail::kNativeCalls56},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set", 266, detail::kParameters57, 0, 284, detail::kNativeCalls57},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get", 296, {}, 0, 313, detail::kNativeCalls58},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set", 325, detail::kParameters59, 0, 344, detail::kNativeCalls59},
+    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get", 378, {}, 0, 395, detail::kNativeCalls60},
+    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set", 407, detail::kParameters61, 0, 426, detail::kNativeCalls61},
     {u"Pattern", u"ExportPatternKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternKeyProxyTypeConverter", u"APIExportPatternKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy_ExportPatternKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternKeyProxyTypeConverter", u"ExportPatternKeyProxy_ExportPatternKey_Creator", 0, {}, 23, 0, {}},
     {u"Pattern", u"ExportPatternInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternInfoProxyTypeConverter", u"APIExportPatternInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
