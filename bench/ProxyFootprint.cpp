@@ -4,34 +4,25 @@
 //
 //   proxy_footprint              prints the bytes of each class
 //   proxy_footprint --limit N    also exits 1 when a class needs more than N bytes
+#include "CountingAllocator.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <interface/Interface.h>
 #include <interfaceapi/InterfaceAPI.h>
-#include <new>
+#include <type_traits>
 
 namespace {
 
 using namespace Tavenor::Oskera::Proxy::DB;
 
-// Bytes asked of operator new so far (one thread: the program makes no other).
-long long g_bytes = 0;
-
-void* allocate(std::size_t size) {
-    g_bytes += static_cast<long long>(size);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
 // Bytes that make() allocates and keeps (the result is still alive when counting stops).
 template <class Make>
 long long bytesOf(Make make) {
-    const long long before = g_bytes;
+    const long long before = bench::allocatedBytes();
     auto made = make();
-    const long long bytes = g_bytes - before;
+    const long long bytes = bench::allocatedBytes() - before;
     if constexpr (std::is_pointer_v<decltype(made)>) {
         delete made;
     } else {
@@ -51,25 +42,6 @@ struct Row {
 };
 
 } // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 int main(int argc, char** argv) {
     long long limit = -1;
