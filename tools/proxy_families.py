@@ -415,10 +415,9 @@ DESCRIPTION = Description(
     ),
 )
 
-# What the generator emits today: the key and info proxies of the four simple families and
-# their converters. Tables, iterators and the layer family are described above and come
-# later.
-EMITTED_FAMILIES = ("Font", "Linetype", "Lineweight", "Pattern")
-EMITTED_ROLES = ("key", "info")
+# What the generator emits today: the key and info proxies of the five families, the layer
+# modifier, and their converters. Tables and iterators are described above and come later.
+EMITTED_FAMILIES = ("Font", "Linetype", "Lineweight", "Pattern", "Layer")
+EMITTED_ROLES = ("key", "info", "modifier")
 
 __all__ = ["DESCRIPTION", "EMITTED_FAMILIES", "EMITTED_ROLES"]

@@ -20,6 +20,9 @@ struct RefusableArgument {
     identity::Construction construction;
     std::u16string_view proxyClass;
     std::u16string_view argument;
+    // The proxy class whose converter refuses a null proxy argument; empty for strings and
+    // lists, which the string converter and the list conversion refuse.
+    std::u16string_view convertedBy = {};
 };
 
 std::vector<RefusableArgument> refusableArguments() {
@@ -53,9 +56,34 @@ std::vector<RefusableArgument> refusableArguments() {
             rows.push_back({constructionFunction(c.native), identity::Construction::Value, c.proxy,
                             c.argument});
         }
-        rows.push_back(
-            {constructionFunction(c.native), identity::Construction::Copy, c.proxy, u"other"});
+        rows.push_back({constructionFunction(c.native), identity::Construction::Copy, c.proxy,
+                        u"other", c.proxy});
     }
+    // The layer family: no copy constructors; modifiers and modifier lists for the info.
+    const auto set = [](std::u16string_view proxy, std::u16string_view property) {
+        return memberFunction(proxy, std::u16string(property) + u"::set");
+    };
+    constexpr std::u16string_view modifier = u"LayerModifierProxy";
+    constexpr std::u16string_view key = u"ExportLayerKeyProxy";
+    constexpr std::u16string_view info = u"ExportLayerInfoProxy";
+    const auto value = identity::Construction::Value;
+    const auto none = identity::Construction::None;
+    rows.push_back({set(modifier, u"Separator"), none, modifier, u"separator"});
+    rows.push_back({constructionFunction(u"LayerModifier"), value, modifier, u"separator"});
+    rows.push_back({set(key, u"CategoryName"), none, key, u"categoryName"});
+    rows.push_back({set(key, u"SubCategoryName"), none, key, u"subCategoryName"});
+    rows.push_back({constructionFunction(u"ExportLayerKey"), value, key, u"categoryName"});
+    rows.push_back({constructionFunction(u"ExportLayerKey"), value, key, u"subCategoryName"});
+    rows.push_back({set(info, u"ColorName"), none, info, u"colorName"});
+    rows.push_back({set(info, u"LayerName"), none, info, u"layerName"});
+    rows.push_back({set(info, u"CutLayerName"), none, info, u"cutLayerName"});
+    for (const std::u16string_view method : {u"AddLayerModifier", u"AddCutLayerModifier",
+                                             u"RemoveLayerModifier", u"RemoveCutLayerModifier"}) {
+        rows.push_back({memberFunction(info, method), none, info, u"layerModifier", modifier});
+    }
+    rows.push_back({memberFunction(info, u"SetLayerModifiers"), none, info, u"layermodifiers"});
+    rows.push_back(
+        {memberFunction(info, u"SetCutLayerModifiers"), none, info, u"cutLayermodifiers"});
     return rows;
 }
 
@@ -98,9 +126,12 @@ TEST(ArgumentErrors, NullArgumentNamesTheDeclaredArgumentWithTheConverterIdentit
         if (record.kind == identity::ArgumentKind::String) {
             EXPECT_EQ(raised->FunctionId().File(), host::String(kStringConverterFile));
             EXPECT_EQ(raised->FunctionId().Function(), host::String(kStringConverterFunction));
+        } else if (record.kind == identity::ArgumentKind::List) {
+            EXPECT_EQ(raised->FunctionId().File(), host::String(kListConverterFile));
+            EXPECT_EQ(raised->FunctionId().Function(), host::String(kListConverterFunction));
         } else {
-            const identity::Operation& converter = converterOf(expected.proxyClass);
-            EXPECT_EQ(converter.function, u"API" + std::u16string(expected.proxyClass) +
+            const identity::Operation& converter = converterOf(expected.convertedBy);
+            EXPECT_EQ(converter.function, u"API" + std::u16string(expected.convertedBy) +
                                               u"TypeConverter::ManagedToNative");
             expectIdentity(raised->FunctionId(),
                            {converter.file, converter.function, converter.raiseLine});

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <interface/testing/FaultInjection.h>
-#include <memory>
 
 namespace proxies_test {
 namespace {
@@ -24,8 +23,8 @@ TEST(BareMembers, IsValidObjectFollowsOwnershipAndTouchesNothingNative) {
     for (const ClassCase& cls : classCases()) {
         SCOPED_TRACE(utf8(cls.proxyClass));
         const Subject live(cls);
-        const std::unique_ptr<AObject> native(cls.newNative());
-        const host::Object notOwning = cls.makeNotOwning(native.get());
+        const NotOwning notOwningProxy = cls.makeNotOwning();
+        const host::Object& notOwning = notOwningProxy.proxy;
         const GuardBalance guard;
         const interface_testing::CallCounter counter;
         EXPECT_TRUE(cls.isValidObject(live.get()));

@@ -31,8 +31,9 @@ const identity::Operation& creatorRow(std::u16string_view proxyClass) {
 }
 
 TEST(Creators, EachClassIsRegisteredWithItsCreatorAndType) {
-    ASSERT_EQ(classCases().size(), 8u);
-    for (const ClassCase& cls : classCases()) {
+    ASSERT_EQ(registeredClassCases().size(), 8u);
+    for (const ClassCase* registered : registeredClassCases()) {
+        const ClassCase& cls = *registered;
         SCOPED_TRACE(utf8(cls.proxyClass));
         EXPECT_NE(registeredCreator(cls), nullptr);
         EXPECT_EQ(InternalAPITypeMap::find(cls.runtimeClass), cls.type);
@@ -40,7 +41,8 @@ TEST(Creators, EachClassIsRegisteredWithItsCreatorAndType) {
 }
 
 TEST(Creators, OwnedFalseIsRefusedWithTheCreatorError) {
-    for (const ClassCase& cls : classCases()) {
+    for (const ClassCase* registered : registeredClassCases()) {
+        const ClassCase& cls = *registered;
         SCOPED_TRACE(utf8(cls.proxyClass));
         const InternalAPIObjectRuntimeMap::APIObjectCreator creator = registeredCreator(cls);
         ASSERT_NE(creator, nullptr);
@@ -78,7 +80,8 @@ TEST(Creators, FontKeyCreatorErrorReadsAsSpelled) {
 }
 
 TEST(Creators, OwnedTrueMakesAProxyThatOwnsTheObject) {
-    for (const ClassCase& cls : classCases()) {
+    for (const ClassCase* registered : registeredClassCases()) {
+        const ClassCase& cls = *registered;
         SCOPED_TRACE(utf8(cls.proxyClass));
         const std::int64_t liveBefore = interface_testing::liveInstances(cls.nativeClass);
         const host::Object proxy = registeredCreator(cls)(cls.newNative(), true);

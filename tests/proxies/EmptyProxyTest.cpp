@@ -4,9 +4,9 @@
 
 #include <foundation/ArgumentNullExceptionProxy.h>
 #include <foundation/InvalidObjectExceptionProxy.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <interface/testing/FaultInjection.h>
-#include <memory>
 
 namespace proxies_test {
 namespace {
@@ -14,13 +14,20 @@ namespace {
 void expectNotValid(const OperationCase& operation, const host::Object& empty,
                     interface_testing::NativeClass nativeClass) {
     const std::int64_t liveBefore = interface_testing::liveInstances(nativeClass);
+    const std::function<void()> call = operation.prepare(empty, -1);
     const interface_testing::CallCounter counter;
-    const auto raised = raisedBy<InvalidObjectExceptionProxy>([&] { operation.run(empty, -1); });
+    const auto raised = raisedBy<InvalidObjectExceptionProxy>(call);
     ASSERT_TRUE(raised.has_value());
     EXPECT_EQ(raised->Message(), host::String(kNotValidMessage));
     EXPECT_EQ(raised->FunctionId().Function(), host::String(u"validateManagedInstance"));
     EXPECT_EQ(raised->FunctionId().File(), host::String(kWeakPointerFile));
-    EXPECT_EQ(counter.calls(), 0) << "an empty proxy must not reach the core library";
+    // Arguments are converted before the target is checked: a list argument's one entry is
+    // copied into the native array (the cases pass one-entry lists), and nothing else runs.
+    std::int64_t argumentCopies = 0;
+    for (const identity::ParameterRecord& record : identityOf(operation).parameters) {
+        argumentCopies += record.kind == identity::ArgumentKind::List ? 1 : 0;
+    }
+    EXPECT_EQ(counter.calls(), argumentCopies) << "an empty proxy must not reach the core library";
     EXPECT_EQ(interface_testing::liveInstances(nativeClass), liveBefore);
 }
 
@@ -44,17 +51,17 @@ TEST(EmptyProxy, NotOwningProxyAsTargetOrArgumentIsNotValid) {
         }
         SCOPED_TRACE(describe(operation));
         const ClassCase& cls = classCase(operation.proxyClass);
-        const std::unique_ptr<AObject> native(cls.newNative());
-        const host::Object notOwning = cls.makeNotOwning(native.get());
-        expectNotValid(operation, notOwning, cls.nativeClass);
-        cls.dispose(notOwning); // owns nothing: the native object stays the test's
+        const NotOwning notOwning = cls.makeNotOwning();
+        expectNotValid(operation, notOwning.proxy, cls.nativeClass);
+        cls.dispose(notOwning.proxy); // owns nothing: the native object stays the test's
     }
 }
 
 TEST(EmptyProxy, ARefusedArgumentIsReportedBeforeTheEmptyTarget) {
     for (const OperationCase& operation : operationCases()) {
         const identity::Operation& row = identityOf(operation);
-        if (row.kind != identity::OperationKind::PropertySet) {
+        if (row.kind != identity::OperationKind::PropertySet &&
+            row.kind != identity::OperationKind::Method) {
             continue;
         }
         for (std::size_t i = 0; i < row.parameters.size(); ++i) {

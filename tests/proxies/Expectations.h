@@ -81,6 +81,10 @@ inline constexpr std::u16string_view kStringConverterFile =
     u"Source\\API\\OskeraAPIFoundation\\Source\\APIAStringProxyTypeConverter";
 inline constexpr std::u16string_view kStringConverterFunction =
     u"APIAStringProxyTypeConverter::ManagedToNative";
+inline constexpr std::u16string_view kListConverterFile =
+    u"Source\\API\\OskeraAPIFoundation\\Source\\InternalAPITypeConverter";
+inline constexpr std::u16string_view kListConverterFunction =
+    u"InternalAPITypeConverter::ManagedToNative";
 inline constexpr std::u16string_view kNativeFailureMessage =
     u"An unidentified native exception was thrown by internal Oskera code.";
 inline constexpr std::u16string_view kNotValidMessage = u"The managed object is not valid.";

@@ -2,6 +2,7 @@
 // in statement order, native calls as the operations really make them.
 #include "Expectations.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <interface/testing/FaultInjection.h>
 #include <set>
@@ -58,8 +59,9 @@ TEST(IdentityTable, NativeCallsAreTheCallsTheOperationMakes) {
         }
         SCOPED_TRACE(describe(operation));
         const Subject subject(classCase(operation.proxyClass));
+        const std::function<void()> call = operation.prepare(subject.get(), -1);
         const interface_testing::CallCounter counter;
-        operation.run(subject.get(), -1);
+        call();
         EXPECT_EQ(counter.calls(), static_cast<std::int64_t>(row.nativeCalls.size()));
     }
 }

@@ -4,6 +4,7 @@
 
 #include <foundation/ApplicationExceptionProxy.h>
 #include <foundation/InternalExceptionProxy.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <interface/testing/FaultInjection.h>
 
@@ -43,16 +44,15 @@ TEST(NativeFailure, EachKindInEachNativeCallIsTranslated) {
                 const std::int64_t liveBefore = interface_testing::liveInstances(cls.nativeClass);
                 const GuardBalance guard;
                 {
+                    const std::function<void()> prepared = operation.prepare(subject.get(), -1);
                     const interface_testing::ScopedFailure failure(static_cast<std::int64_t>(call),
                                                                    kind, message);
                     if (kind == FailureKind::ApplicationException) {
-                        const auto raised = raisedBy<ApplicationExceptionProxy>(
-                            [&] { operation.run(subject.get(), -1); });
+                        const auto raised = raisedBy<ApplicationExceptionProxy>(prepared);
                         ASSERT_TRUE(raised.has_value());
                         EXPECT_EQ(raised->Message().ToUtf8(), message);
                     } else {
-                        const auto raised = raisedBy<InternalExceptionProxy>(
-                            [&] { operation.run(subject.get(), -1); });
+                        const auto raised = raisedBy<InternalExceptionProxy>(prepared);
                         ASSERT_TRUE(raised.has_value());
                         EXPECT_EQ(raised->Message(), host::String(kNativeFailureMessage));
                         expectIdentity(raised->FunctionId(),
@@ -77,11 +77,11 @@ TEST(NativeFailure, HostExceptionRaisedInsideTheCallPassesUnchanged) {
             SCOPED_TRACE(describe(operation) + " / call " + std::to_string(call));
             const Subject subject(classCase(operation.proxyClass));
             const GuardBalance guard;
+            const std::function<void()> prepared = operation.prepare(subject.get(), -1);
             const interface_testing::ScopedFailure hook(static_cast<std::int64_t>(call), [] {
                 throw host::InvalidOperationException(host::String(u"raised by the host"));
             });
-            const auto raised = raisedBy<host::InvalidOperationException>(
-                [&] { operation.run(subject.get(), -1); });
+            const auto raised = raisedBy<host::InvalidOperationException>(prepared);
             ASSERT_TRUE(raised.has_value());
             EXPECT_EQ(raised->Message(), host::String(u"raised by the host"));
         }
@@ -97,10 +97,11 @@ TEST(NativeFailure, NativeCallsRunInsideTheStateGuard) {
             const GuardBalance guard;
             int openInside = -1;
             {
+                const std::function<void()> prepared = operation.prepare(subject.get(), -1);
                 const interface_testing::ScopedFailure hook(static_cast<std::int64_t>(call), [&] {
                     openInside = OSKERA_MAINTAIN_STATE::openOnThisThread();
                 });
-                operation.run(subject.get(), -1);
+                prepared();
             }
             EXPECT_EQ(openInside, guard.before() + 1);
         }

@@ -1,6 +1,8 @@
 // The case tables: each key and info class, and a runner for each of its operations.
 #include "ProxyCases.h"
 
+#include "CaseBuilders.h"
+
 #include <cstdint>
 #include <gtest/gtest.h>
 
@@ -46,8 +48,9 @@ ClassCase makeClassCase(std::u16string_view proxyClass, NativeClass nativeClass,
         host::TypeOf<Proxy>(),
         [makeLive] { return host::Object(makeLive()); },
         []() -> AObject* { return new Native(); },
-        [](AObject* native) {
-            return host::Object(host::gcnew<Proxy>(static_cast<Native*>(native), false));
+        [] {
+            const std::shared_ptr<Native> native = std::make_shared<Native>();
+            return NotOwning{host::Object(host::gcnew<Proxy>(native.get(), false)), native};
         },
         [](const host::Object& proxy) { proxy.as<Proxy>().Dispose(); },
         [](const host::Object& proxy) { return proxy.as<Proxy>().IsValidObject(); },
@@ -56,90 +59,45 @@ ClassCase makeClassCase(std::u16string_view proxyClass, NativeClass nativeClass,
     };
 }
 
-using Cases = std::vector<OperationCase>;
-
-template <class Proxy>
-void addStringProperty(Cases& cases, std::u16string_view proxyClass, std::u16string_view property,
-                       host::String (*get)(const Proxy&),
-                       void (*set)(const Proxy&, const host::String&)) {
-    const std::u16string name(property);
-    cases.push_back(
-        {memberFunction(proxyClass, name + u"::get"),
-         identity::Construction::None,
-         proxyClass,
-         [get](const host::Object& subject, int) { static_cast<void>(get(subject.as<Proxy>())); },
-         {}});
-    cases.push_back({memberFunction(proxyClass, name + u"::set"), identity::Construction::None,
-                     proxyClass,
-                     [set](const host::Object& subject, int nullArgument) {
-                         set(subject.as<Proxy>(),
-                             nullArgument == 0 ? host::String() : host::String(u"Changed"));
-                     },
-                     [get](const host::Object& subject) {
-                         return get(subject.as<Proxy>()).ToUtf8();
-                     }});
-}
-
-template <class Proxy, class Value>
-void addValueProperty(Cases& cases, std::u16string_view proxyClass, std::u16string_view property,
-                      Value (*get)(const Proxy&), void (*set)(const Proxy&, Value), Value changed) {
-    const std::u16string name(property);
-    cases.push_back(
-        {memberFunction(proxyClass, name + u"::get"),
-         identity::Construction::None,
-         proxyClass,
-         [get](const host::Object& subject, int) { static_cast<void>(get(subject.as<Proxy>())); },
-         {}});
-    cases.push_back(
-        {memberFunction(proxyClass, name + u"::set"), identity::Construction::None, proxyClass,
-         [set, changed](const host::Object& subject, int) { set(subject.as<Proxy>(), changed); },
-         [get](const host::Object& subject) {
-             return std::to_string(static_cast<std::int32_t>(get(subject.as<Proxy>())));
-         }});
-}
-
 // The value, default, copy and pointer constructors. makeValue runs the value constructor
 // with the argument at index nullArgument null.
 template <class Proxy, class Native>
 void addConstructors(Cases& cases, std::u16string_view proxyClass, std::u16string_view nativeClass,
                      Proxy (*makeValue)(int nullArgument)) {
     const std::u16string function = constructionFunction(nativeClass);
-    cases.push_back(
-        {function,
-         identity::Construction::Value,
-         proxyClass,
-         [makeValue](const host::Object&, int nullArgument) { makeValue(nullArgument).Dispose(); },
-         {}});
+    cases.push_back({function,
+                     identity::Construction::Value,
+                     proxyClass,
+                     immediately([makeValue](const host::Object&, int nullArgument) {
+                         makeValue(nullArgument).Dispose();
+                     }),
+                     {}});
     cases.push_back({function,
                      identity::Construction::Default,
                      proxyClass,
-                     [](const host::Object&, int) { host::gcnew<Proxy>().Dispose(); },
+                     immediately([](const host::Object&, int) { host::gcnew<Proxy>().Dispose(); }),
                      {}});
     cases.push_back({function,
                      identity::Construction::Copy,
                      proxyClass,
-                     [](const host::Object& subject, int nullArgument) {
+                     immediately([](const host::Object& subject, int nullArgument) {
                          const Proxy other =
                              nullArgument == 0 ? Proxy(nullptr) : subject.as<Proxy>();
                          host::gcnew<Proxy>(other).Dispose();
-                     },
+                     }),
                      {}});
     cases.push_back({memberFunction(proxyClass, proxyClass),
                      identity::Construction::None,
                      proxyClass,
-                     [](const host::Object&, int nullArgument) {
+                     immediately([](const host::Object&, int nullArgument) {
                          Native* const object = nullArgument == 0 ? nullptr : new Native();
                          host::gcnew<Proxy>(object, true).Dispose();
-                     },
+                     }),
                      {}});
 }
 
-host::String nameOrNull(int nullArgument, int index, const char16_t* name) {
-    return nullArgument == index ? host::String() : host::String(name);
-}
-
 std::vector<ClassCase> buildClassCases() {
-    return {
+    std::vector<ClassCase> cases{
         makeClassCase<ExportFontKeyProxy, ExportFontKey>(
             u"ExportFontKeyProxy", NativeClass::ExportFontKey,
             [] { return host::gcnew<ExportFontKeyProxy>(host::String(u"Arial")); }),
@@ -168,6 +126,8 @@ std::vector<ClassCase> buildClassCases() {
             u"ExportPatternInfoProxy", NativeClass::ExportPatternInfo,
             [] { return host::gcnew<ExportPatternInfoProxy>(host::String(u"ANSI31")); }),
     };
+    addLayerClassCases(cases);
+    return cases;
 }
 
 Cases buildOperationCases() {
@@ -255,6 +215,7 @@ Cases buildOperationCases() {
         [](const ExportPatternInfoProxy& p, const host::String& v) {
             p.DestinationPatternName(v);
         });
+    addLayerOperationCases(cases);
     return cases;
 }
 
@@ -264,12 +225,23 @@ bool OperationCase::hasSubject() const {
     const identity::Operation& row = identityOf(*this);
     return row.kind == identity::OperationKind::PropertyGet ||
            row.kind == identity::OperationKind::PropertySet ||
+           row.kind == identity::OperationKind::Method ||
            row.construction == identity::Construction::Copy;
 }
 
 const std::vector<ClassCase>& classCases() {
     static const std::vector<ClassCase> cases = buildClassCases();
     return cases;
+}
+
+std::vector<const ClassCase*> registeredClassCases() {
+    std::vector<const ClassCase*> registered;
+    for (const ClassCase& c : classCases()) {
+        if (c.runtimeClass != nullptr) {
+            registered.push_back(&c);
+        }
+    }
+    return registered;
 }
 
 const ClassCase& classCase(std::u16string_view proxyClass) {

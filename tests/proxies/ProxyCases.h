@@ -17,18 +17,26 @@ namespace proxies_test {
 
 namespace identity = Tavenor::Oskera::Proxy::DB::identity;
 
-// One key or info proxy class.
+// A proxy made over a native object with owned false, and that object, which the proxy
+// never touches and which is destroyed with this.
+struct NotOwning {
+    host::Object proxy;
+    std::shared_ptr<void> native;
+};
+
+// One proxy class.
 struct ClassCase {
     std::u16string_view proxyClass;
     interface_testing::NativeClass nativeClass;
+    // The registered classes' runtime class; null for the classes without one (the layer
+    // family), which have no creator.
     const ARuntimeClass* runtimeClass;
     host::Type type;
     // A live proxy made by the value constructor.
     std::function<host::Object()> makeLive;
-    // A new native object of the class, owned by the caller.
+    // Registered classes only: a new native object of the class, owned by the caller.
     std::function<AObject*()> newNative;
-    // A proxy made over `native` with owned false: empty, it never touches `native`.
-    std::function<host::Object(AObject* native)> makeNotOwning;
+    std::function<NotOwning()> makeNotOwning;
     std::function<void(const host::Object&)> dispose;
     // The bare members, which run no instance check.
     std::function<bool(const host::Object&)> isValidObject;
@@ -59,18 +67,34 @@ struct OperationCase {
     std::u16string function;
     identity::Construction construction;
     std::u16string_view proxyClass;
-    // Runs the operation on `subject`: the target of a property, the `other` of a copy
-    // constructor; ignored by the other constructors, which dispose what they make. The argument at
-    // index nullArgument of the operation's parameter records is passed null (-1: every argument is
-    // valid).
-    std::function<void(const host::Object& subject, int nullArgument)> run;
-    // Setters only: the value the setter changes, as text, read through the getter.
+    // Prepares the operation on `subject` (the target of a property or method, the `other` of
+    // a copy constructor; ignored by the other constructors, which dispose what they make) and
+    // returns the call. The argument at index nullArgument of the operation's parameter records
+    // is passed null (-1: every argument is valid). Proxy and list arguments are made here, so
+    // that their native calls are not counted with the operation's; the call disposes them.
+    std::function<std::function<void()>(const host::Object& subject, int nullArgument)> prepare;
+    // Setters and changing methods: what they change, as text, read through getters.
     std::function<std::string(const host::Object& subject)> read;
 
+    void run(const host::Object& subject, int nullArgument) const {
+        prepare(subject, nullArgument)();
+    }
     bool hasSubject() const;
 };
 
+// The prepare of an operation without proxy or list arguments: nothing to make beforehand.
+template <class Run>
+auto immediately(Run run) {
+    return [run](const host::Object& subject, int nullArgument) -> std::function<void()> {
+        return [run, subject, nullArgument] {
+            run(subject, nullArgument);
+        };
+    };
+}
+
 const std::vector<ClassCase>& classCases();
+// The classes with a creator and a type pair registered at load.
+std::vector<const ClassCase*> registeredClassCases();
 const ClassCase& classCase(std::u16string_view proxyClass);
 const std::vector<OperationCase>& operationCases();
 
@@ -85,5 +109,9 @@ std::u16string memberFunction(std::u16string_view proxyClass, std::u16string_vie
 std::u16string constructionFunction(std::u16string_view nativeClass);
 
 std::string utf8(std::u16string_view text);
+
+// The layer family's classes and operations (LayerCases.cpp).
+void addLayerClassCases(std::vector<ClassCase>& cases);
+void addLayerOperationCases(std::vector<OperationCase>& cases);
 
 } // namespace proxies_test

@@ -8,6 +8,7 @@
 #include <foundation/ApplicationException.h>
 #include <foundation/ArgumentNullExceptionProxy.h>
 #include <foundation/InternalExceptionProxy.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <interface/testing/FaultInjection.h>
 #include <new>
@@ -116,9 +117,10 @@ TEST(TranslationFailure, FailingTranslationInEachNativeCallIsTranslated) {
                 const GuardBalance guard;
                 std::exception_ptr raised;
                 {
+                    const std::function<void()> prepared = operation.prepare(subject.get(), -1);
                     const interface_testing::ScopedFailure hook(static_cast<std::int64_t>(call),
                                                                 failure.raise);
-                    raised = raisedDuring([&] { operation.run(subject.get(), -1); });
+                    raised = raisedDuring(prepared);
                     EXPECT_TRUE(hook.fired());
                 }
                 expectTranslated(raised, row, false);
@@ -136,11 +138,12 @@ TEST(TranslationFailure, HostExceptionFromTheTranslationPassesUnchanged) {
         SCOPED_TRACE(describe(operation));
         const Subject subject(classCase(operation.proxyClass));
         const GuardBalance guard;
+        const std::function<void()> prepared = operation.prepare(subject.get(), -1);
         const interface_testing::ScopedFailure hook(1, [] {
             throw UnreadableError<host::InvalidOperationException>(
                 host::InvalidOperationException(host::String(u"raised by the host")));
         });
-        const std::exception_ptr raised = raisedDuring([&] { operation.run(subject.get(), -1); });
+        const std::exception_ptr raised = raisedDuring(prepared);
         try {
             std::rethrow_exception(raised);
         } catch (const host::InvalidOperationException& passed) {
@@ -161,8 +164,9 @@ TEST(TranslationFailure, InstanceCheckWithMemoryExhaustedRaisesNoNativeException
         const GuardBalance guard;
         std::exception_ptr raised;
         {
+            const std::function<void()> prepared = operation.prepare(host::Object(), -1);
             const AllocationFailure exhaustion(&insideTheGuard);
-            raised = raisedDuring([&] { operation.run(host::Object(), -1); });
+            raised = raisedDuring(prepared);
         }
         // The instance check's own error is right too: the runtime serves short strings from
         // blocks it keeps, so building the error may need nothing from the exhausted heap.

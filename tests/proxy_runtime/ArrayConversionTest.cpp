@@ -1,6 +1,6 @@
 // Native arrays into host lists of owning proxies, and host lists into native arrays.
+#include "APILayerModifierProxyTypeConverter.h"
 #include "InternalAPITypeConverter.h"
-#include "TestModifierProxy.h"
 
 #include <cstdint>
 #include <db/OskeraApplication.h>
@@ -21,8 +21,8 @@ namespace {
 
 using namespace host::literals;
 using interface_testing::liveInstances;
-using proxy_runtime_test::ModifierProxy;
-using ModifierList = host::IList<ModifierProxy>;
+using Tavenor::Oskera::Proxy::DB::LayerModifierProxy;
+using ModifierList = host::IList<LayerModifierProxy>;
 
 std::u16string separatorOf(std::int32_t i) {
     return u"sep" + std::u16string(1, char16_t(u'0' + i));
@@ -58,7 +58,7 @@ TEST_F(ArrayConversion, ArraysWithoutElementsGiveEmptyListsNeverNull) {
         const ModifierList list = InternalAPITypeConverter::NativeToManaged<ModifierList>(*array);
         ASSERT_TRUE(list);
         EXPECT_EQ(list.Count(), 0);
-        EXPECT_EQ(list.try_as<host::List<ModifierProxy>>().Capacity(), 0);
+        EXPECT_EQ(list.try_as<host::List<LayerModifierProxy>>().Capacity(), 0);
     }
 }
 
@@ -71,11 +71,11 @@ TEST_F(ArrayConversion, EachEntryOwnsAnIndependentCopyInArrayOrderWithExactCapac
         const ModifierList list = InternalAPITypeConverter::NativeToManaged<ModifierList>(array);
 
         ASSERT_EQ(list.Count(), n);
-        EXPECT_EQ(list.try_as<host::List<ModifierProxy>>().Capacity(), n);
+        EXPECT_EQ(list.try_as<host::List<LayerModifierProxy>>().Capacity(), n);
         EXPECT_EQ(liveInstances<LayerModifier>(), before + n) << "one copy per entry";
         EXPECT_EQ(array.count(), n) << "the array is not changed";
         for (std::int32_t i = 0; i < n; ++i) {
-            LayerModifier* const owned = list[i].getNativeObject();
+            LayerModifier* const owned = list[i].getNativeObjectAsLayerModifier();
             EXPECT_NE(owned, &array[i]);
             EXPECT_EQ(owned->getSeparator().view(), separatorOf(i));
             owned->setSeparator(AString(u"changed"));
@@ -100,7 +100,7 @@ TEST_F(ArrayConversion, ReturnedArrayIsDestroyedByTheConversion) {
     EXPECT_EQ(Allor::AlloType<Allor::kArrayPool>::liveBlocks(), blocksBefore);
     EXPECT_EQ(liveInstances<LayerModifier>(), modifiersBefore + 3) << "only the entries' copies";
     ASSERT_EQ(list.Count(), 3);
-    EXPECT_EQ(list[2].getNativeObject()->getSeparator().view(), separatorOf(2));
+    EXPECT_EQ(list[2].getNativeObjectAsLayerModifier()->getSeparator().view(), separatorOf(2));
 }
 
 ManagedProxyToNativeParameter listRecord(ManagedProxyToNativeOption option) {
@@ -110,15 +110,15 @@ ManagedProxyToNativeParameter listRecord(ManagedProxyToNativeOption option) {
         u"layermodifiers"_hs, option);
 }
 
-ModifierProxy newModifier(std::int32_t i) {
-    return host::gcnew<ModifierProxy>(
+LayerModifierProxy newModifier(std::int32_t i) {
+    return host::gcnew<LayerModifierProxy>(
         new LayerModifier(ModifierType::Category, AString(separatorOf(i))), true);
 }
 
 TEST_F(ArrayConversion, ListBecomesAnArrayOfIndependentCopiesInListOrder) {
-    const ModifierProxy first = newModifier(0);
-    const ModifierProxy second = newModifier(1);
-    host::List<ModifierProxy> list = host::gcnew<host::List<ModifierProxy>>(3);
+    const LayerModifierProxy first = newModifier(0);
+    const LayerModifierProxy second = newModifier(1);
+    host::List<LayerModifierProxy> list = host::gcnew<host::List<LayerModifierProxy>>(3);
     list.Add(first);
     list.Add(second);
     list.Add(first); // listed twice: two copies
@@ -131,11 +131,11 @@ TEST_F(ArrayConversion, ListBecomesAnArrayOfIndependentCopiesInListOrder) {
     const std::u16string expected[] = {separatorOf(0), separatorOf(1), separatorOf(0)};
     for (std::int32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(array[i].getSeparator().view(), expected[i]);
-        EXPECT_NE(&array[i], list[i].getNativeObject());
+        EXPECT_NE(&array[i], list[i].getNativeObjectAsLayerModifier());
     }
     array[0].setSeparator(AString(u"changed"));
     EXPECT_EQ(array[2].getSeparator().view(), separatorOf(0));
-    EXPECT_EQ(first.getNativeObject()->getSeparator().view(), separatorOf(0));
+    EXPECT_EQ(first.getNativeObjectAsLayerModifier()->getSeparator().view(), separatorOf(0));
     first.Dispose();
     second.Dispose();
 }
@@ -144,7 +144,7 @@ TEST_F(ArrayConversion, EmptyListGivesAnEmptyArray) {
     const ManagedProxyToNativeParameter record = listRecord(ManagedProxyToNativeOption::RefuseNull);
     Arr<LayerModifier> array;
     InternalAPITypeConverter::ManagedToNative(
-        ModifierList(host::gcnew<host::List<ModifierProxy>>(0)), array, &record);
+        ModifierList(host::gcnew<host::List<LayerModifierProxy>>(0)), array, &record);
     EXPECT_EQ(array.count(), 0);
 }
 
@@ -170,12 +170,12 @@ TEST_F(ArrayConversion, NullListIsRefusedOnlyUnderRefuseNull) {
 // A null entry is refused by the element's converter under the list's record; an entry
 // whose proxy holds nothing is refused before it is copied. Copies made before stay.
 TEST_F(ArrayConversion, BadEntriesAreRefusedAfterTheCopiesBeforeThem) {
-    const ModifierProxy good = newModifier(0);
-    const ModifierProxy disposed = newModifier(1);
+    const LayerModifierProxy good = newModifier(0);
+    const LayerModifierProxy disposed = newModifier(1);
     disposed.Dispose();
     const ManagedProxyToNativeParameter record = listRecord(ManagedProxyToNativeOption::RefuseNull);
 
-    host::List<ModifierProxy> withNull = host::gcnew<host::List<ModifierProxy>>(3);
+    host::List<LayerModifierProxy> withNull = host::gcnew<host::List<LayerModifierProxy>>(3);
     withNull.Add(good);
     withNull.Add(good);
     withNull.Add(nullptr);
@@ -184,12 +184,12 @@ TEST_F(ArrayConversion, BadEntriesAreRefusedAfterTheCopiesBeforeThem) {
         InternalAPITypeConverter::ManagedToNative(ModifierList(withNull), array, &record);
         FAIL() << "a null entry must be refused";
     } catch (const ArgumentNullExceptionProxy& e) {
-        EXPECT_EQ(e.FunctionId().Function(), u"ModifierProxyConverter::ManagedToNative"_hs);
+        EXPECT_EQ(e.FunctionId().Function(), u"APILayerModifierProxyTypeConverter::ManagedToNative"_hs);
         EXPECT_EQ(e.ArgumentName(), u"layermodifiers"_hs);
     }
     EXPECT_EQ(array.count(), 2);
 
-    host::List<ModifierProxy> withEmpty = host::gcnew<host::List<ModifierProxy>>(2);
+    host::List<LayerModifierProxy> withEmpty = host::gcnew<host::List<LayerModifierProxy>>(2);
     withEmpty.Add(good);
     withEmpty.Add(disposed);
     Arr<LayerModifier> other;

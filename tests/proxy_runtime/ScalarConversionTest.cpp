@@ -1,6 +1,6 @@
 // Integers, booleans and enumerations cross unchanged in both directions; the kind trait.
+#include "APILayerModifierProxyTypeConverter.h"
 #include "InternalAPITypeConverter.h"
-#include "TestModifierProxy.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 namespace {
 
 namespace impl = Tavenor::Oskera::Proxy::DB::impl;
-using proxy_runtime_test::ModifierProxy;
+using Tavenor::Oskera::Proxy::DB::LayerModifierProxy;
 
 // The kind is picked from the pair alone, whatever references or qualifiers the call has.
 static_assert(std::is_same_v<impl::proxytype_tag_t<std::int32_t, const std::int32_t&>,
@@ -19,14 +19,15 @@ static_assert(std::is_same_v<impl::proxytype_tag_t<std::int32_t, const std::int3
 static_assert(std::is_same_v<impl::proxytype_tag_t<bool, bool&>, _api_proxytype_tag_implicit>);
 static_assert(std::is_same_v<impl::proxytype_tag_t<host::String, const AString&>,
                              _api_proxytype_tag_astring>);
-static_assert(std::is_same_v<impl::proxytype_tag_t<ModifierProxy, const LayerModifier*>,
+static_assert(std::is_same_v<impl::proxytype_tag_t<LayerModifierProxy, const LayerModifier*>,
                              _api_proxytype_tag_refclass>);
-static_assert(std::is_same_v<impl::proxytype_tag_t<ModifierProxy, OwnerReturn<LayerModifier>>,
+static_assert(std::is_same_v<impl::proxytype_tag_t<LayerModifierProxy, OwnerReturn<LayerModifier>>,
                              _api_proxytype_tag_ownerreturn>);
-static_assert(std::is_same_v<impl::proxytype_tag_t<host::IList<ModifierProxy>, Arr<LayerModifier>&>,
-                             _api_proxytype_tag_arr>);
 static_assert(
-    std::is_same_v<impl::proxytype_tag_t<host::IList<ModifierProxy>, ArrReturn<LayerModifier>>,
+    std::is_same_v<impl::proxytype_tag_t<host::IList<LayerModifierProxy>, Arr<LayerModifier>&>,
+                   _api_proxytype_tag_arr>);
+static_assert(
+    std::is_same_v<impl::proxytype_tag_t<host::IList<LayerModifierProxy>, ArrReturn<LayerModifier>>,
                    _api_proxytype_tag_arrreturn>);
 
 // Host-side enumerations as callers see them: scoped, 32-bit.

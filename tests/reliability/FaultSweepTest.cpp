@@ -125,6 +125,7 @@ const SweepCases& allCases() {
     static const SweepCases cases = [] {
         SweepCases built;
         addKeyInfoCases(built);
+        addLayerCases(built);
         return built;
     }();
     return cases;

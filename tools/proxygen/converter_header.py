@@ -27,7 +27,11 @@ def emit(family: Family, cls: ProxyClass) -> tuple[str, list[records.OperationRe
     )
     w.add("#pragma once")
     w.add("")
-    includes.block(w, [f'"{family.unit}.h"', includes.OBJECT_CONVERSION, includes.TYPE_TAGS])
+    local = [f'"{family.unit}.h"', includes.OBJECT_CONVERSION, includes.TYPE_TAGS]
+    if cls.role == "modifier":
+        # Lists of modifiers become native arrays: why they may be moved as raw bytes.
+        local.append(includes.MODIFIER_ELEMENTS)
+    includes.block(w, local)
     w.add("")
     includes.block(w, includes.FOUNDATION_CONVERTER + ("<utility/Owner.h>",))
     w.add("")

@@ -24,16 +24,18 @@ def host_result(kind: str, t: ValueType) -> str:
 
 
 def native_value(t: ValueType) -> str:
-    """The C++ type of a converted scalar on the native side."""
+    """The C++ type of a converted scalar on the native side. Enumerations are qualified
+    from the global scope: inside a handle class a property may carry the native
+    enumeration's name (LayerModifierProxy::ModifierType)."""
     if t.kind == "enum":
-        return t.native
+        return f"::{t.native}"
     return t.native
 
 
 def to_native(t: ValueType, expression: str) -> str:
     """Pass-through of an integer or enumeration into the native type, unchanged."""
     if t.kind == "enum":
-        return f"static_cast<{t.native}>({expression})"
+        return f"static_cast<::{t.native}>({expression})"
     return expression
 
 

@@ -5,7 +5,7 @@ from __future__ import annotations
 from proxy_model import Family, ProxyClass
 
 from . import includes
-from .cpp_types import host_parameter
+from .cpp_types import host_parameter, host_result
 from .names import NAMESPACE
 from .writer import CodeWriter
 
@@ -42,6 +42,11 @@ def _handle_class(w: CodeWriter, cls: ProxyClass) -> None:
         w.add(f"    {prop.type.host} {prop.name}() const;")
         if prop.setter is not None:
             w.add(f"    void {prop.name}({host_parameter(prop.type)} {prop.argument}) const;")
+    for method in cls.methods:
+        params = ", ".join(f"{host_parameter(a.type)} {a.name}" for a in method.args)
+        returns = "void" if method.result is None else host_result(method.result.kind,
+                                                                   method.result.type)
+        w.add(f"    {returns} {method.name}({params}) const;")
     w.add("    bool IsValidObject() const;")
     w.add("    void Dispose() const;")
     w.add(f"    ::{cls.native}* {cls.accessor}() const;")

@@ -7,11 +7,12 @@ the identity it reports). The emitter records those lines for the identity table
 
 from __future__ import annotations
 
-from proxy_model import BY_VALUE, Arg, Constructor, Family, Property, ProxyClass
+from proxy_model import BY_VALUE, Arg, Constructor, Family, Method, Property, ProxyClass
 
 from . import includes, records
 from .cpp_types import (
     host_parameter,
+    host_result,
     native_argument,
     native_signature_part,
     native_value,
@@ -150,6 +151,16 @@ def _convert_argument(
         # An empty proxy (disposed, or made over an object it does not own) is never handed
         # to the core library.
         w.add(f"{indent}validateManagedInstance({name}_native);")
+    elif t.kind == "list":
+        # The array owns copies of the listed objects and is destroyed when the envelope's
+        # scope ends, after the native call or on the way out of a failure. Null entries and
+        # entries that hold nothing are refused by the conversion.
+        w.add(f"{indent}Arr<::{t.native}> {name}_native;")
+        line = parameter_record()
+        w.add(
+            f"{indent}InternalAPITypeConverter::ManagedToNative("
+            f"{name}, {name}_native, &{name}_record);"
+        )
     else:
         raise NotImplementedError(f"argument kind {t.kind} is not emitted yet")
     record.parameters.append(records.ParameterRecord(name, t.option, t.kind, line))
@@ -258,14 +269,24 @@ def _envelope(
     args: tuple[Arg, ...],
     native: str,
     result,
+    element_copies: tuple[str, ...] = (),
 ) -> records.OperationRecord:
     """The operation envelope around one native call on the proxy's own object.
 
-    result is None or (host type, native type, conversion of "result_native").
+    result is None or (host type, native type, conversion of "result_native"); a native
+    result that the conversion takes over (an owning holder or array) is not const.
+    element_copies are the native calls the result conversion makes per element or holder.
     """
     file = family_file(family.unit)
     function = member_function(cls.proxy, member)
     signature = ", ".join(native_signature_part(a) for a in args)
+    # A list argument costs one element copy per entry before the call; the identity table
+    # lists the calls of a one-entry list.
+    argument_copies = [
+        f"{a.type.native}::{a.type.native}(const {a.type.native}&)"
+        for a in args
+        if a.type.kind == "list"
+    ]
     record = records.OperationRecord(
         family=family.name,
         proxy_class=cls.proxy,
@@ -273,7 +294,7 @@ def _envelope(
         kind=kind,
         file=file,
         function=function,
-        native_calls=[f"{cls.native}::{native}({signature})"],
+        native_calls=[*argument_copies, f"{cls.native}::{native}({signature})", *element_copies],
     )
     w.add(head)
     w.add("{")
@@ -301,6 +322,8 @@ def _envelope(
     call = f"target->{native}({', '.join(native_argument(a) for a in args)})"
     if result is None:
         w.add(f"{body}{call};")
+    elif result[1].startswith(("OwnerReturn<", "ArrReturn<")):
+        w.add(f"{body}{result[1]} result_native = {call};")
     else:
         w.add(f"{body}const {result[1]} result_native = {call};")
     _keep_alive(w, body)
@@ -346,6 +369,45 @@ def _property(w: CodeWriter, family: Family, cls: ProxyClass, prop: Property):
         )
 
 
+def _method_result(method: Method):
+    """(host type, native type, conversion) of a method's result, and the native calls its
+    conversion makes for a one-element array or a non-empty holder."""
+    result = method.result
+    if result is None:
+        return None, ()
+    t = result.type
+    host = host_result(result.kind, t)
+    if result.kind in ("bool", "int32"):
+        return (host, t.native, "result_native"), ()
+    if result.kind == "holder":
+        # The new proxy adopts the returned object; the holder is emptied or destroys it.
+        conversion = f"InternalAPITypeConverter::NativeToManaged<{host}>(std::move(result_native))"
+        return (host, f"OwnerReturn<::{t.native}>", conversion), ()
+    if result.kind == "array":
+        # Each element becomes a new proxy over its own copy; the array is destroyed.
+        conversion = f"InternalAPITypeConverter::NativeToManaged<{host}>(std::move(result_native))"
+        return (host, f"ArrReturn<::{t.native}>", conversion), (f"{t.native}::copy() const",)
+    raise NotImplementedError(f"result kind {result.kind} is not emitted yet")
+
+
+def _method(w: CodeWriter, family: Family, cls: ProxyClass, method: Method):
+    result, element_copies = _method_result(method)
+    params = ", ".join(f"{host_parameter(a.type)} {a.name}" for a in method.args)
+    returns = "void" if result is None else result[0]
+    return _envelope(
+        w,
+        family,
+        cls,
+        head=f"{returns} {cls.proxy}::{method.name}({params}) const",
+        member=method.name,
+        kind=records.METHOD,
+        args=method.args,
+        native=method.native,
+        result=result,
+        element_copies=element_copies,
+    )
+
+
 def _bare_members(w: CodeWriter, cls: ProxyClass) -> None:
     """Members without an instance check: a null handle raises the runtime's own error."""
     w.add(f"bool {cls.proxy}::IsValidObject() const")
@@ -380,10 +442,18 @@ def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.O
     ops: list[records.OperationRecord] = []
     w.add(f'#include "{family.unit}.h"')
     w.add("")
+    # Lists in and holders or arrays out go through the converter family.
+    converts_objects = any(
+        any(a.type.kind == "list" for a in m.args)
+        or (m.result is not None and m.result.kind in ("holder", "array"))
+        for c in classes
+        for m in c.methods
+    )
     includes.block(
         w,
         [f'"{c.converter}.h"' for c in classes if c.has_converter]
-        + [includes.STRING_CONVERTER, includes.WEAK_POINTER, includes.HELD_EXCEPTION],
+        + [includes.STRING_CONVERTER, includes.WEAK_POINTER, includes.HELD_EXCEPTION]
+        + ([includes.TYPE_CONVERTER] if converts_objects else []),
     )
     w.add("")
     includes.block(w, includes.FOUNDATION_ENVELOPE)
@@ -391,6 +461,8 @@ def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.O
     includes.block(w, [includes.RUNTIME])
     w.add("")
     w.add("#include <exception>")
+    if converts_objects:
+        w.add("#include <utility>")
     w.add("")
     w.add("using namespace host::literals;")
     w.add("")
@@ -411,6 +483,8 @@ def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.O
     for cls in classes:
         for prop in cls.properties:
             ops.extend(_property(w, family, cls, prop))
+        for method in cls.methods:
+            ops.append(_method(w, family, cls, method))
         _bare_members(w, cls)
     w.add(f"}} // namespace {NAMESPACE}")
     return w.text(), ops

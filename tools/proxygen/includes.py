@@ -8,6 +8,8 @@ WEAK_POINTER = '"InterfaceAPIManagedWeakPointer.h"'
 HELD_EXCEPTION = '"HeldException.h"'
 STRING_CONVERTER = '"APIAStringProxyTypeConverter.h"'
 OBJECT_CONVERSION = '"InternalAPIObjectConversion.h"'
+TYPE_CONVERTER = '"InternalAPITypeConverter.h"'
+MODIFIER_ELEMENTS = '"LayerModifierElements.h"'
 TYPE_TAGS = '"InternalAPIProxyTypeTags.h"'
 REGISTRATIONS = '"APIProxyRegistrations.h"'
 

@@ -31,6 +31,14 @@ struct converter_for;
 template <class Native>
 struct proxy_for;
 
+// Whether arrays may move Native as raw bytes (RelocateOper<Native> is a memmove). False
+// unless a header states and checks why it holds for that class: the list-to-array
+// conversion builds arrays only of such classes.
+template <class Native>
+struct bitwise_relocatable : std::false_type {};
+template <class Native>
+inline constexpr bool bitwise_relocatable_v = bitwise_relocatable<Native>::value;
+
 template <class Proxy>
 using converter_for_t = typename converter_for<Proxy>::type;
 template <class Native>

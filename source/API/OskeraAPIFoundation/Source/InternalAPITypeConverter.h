@@ -92,6 +92,9 @@ private:
     template <class Proxy, class Native>
     static void managedToNative(_api_proxytype_tag_arr, const host::IList<Proxy>& managed,
                                 Arr<Native>& native, const ManagedProxyToNativeParameter* record) {
+        static_assert(Tavenor::Oskera::Proxy::DB::impl::bitwise_relocatable_v<Native>,
+                      "the array library moves elements as raw bytes: state why that holds for "
+                      "this class (see LayerModifierElements.h)");
         using namespace host::literals;
         if (!managed) {
             if (record == nullptr || record->Option() == ManagedProxyToNativeOption::AcceptNull) {
@@ -108,8 +111,11 @@ private:
         host::IEnumerator<Proxy> elements = managed.GetEnumerator();
         try {
             while (elements.MoveNext()) {
+                // Held until its copy is appended: the entry's native object is read by the
+                // copy, whatever happens to the list meanwhile.
+                const Proxy current = elements.Current();
                 Native* element = nullptr;
-                Converter<Proxy>::ManagedToNative(elements.Current(), element, record);
+                Converter<Proxy>::ManagedToNative(current, element, record);
                 validateManagedInstance(element);
                 ArrImpl::insert(native, nullptr, CopyConstructOper<Native>::FN,
                                 RelocateOper<Native>::FN, element, -1, 1, sizeof(Native),

@@ -34,7 +34,7 @@ namespace {
     try {
         try {
             const ManagedProxyToNativeParameter originalFillPatternType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
-            const FillPatternTarget::Enum originalFillPatternType_native = static_cast<FillPatternTarget::Enum>(originalFillPatternType);
+            const ::FillPatternTarget::Enum originalFillPatternType_native = static_cast<::FillPatternTarget::Enum>(originalFillPatternType);
             AString originalFillPatternName_native;
             const ManagedProxyToNativeParameter originalFillPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"originalFillPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalFillPatternName, originalFillPatternName_native, &originalFillPatternName_record);
@@ -240,7 +240,7 @@ FillPatternTargetProxy ExportPatternKeyProxy::OriginalFillPatternType() const
             host::PinFrame pins(self);
             ::ExportPatternKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
-            const FillPatternTarget::Enum result_native = target->getOriginalFillPatternType();
+            const ::FillPatternTarget::Enum result_native = target->getOriginalFillPatternType();
             host::GC::KeepAlive(pins);
             return static_cast<FillPatternTargetProxy>(result_native);
         } catch (const ApplicationException& applicationError) {
@@ -268,7 +268,7 @@ void ExportPatternKeyProxy::OriginalFillPatternType(FillPatternTargetProxy origi
         try {
             host::PinFrame pins(self);
             const ManagedProxyToNativeParameter originalFillPatternType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs), u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
-            const FillPatternTarget::Enum originalFillPatternType_native = static_cast<FillPatternTarget::Enum>(originalFillPatternType);
+            const ::FillPatternTarget::Enum originalFillPatternType_native = static_cast<::FillPatternTarget::Enum>(originalFillPatternType);
             ::ExportPatternKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             target->setOriginalFillPatternType(originalFillPatternType_native);

@@ -172,9 +172,106 @@ inline constexpr ParameterRecord kParameters61[] = {
     {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 412},
 };
 inline constexpr std::string_view kNativeCalls61[] = {"ExportPatternInfo::setDestinationPatternName(AString)"};
+inline constexpr ParameterRecord kParameters66[] = {
+    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 39},
+    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 42},
+};
+inline constexpr std::string_view kNativeCalls66[] = {"LayerModifier::LayerModifier(ModifierType::Enum, const AString&)"};
+inline constexpr std::string_view kNativeCalls67[] = {"LayerModifier::LayerModifier()"};
+inline constexpr ParameterRecord kParameters68[] = {
+    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 85},
+    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 88},
+    {u"num", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 90},
+};
+inline constexpr std::string_view kNativeCalls68[] = {"ExportLayerKey::ExportLayerKey(const AString&, const AString&, SpecialType::Enum)"};
+inline constexpr std::string_view kNativeCalls69[] = {"ExportLayerKey::ExportLayerKey()"};
+inline constexpr std::string_view kNativeCalls70[] = {"ExportLayerInfo::ExportLayerInfo()"};
+inline constexpr std::string_view kNativeCalls74[] = {"LayerModifier::getModifierType()"};
+inline constexpr ParameterRecord kParameters75[] = {
+    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 246},
+};
+inline constexpr std::string_view kNativeCalls75[] = {"LayerModifier::setModifierType(ModifierType::Enum)"};
+inline constexpr std::string_view kNativeCalls76[] = {"LayerModifier::getSeparator()"};
+inline constexpr ParameterRecord kParameters77[] = {
+    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 306},
+};
+inline constexpr std::string_view kNativeCalls77[] = {"LayerModifier::setSeparator(AString)"};
+inline constexpr std::string_view kNativeCalls78[] = {"ExportLayerKey::getCategoryName()"};
+inline constexpr ParameterRecord kParameters79[] = {
+    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 388},
+};
+inline constexpr std::string_view kNativeCalls79[] = {"ExportLayerKey::setCategoryName(AString)"};
+inline constexpr std::string_view kNativeCalls80[] = {"ExportLayerKey::getSubCategoryName()"};
+inline constexpr ParameterRecord kParameters81[] = {
+    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 448},
+};
+inline constexpr std::string_view kNativeCalls81[] = {"ExportLayerKey::setSubCategoryName(AString)"};
+inline constexpr std::string_view kNativeCalls82[] = {"ExportLayerKey::getSpecialType()"};
+inline constexpr ParameterRecord kParameters83[] = {
+    {u"specialType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 507},
+};
+inline constexpr std::string_view kNativeCalls83[] = {"ExportLayerKey::setSpecialType(SpecialType::Enum)"};
+inline constexpr std::string_view kNativeCalls84[] = {"ExportLayerInfo::getCategoryType()"};
+inline constexpr ParameterRecord kParameters85[] = {
+    {u"categoryType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 588},
+};
+inline constexpr std::string_view kNativeCalls85[] = {"ExportLayerInfo::setCategoryType(LayerCategoryType::Enum)"};
+inline constexpr std::string_view kNativeCalls86[] = {"ExportLayerInfo::getColorName()"};
+inline constexpr ParameterRecord kParameters87[] = {
+    {u"colorName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 648},
+};
+inline constexpr std::string_view kNativeCalls87[] = {"ExportLayerInfo::setColorName(AString)"};
+inline constexpr std::string_view kNativeCalls88[] = {"ExportLayerInfo::getLayerName()"};
+inline constexpr ParameterRecord kParameters89[] = {
+    {u"layerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 708},
+};
+inline constexpr std::string_view kNativeCalls89[] = {"ExportLayerInfo::setLayerName(AString)"};
+inline constexpr std::string_view kNativeCalls90[] = {"ExportLayerInfo::getCutLayerName()"};
+inline constexpr ParameterRecord kParameters91[] = {
+    {u"cutLayerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 768},
+};
+inline constexpr std::string_view kNativeCalls91[] = {"ExportLayerInfo::setCutLayerName(AString)"};
+inline constexpr std::string_view kNativeCalls92[] = {"ExportLayerInfo::getColorNumber()"};
+inline constexpr ParameterRecord kParameters93[] = {
+    {u"colorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 827},
+};
+inline constexpr std::string_view kNativeCalls93[] = {"ExportLayerInfo::setColorNumber(std::int32_t)"};
+inline constexpr std::string_view kNativeCalls94[] = {"ExportLayerInfo::getCutColorNumber()"};
+inline constexpr ParameterRecord kParameters95[] = {
+    {u"cutColorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 886},
+};
+inline constexpr std::string_view kNativeCalls95[] = {"ExportLayerInfo::setCutColorNumber(std::int32_t)"};
+inline constexpr ParameterRecord kParameters96[] = {
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 917},
+};
+inline constexpr std::string_view kNativeCalls96[] = {"ExportLayerInfo::addLayerModifier(const LayerModifier&)"};
+inline constexpr ParameterRecord kParameters97[] = {
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 949},
+};
+inline constexpr std::string_view kNativeCalls97[] = {"ExportLayerInfo::addCutLayerModifier(const LayerModifier&)"};
+inline constexpr ParameterRecord kParameters98[] = {
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 981},
+};
+inline constexpr std::string_view kNativeCalls98[] = {"ExportLayerInfo::removeLayerModifier(const LayerModifier&)"};
+inline constexpr ParameterRecord kParameters99[] = {
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1013},
+};
+inline constexpr std::string_view kNativeCalls99[] = {"ExportLayerInfo::removeCutLayerModifier(const LayerModifier&)"};
+inline constexpr std::string_view kNativeCalls100[] = {"ExportLayerInfo::clearLayerModifiers()"};
+inline constexpr std::string_view kNativeCalls101[] = {"ExportLayerInfo::clearCutLayerModifiers()"};
+inline constexpr std::string_view kNativeCalls102[] = {"ExportLayerInfo::getLayerModifiers()", "LayerModifier::copy() const"};
+inline constexpr std::string_view kNativeCalls103[] = {"ExportLayerInfo::getCutLayerModifiers()", "LayerModifier::copy() const"};
+inline constexpr ParameterRecord kParameters104[] = {
+    {u"layermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1159},
+};
+inline constexpr std::string_view kNativeCalls104[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setLayerModifiers(const Arr<LayerModifier>&)"};
+inline constexpr ParameterRecord kParameters105[] = {
+    {u"cutLayermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1190},
+};
+inline constexpr std::string_view kNativeCalls105[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setCutLayerModifiers(const Arr<LayerModifier>&)"};
 } // namespace detail
 
-inline constexpr std::array<Operation, 66> kOperations = {{
+inline constexpr std::array<Operation, 109> kOperations = {{
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters0, 0, 48, detail::kNativeCalls0},
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, {}, 0, 68, detail::kNativeCalls1},
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters2, 0, 95, detail::kNativeCalls2},
@@ -241,6 +338,49 @@ inline constexpr std::array<Operation, 66> kOperations = {{
     {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy_ExportPatternKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternKeyProxyTypeConverter", u"ExportPatternKeyProxy_ExportPatternKey_Creator", 0, {}, 23, 0, {}},
     {u"Pattern", u"ExportPatternInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternInfoProxyTypeConverter", u"APIExportPatternInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfoProxy_ExportPatternInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternInfoProxyTypeConverter", u"ExportPatternInfoProxy_ExportPatternInfo_Creator", 0, {}, 23, 0, {}},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, detail::kParameters66, 0, 53, detail::kNativeCalls66},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, {}, 0, 73, detail::kNativeCalls67},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, detail::kParameters68, 0, 101, detail::kNativeCalls68},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, {}, 0, 121, detail::kNativeCalls69},
+    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerInfo_constructor", 0, {}, 0, 141, detail::kNativeCalls70},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifierProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::LayerModifierProxy", 0, {}, 153, 0, {}},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::ExportLayerKeyProxy", 0, {}, 173, 0, {}},
+    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ExportLayerInfoProxy", 0, {}, 193, 0, {}},
+    {u"Layer", u"LayerModifierProxy", u"ModifierType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get", 213, {}, 0, 230, detail::kNativeCalls74},
+    {u"Layer", u"LayerModifierProxy", u"ModifierType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set", 242, detail::kParameters75, 0, 260, detail::kNativeCalls75},
+    {u"Layer", u"LayerModifierProxy", u"Separator::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get", 272, {}, 0, 289, detail::kNativeCalls76},
+    {u"Layer", u"LayerModifierProxy", u"Separator::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set", 301, detail::kParameters77, 0, 320, detail::kNativeCalls77},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get", 354, {}, 0, 371, detail::kNativeCalls78},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set", 383, detail::kParameters79, 0, 402, detail::kNativeCalls79},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get", 414, {}, 0, 431, detail::kNativeCalls80},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set", 443, detail::kParameters81, 0, 462, detail::kNativeCalls81},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get", 474, {}, 0, 491, detail::kNativeCalls82},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set", 503, detail::kParameters83, 0, 521, detail::kNativeCalls83},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get", 555, {}, 0, 572, detail::kNativeCalls84},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set", 584, detail::kParameters85, 0, 602, detail::kNativeCalls85},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get", 614, {}, 0, 631, detail::kNativeCalls86},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set", 643, detail::kParameters87, 0, 662, detail::kNativeCalls87},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get", 674, {}, 0, 691, detail::kNativeCalls88},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set", 703, detail::kParameters89, 0, 722, detail::kNativeCalls89},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get", 734, {}, 0, 751, detail::kNativeCalls90},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set", 763, detail::kParameters91, 0, 782, detail::kNativeCalls91},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get", 794, {}, 0, 811, detail::kNativeCalls92},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set", 823, detail::kParameters93, 0, 841, detail::kNativeCalls93},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get", 853, {}, 0, 870, detail::kNativeCalls94},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set", 882, detail::kParameters95, 0, 900, detail::kNativeCalls95},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier", 912, detail::kParameters96, 0, 932, detail::kNativeCalls96},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier", 944, detail::kParameters97, 0, 964, detail::kNativeCalls97},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier", 976, detail::kParameters98, 0, 996, detail::kNativeCalls98},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier", 1008, detail::kParameters99, 0, 1028, detail::kNativeCalls99},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers", 1040, {}, 0, 1056, detail::kNativeCalls100},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers", 1068, {}, 0, 1084, detail::kNativeCalls101},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers", 1096, {}, 0, 1113, detail::kNativeCalls102},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers", 1125, {}, 0, 1142, detail::kNativeCalls103},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers", 1154, detail::kParameters104, 0, 1173, detail::kNativeCalls104},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers", 1185, detail::kParameters105, 0, 1204, detail::kNativeCalls105},
+    {u"Layer", u"LayerModifierProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APILayerModifierProxyTypeConverter", u"APILayerModifierProxyTypeConverter::ManagedToNative", 0, {}, 38, 0, {}},
+    {u"Layer", u"ExportLayerKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerKeyProxyTypeConverter", u"APIExportLayerKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
+    {u"Layer", u"ExportLayerInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerInfoProxyTypeConverter", u"APIExportLayerInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
 }};
 
 // The operation whose function identity is `function` (construction functions: of that

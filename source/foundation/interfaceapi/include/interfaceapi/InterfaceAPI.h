@@ -10,6 +10,7 @@
 
 // The generated family units.
 #include "APIExportFontTableProxy.h"
+#include "APIExportLayerTableProxy.h"
 #include "APIExportLinetypeTableProxy.h"
 #include "APIExportLineweightTableProxy.h"
 #include "APIExportPatternTableProxy.h"

@@ -1,0 +1,49 @@
+// The element operations of LayerModifier arrays, and the layout facts their relocation needs.
+#pragma once
+
+#include "InternalAPIProxyTypeTags.h"
+
+#include <cstdint>
+#include <interface/ExportLayerTable.h>
+#include <type_traits>
+#include <utility/AString.h>
+#include <utility/ArrOperations.h>
+
+namespace Tavenor::Oskera::Proxy::DB::impl {
+
+// A list of modifier proxies becomes an Arr<LayerModifier> of copies (SetLayerModifiers,
+// SetCutLayerModifiers). The array library runs three element operations on it:
+// CopyConstructOper<LayerModifier> appends each copy through the class's placement new,
+// DestructOper<LayerModifier> destroys the copies with the array, and
+// RelocateOper<LayerModifier> moves the elements whenever the storage grows, as raw bytes
+// (memmove), with no constructor or destructor run for the move. That is only sound while a
+// modifier holds nothing that points into itself or is registered by address. Checked here:
+namespace layer_modifier_layout {
+
+// What a LayerModifier consists of: its modifier type and its separator. Its bases
+// (instance counting, class allocation, copy()) hold no data.
+struct Shape {
+    ModifierType::Enum type;
+    AString separator;
+};
+
+// The type is a plain 32-bit enumeration.
+static_assert(std::is_trivially_copyable_v<ModifierType::Enum> &&
+              sizeof(ModifierType::Enum) == sizeof(std::int32_t));
+// The separator is one pointer to its heap block, with no small-string buffer that could
+// point back into the string, and no virtual table.
+static_assert(sizeof(AString) == sizeof(void*) && std::is_standard_layout_v<AString> &&
+              !std::is_polymorphic_v<AString>);
+// The modifier adds nothing to those two: no further member, no virtual table, no hidden
+// pointer. A member added to LayerModifier changes its size and stops the build here.
+static_assert(sizeof(LayerModifier) == sizeof(Shape) && alignof(LayerModifier) == alignof(Shape));
+static_assert(!std::is_polymorphic_v<LayerModifier> && std::is_standard_layout_v<LayerModifier>);
+// Destroying a moved-from slot is never needed, and destroying an element never throws.
+static_assert(std::is_nothrow_destructible_v<LayerModifier>);
+
+} // namespace layer_modifier_layout
+
+template <>
+struct bitwise_relocatable<::LayerModifier> : std::true_type {};
+
+} // namespace Tavenor::Oskera::Proxy::DB::impl
