@@ -42,8 +42,8 @@ public:
     // Up to 4 UTF-16 code units from a small alphabet that includes U+0000, lone high and
     // low surrogates and the largest code unit, so equal and prefix strings come up often.
     std::u16string text() {
-        static constexpr char16_t kAlphabet[] = {u'a', u'b', u'Z', u'\0', u'\xD800', u'\xDFFF',
-                                                 u'\xFFFF', u' '};
+        static constexpr char16_t kAlphabet[] = {u'a',      u'b',      u'Z',      u'\0',
+                                                 u'\xD800', u'\xDFFF', u'\xFFFF', u' '};
         std::u16string value;
         const std::size_t length = below(5);
         for (std::size_t i = 0; i < length; ++i) {

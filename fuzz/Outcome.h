@@ -16,11 +16,11 @@ namespace fuzz {
 struct Outcome {
     enum class Kind {
         Returned,
-        ArgumentNull,   // ArgumentNullExceptionProxy; `detail` is the argument name
-        InvalidObject,  // InvalidObjectExceptionProxy; `detail` is the reporting function
-        Application,    // the foundation's API exception
-        NullReference,  // the runtime's error for a member access through null
-        Other,          // anything else: never expected
+        ArgumentNull,  // ArgumentNullExceptionProxy; `detail` is the argument name
+        InvalidObject, // InvalidObjectExceptionProxy; `detail` is the reporting function
+        Application,   // the foundation's API exception
+        NullReference, // the runtime's error for a member access through null
+        Other,         // anything else: never expected
     };
     Kind kind = Kind::Returned;
     std::string detail;

@@ -1,6 +1,7 @@
 // libFuzzer target: reads a sequence of caller operations over the proxies of every family
 // and checks each result and each error against a plain model; after each input every
 // native object must have been destroyed.
+#include "LayerFamily.h"
 #include "Outcome.h"
 #include "SimpleFamilies.h"
 #include "ValuePool.h"
@@ -30,9 +31,13 @@ struct World {
     ValuePool<DB::ExportLineweightInfoProxy> lineweightInfos{lineweightInfoClass()};
     ValuePool<DB::ExportPatternKeyProxy> patternKeys{patternKeyClass()};
     ValuePool<DB::ExportPatternInfoProxy> patternInfos{patternInfoClass()};
+    ValuePool<DB::LayerModifierProxy> layerModifiers{layerModifierClass()};
+    ValuePool<DB::ExportLayerKeyProxy> layerKeys{layerKeyClass()};
+    ValuePool<DB::ExportLayerInfoProxy> layerInfos{layerInfoClass()};
+    LayerLists layerLists{layerInfos, layerModifiers};
 
     void step(FuzzInput& input) {
-        switch (input.below(10)) {
+        switch (input.below(14)) {
         case 0:
             fontKeys.step(input);
             break;
@@ -58,6 +63,18 @@ struct World {
             patternInfos.step(input);
             break;
         case 8:
+            layerModifiers.step(input);
+            break;
+        case 9:
+            layerKeys.step(input);
+            break;
+        case 10:
+            layerInfos.step(input);
+            break;
+        case 11:
+            layerLists.step(input);
+            break;
+        case 12:
             host::GC::WaitForPendingFinalizers();
             break;
         default:
@@ -75,6 +92,9 @@ struct World {
         lineweightInfos.release(disposeEven);
         patternKeys.release(disposeEven);
         patternInfos.release(disposeEven);
+        layerModifiers.release(disposeEven);
+        layerKeys.release(disposeEven);
+        layerInfos.release(disposeEven);
     }
 };
 

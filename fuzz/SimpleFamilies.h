@@ -15,14 +15,15 @@ template <class Proxy>
 ValueClass<Proxy> oneStringClass(const char* proxyClass, const char* argumentName,
                                  host::String (*get)(const Proxy&),
                                  void (*set)(const Proxy&, const host::String&)) {
-    return {proxyClass,
-            {{true, argumentName}},
-            [](const std::vector<Argument>& args) {
-                return host::gcnew<Proxy>(hostString(args[0]));
-            },
-            {std::u16string()},
-            [get](const Proxy& p) { return Value{read(get(p))}; },
-            [set](const Proxy& p, std::size_t, const Argument& a) { set(p, hostString(a)); }};
+    return {
+        proxyClass,
+        {{true, argumentName}},
+        [](const std::vector<Argument>& args) { return host::gcnew<Proxy>(hostString(args[0])); },
+        {std::u16string()},
+        [get](const Proxy& p) { return Value{read(get(p))}; },
+        [set](const Proxy& p, std::size_t, const Argument& a) {
+            set(p, hostString(a));
+        }};
 }
 
 inline const ValueClass<DB::ExportFontKeyProxy>& fontKeyClass() {
@@ -65,7 +66,9 @@ inline const ValueClass<DB::ExportLineweightKeyProxy>& lineweightKeyClass() {
         [](const std::vector<Argument>& args) { return host::gcnew<P>(args[0].number); },
         {std::int32_t{0}},
         [](const P& p) { return Value{p.OriginalLineweight()}; },
-        [](const P& p, std::size_t, const Argument& a) { p.OriginalLineweight(a.number); }};
+        [](const P& p, std::size_t, const Argument& a) {
+            p.OriginalLineweight(a.number);
+        }};
     return cls;
 }
 inline const ValueClass<DB::ExportLineweightInfoProxy>& lineweightInfoClass() {

@@ -53,7 +53,7 @@ template <class Proxy>
 struct ValueClass {
     const char* proxyClass;
     std::vector<Field> fields;
-    // The value constructor, with one argument per field.
+    // The value constructor, with one argument per field; empty for a class without one.
     std::function<Proxy(const std::vector<Argument>&)> construct;
     // The value the default constructor gives.
     Value defaults;
@@ -61,6 +61,8 @@ struct ValueClass {
     std::function<Value(const Proxy&)> get;
     // Calls the setter of field `index`.
     std::function<void(const Proxy&, std::size_t index, const Argument&)> set;
+    // How many lists the class holds besides its fields (empty when new).
+    std::size_t lists = 0;
 
     std::vector<Argument> arguments(FuzzInput& input) const {
         std::vector<Argument> result;

@@ -4,7 +4,9 @@
 
 #include "ValueModel.h"
 
+#include <algorithm>
 #include <array>
+#include <type_traits>
 
 namespace fuzz {
 
@@ -17,6 +19,8 @@ struct ModelSlot {
     Proxy proxy = nullptr;
     SlotState state = SlotState::Null;
     Value value;
+    // Lists the class holds besides its fields (the layer info's modifier lists).
+    std::vector<std::vector<Value>> lists;
 };
 
 inline const std::string kValidateManagedInstance = "validateManagedInstance";
@@ -24,8 +28,27 @@ inline const std::string kValidateManagedInstance = "validateManagedInstance";
 template <class Proxy>
 class ValuePool {
 public:
+    // Every slot but the last starts with a live proxy of its own value, so inputs reach
+    // the interesting states in a few steps.
     explicit ValuePool(const ValueClass<Proxy>& cls)
-        : m_class(cls) {}
+        : m_class(cls) {
+        for (std::size_t i = 0; i + 1 < kSlots; ++i) {
+            if (!cls.construct) {
+                live(m_slots[i], host::gcnew<Proxy>(), cls.defaults);
+                continue;
+            }
+            std::vector<Argument> args;
+            for (const Field& field : cls.fields) {
+                Argument a;
+                a.number = static_cast<std::int32_t>(i);
+                if (field.isString) {
+                    a.text = std::u16string(1, static_cast<char16_t>(u'a' + i));
+                }
+                args.push_back(a);
+            }
+            live(m_slots[i], cls.construct(args), cls.value(args));
+        }
+    }
 
     ModelSlot<Proxy>& slot(FuzzInput& input) { return m_slots[input.below(kSlots)]; }
     const ValueClass<Proxy>& valueClass() const { return m_class; }
@@ -52,10 +75,27 @@ public:
         return Outcome::returned();
     }
 
+    // One operation, then the slot it was on is read back against the model.
     void step(FuzzInput& input) {
         ModelSlot<Proxy>& s = slot(input);
+        operate(s, input);
+        if (s.state == SlotState::Live) {
+            Value read;
+            expectOutcome("reading back", outcomeOf([&] { read = m_class.get(s.proxy); }),
+                          Outcome::returned());
+            if (read != s.value) {
+                disagree(std::string(m_class.proxyClass) + " holds " + describe(read) +
+                         ", the model " + describe(s.value));
+            }
+        }
+    }
+
+    void operate(ModelSlot<Proxy>& s, FuzzInput& input) {
         switch (input.below(8)) {
         case 0: { // value constructor
+            if (!m_class.construct) {
+                break; // the class has none
+            }
             const std::vector<Argument> args = m_class.arguments(input);
             Proxy made = nullptr;
             const Outcome actual = outcomeOf([&] { made = m_class.construct(args); });
@@ -74,14 +114,19 @@ public:
             live(s, made, m_class.defaults);
             break;
         }
-        case 2: { // copy constructor
-            ModelSlot<Proxy>& other = slot(input);
-            Proxy made = nullptr;
-            const Outcome expected = argumentCheck(other, "other");
-            expectOutcome("copy constructor",
-                          outcomeOf([&] { made = host::gcnew<Proxy>(other.proxy); }), expected);
-            if (expected == Outcome::returned()) {
-                live(s, made, other.value);
+        case 2: { // copy constructor, for the classes that have one
+            if constexpr (std::is_constructible_v<typename Proxy::implementation_type,
+                                                  const Proxy&>) {
+                ModelSlot<Proxy>& other = slot(input);
+                Proxy made = nullptr;
+                const Outcome expected = argumentCheck(other, "other");
+                expectOutcome("copy constructor",
+                              outcomeOf([&] { made = host::gcnew<Proxy>(other.proxy); }), expected);
+                if (expected == Outcome::returned()) {
+                    const auto lists = other.lists;
+                    live(s, made, other.value);
+                    s.lists = lists;
+                }
             }
             break;
         }
@@ -103,8 +148,8 @@ public:
             if (s.state != SlotState::Null && field.isString && !argument.text) {
                 expected = Outcome::argumentNull(field.argumentName);
             }
-            expectOutcome("set",
-                          outcomeOf([&] { m_class.set(s.proxy, index, argument); }), expected);
+            expectOutcome("set", outcomeOf([&] { m_class.set(s.proxy, index, argument); }),
+                          expected);
             if (expected == Outcome::returned()) {
                 s.value[index] = ValueClass<Proxy>::held(field, argument);
             }
@@ -146,10 +191,11 @@ public:
     }
 
 private:
-    static void live(ModelSlot<Proxy>& s, Proxy made, Value value) {
+    void live(ModelSlot<Proxy>& s, Proxy made, Value value) const {
         s.proxy = std::move(made);
         s.state = SlotState::Live;
         s.value = std::move(value);
+        s.lists.assign(m_class.lists, {});
     }
 
     const ValueClass<Proxy>& m_class;

@@ -12,6 +12,7 @@
 #include <interface/ExportFontTable.h>
 #include <interface/testing/FaultInjection.h>
 #include <interface/testing/InstanceCounters.h>
+#include <latch>
 #include <memory>
 #include <new>
 #include <thread>
@@ -223,6 +224,36 @@ TEST(SimpleTableProxy, FailedConstructionLeavesNoTable) {
                  ArgumentNullExceptionProxy);
     host::GC::WaitForPendingFinalizers();
     EXPECT_EQ(liveInstances<ExportFontTable>(), tables);
+}
+
+// Eight threads, each with its own handle, dispose one table proxy at the same moment: the
+// owned table and the weak reference's link end once, a document's table not at all.
+TEST(SimpleTableProxy, DisposedFromEightThreadsAtOnceReleasesOnce) {
+    constexpr int kThreads = 8;
+    const std::int64_t cells = Allor::AlloType<Allor::kLinkPool>::liveBlocks();
+    const std::int64_t tables = liveInstances<ExportFontTable>();
+    auto document = std::make_unique<ExportFontTable>();
+    for (int round = 0; round < 40; ++round) {
+        for (const bool owned : {true, false}) {
+            const TableProxy proxy =
+                owned ? host::gcnew<TableProxy>() : host::gcnew<TableProxy>(document.get(), false);
+            std::latch start(kThreads);
+            std::vector<std::thread> threads;
+            for (int t = 0; t < kThreads; ++t) {
+                threads.emplace_back([&start, own = proxy] {
+                    start.arrive_and_wait();
+                    own.get()->Dispose();
+                });
+            }
+            for (std::thread& thread : threads) {
+                thread.join();
+            }
+            ASSERT_FALSE(proxy.get()->IsValid());
+            ASSERT_EQ(liveInstances<ExportFontTable>(), tables + 1) << "round " << round;
+        }
+    }
+    document.reset();
+    EXPECT_EQ(Allor::AlloType<Allor::kLinkPool>::liveBlocks(), cells);
 }
 
 } // namespace

@@ -180,7 +180,8 @@ TEST_F(FaultSweep, EveryCallSiteHasACase) {
 }
 
 TEST_F(FaultSweep, EveryCallSiteFailsCleanly) {
-    std::int64_t callSites = 0;
+    std::int64_t callSites = 0;       // native calls the table lists
+    std::int64_t injectionPoints = 0; // calls made, repeated ones once per element
     std::int64_t injections = 0;
     std::set<std::u16string_view> classes;
     std::int64_t operations = 0;
@@ -191,6 +192,8 @@ TEST_F(FaultSweep, EveryCallSiteFailsCleanly) {
         }
         SCOPED_TRACE(describe(row));
         ++operations;
+        const std::vector<std::string_view> calls = callSequence(*sweepCase, row);
+        callSites += static_cast<std::int64_t>(row.nativeCalls.size());
         classes.insert(row.proxyClass);
 
         // Unarmed, the operation makes exactly the calls the table lists, inside the guard.
@@ -201,17 +204,16 @@ TEST_F(FaultSweep, EveryCallSiteFailsCleanly) {
                 const PreparedCall call = sweepCase->prepare(scene);
                 const interface_testing::CallCounter counter;
                 call.run();
-                EXPECT_EQ(counter.calls(), static_cast<std::int64_t>(row.nativeCalls.size()))
+                EXPECT_EQ(counter.calls(), static_cast<std::int64_t>(calls.size()))
                     << "the operation makes other native calls than the table lists";
             }
             settle();
             EXPECT_EQ(NativeCensus::take(), before)
                 << NativeCensus::take().differencesFrom(before);
         }
-        for (std::size_t site = 1; site <= row.nativeCalls.size(); ++site) {
-            ++callSites;
-            SCOPED_TRACE("call " + std::to_string(site) + ": " +
-                         std::string(row.nativeCalls[site - 1]));
+        for (std::size_t site = 1; site <= calls.size(); ++site) {
+            ++injectionPoints;
+            SCOPED_TRACE("call " + std::to_string(site) + ": " + std::string(calls[site - 1]));
             // The native call runs with the operation's guard open.
             {
                 Scene scene;
@@ -265,9 +267,9 @@ TEST_F(FaultSweep, EveryCallSiteFailsCleanly) {
         }
     }
     std::cout << "fault sweep: " << callSites << " call sites in " << operations
-              << " operations of " << classes.size() << " proxy classes, " << injections
-              << " injections (" << std::size(kInjections) << " kinds per call site)"
-              << std::endl;
+              << " operations of " << classes.size() << " proxy classes; " << injectionPoints
+              << " calls made, each failed " << std::size(kInjections) << " ways: " << injections
+              << " injections" << std::endl;
     EXPECT_GT(callSites, 0);
 }
 

@@ -140,11 +140,16 @@ void addModifierMethod(SweepCases& cases, std::u16string_view method,
                   });
 }
 
+// Both list directions over two entries, so a failure can come after the first entry's
+// proxy or copy has been made.
 void addListMethods(SweepCases& cases, std::u16string_view get, std::u16string_view set,
                     host::IList<LayerModifierProxy> (ExportLayerInfoProxy::*read)() const,
                     void (ExportLayerInfoProxy::*write)(const host::IList<LayerModifierProxy>&)
-                        const) {
-    addInfoMethod(cases, get, [read](const ExportLayerInfoProxy& info, Scene&) {
+                        const,
+                    void (ExportLayerInfoProxy::*add)(const LayerModifierProxy&) const) {
+    addInfoMethod(cases, get, [read, add](const ExportLayerInfoProxy& info, Scene& scene) {
+        (info.*add)(scene.keep(
+            host::gcnew<LayerModifierProxy>(ModifierTypeProxy::Workset, host::String(u"="))));
         return std::function<void()>([info, read] {
             const host::IList<LayerModifierProxy> modifiers = (info.*read)();
             for (std::int32_t i = 0; i < modifiers.Count(); ++i) {
@@ -152,13 +157,19 @@ void addListMethods(SweepCases& cases, std::u16string_view get, std::u16string_v
             }
         });
     });
-    // One entry: the conversion copies it into the native array, then the setter runs.
+    cases.back().repeatedCall = 1; // a copy of each entry
+    cases.back().elements = 2;
+    // The conversion copies each entry into the native array, then the setter runs.
     addInfoMethod(cases, set, [write](const ExportLayerInfoProxy& info, Scene& scene) {
-        host::List<LayerModifierProxy> list = host::gcnew<host::List<LayerModifierProxy>>(1);
+        host::List<LayerModifierProxy> list = host::gcnew<host::List<LayerModifierProxy>>(2);
         list.Add(scene.keep(
             host::gcnew<LayerModifierProxy>(ModifierTypeProxy::Workset, host::String(u"+"))));
+        list.Add(scene.keep(
+            host::gcnew<LayerModifierProxy>(ModifierTypeProxy::Level, host::String(u"#"))));
         return std::function<void()>([info, write, list] { (info.*write)(list); });
     });
+    cases.back().repeatedCall = 0; // a copy of each entry
+    cases.back().elements = 2;
 }
 
 } // namespace
@@ -214,12 +225,13 @@ void addLayerCases(SweepCases& cases) {
     addInfoMethod(cases, u"ClearCutLayerModifiers", [](const ExportLayerInfoProxy& info, Scene&) {
         return std::function<void()>([info] { info.ClearCutLayerModifiers(); });
     });
-    addListMethods(cases, u"GetLayerModifiers", u"SetLayerModifiers",
-                   &ExportLayerInfoProxy::GetLayerModifiers,
-                   &ExportLayerInfoProxy::SetLayerModifiers);
+    addListMethods(
+        cases, u"GetLayerModifiers", u"SetLayerModifiers", &ExportLayerInfoProxy::GetLayerModifiers,
+        &ExportLayerInfoProxy::SetLayerModifiers, &ExportLayerInfoProxy::AddLayerModifier);
     addListMethods(cases, u"GetCutLayerModifiers", u"SetCutLayerModifiers",
                    &ExportLayerInfoProxy::GetCutLayerModifiers,
-                   &ExportLayerInfoProxy::SetCutLayerModifiers);
+                   &ExportLayerInfoProxy::SetCutLayerModifiers,
+                   &ExportLayerInfoProxy::AddCutLayerModifier);
 }
 
 } // namespace reliability

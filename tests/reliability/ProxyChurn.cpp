@@ -53,11 +53,29 @@ void churnValues(int count, std::uint32_t seed) {
         release(lineweightKey, dispose);
         release(lineweightInfo, dispose);
 
-        const auto patternKey = host::gcnew<ExportPatternKeyProxy>(FillPatternTargetProxy::Model, name);
-        const auto patternInfo = host::gcnew<ExportPatternInfoProxy>(patternKey.OriginalFillPatternName());
+        const auto patternKey =
+            host::gcnew<ExportPatternKeyProxy>(FillPatternTargetProxy::Model, name);
+        const auto patternInfo =
+            host::gcnew<ExportPatternInfoProxy>(patternKey.OriginalFillPatternName());
         check(patternKey.OriginalFillPatternType() == FillPatternTargetProxy::Model, "pattern key");
         release(patternKey, !dispose);
         release(patternInfo, dispose);
+
+        const auto modifier = host::gcnew<LayerModifierProxy>(ModifierTypeProxy::Level, name);
+        const auto layerKey = host::gcnew<ExportLayerKeyProxy>(name, host::String(u"Interior"),
+                                                               SpecialTypeProxy::InteriorWall);
+        const auto layerInfo = host::gcnew<ExportLayerInfoProxy>();
+        layerInfo.LayerName(layerKey.CategoryName());
+        layerInfo.AddLayerModifier(modifier);
+        layerInfo.AddCutLayerModifier(modifier);
+        const auto modifiers = layerInfo.GetLayerModifiers();
+        check(modifiers.Count() == 1 && modifiers[0].Separator() == name, "layer modifiers");
+        layerInfo.SetCutLayerModifiers(modifiers);
+        check(layerInfo.GetCutLayerModifiers().Count() == 1, "cut layer modifiers");
+        release(modifiers[0], dispose);
+        release(modifier, !dispose);
+        release(layerKey, dispose);
+        release(layerInfo, !dispose);
     }
 }
 

@@ -56,7 +56,17 @@ struct SweepCase {
     identity::Construction construction = identity::Construction::None;
     // Makes the subject and the arguments in `scene` (outside the armed window).
     std::function<PreparedCall(Scene& scene)> prepare;
+    // A call made once per element of a list (the table lists it once): its index among
+    // the row's native calls, and how many elements the scene's list has. Two elements let
+    // a failure come after the first element's proxy or copy has been made.
+    std::size_t repeatedCall = 0;
+    std::size_t elements = 1;
 };
+
+// The native calls the case makes, in order: the row's, with the repeated one once per
+// element.
+std::vector<std::string_view> callSequence(const SweepCase& sweepCase,
+                                           const identity::Operation& row);
 
 using SweepCases = std::vector<SweepCase>;
 

@@ -13,6 +13,16 @@ std::u16string constructionFunction(std::u16string_view nativeClass) {
            u"_constructor";
 }
 
+std::vector<std::string_view> callSequence(const SweepCase& sweepCase,
+                                           const identity::Operation& row) {
+    std::vector<std::string_view> calls;
+    for (std::size_t i = 0; i < row.nativeCalls.size(); ++i) {
+        const std::size_t times = i == sweepCase.repeatedCall ? sweepCase.elements : 1;
+        calls.insert(calls.end(), times, row.nativeCalls[i]);
+    }
+    return calls;
+}
+
 std::string utf8(std::u16string_view value) {
     return host::String(value).ToUtf8();
 }

@@ -1,10 +1,14 @@
 // Process exit with objects still queued: every finaliser runs, in time, and exit is clean.
+#include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <host/Runtime.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +63,65 @@ TEST(ShutdownDeathTest, ExitDrainsTheQueueBeforeOtherStaticsGo) {
                 "finalised 3 on the finaliser thread, registry alive\n"
                 "finalised 4 on the finaliser thread, registry alive\n"
                 "finalised 99 on the releasing thread, registry alive\n");
+}
+
+// Threads that keep dropping objects while the process exits. Everything they touch is
+// constant-initialised, so it outlives every static destructor.
+constinit std::atomic<bool> g_stopDropping{false};
+constinit std::atomic<int> g_droppersRunning{0};
+constinit std::atomic<std::int64_t> g_made{0};
+constinit std::atomic<std::int64_t> g_finalised{0};
+constinit std::atomic<std::int64_t> g_destroyed{0};
+
+class Counted : public host::implementation::Object {
+public:
+    Counted() { g_made.fetch_add(1, std::memory_order_relaxed); }
+    ~Counted() override { g_destroyed.fetch_add(1, std::memory_order_relaxed); }
+
+protected:
+    void Finalize() override { g_finalised.fetch_add(1, std::memory_order_relaxed); }
+};
+
+// Registered before the collector starts, so it runs after the collector has stopped.
+void stopDroppersAndCount() {
+    g_stopDropping.store(true);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (g_droppersRunning.load() > 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::int64_t made = g_made.load();
+    if (g_droppersRunning.load() == 0 && g_finalised.load() == made && g_destroyed.load() == made) {
+        std::fprintf(stderr, "every object finalised and destroyed once\n");
+    } else {
+        std::fprintf(stderr, "made %lld, finalised %lld, destroyed %lld, droppers left %d\n",
+                     static_cast<long long>(made), static_cast<long long>(g_finalised.load()),
+                     static_cast<long long>(g_destroyed.load()), g_droppersRunning.load());
+    }
+}
+
+[[noreturn]] void exitWhileThreadsDrop() {
+    alarm(30); // an exit that does not end is killed, and the test fails
+    std::atexit(&stopDroppersAndCount);
+    for (int t = 0; t < 4; ++t) {
+        g_droppersRunning.fetch_add(1);
+        std::thread([] {
+            while (!g_stopDropping.load(std::memory_order_relaxed)) {
+                (void)host::gcnew<host::Handle<Counted>>();
+            }
+            g_droppersRunning.fetch_sub(1);
+        }).detach();
+    }
+    // Well into the run: the finaliser is busy and objects are queued.
+    while (g_finalised.load() < 20000) {
+        std::this_thread::yield();
+    }
+    std::exit(0);
+}
+
+TEST(ShutdownDeathTest, ExitEndsWhileThreadsKeepDropping) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exitWhileThreadsDrop(), testing::ExitedWithCode(0),
+                "^every object finalised and destroyed once\n$");
 }
 
 } // namespace

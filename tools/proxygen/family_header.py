@@ -10,6 +10,14 @@ from .names import NAMESPACE
 from .writer import CodeWriter
 
 
+# Stated on every proxy handle class.
+THREAD_CONTRACT = (
+    "// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other",
+    "// threads is safe (the native object is destroyed once); using the proxy on one thread",
+    "// while another disposes it is outside the contract.",
+)
+
+
 def _object_class(w: CodeWriter, cls: ProxyClass) -> None:
     w.add(f"// The object behind an {cls.proxy} handle: owns at most one native {cls.native}.")
     w.add(
@@ -31,6 +39,8 @@ def _object_class(w: CodeWriter, cls: ProxyClass) -> None:
 
 def _handle_class(w: CodeWriter, cls: ProxyClass) -> None:
     w.add(f"// Handle of {cls.proxy}: every operation runs the call envelope over the object.")
+    for line in THREAD_CONTRACT:
+        w.add(line)
     w.add(
         f'class [[gnu::visibility("default")]] {cls.proxy}'
         f" : public host::Handle<implementation::{cls.proxy}> {{"

@@ -1,35 +1,62 @@
 // The collector: unreachable objects, the finaliser thread, GC's members, exit ordering.
 //
+// The queue. A dropping thread pushes the object onto one lock-free list (a compare-and-swap
+// on the head, linking through the object itself: no lock, no allocation, no system call).
+// The finaliser takes the whole list at once, finalises it oldest first, and sleeps only
+// when the list is empty; a thread that pushes onto the empty list wakes it if it sleeps.
+// Objects that the finaliser thread itself drops (from Finalize() or destructors) go onto a
+// private list and are finalised within the same batch.
+//
+// Back-pressure. Once the pending count reaches the bound, a dropping thread waits until the
+// finaliser has brought it back to three quarters of the bound, as an allocator is
+// throttled when finalisation falls behind. A thread counts its object before the check and
+// takes the count back to wait, so the count exceeds the bound by at most the number of
+// dropping threads. The finaliser
+// thread never waits, nobody waits once the exit sequence has begun, and a throttled thread
+// gives up when the finaliser has not finished a single object for a second (a finaliser
+// blocked, perhaps on a lock the dropping thread holds: slow, but never a deadlock).
+//
+// Waiting. WaitForPendingFinalizers waits for the batches that hold what is pending at the
+// call: the batch being finalised and, if the list is not empty, the next one, which will
+// take all of it. So it returns while other threads keep dropping.
+//
 // Shutdown order. The finaliser thread starts on the first object that needs finalising,
 // and right then registers shutdownAtExit with std::atexit. The C++ runtime runs atexit
 // functions and the destructors of static objects in one sequence, in reverse order of
 // registration (or of completed construction). So at exit:
 //   1. static objects constructed after the thread started are destroyed;
-//   2. shutdownAtExit runs: it stops the thread once every queued object has been
-//      finalised, including objects that finalisers queue meanwhile, and joins it;
+//   2. shutdownAtExit runs: it closes the list, so every later drop is finalised on its own
+//      thread; the finaliser thread finalises what was queued before, including objects
+//      those finalisers drop, and stops; it is joined. However many threads keep
+//      dropping, this ends;
 //   3. static objects constructed before the thread started are destroyed - among them
 //      the process-wide objects of other libraries that finalisers use (the application
 //      and its hospice, the type map), which are made when their libraries load.
-// Objects that become unreachable after step 2 (from static destructors, or from threads
-// still running) are finalised and destroyed at once on the releasing thread, so every
-// object that is not suppressed is finalised exactly once. The collector itself, its
+// Objects that become unreachable after step 2 begins (from static destructors, or from
+// threads still running) are finalised and destroyed at once on the releasing thread, so
+// every object that is not suppressed is finalised exactly once. The collector itself, its
 // counters and the type objects are never destroyed.
 //
 // A finaliser that calls exit() runs shutdownAtExit on the finaliser thread: it then
-// drains the queue on that thread and does not join itself.
+// finalises the rest of its batch and what was queued on that thread, and does not join
+// itself.
 #include "Collector.h"
 
 #include "Counters.h"
 #include "Demangle.h"
 #include "PinFrames.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <host/Exception.h>
 #include <host/GC.h>
+#include <new>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 namespace host {
 
@@ -37,15 +64,58 @@ namespace {
 
 thread_local bool t_isFinalizerThread = false;
 
-void reportFinalizeFailure(const implementation::Object& object, const char* what) noexcept {
+// How often the finaliser takes finished objects off the pending count.
+constexpr std::int64_t kFlushEvery = 64;
+// A throttled thread re-checks the finaliser's progress this often, and stops waiting after
+// this long without any.
+constexpr auto kStallCheck = std::chrono::milliseconds(50);
+constexpr auto kStallTimeout = std::chrono::seconds(1);
+
+// The head of a closed list: no object lives there, it is never dereferenced.
+alignas(implementation::Object) constinit unsigned char s_closedTag[sizeof(void*)] = {};
+
+implementation::Object* closedList() noexcept {
+    return reinterpret_cast<implementation::Object*>(s_closedTag);
+}
+
+// The count at which throttled droppers go on.
+std::int64_t resumeLevel(std::int64_t bound) noexcept {
+    return bound - std::max<std::int64_t>(1, bound / 4);
+}
+
+std::int64_t boundFromEnvironment() noexcept {
+    const char* text = std::getenv("HOST_GC_MAX_PENDING");
+    if (text == nullptr || *text == '\0') {
+        return detail::Collector::kDefaultPendingBound;
+    }
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (*end != '\0' || value < 1) {
+        return detail::Collector::kDefaultPendingBound;
+    }
+    return value;
+}
+
+// One line on stderr; still one line (without the details) when even that runs out of memory.
+void reportFinalizeFailure(const implementation::Object& object, const char* kind,
+                           const Exception* host, const char* native) noexcept {
     try {
-        std::string type = detail::readableName(typeid(object));
+        const std::string type = detail::readableName(typeid(object));
+        std::string what = kind;
+        if (host != nullptr) {
+            what += " (" + host->Message().ToUtf8() + ")";
+        } else if (native != nullptr) {
+            what += std::string(" (") + native + ")";
+        }
         std::fprintf(stderr, "host runtime: Finalize() of %s threw %s; the object is destroyed\n",
-                     type.c_str(), what);
+                     type.c_str(), what.c_str());
     } catch (...) {
-        std::fprintf(stderr, "host runtime: Finalize() threw %s; the object is destroyed\n", what);
+        std::fprintf(stderr, "host runtime: Finalize() threw %s; the object is destroyed\n", kind);
     }
 }
+
+// Made when the library loads, before any object can be dropped.
+[[maybe_unused]] detail::Collector& s_collectorAtLoad = detail::Collector::instance();
 
 } // namespace
 
@@ -62,74 +132,231 @@ void ObjectAccess::unreachable(implementation::Object* object) noexcept {
     Collector::instance().enqueue(object);
 }
 
-Collector& Collector::instance() {
-    static Collector* const collector = new Collector;
+Collector& Collector::instance() noexcept {
+    // Built in static storage (making it allocates nothing and cannot fail), never destroyed.
+    alignas(Collector) static unsigned char storage[sizeof(Collector)];
+    static Collector* const collector = new (storage) Collector;
     return *collector;
 }
 
-void Collector::enqueue(implementation::Object* object) noexcept {
-    std::unique_lock lock(m_mutex);
-    if (m_state == State::NotStarted && !startLocked()) {
-        m_state = State::Stopped;
-    }
-    if (m_state == State::Stopped) {
-        lock.unlock();
-        finalizeAndDestroy(object);
-        return;
-    }
-    object->m_nextPending = nullptr;
-    if (m_tail == nullptr) {
-        m_head = object;
-    } else {
-        m_tail->m_nextPending = object;
-    }
-    m_tail = object;
-    counters::pending.fetch_add(1, std::memory_order_relaxed);
-    lock.unlock();
-    m_work.notify_one();
+Collector::Collector() noexcept
+    : m_bound(boundFromEnvironment()) {}
+
+void Collector::setPendingBound(std::int64_t bound) noexcept {
+    m_bound.store(std::max<std::int64_t>(1, bound), std::memory_order_relaxed);
+    { std::lock_guard lock(m_mutex); }
+    m_belowBound.notify_all(); // a raised bound may let throttled threads go
 }
 
-bool Collector::startLocked() noexcept {
+// ---- Dropping threads ---------------------------------------------------------------------
+
+void Collector::enqueue(implementation::Object* object) noexcept {
+    if (t_isFinalizerThread && m_localOpen) {
+        object->m_nextPending = m_local;
+        m_local = object;
+        m_pending.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    State state = m_state.load(std::memory_order_acquire);
+    if (state == State::NotStarted) {
+        state = start();
+    }
+    if (state == State::Running) {
+        // Counted first and taken back to wait: each thread holds at most one count beyond
+        // the bound, and the count and the push share one cache line.
+        while (m_pending.fetch_add(1, std::memory_order_relaxed) >= pendingBound()) {
+            m_pending.fetch_sub(1, std::memory_order_relaxed);
+            if (!throttle()) {
+                m_pending.fetch_add(1, std::memory_order_relaxed);
+                break;
+            }
+        }
+        if (push(object)) {
+            return;
+        }
+        m_pending.fetch_sub(1, std::memory_order_relaxed); // closed meanwhile
+    }
+    finalizeAndDestroy(object);
+}
+
+Collector::State Collector::start() noexcept {
+    std::lock_guard lock(m_mutex);
+    const State state = m_state.load(std::memory_order_relaxed);
+    if (state != State::NotStarted) {
+        return state;
+    }
+    if (!m_exitRegistered) {
+        if (std::atexit(&Collector::shutdownAtExit) != 0) {
+            return State::NotStarted; // finalised where released; tried again next time
+        }
+        m_exitRegistered = true;
+    }
     try {
         m_thread = new std::thread([this] { run(); });
     } catch (...) {
-        return false; // no thread: objects are finalised where they are released
+        return State::NotStarted; // no memory or no thread: as above
     }
-    m_state = State::Running;
-    std::atexit(&Collector::shutdownAtExit);
+    m_state.store(State::Running, std::memory_order_release);
+    return State::Running;
+}
+
+bool Collector::push(implementation::Object* object) noexcept {
+    implementation::Object* head = m_head.load(std::memory_order_relaxed);
+    do {
+        if (head == closedList()) {
+            return false;
+        }
+        object->m_nextPending = head;
+    } while (!m_head.compare_exchange_weak(head, object, std::memory_order_seq_cst,
+                                           std::memory_order_relaxed));
+    // Only a push onto the empty list can find the finaliser asleep: it sleeps only after
+    // seeing the list empty, and checks again after announcing it.
+    if (head == nullptr && m_sleeping.load(std::memory_order_seq_cst)) {
+        wakeFinalizer();
+    }
     return true;
 }
 
-implementation::Object* Collector::popLocked() noexcept {
-    implementation::Object* object = m_head;
-    m_head = object->m_nextPending;
-    if (m_head == nullptr) {
-        m_tail = nullptr;
-    }
-    object->m_nextPending = nullptr;
-    return object;
-}
-
-void Collector::run() {
-    t_isFinalizerThread = true;
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_work.wait(lock, [this] { return m_head != nullptr || m_state == State::Stopping; });
-        if (m_head == nullptr) {
-            m_state = State::Stopped;
-            m_idle.notify_all();
+void Collector::wakeFinalizer() noexcept {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_sleeping.load(std::memory_order_relaxed)) {
             return;
         }
-        implementation::Object* object = popLocked();
-        m_busy = true;
-        lock.unlock();
-        finalizeAndDestroy(object);
-        lock.lock();
-        m_busy = false;
-        counters::pending.fetch_sub(1, std::memory_order_relaxed);
-        if (m_head == nullptr) {
-            m_idle.notify_all();
+        m_sleeping.store(false, std::memory_order_relaxed);
+    }
+    m_work.notify_one();
+}
+
+// Waits until the finaliser has brought the pending count down to the resume level. False
+// when the caller should not wait at all: the exit has begun, or the finaliser is stuck.
+bool Collector::throttle() noexcept {
+    std::int64_t seen = m_finished.load(std::memory_order_relaxed);
+    if (seen == m_stalledAt.load(std::memory_order_relaxed)) {
+        return false; // still stuck where a throttled thread gave up on it
+    }
+    const std::int64_t resume = resumeLevel(pendingBound());
+    bool waited = true;
+    m_throttled.fetch_add(1, std::memory_order_seq_cst);
+    {
+        std::unique_lock lock(m_mutex);
+        auto lastProgress = std::chrono::steady_clock::now();
+        while (m_pending.load(std::memory_order_seq_cst) > resume) {
+            if (m_state.load(std::memory_order_relaxed) != State::Running) {
+                waited = false;
+                break;
+            }
+            m_belowBound.wait_for(lock, kStallCheck);
+            const std::int64_t finished = m_finished.load(std::memory_order_relaxed);
+            const auto now = std::chrono::steady_clock::now();
+            if (finished != seen) {
+                seen = finished;
+                lastProgress = now;
+            } else if (now - lastProgress >= kStallTimeout) {
+                m_stalledAt.store(finished, std::memory_order_relaxed);
+                waited = false;
+                break;
+            }
         }
+    }
+    m_throttled.fetch_sub(1, std::memory_order_relaxed);
+    return waited;
+}
+
+// ---- The finaliser thread -----------------------------------------------------------------
+
+void Collector::run() noexcept {
+    t_isFinalizerThread = true;
+    m_localOpen = true;
+    bool finishedBatch = false;
+    while (implementation::Object* batch = takeBatch(finishedBatch)) {
+        finalizeBatch(batch);
+        finishedBatch = true;
+    }
+    m_localOpen = false;
+}
+
+// Reports the batch just finished, then takes the next one: the whole list, or once the
+// exit has begun what was queued before it; null when there is nothing left to do.
+implementation::Object* Collector::takeBatch(bool finishedBatch) noexcept {
+    flushPending(); // so that the pending count is exact whenever a batch is reported done
+    std::unique_lock lock(m_mutex);
+    if (finishedBatch) {
+        ++m_batchesDone;
+        m_batchDone.notify_all();
+    }
+    for (;;) {
+        if (m_exitRequested) {
+            implementation::Object* last = std::exchange(m_finalBatch, nullptr);
+            if (last != nullptr) {
+                ++m_batchesTaken;
+            }
+            return last;
+        }
+        // The list is closed only under the lock, with m_exitRequested: never here.
+        if (implementation::Object* batch = m_head.exchange(nullptr, std::memory_order_acquire)) {
+            ++m_batchesTaken;
+            return batch;
+        }
+        m_sleeping.store(true, std::memory_order_seq_cst);
+        if (m_head.load(std::memory_order_seq_cst) != nullptr) {
+            m_sleeping.store(false, std::memory_order_relaxed);
+            continue;
+        }
+        m_work.wait(lock, [this] {
+            return !m_sleeping.load(std::memory_order_relaxed) || m_exitRequested;
+        });
+        m_sleeping.store(false, std::memory_order_relaxed);
+    }
+}
+
+void Collector::finalizeBatch(implementation::Object* batch) noexcept {
+    // The list is newest first: reversed, objects are finalised in the order they were dropped.
+    implementation::Object* oldestFirst = nullptr;
+    while (batch != nullptr) {
+        implementation::Object* next = batch->m_nextPending;
+        batch->m_nextPending = oldestFirst;
+        oldestFirst = batch;
+        batch = next;
+    }
+    m_current = oldestFirst;
+    finalizeCurrentAndLocal();
+}
+
+void Collector::finalizeCurrentAndLocal() noexcept {
+    while (m_current != nullptr || m_local != nullptr) {
+        implementation::Object* object = nullptr;
+        // What the last finaliser dropped goes first: it belongs to the object just finalised.
+        if (m_local != nullptr) {
+            object = m_local;
+            m_local = object->m_nextPending;
+        } else {
+            object = m_current;
+            m_current = object->m_nextPending;
+        }
+        object->m_nextPending = nullptr;
+        finalizeAndDestroy(object);
+        finishedOne();
+    }
+}
+
+void Collector::finishedOne() noexcept {
+    m_finished.store(m_finished.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (++m_unflushed >= kFlushEvery) {
+        flushPending();
+    }
+}
+
+void Collector::flushPending() noexcept {
+    if (m_unflushed == 0) {
+        return;
+    }
+    const std::int64_t left =
+        m_pending.fetch_sub(m_unflushed, std::memory_order_seq_cst) - m_unflushed;
+    m_unflushed = 0;
+    if (m_throttled.load(std::memory_order_seq_cst) > 0 && left <= resumeLevel(pendingBound())) {
+        { std::lock_guard lock(m_mutex); }
+        m_belowBound.notify_all();
     }
 }
 
@@ -138,33 +365,30 @@ void Collector::waitForPending() {
         return; // waiting here would wait for ourselves
     }
     std::unique_lock lock(m_mutex);
-    m_idle.wait(lock,
-                [this] { return (m_head == nullptr && !m_busy) || m_state == State::Stopped; });
+    // Batches are taken under this lock: what is queued now is all in the next one.
+    const bool queued = m_exitRequested ? m_finalBatch != nullptr
+                                        : m_head.load(std::memory_order_acquire) != nullptr;
+    const std::int64_t target = m_batchesTaken + (queued ? 1 : 0);
+    m_batchDone.wait(lock, [&] {
+        return m_batchesDone >= target || m_state.load(std::memory_order_relaxed) == State::Stopped;
+    });
 }
 
-void Collector::drainOnThisThread() {
-    std::unique_lock lock(m_mutex);
-    while (m_head != nullptr) {
-        implementation::Object* object = popLocked();
-        lock.unlock();
-        finalizeAndDestroy(object);
-        lock.lock();
-        counters::pending.fetch_sub(1, std::memory_order_relaxed);
-    }
-    m_state = State::Stopped;
-    m_idle.notify_all();
-}
+// ---- Exit ---------------------------------------------------------------------------------
 
-void Collector::shutdownAtExit() {
+void Collector::shutdownAtExit() noexcept {
     Collector& collector = instance();
     {
         std::lock_guard lock(collector.m_mutex);
-        if (collector.m_state != State::Running) {
+        if (collector.m_state.load(std::memory_order_relaxed) != State::Running) {
             return;
         }
-        collector.m_state = State::Stopping;
+        collector.m_finalBatch = collector.m_head.exchange(closedList(), std::memory_order_acq_rel);
+        collector.m_exitRequested = true;
+        collector.m_state.store(State::Closed, std::memory_order_release);
     }
     collector.m_work.notify_all();
+    collector.m_belowBound.notify_all();
     if (t_isFinalizerThread) {
         collector.drainOnThisThread();
         return;
@@ -172,6 +396,31 @@ void Collector::shutdownAtExit() {
     collector.m_thread->join();
     delete collector.m_thread;
     collector.m_thread = nullptr;
+    {
+        std::lock_guard lock(collector.m_mutex);
+        collector.m_state.store(State::Stopped, std::memory_order_release);
+    }
+    collector.m_batchDone.notify_all();
+}
+
+// exit() from a finaliser: finish the batch it interrupted, then what was queued before.
+void Collector::drainOnThisThread() noexcept {
+    finalizeCurrentAndLocal();
+    implementation::Object* last = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        last = std::exchange(m_finalBatch, nullptr);
+    }
+    if (last != nullptr) {
+        finalizeBatch(last);
+    }
+    flushPending();
+    m_localOpen = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_state.store(State::Stopped, std::memory_order_release);
+    }
+    m_batchDone.notify_all();
 }
 
 void Collector::finalizeAndDestroy(implementation::Object* object) noexcept {
@@ -184,13 +433,11 @@ void Collector::finalizeAndDestroy(implementation::Object* object) noexcept {
     try {
         object->Finalize();
     } catch (const Exception& exception) {
-        std::string what = "a host exception (" + exception.Message().ToUtf8() + ")";
-        reportFinalizeFailure(*object, what.c_str());
+        reportFinalizeFailure(*object, "a host exception", &exception, nullptr);
     } catch (const std::exception& exception) {
-        std::string what = std::string("a native exception (") + exception.what() + ")";
-        reportFinalizeFailure(*object, what.c_str());
+        reportFinalizeFailure(*object, "a native exception", nullptr, exception.what());
     } catch (...) {
-        reportFinalizeFailure(*object, "an exception");
+        reportFinalizeFailure(*object, "an exception", nullptr, nullptr);
     }
     object->m_finalized = true;
     if (object->m_references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
@@ -228,6 +475,14 @@ bool GC::IsFinalizerThread() noexcept {
     return t_isFinalizerThread;
 }
 
+std::int64_t GC::MaxPendingFinalizers() noexcept {
+    return detail::Collector::instance().pendingBound();
+}
+
+void GC::SetMaxPendingFinalizers(std::int64_t bound) noexcept {
+    detail::Collector::instance().setPendingBound(bound);
+}
+
 std::int64_t GC::ObjectsCreated() noexcept {
     return detail::counters::created.load(std::memory_order_relaxed);
 }
@@ -238,7 +493,7 @@ std::int64_t GC::ObjectsFinalized() noexcept {
     return detail::counters::finalized.load(std::memory_order_relaxed);
 }
 std::int64_t GC::ObjectsPending() noexcept {
-    return detail::counters::pending.load(std::memory_order_relaxed);
+    return detail::Collector::instance().pending();
 }
 
 } // namespace host

@@ -1,7 +1,9 @@
-// The collector: the finaliser queue, the one finaliser thread and its shutdown at exit.
+// The collector: the finaliser queue, the one finaliser thread, back-pressure and exit.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <host/Object.h>
 #include <mutex>
 #include <thread>
@@ -10,38 +12,83 @@ namespace host::detail {
 
 class Collector {
 public:
-    // The one instance; never destroyed, so it works during static destruction too.
-    static Collector& instance();
+    // Pending objects above which droppers wait, unless HOST_GC_MAX_PENDING says otherwise.
+    static constexpr std::int64_t kDefaultPendingBound = 64 * 1024;
+
+    // The one instance, made when the library loads; never destroyed, so it works during
+    // static destruction too.
+    static Collector& instance() noexcept;
 
     // Queues an unreachable object for the finaliser thread, starting the thread on first
-    // need. Allocates nothing after the start. Once the thread has stopped (process exit),
-    // finalises and destroys the object on the calling thread instead.
+    // need. Lock-free and allocation-free after the start, except that a dropping thread
+    // waits while too many objects are pending. Without a finaliser thread (it could not
+    // be started, or the exit sequence has begun) the object is finalised and destroyed
+    // on the calling thread instead.
     void enqueue(implementation::Object* object) noexcept;
+
+    // Returns once every object pending at the call has been finalised, with what their
+    // finalisers queued; objects dropped later by other threads are not waited for.
     void waitForPending();
+
+    std::int64_t pendingBound() const noexcept { return m_bound.load(std::memory_order_relaxed); }
+    std::int64_t pending() const noexcept { return m_pending.load(std::memory_order_relaxed); }
+    void setPendingBound(std::int64_t bound) noexcept;
 
     // Runs Finalize() (reporting what it throws) and destroys the object, unless
     // Finalize() made it reachable again.
     static void finalizeAndDestroy(implementation::Object* object) noexcept;
 
 private:
-    enum class State { NotStarted, Running, Stopping, Stopped };
+    enum class State { NotStarted, Running, Closed, Stopped };
 
-    Collector() = default;
+    Collector() noexcept;
 
-    bool startLocked() noexcept;
-    void run();
-    static void shutdownAtExit();
-    implementation::Object* popLocked() noexcept;
-    void drainOnThisThread();
+    // Dropping threads.
+    State start() noexcept;
+    bool push(implementation::Object* object) noexcept;
+    void wakeFinalizer() noexcept;
+    bool throttle() noexcept;
 
+    // The finaliser thread.
+    void run() noexcept;
+    implementation::Object* takeBatch(bool finishedOne) noexcept;
+    void finalizeBatch(implementation::Object* batch) noexcept;
+    void finalizeCurrentAndLocal() noexcept;
+    void finishedOne() noexcept;
+    void flushPending() noexcept;
+
+    // Exit.
+    static void shutdownAtExit() noexcept;
+    void drainOnThisThread() noexcept;
+
+    // What every drop touches, in one cache line: a dropping thread takes it once.
+    alignas(64) std::atomic<implementation::Object*> m_head{nullptr}; // newest first
+    std::atomic<std::int64_t> m_pending{0}; // queued or being finalised (GC::ObjectsPending)
+    std::atomic<State> m_state{State::NotStarted};
+    std::atomic<bool> m_sleeping{false}; // the finaliser waits for m_work
+    std::atomic<std::int64_t> m_bound{kDefaultPendingBound};
+
+    alignas(64) std::atomic<int> m_throttled{0}; // dropping threads waiting in throttle()
+    std::atomic<std::int64_t> m_stalledAt{-1};   // m_finished when a throttled thread gave up
+
+    // Guarded by m_mutex.
     std::mutex m_mutex;
-    std::condition_variable m_work; // the finaliser thread waits for objects or the stop
-    std::condition_variable m_idle; // WaitForPendingFinalizers waits for the empty queue
-    implementation::Object* m_head = nullptr;
-    implementation::Object* m_tail = nullptr;
-    bool m_busy = false; // the finaliser thread is finalising one object
-    State m_state = State::NotStarted;
+    std::condition_variable m_work;       // the finaliser: objects queued, or the exit began
+    std::condition_variable m_batchDone;  // WaitForPendingFinalizers
+    std::condition_variable m_belowBound; // throttled droppers
+    std::int64_t m_batchesTaken = 0;
+    std::int64_t m_batchesDone = 0;
+    implementation::Object* m_finalBatch = nullptr; // what was queued when the exit began
+    bool m_exitRequested = false;
+    bool m_exitRegistered = false;
     std::thread* m_thread = nullptr;
+
+    // Written by the finaliser thread only.
+    alignas(64) std::atomic<std::int64_t> m_finished{0}; // objects finalised, for stall checks
+    implementation::Object* m_current = nullptr; // rest of the batch being finalised, oldest first
+    implementation::Object* m_local = nullptr;   // objects the finaliser thread itself dropped
+    bool m_localOpen = false;                    // drops on the finaliser thread go to m_local
+    std::int64_t m_unflushed = 0;                // finished, not yet taken off the pending count
 };
 
 } // namespace host::detail

@@ -7,10 +7,10 @@
 namespace host::detail::counters {
 
 // Constant-initialised and trivially destroyed: valid during every static constructor
-// and destructor of the process.
-inline constinit std::atomic<std::int64_t> created{0};
-inline constinit std::atomic<std::int64_t> disposed{0};
-inline constinit std::atomic<std::int64_t> finalized{0};
-inline constinit std::atomic<std::int64_t> pending{0};
+// and destructor of the process. One cache line each: dropping threads and the finaliser
+// thread write different ones.
+alignas(64) inline constinit std::atomic<std::int64_t> created{0};
+alignas(64) inline constinit std::atomic<std::int64_t> disposed{0};
+alignas(64) inline constinit std::atomic<std::int64_t> finalized{0};
 
 } // namespace host::detail::counters

@@ -34,10 +34,20 @@ public:
         frame.Close();
     }
 
-    // Returns once no object is queued and the finaliser thread is idle, including objects
-    // that finalisers queued meanwhile. On the finaliser thread it returns at once.
+    // Returns once every object pending at the call has been finalised, including objects
+    // that their finalisers dropped meanwhile. Objects that other threads drop later are
+    // not waited for, so it returns however fast they keep dropping. On the finaliser
+    // thread it returns at once.
     static void WaitForPendingFinalizers();
     static bool IsFinalizerThread() noexcept;
+
+    // Back-pressure: once this many objects are pending, a thread that drops the last
+    // reference to another one waits until the finaliser has caught up (to three quarters
+    // of the bound). The finaliser thread never waits, and nobody waits once the process
+    // has begun to exit. Default 65536, or HOST_GC_MAX_PENDING from the environment when
+    // the library loads; values below 1 count as 1.
+    static std::int64_t MaxPendingFinalizers() noexcept;
+    static void SetMaxPendingFinalizers(std::int64_t bound) noexcept;
 
     // Objects constructed so far.
     static std::int64_t ObjectsCreated() noexcept;

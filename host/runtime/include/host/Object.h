@@ -64,7 +64,7 @@ private:
     std::atomic<std::int64_t> m_references{1};
     std::atomic<bool> m_finalizeSuppressed{false};
     bool m_finalized = false;        // Finalize() has run (set on the finalising thread)
-    Object* m_nextPending = nullptr; // finaliser queue link, guarded by the queue's lock
+    Object* m_nextPending = nullptr; // finaliser queue link, published by the queue's atomic head
 };
 
 } // namespace implementation

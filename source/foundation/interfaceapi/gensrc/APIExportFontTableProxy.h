@@ -49,6 +49,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 // Handle of ExportFontKeyProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportFontKeyProxy : public host::Handle<implementation::ExportFontKeyProxy> {
 public:
     using Handle::Handle;
@@ -64,6 +67,9 @@ protected:
 };
 
 // Handle of ExportFontInfoProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportFontInfoProxy : public host::Handle<implementation::ExportFontInfoProxy> {
 public:
     using Handle::Handle;

@@ -137,6 +137,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 // Handle of LayerModifierProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] LayerModifierProxy : public host::Handle<implementation::LayerModifierProxy> {
 public:
     using Handle::Handle;
@@ -154,6 +157,9 @@ protected:
 };
 
 // Handle of ExportLayerKeyProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportLayerKeyProxy : public host::Handle<implementation::ExportLayerKeyProxy> {
 public:
     using Handle::Handle;
@@ -173,6 +179,9 @@ protected:
 };
 
 // Handle of ExportLayerInfoProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportLayerInfoProxy : public host::Handle<implementation::ExportLayerInfoProxy> {
 public:
     using Handle::Handle;

@@ -49,6 +49,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 // Handle of ExportLinetypeKeyProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportLinetypeKeyProxy : public host::Handle<implementation::ExportLinetypeKeyProxy> {
 public:
     using Handle::Handle;
@@ -64,6 +67,9 @@ protected:
 };
 
 // Handle of ExportLinetypeInfoProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportLinetypeInfoProxy : public host::Handle<implementation::ExportLinetypeInfoProxy> {
 public:
     using Handle::Handle;

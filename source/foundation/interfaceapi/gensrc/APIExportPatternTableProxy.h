@@ -57,6 +57,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 // Handle of ExportPatternKeyProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportPatternKeyProxy : public host::Handle<implementation::ExportPatternKeyProxy> {
 public:
     using Handle::Handle;
@@ -74,6 +77,9 @@ protected:
 };
 
 // Handle of ExportPatternInfoProxy: every operation runs the call envelope over the object.
+// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
+// threads is safe (the native object is destroyed once); using the proxy on one thread
+// while another disposes it is outside the contract.
 class [[gnu::visibility("default")]] ExportPatternInfoProxy : public host::Handle<implementation::ExportPatternInfoProxy> {
 public:
     using Handle::Handle;

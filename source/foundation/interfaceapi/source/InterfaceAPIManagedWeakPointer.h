@@ -1,6 +1,7 @@
 // The weak reference through which a simple table proxy reaches a table that a document owns.
 #pragma once
 
+#include <atomic>
 #include <host/GC.h>
 #include <host/Handle.h>
 #include <host/IDisposable.h>
@@ -75,7 +76,7 @@ public:
     // Releases the current native weak pointer, then links as the constructor does.
     void assign(Table* pObject) {
         deleteWeakPointer();
-        m_weakPtr = newWeakPointer(pObject);
+        m_weakPtr.store(newWeakPointer(pObject), std::memory_order_release);
     }
 
     bool isValid() const noexcept { return ptr() != nullptr; }
@@ -84,8 +85,9 @@ public:
     // the referenced-object message once the table has been destroyed (or for a link to
     // nothing).
     Table* getValidPtr() const {
-        validateManagedInstance(m_weakPtr);
-        Table* table = toTable(m_weakPtr->ptr());
+        impl::WeakPointer<Table>* const weak = m_weakPtr.load(std::memory_order_acquire);
+        validateManagedInstance(weak);
+        Table* table = toTable(weak->ptr());
         validateNativeInstance(table);
         return table;
     }
@@ -125,13 +127,18 @@ private:
     }
 
     Table* ptr() const noexcept {
-        return m_weakPtr != nullptr ? toTable(m_weakPtr->ptr()) : nullptr;
+        impl::WeakPointer<Table>* const weak = m_weakPtr.load(std::memory_order_acquire);
+        return weak != nullptr ? toTable(weak->ptr()) : nullptr;
     }
 
-    // Destroying the link ends it and leaves the table alone; it never throws.
-    void deleteWeakPointer() noexcept { delete std::exchange(m_weakPtr, nullptr); }
+    // Destroying the link ends it and leaves the table alone; it never throws. Taken with
+    // an atomic exchange, so that a table proxy disposed by several threads at once
+    // destroys its link once.
+    void deleteWeakPointer() noexcept {
+        delete m_weakPtr.exchange(nullptr, std::memory_order_acq_rel);
+    }
 
-    impl::WeakPointer<Table>* m_weakPtr = nullptr;
+    std::atomic<impl::WeakPointer<Table>*> m_weakPtr{nullptr};
 };
 
 } // namespace implementation

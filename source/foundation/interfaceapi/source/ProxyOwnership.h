@@ -4,6 +4,7 @@
 #include "DeferredDestruction.h"
 #include "InterfaceAPIManagedWeakPointer.h"
 
+#include <atomic>
 #include <db/OskeraApplication.h>
 #include <host/GC.h>
 #include <host/IDisposable.h>
@@ -11,6 +12,32 @@
 #include <utility>
 
 namespace Tavenor::Oskera::Proxy::DB::impl {
+
+// The pointer a proxy owns its native object through. It reads and assigns like a plain
+// pointer; release takes it with one atomic exchange, so of several threads that dispose
+// one proxy at once exactly one receives the object and destroys it.
+template <class Native>
+class OwnedPointer {
+public:
+    OwnedPointer() noexcept = default;
+    explicit OwnedPointer(Native* object) noexcept
+        : m_object(object) {}
+    OwnedPointer(const OwnedPointer&) = delete;
+    OwnedPointer& operator=(const OwnedPointer&) = delete;
+
+    OwnedPointer& operator=(Native* object) noexcept {
+        m_object.store(object, std::memory_order_release);
+        return *this;
+    }
+    operator Native*() const noexcept { return m_object.load(std::memory_order_acquire); }
+    Native* operator->() const noexcept { return *this; }
+
+    // The object, leaving null behind; null for every caller but the first.
+    Native* take() noexcept { return m_object.exchange(nullptr, std::memory_order_acq_rel); }
+
+private:
+    std::atomic<Native*> m_object{nullptr};
+};
 
 // Exported: generated object classes, exported themselves, derive from them.
 template <class Native>
@@ -27,6 +54,12 @@ class [[gnu::visibility("default")]] SimpleTableProxy;
 // destroys it later, or is abandoned when there is no application. No flag records a
 // disposal: a second Dispose finds null and does nothing.
 //
+// Threads. A proxy is used by one thread at a time, its caller's. Disposing it from several
+// threads at once is safe: the owned pointer is taken with an atomic exchange, so exactly
+// one Dispose destroys the native object and the others find null. Using a proxy on one
+// thread while another disposes it is outside the contract: the user may be reaching the
+// native object as it is destroyed. Synchronise such threads yourself.
+//
 // Every member here is bare: no guard, no translation; what it raises reaches its caller.
 template <class Native>
 class OwningProxy : public host::implementation::Object,
@@ -40,8 +73,9 @@ public:
 
     // Releases the owned native object, if any: at once when disposing, else deferred.
     virtual void ReleaseUnmanagedResources(bool disposing) {
-        // Taken first, so the proxy is empty whatever the release below does.
-        Native* const object = std::exchange(m_pOwnedObject, nullptr);
+        // Taken first, so the proxy is empty whatever the release below does; taken
+        // atomically, so racing disposals destroy it once.
+        Native* const object = m_pOwnedObject.take();
         if (object == nullptr) {
             return; // referencing or empty: never destroys anything
         }
@@ -90,7 +124,7 @@ protected:
     // The finaliser body of the host class: release deferred.
     void FinalizerBody() { ReleaseUnmanagedResources(false); }
 
-    Native* m_pOwnedObject = nullptr;
+    OwnedPointer<Native> m_pOwnedObject;
 };
 
 // Base of the four simple table proxies: a table proxy owns its table (live) or reaches a
@@ -107,7 +141,8 @@ public:
     // The table to act on: the owned one (the link is not read), else the referenced one,
     // validated; InvalidObjectExceptionProxy once disposed or once the table is gone.
     Table* getNativeObject() const {
-        return this->m_pOwnedObject != nullptr ? this->m_pOwnedObject : m_wpRefObject.getValidPtr();
+        Table* const owned = this->m_pOwnedObject;
+        return owned != nullptr ? owned : m_wpRefObject.getValidPtr();
     }
 
 protected:
@@ -134,7 +169,7 @@ protected:
             this->m_pOwnedObject = std::forward<Construct>(construct)();
             m_wpRefObject.assign(nullptr);
         } catch (...) {
-            delete std::exchange(this->m_pOwnedObject, nullptr);
+            delete this->m_pOwnedObject.take();
             releaseWeakReference();
             throw;
         }

@@ -1,0 +1,52 @@
+// Disposing one proxy from eight threads at once destroys its native object exactly once.
+#include "GeneratedKeyInfoClasses.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <interface/testing/InstanceCounters.h>
+#include <latch>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using interface_testing::liveInstances;
+using proxy_runtime_test::KeyInfoClasses;
+using proxy_runtime_test::ProxyClassName;
+
+constexpr int kThreads = 8;
+constexpr int kRounds = 40;
+
+// Each thread holds its own handle to the proxy and calls Dispose at the same moment.
+template <class H>
+void disposeFromAllThreadsAtOnce(const H& proxy) {
+    std::latch start(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&start, own = proxy] {
+            start.arrive_and_wait();
+            own.Dispose();
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+template <class Class>
+class RacingDispose : public ::testing::Test {};
+
+TYPED_TEST_SUITE(RacingDispose, KeyInfoClasses, ProxyClassName);
+
+TYPED_TEST(RacingDispose, KeysAndInfosAreDestroyedOnce) {
+    using Native = typename TypeParam::Native;
+    const std::int64_t liveBefore = liveInstances<Native>();
+    for (int round = 0; round < kRounds; ++round) {
+        const auto proxy = host::gcnew<typename TypeParam::Handle>();
+        disposeFromAllThreadsAtOnce(proxy);
+        ASSERT_FALSE(proxy.IsValidObject());
+        ASSERT_EQ(liveInstances<Native>(), liveBefore) << "round " << round;
+    }
+}
+
+} // namespace
