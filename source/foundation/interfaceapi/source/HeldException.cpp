@@ -22,7 +22,11 @@ constinit thread_local Slots t_slots{};
 
 } // namespace
 
-std::exception_ptr* HeldException::hold(std::exception_ptr&& caught) noexcept {
+std::exception_ptr* HeldException::hold(std::exception_ptr* previous,
+                                        std::exception_ptr&& caught) noexcept {
+    if (previous != nullptr) {
+        release(previous);
+    }
     Slots& slots = t_slots;
     const int free = std::countr_one(slots.taken);
     if (free >= kSlots) {

@@ -16,27 +16,28 @@ public:
     HeldException() noexcept = default;
     HeldException(const HeldException&) = delete;
     HeldException& operator=(const HeldException&) = delete;
-    ~HeldException() {
+    [[gnu::always_inline]] ~HeldException() {
         if (m_held != nullptr) [[unlikely]] {
             release(m_held);
         }
     }
 
-    // Keeps `caught` (std::current_exception() in a catch clause) until this holder ends.
-    HeldException& operator=(std::exception_ptr&& caught) noexcept {
-        if (m_held != nullptr) {
-            release(m_held);
-        }
-        m_held = hold(static_cast<std::exception_ptr&&>(caught));
+    // Keeps `caught` (std::current_exception() in a catch clause) until this holder ends,
+    // releasing what it held before. Always inline, and only values cross the call: were it
+    // called, the holder's address would escape, and every exit would have to test it again.
+    [[gnu::always_inline]] HeldException& operator=(std::exception_ptr&& caught) noexcept {
+        m_held = hold(m_held, static_cast<std::exception_ptr&&>(caught));
         return *this;
     }
 
 private:
-    // A slot of the calling thread holding `caught`; null when every slot is taken, and then
-    // the exception lives as long as the catch clause that handles it. Out of line and cold.
-    [[gnu::visibility("default")]] static std::exception_ptr*
-    hold(std::exception_ptr&& caught) noexcept;
-    [[gnu::visibility("default")]] static void release(std::exception_ptr* held) noexcept;
+    // Releases `previous` (if any) and returns a slot of the calling thread holding `caught`;
+    // null when every slot is taken, and then the exception lives as long as the catch
+    // clause that handles it. Out of line and cold.
+    [[gnu::visibility("default"), gnu::cold]] static std::exception_ptr*
+    hold(std::exception_ptr* previous, std::exception_ptr&& caught) noexcept;
+    [[gnu::visibility("default"), gnu::cold]] static void
+    release(std::exception_ptr* held) noexcept;
 
     std::exception_ptr* m_held = nullptr;
 };
