@@ -37,6 +37,8 @@ template <class T>
 class IEnumerator : public virtual IEnumerator<void>, public virtual IDisposable {
 public:
     virtual T Current() = 0;
+    // The disposable protocol's member (Object::Dispose() in the implementing class).
+    virtual void Dispose() = 0;
 };
 
 // Non-generic enumerable. The member is GetBasicIEnumerator, not GetEnumerator, so that

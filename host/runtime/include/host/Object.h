@@ -51,6 +51,11 @@ public:
     Object& operator=(const Object&) = delete;
     virtual ~Object();
 
+    // The disposable protocol's one member. A class implementing IDisposable overrides it;
+    // IDisposable itself declares nothing, so that implementing it costs an object no second
+    // vtable pointer. host::IDisposable handles call it here, through the root object.
+    virtual void Dispose();
+
 protected:
     // Runs on the finaliser thread once the object is unreachable, unless suppressed.
     // Exceptions are reported and swallowed; the object is destroyed afterwards anyway.
@@ -61,11 +66,16 @@ private:
     friend class host::detail::Collector;
     friend class host::GC;
 
-    std::atomic<std::int64_t> m_references{1};
+    // The header is three words: the vtable pointer, this word (the count and both flags,
+    // each its own memory location) and the queue link. 2^31 references to one object are
+    // more handles than an address space of them can hold.
+    std::atomic<std::int32_t> m_references{1};
     std::atomic<bool> m_finalizeSuppressed{false};
     bool m_finalized = false;        // Finalize() has run (set on the finalising thread)
     Object* m_nextPending = nullptr; // finaliser queue link, published by the queue's atomic head
 };
+
+static_assert(sizeof(Object) == 3 * sizeof(void*), "the object header is three words");
 
 } // namespace implementation
 
