@@ -48,22 +48,25 @@ def generate() -> dict[str, str]:
     for family in DESCRIPTION.families:
         if family.name not in EMITTED_FAMILIES:
             continue
-        classes = [c for c in family.classes if c.role in EMITTED_ROLES]
+        classes = [c for c in family.classes if c.role in EMITTED_ROLES[family.name]]
         files[f"gensrc/{family.unit}.h"] = family_header.emit(family, classes)
         text, ops = family_unit.emit(family, classes)
         files[f"gensrc/{family.unit}.cpp"] = text
         operations += ops
         for cls in classes:
-            text, ops = converter_header.emit(family, cls)
-            files[f"inc/{cls.converter}.h"] = text
-            operations += ops
+            if cls.role == "iterator":
+                files[f"inc/{cls.converter}.h"] = converter_header.emit_iterator(family, cls)
+            elif cls.has_converter:
+                text, ops = converter_header.emit(family, cls)
+                files[f"inc/{cls.converter}.h"] = text
+                operations += ops
             if cls.registered:
                 text, ops = converter_unit.emit(family, cls)
                 files[f"gensrc/{cls.converter}.cpp"] = text
                 operations += ops
 
-    emitted = {c.proxy for _, c in DESCRIPTION.all_classes()
-               if c.role in EMITTED_ROLES} & set(DESCRIPTION.registration_order)
+    emitted = {c.proxy for f, c in DESCRIPTION.all_classes()
+               if c.role in EMITTED_ROLES.get(f.name, ())} & set(DESCRIPTION.registration_order)
     ordered = [DESCRIPTION.find_class(name)[1] for name in DESCRIPTION.registration_order
                if name in emitted]
     files["gensrc/APIProxyRegistrations.h"] = registrations.emit_header(ordered)

@@ -415,9 +415,16 @@ DESCRIPTION = Description(
     ),
 )
 
-# What the generator emits today: the key and info proxies of the five families, the layer
-# modifier, and their converters. Tables and iterators are described above and come later.
-EMITTED_FAMILIES = ("Font", "Linetype", "Lineweight", "Pattern", "Layer")
-EMITTED_ROLES = ("key", "info", "modifier")
+# What the generator emits today, by family: every class of the four simple families, and
+# the layer family's modifier, key and info. The layer table and iterator come later.
+SIMPLE_ROLES = ("key", "info", "table", "iterator")
+EMITTED_ROLES = {
+    "Font": SIMPLE_ROLES,
+    "Linetype": SIMPLE_ROLES,
+    "Lineweight": SIMPLE_ROLES,
+    "Pattern": SIMPLE_ROLES,
+    "Layer": ("key", "info", "modifier"),
+}
+EMITTED_FAMILIES = tuple(EMITTED_ROLES)
 
 __all__ = ["DESCRIPTION", "EMITTED_FAMILIES", "EMITTED_ROLES"]

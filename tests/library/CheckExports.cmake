@@ -12,10 +12,14 @@ set(exported
   "AString::AString(host::String const&)"
   "Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName() const"
   "Tavenor::Oskera::Proxy::DB::implementation::ExportFontKeyProxy::ExportFontKeyProxy(host::String const&)"
-  "typeinfo for Tavenor::Oskera::Proxy::DB::implementation::ExportPatternInfoProxy")
+  "typeinfo for Tavenor::Oskera::Proxy::DB::implementation::ExportPatternInfoProxy"
+  "Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetFontTableIterator() const"
+  "Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Current() const")
 set(hidden
   "ExportFontKey_constructor"
   "ExportFontKeyProxy_ExportFontKey_Creator"
+  "ExportFontTable_constructor"
+  "ExportFontTableProxy_ExportFontTable_Creator"
   "registerExportFontKeyProxy"
   "init_runtime_map_")
 

@@ -24,8 +24,9 @@ TEST(LibraryLoading, RegistersTheCreatorsOnceWhenLoaded) {
     const InternalAPIObjectRuntimeMap::Map* map =
         InternalAPIObjectRuntimeMap::getObjectRuntimeMap();
     ASSERT_NE(map, nullptr);
+    // The keys, infos and tables of the four simple families; nothing else.
     const auto registered = map->size();
-    EXPECT_GE(registered, 8u);
+    EXPECT_EQ(registered, 12u);
 
     // Loading again runs nothing a second time.
     void* again = load();

@@ -84,6 +84,40 @@ std::vector<RefusableArgument> refusableArguments() {
     rows.push_back({memberFunction(info, u"SetLayerModifiers"), none, info, u"layermodifiers"});
     rows.push_back(
         {memberFunction(info, u"SetCutLayerModifiers"), none, info, u"cutLayermodifiers"});
+    // The simple tables: ContainsKey of the font and pattern tables spells the family in lower
+    // case.
+    struct Table {
+        std::u16string_view proxy;
+        std::u16string_view lookup;
+        std::u16string_view key;
+        std::u16string_view info;
+        std::u16string_view containsKeyArgument;
+        std::u16string_view keyArgument;
+        std::u16string_view infoArgument;
+    };
+    const Table tables[] = {
+        {u"ExportFontTableProxy", u"GetExportFontInfo", u"ExportFontKeyProxy",
+         u"ExportFontInfoProxy", u"exportfontKey", u"exportFontKey", u"exportFontInfo"},
+        {u"ExportLinetypeTableProxy", u"GetExportLinetypeInfo", u"ExportLinetypeKeyProxy",
+         u"ExportLinetypeInfoProxy", u"exportLinetypeKey", u"exportLinetypeKey",
+         u"exportLinetypeInfo"},
+        {u"ExportLineweightTableProxy", u"GetExportLineweightInfo", u"ExportLineweightKeyProxy",
+         u"ExportLineweightInfoProxy", u"exportLineweightKey", u"exportLineweightKey",
+         u"exportLineweightInfo"},
+        {u"ExportPatternTableProxy", u"GetExportPatternInfo", u"ExportPatternKeyProxy",
+         u"ExportPatternInfoProxy", u"exportpatternKey", u"exportPatternKey", u"exportPatternInfo"},
+    };
+    for (const Table& t : tables) {
+        const auto row = [&](std::u16string_view member, std::u16string_view argument,
+                             std::u16string_view convertedBy) {
+            rows.push_back({memberFunction(t.proxy, member), none, t.proxy, argument, convertedBy});
+        };
+        row(u"ContainsKey", t.containsKeyArgument, t.key);
+        row(t.lookup, t.keyArgument, t.key);
+        row(u"Add", t.keyArgument, t.key);
+        row(u"Add", t.infoArgument, t.info);
+        row(u"Remove", t.keyArgument, t.key);
+    }
     return rows;
 }
 

@@ -19,6 +19,8 @@ TEST(BareMembers, NullHandleRaisesNullReference) {
     }
 }
 
+// Owned false gives an empty proxy, except for a simple table, which then references the
+// object instead.
 TEST(BareMembers, IsValidObjectFollowsOwnershipAndTouchesNothingNative) {
     for (const ClassCase& cls : classCases()) {
         SCOPED_TRACE(utf8(cls.proxyClass));
@@ -29,8 +31,9 @@ TEST(BareMembers, IsValidObjectFollowsOwnershipAndTouchesNothingNative) {
         const interface_testing::CallCounter counter;
         EXPECT_TRUE(cls.isValidObject(live.get()));
         EXPECT_NE(cls.nativeObject(live.get()), nullptr);
-        EXPECT_FALSE(cls.isValidObject(notOwning));
-        EXPECT_EQ(cls.nativeObject(notOwning), nullptr);
+        EXPECT_EQ(cls.isValidObject(notOwning), cls.referencesWhenNotOwning);
+        EXPECT_EQ(cls.nativeObject(notOwning),
+                  cls.referencesWhenNotOwning ? notOwningProxy.native.get() : nullptr);
         cls.dispose(live.get());
         EXPECT_FALSE(cls.isValidObject(live.get()));
         EXPECT_EQ(counter.calls(), 0);

@@ -30,8 +30,9 @@ const identity::Operation& creatorRow(std::u16string_view proxyClass) {
     return identity::kOperations.front();
 }
 
+// The keys, infos and tables; iterators register nothing.
 TEST(Creators, EachClassIsRegisteredWithItsCreatorAndType) {
-    ASSERT_EQ(registeredClassCases().size(), 8u);
+    ASSERT_EQ(registeredClassCases().size(), 12u);
     for (const ClassCase* registered : registeredClassCases()) {
         const ClassCase& cls = *registered;
         SCOPED_TRACE(utf8(cls.proxyClass));
@@ -43,6 +44,9 @@ TEST(Creators, EachClassIsRegisteredWithItsCreatorAndType) {
 TEST(Creators, OwnedFalseIsRefusedWithTheCreatorError) {
     for (const ClassCase* registered : registeredClassCases()) {
         const ClassCase& cls = *registered;
+        if (cls.referencesWhenNotOwning) {
+            continue;
+        }
         SCOPED_TRACE(utf8(cls.proxyClass));
         const InternalAPIObjectRuntimeMap::APIObjectCreator creator = registeredCreator(cls);
         ASSERT_NE(creator, nullptr);
@@ -90,6 +94,31 @@ TEST(Creators, OwnedTrueMakesAProxyThatOwnsTheObject) {
         EXPECT_EQ(interface_testing::liveInstances(cls.nativeClass), liveBefore + 1);
         cls.dispose(proxy);
         EXPECT_EQ(interface_testing::liveInstances(cls.nativeClass), liveBefore);
+    }
+}
+
+// Tables are referenceable: owned false gives a proxy that references the table, works on it
+// and never destroys it.
+TEST(Creators, TableCreatorWithOwnedFalseMakesAReferencingProxy) {
+    for (const ClassCase* registered : registeredClassCases()) {
+        const ClassCase& cls = *registered;
+        if (!cls.referencesWhenNotOwning) {
+            continue;
+        }
+        SCOPED_TRACE(utf8(cls.proxyClass));
+        std::unique_ptr<AObject> table(cls.newNative());
+        const std::int64_t liveBefore = interface_testing::liveInstances(cls.nativeClass);
+        const host::Object proxy = registeredCreator(cls)(table.get(), false);
+        ASSERT_TRUE(proxy);
+        EXPECT_TRUE(cls.isInstance(proxy));
+        EXPECT_TRUE(cls.isValidObject(proxy));
+        EXPECT_EQ(cls.nativeObject(proxy), static_cast<const void*>(table.get()));
+        cls.dispose(proxy);
+        EXPECT_EQ(interface_testing::liveInstances(cls.nativeClass), liveBefore);
+        const host::Object second = registeredCreator(cls)(table.get(), false);
+        table.reset(); // the document deletes its table
+        EXPECT_FALSE(cls.isValidObject(second));
+        cls.dispose(second);
     }
 }
 

@@ -46,11 +46,11 @@ TEST(EmptyProxy, DisposedProxyAsTargetOrArgumentIsNotValid) {
 
 TEST(EmptyProxy, NotOwningProxyAsTargetOrArgumentIsNotValid) {
     for (const OperationCase& operation : operationCases()) {
-        if (!operation.hasSubject()) {
-            continue;
+        const ClassCase& cls = classCase(operation.proxyClass);
+        if (!operation.hasSubject() || cls.referencesWhenNotOwning) {
+            continue; // a simple table made with owned false references its table
         }
         SCOPED_TRACE(describe(operation));
-        const ClassCase& cls = classCase(operation.proxyClass);
         const NotOwning notOwning = cls.makeNotOwning();
         expectNotValid(operation, notOwning.proxy, cls.nativeClass);
         cls.dispose(notOwning.proxy); // owns nothing: the native object stays the test's

@@ -47,4 +47,33 @@ TEST(EnvelopeAllocation, StringOperationsAllocateOnlyTheirStrings) {
     key.Dispose();
 }
 
+// Tests and walks that callers make in loops: Count, ContainsKey and the iterator's steps
+// create nothing, on the heap or as proxies.
+TEST(EnvelopeAllocation, TableTestsAndIteratorStepsAllocateNothing) {
+    const auto table = host::gcnew<ExportFontTableProxy>();
+    const auto key = host::gcnew<ExportFontKeyProxy>(host::String(u"Arial"));
+    const auto info = host::gcnew<ExportFontInfoProxy>(host::String(u"Helvetica"));
+    table.Add(key, info);
+    const auto iterator = table.GetFontTableIterator();
+    const std::int64_t proxies = host::GC::ObjectsCreated();
+
+    const AllocationCounter allocations;
+    const std::int32_t count = table.Count();
+    const bool contains = table.ContainsKey(key);
+    const bool moved = iterator.MoveNext();
+    const bool done = iterator.IsDone();
+    iterator.Reset();
+    EXPECT_EQ(allocations.count(), 0);
+    EXPECT_EQ(host::GC::ObjectsCreated(), proxies);
+
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(contains);
+    EXPECT_TRUE(moved);
+    EXPECT_FALSE(done);
+    iterator.Dispose();
+    table.Dispose();
+    key.Dispose();
+    info.Dispose();
+}
+
 } // namespace

@@ -69,6 +69,8 @@ inline std::string describe(const OperationCase& operation) {
         return text + " (default)";
     case identity::Construction::Copy:
         return text + " (copy)";
+    case identity::Construction::Reference:
+        return text + " (object)";
     case identity::Construction::None:
         break;
     }

@@ -43,11 +43,14 @@ TEST(IdentityTable, LinesAscendThroughEachOperation) {
         if (row.nativeFailureLine != 0) {
             EXPECT_GT(row.nativeFailureLine, previous);
         }
+        // A table's creator refuses nothing: tables are referenceable.
+        const bool refusingCreator = row.kind == identity::OperationKind::Creator &&
+                                     !row.proxyClass.ends_with(u"TableProxy");
         const bool raises = row.kind == identity::OperationKind::PointerConstructor ||
-                            row.kind == identity::OperationKind::Converter ||
-                            row.kind == identity::OperationKind::Creator;
+                            row.kind == identity::OperationKind::Converter || refusingCreator;
         EXPECT_EQ(row.raiseLine != 0, raises);
-        EXPECT_EQ(row.nativeFailureLine != 0, !raises);
+        EXPECT_EQ(row.nativeFailureLine != 0,
+                  !raises && row.kind != identity::OperationKind::Creator);
     }
 }
 

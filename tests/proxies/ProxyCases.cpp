@@ -127,6 +127,7 @@ std::vector<ClassCase> buildClassCases() {
             [] { return host::gcnew<ExportPatternInfoProxy>(host::String(u"ANSI31")); }),
     };
     addLayerClassCases(cases);
+    addTableClassCases(cases);
     return cases;
 }
 
@@ -216,6 +217,7 @@ Cases buildOperationCases() {
             p.DestinationPatternName(v);
         });
     addLayerOperationCases(cases);
+    addTableOperationCases(cases);
     return cases;
 }
 

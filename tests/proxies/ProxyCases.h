@@ -24,7 +24,7 @@ struct NotOwning {
     std::shared_ptr<void> native;
 };
 
-// One proxy class.
+// One proxy class: a key, an info, a modifier, a table or an iterator.
 struct ClassCase {
     std::u16string_view proxyClass;
     interface_testing::NativeClass nativeClass;
@@ -32,7 +32,8 @@ struct ClassCase {
     // family), which have no creator.
     const ARuntimeClass* runtimeClass;
     host::Type type;
-    // A live proxy made by the value constructor.
+    // A live proxy: a key, info or modifier made by its value constructor, a table holding
+    // one mapping, an iterator standing on the one mapping of its table.
     std::function<host::Object()> makeLive;
     // Registered classes only: a new native object of the class, owned by the caller.
     std::function<AObject*()> newNative;
@@ -43,6 +44,9 @@ struct ClassCase {
     std::function<const void*(const host::Object&)> nativeObject; // getNativeObjectAs<Native>
     // Whether a handle refers to a proxy of this class.
     std::function<bool(const host::Object&)> isInstance;
+    // With owned false a proxy is empty and never touches its object; a simple table's
+    // references the object instead.
+    bool referencesWhenNotOwning = false;
 };
 
 // A live proxy of one class for a test to work on, disposed when the test is done with it.
@@ -113,5 +117,8 @@ std::string utf8(std::u16string_view text);
 // The layer family's classes and operations (LayerCases.cpp).
 void addLayerClassCases(std::vector<ClassCase>& cases);
 void addLayerOperationCases(std::vector<OperationCase>& cases);
+// The tables and iterators of the four simple families (TableCases.cpp).
+void addTableClassCases(std::vector<ClassCase>& cases);
+void addTableOperationCases(std::vector<OperationCase>& cases);
 
 } // namespace proxies_test

@@ -90,10 +90,10 @@ class DescriptionChecks(unittest.TestCase):
 
 
 class RegistrationOrder(GeneratedOutput):
-    """The registrations run from one initialiser: Info, then Key (then Table) of each family,
+    """The registrations run from one initialiser: Info, Key, then Table of each family,
     families Font, Linetype, Lineweight, Pattern; each class its creator, then its type pair."""
 
-    def test_classes_register_in_family_order_info_before_key(self) -> None:
+    def test_all_twelve_classes_register_in_family_order(self) -> None:
         unit = (self.root / "gensrc" / "APIProxyRegistrations.cpp").read_text()
         calls = re.findall(r"^\s*register(\w+)\(\);$", unit, re.MULTILINE)
         expected = [
@@ -101,9 +101,14 @@ class RegistrationOrder(GeneratedOutput):
             for family in ("Font", "Linetype", "Lineweight", "Pattern")
             for kind in ("Info", "Key", "Table")
         ]
-        # Every class registered comes in the expected relative order.
-        self.assertEqual(calls, [name for name in expected if name in calls])
-        self.assertGreaterEqual(len(calls), 8)
+        self.assertEqual(calls, expected)
+
+    def test_only_the_initialiser_runs_registrations(self) -> None:
+        # Each converter unit defines its registration function and calls none.
+        for unit in (self.root / "gensrc").glob("API*ProxyTypeConverter.cpp"):
+            text = unit.read_text()
+            self.assertEqual(len(re.findall(r"^void register\w+\(\)$", text, re.MULTILINE)), 1)
+            self.assertIsNone(re.search(r"^\s+register\w+\(\);$", text, re.MULTILINE), unit.name)
 
     def test_each_class_registers_its_creator_before_its_type_pair(self) -> None:
         for unit in (self.root / "gensrc").glob("API*ProxyTypeConverter.cpp"):

@@ -126,6 +126,7 @@ const SweepCases& allCases() {
         SweepCases built;
         addKeyInfoCases(built);
         addLayerCases(built);
+        addTableCases(built);
         return built;
     }();
     return cases;

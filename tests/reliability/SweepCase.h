@@ -73,6 +73,7 @@ using SweepCases = std::vector<SweepCase>;
 // The cases of each group of classes; every group appends to `cases`.
 void addKeyInfoCases(SweepCases& cases);
 void addLayerCases(SweepCases& cases);
+void addTableCases(SweepCases& cases);
 
 // "Tavenor::Oskera::Proxy::DB::" + proxyClass + "::" + member.
 std::u16string memberFunction(std::u16string_view proxyClass, std::u16string_view member);

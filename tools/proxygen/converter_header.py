@@ -10,6 +10,48 @@ from .names import NAMESPACE, converter_header_file, function_id
 from .writer import CodeWriter
 
 
+def _specialisations(w: CodeWriter, cls: ProxyClass) -> None:
+    w.add("namespace impl {")
+    w.add("template <>")
+    w.add(f"struct converter_for<{cls.proxy}> {{")
+    w.add(f"    using type = {cls.converter};")
+    w.add("};")
+    w.add("template <>")
+    w.add(f"struct proxy_for<::{cls.native}> {{")
+    w.add(f"    using type = {cls.proxy};")
+    w.add("};")
+    w.add("} // namespace impl")
+
+
+def emit_iterator(family: Family, cls: ProxyClass) -> str:
+    """An iterator's converter: native to proxy only, since no operation takes an iterator."""
+    w = CodeWriter(
+        f"Converter of {cls.proxy}: a native {cls.native} to a new proxy over a copy."
+    )
+    w.add("#pragma once")
+    w.add("")
+    includes.block(w, [f'"{family.unit}.h"', includes.OBJECT_CONVERSION, includes.TYPE_TAGS])
+    w.add("")
+    w.add(f"namespace {NAMESPACE} {{")
+    w.add("")
+    w.add(f"struct {cls.converter} {{")
+    w.add(f"    {cls.converter}() = delete;")
+    w.add("")
+    w.add("    // A new iterator proxy owning a copy of the iterator, which stays the caller's; null")
+    w.add("    // for null. Iterators have no runtime class: the proxy's own constructor makes it,")
+    w.add("    // and the copy is destroyed if that fails.")
+    w.add(f"    static {cls.proxy} NativeToManaged(const ::{cls.native}* object)")
+    w.add("    {")
+    w.add(f"        return impl::copyingConversion<{cls.proxy}>(object);")
+    w.add("    }")
+    w.add("};")
+    w.add("")
+    _specialisations(w, cls)
+    w.add("")
+    w.add(f"}} // namespace {NAMESPACE}")
+    return w.text()
+
+
 def emit(family: Family, cls: ProxyClass) -> tuple[str, list[records.OperationRecord]]:
     file = converter_header_file(cls.converter)
     function = f"{cls.converter}::ManagedToNative"
@@ -79,16 +121,7 @@ def emit(family: Family, cls: ProxyClass) -> tuple[str, list[records.OperationRe
     w.add("    }")
     w.add("};")
     w.add("")
-    w.add("namespace impl {")
-    w.add("template <>")
-    w.add(f"struct converter_for<{cls.proxy}> {{")
-    w.add(f"    using type = {cls.converter};")
-    w.add("};")
-    w.add("template <>")
-    w.add(f"struct proxy_for<::{cls.native}> {{")
-    w.add(f"    using type = {cls.proxy};")
-    w.add("};")
-    w.add("} // namespace impl")
+    _specialisations(w, cls)
     w.add("")
     w.add(f"}} // namespace {NAMESPACE}")
     return w.text(), [record]

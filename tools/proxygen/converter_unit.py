@@ -25,7 +25,10 @@ def emit(family: Family, cls: ProxyClass) -> tuple[str, list[records.OperationRe
         function=cls.creator,
     )
     w = CodeWriter(f"Creator of {cls.proxy} and its registrations in the runtime and type maps.")
-    includes.block(w, [f'"{cls.converter}.h"', includes.REGISTRATIONS])
+    # A table has no converter header (no operation takes or returns one): its unit holds
+    # only the creator and the registrations.
+    own_header = f'"{cls.converter}.h"' if cls.has_converter else f'"{family.unit}.h"'
+    includes.block(w, [own_header, includes.REGISTRATIONS])
     w.add("")
     includes.block(w, includes.FOUNDATION_REGISTRATION + ("<utility/AObject.h>",))
     includes.block(w, [includes.RUNTIME])

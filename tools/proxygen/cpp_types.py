@@ -2,7 +2,7 @@
 
 from __future__ import annotations
 
-from proxy_model import BY_VALUE, Arg, ValueType
+from proxy_model import BY_VALUE, Arg, Family, ProxyClass, ValueType
 
 
 def host_parameter(t: ValueType) -> str:
@@ -21,6 +21,20 @@ def host_result(kind: str, t: ValueType) -> str:
     if kind == "array":
         return f"host::IList<{t.host}>"
     return t.host
+
+
+def pair_type(family: Family) -> str:
+    """The key/value pair a family's iterator yields and its table enumerates."""
+    key, info = family.by_role("iterator").current_pair
+    return f"host::KeyValuePair<DB::{key}, DB::{info}>"
+
+
+def iterator_type(table: ProxyClass) -> ValueType:
+    """The iterator proxy a table hands out: the result of its internal iterator getter."""
+    for method in table.methods:
+        if method.result is not None and method.result.kind == "iterator":
+            return method.result.type
+    raise ValueError(f"{table.proxy} has no iterator getter")
 
 
 def native_value(t: ValueType) -> str:

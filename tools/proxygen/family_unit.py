@@ -13,9 +13,11 @@ from . import includes, records
 from .cpp_types import (
     host_parameter,
     host_result,
+    iterator_type,
     native_argument,
     native_signature_part,
     native_value,
+    pair_type,
     to_host,
     to_native,
 )
@@ -215,9 +217,10 @@ def _construction_function(
     return record
 
 
-def _object_constructors(
-    w: CodeWriter, family: Family, cls: ProxyClass
+def _pointer_constructor(
+    w: CodeWriter, family: Family, cls: ProxyClass, *, referencing_only: bool
 ) -> records.OperationRecord:
+    """A constructor over a native pointer: (object, owned), or a simple table's (object)."""
     file = family_file(family.unit)
     function = constructor_function(cls.proxy)
     record = records.OperationRecord(
@@ -227,27 +230,51 @@ def _object_constructors(
         kind=records.POINTER_CONSTRUCTOR,
         file=file,
         function=function,
+        construction="reference" if referencing_only else "none",
     )
-    w.add(f"{cls.proxy}::{cls.proxy}(::{cls.native}* object, bool owned)")
-    w.add(f"    : impl::OwningProxy<::{cls.native}>(object, owned)")
+    base = "impl::SimpleTableProxy" if cls.weak_reference else "impl::OwningProxy"
+    if referencing_only:
+        w.add(f"{cls.proxy}::{cls.proxy}(::{cls.native}* object)")
+        w.add(f"    : {base}<::{cls.native}>(object, false)")
+    else:
+        w.add(f"{cls.proxy}::{cls.proxy}(::{cls.native}* object, bool owned)")
+        w.add(f"    : {base}<::{cls.native}>(object, owned)")
     w.add("{")
     w.add("    if (object == nullptr) {")
+    if cls.weak_reference:
+        w.add("        releaseWeakReference();")
     record.raise_line = w.add(
         f"        throw ArgumentNullExceptionProxy({function_id(file, function)}, {hs('object')});"
     )
     w.add("    }")
     w.add("}")
     w.add("")
+    return record
+
+
+def _object_constructors(
+    w: CodeWriter, family: Family, cls: ProxyClass
+) -> list[records.OperationRecord]:
+    ops = [_pointer_constructor(w, family, cls, referencing_only=False)]
+    if cls.reference_constructor:
+        ops.append(_pointer_constructor(w, family, cls, referencing_only=True))
     for ctor in cls.constructors:
         params = ", ".join(f"{host_parameter(a.type)} {a.name}" for a in ctor.args)
         forwarded = ", ".join(a.name for a in ctor.args)
         w.add(f"{cls.proxy}::{cls.proxy}({params})")
         w.add("{")
         w.add("    OSKERA_MAINTAIN_STATE state;")
-        w.add(f"    m_pOwnedObject = {cls.construction_function}({forwarded});")
+        if cls.weak_reference:
+            # Owns the new table and links the weak reference to nothing; on failure the weak
+            # reference is disposed before the failure leaves.
+            w.add(
+                f"    adoptNewTable([&] {{ return {cls.construction_function}({forwarded}); }});"
+            )
+        else:
+            w.add(f"    m_pOwnedObject = {cls.construction_function}({forwarded});")
         w.add("}")
         w.add("")
-    return record
+    return ops
 
 
 def _target(cls: ProxyClass, access: str) -> str:
@@ -387,6 +414,11 @@ def _method_result(method: Method):
         # Each element becomes a new proxy over its own copy; the array is destroyed.
         conversion = f"InternalAPITypeConverter::NativeToManaged<{host}>(std::move(result_native))"
         return (host, f"ArrReturn<::{t.native}>", conversion), (f"{t.native}::copy() const",)
+    if result.kind == "iterator":
+        # The by-value iterator stays the operation's and is destroyed with it; the new
+        # iterator proxy owns a copy.
+        conversion = f"API{t.host}TypeConverter::NativeToManaged(&result_native)"
+        return (host, f"::{t.native}", conversion), (f"{t.native}::copy() const",)
     raise NotImplementedError(f"result kind {result.kind} is not emitted yet")
 
 
@@ -406,6 +438,88 @@ def _method(w: CodeWriter, family: Family, cls: ProxyClass, method: Method):
         result=result,
         element_copies=element_copies,
     )
+
+
+def _protocol_members(w: CodeWriter, family: Family, cls: ProxyClass) -> None:
+    """The object class's enumerable or enumerator protocol: each member runs the handle's
+    operation over this object."""
+    handle = f"DB::{cls.proxy}(this, host::take_reference)"
+    if cls.role == "table":
+        pair = pair_type(family)
+        w.add(f"host::IEnumerator<{pair}> {cls.proxy}::GetEnumerator()")
+        w.add("{")
+        w.add(f"    return {handle}.GetEnumerator();")
+        w.add("}")
+        w.add("")
+        w.add(f"host::IEnumerator<> {cls.proxy}::GetBasicIEnumerator()")
+        w.add("{")
+        w.add(f"    return {handle}.GetBasicIEnumerator();")
+        w.add("}")
+        w.add("")
+    elif cls.role == "iterator":
+        for returns, member in (
+            ("bool", "MoveNext"),
+            (pair_type(family), "Current"),
+            ("host::Object", "CurrentObject"),
+            ("void", "Reset"),
+        ):
+            w.add(f"{returns} {cls.proxy}::{member}()")
+            w.add("{")
+            w.add(f"    return {handle}.{member}();")
+            w.add("}")
+            w.add("")
+
+
+def _table_members(w: CodeWriter, family: Family, cls: ProxyClass) -> None:
+    """The public iterator getter and the enumerable protocol: no frame of their own; the
+    internal getter's envelope reports every failure, a null handle included."""
+    iterator = iterator_type(cls)
+    setter = family.by_role("iterator").table_reference.setter
+    pair = pair_type(family)
+    w.add(f"DB::{iterator.host} {cls.proxy}::{cls.public_iterator_getter}() const")
+    w.add("{")
+    w.add(f"    DB::{iterator.host} iterator = {cls.internal_iterator_getter}();")
+    w.add("    // The iterator holds this table proxy, so the table outlives the walk.")
+    w.add(f"    iterator.{setter}(*this);")
+    w.add("    return iterator;")
+    w.add("}")
+    w.add("")
+    w.add(f"host::IEnumerator<{pair}> {cls.proxy}::GetEnumerator() const")
+    w.add("{")
+    w.add(f"    return {cls.public_iterator_getter}();")
+    w.add("}")
+    w.add("")
+    w.add(f"host::IEnumerator<> {cls.proxy}::GetBasicIEnumerator() const")
+    w.add("{")
+    w.add("    return GetEnumerator();")
+    w.add("}")
+    w.add("")
+
+
+def _iterator_members(w: CodeWriter, family: Family, cls: ProxyClass) -> None:
+    """The table reference and the current pair: no frame of their own. Current reads the
+    key, then the value, each in its own envelope; a null handle reaches GetKey's check."""
+    ref = cls.table_reference
+    pair = pair_type(family)
+    w.add(f"void {cls.proxy}::{ref.setter}(const DB::{ref.table}& {ref.argument}) const")
+    w.add("{")
+    w.add(f"    deref().{ref.field} = {ref.argument};")
+    w.add("}")
+    w.add("")
+    w.add(f"{pair} {cls.proxy}::Current() const")
+    w.add("{")
+    if cls.current_holds_guard:
+        w.add("    OSKERA_MAINTAIN_STATE state; // one guard across both reads")
+    w.add(f"    DB::{cls.current_pair[0]} key = GetKey();")
+    w.add(f"    DB::{cls.current_pair[1]} value = GetValue();")
+    w.add("    return {std::move(key), std::move(value)};")
+    w.add("}")
+    w.add("")
+    w.add(f"host::Object {cls.proxy}::CurrentObject() const")
+    w.add("{")
+    w.add("    return host::ToObject(Current());")
+    w.add("}")
+    w.add("")
 
 
 def _bare_members(w: CodeWriter, cls: ProxyClass) -> None:
@@ -461,7 +575,8 @@ def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.O
     includes.block(w, [includes.RUNTIME])
     w.add("")
     w.add("#include <exception>")
-    if converts_objects:
+    # std::move: taken-over results, and the pair an iterator's Current builds.
+    if converts_objects or any(c.role == "iterator" for c in classes):
         w.add("#include <utility>")
     w.add("")
     w.add("using namespace host::literals;")
@@ -477,7 +592,8 @@ def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.O
     w.add("namespace implementation {")
     w.add("")
     for cls in classes:
-        ops.append(_object_constructors(w, family, cls))
+        ops.extend(_object_constructors(w, family, cls))
+        _protocol_members(w, family, cls)
     w.add("} // namespace implementation")
     w.add("")
     for cls in classes:
@@ -485,6 +601,10 @@ def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.O
             ops.extend(_property(w, family, cls, prop))
         for method in cls.methods:
             ops.append(_method(w, family, cls, method))
+        if cls.role == "table":
+            _table_members(w, family, cls)
+        elif cls.role == "iterator":
+            _iterator_members(w, family, cls)
         _bare_members(w, cls)
     w.add(f"}} // namespace {NAMESPACE}")
     return w.text(), ops

@@ -14,7 +14,13 @@ _ARGUMENT_KINDS = {
     "proxy": "Proxy",
     "list": "List",
 }
-_CONSTRUCTIONS = {"none": "None", "value": "Value", "default": "Default", "copy": "Copy"}
+_CONSTRUCTIONS = {
+    "none": "None",
+    "value": "Value",
+    "default": "Default",
+    "copy": "Copy",
+    "reference": "Reference",
+}
 
 
 def emit(ops: list[records.OperationRecord]) -> str:
@@ -46,8 +52,9 @@ def emit(ops: list[records.OperationRecord]) -> str:
         w.add(f"    {kind},")
     w.add("};")
     w.add("")
-    w.add("// Which native constructor a construction function runs.")
-    w.add("enum class Construction { None, Value, Default, Copy };")
+    w.add("// Which native constructor a construction function runs; Reference marks a simple")
+    w.add("// table's constructor (object), beside its (object, owned).")
+    w.add("enum class Construction { None, Value, Default, Copy, Reference };")
     w.add("")
     w.add("enum class ArgumentKind { String, Int32, Enum, Proxy, List };")
     w.add("")
@@ -74,7 +81,7 @@ def emit(ops: list[records.OperationRecord]) -> str:
     w.add("    // a creator (owned false).")
     w.add("    std::int32_t raiseLine;")
     w.add("    std::int32_t nativeFailureLine;")
-    w.add("    // The native calls made on success, in order.")
+    w.add("    // The native calls made on success, in order (for a list result, those of one element).")
     w.add("    std::span<const std::string_view> nativeCalls;")
     w.add("};")
     w.add("")

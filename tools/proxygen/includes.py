@@ -12,6 +12,7 @@ TYPE_CONVERTER = '"InternalAPITypeConverter.h"'
 MODIFIER_ELEMENTS = '"LayerModifierElements.h"'
 TYPE_TAGS = '"InternalAPIProxyTypeTags.h"'
 REGISTRATIONS = '"APIProxyRegistrations.h"'
+TYPE_CONVERTER = '"InternalAPITypeConverter.h"'
 
 RUNTIME = "<host/Runtime.h>"
 

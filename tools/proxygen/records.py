@@ -33,7 +33,9 @@ class OperationRecord:
     kind: str
     file: str
     function: str
-    construction: str = "none"  # "value", "default", "copy" for construction functions
+    # "value", "default", "copy" for construction functions; "reference" for a simple table's
+    # constructor (object).
+    construction: str = "none"
     instance_check_line: int = 0
     parameters: list[ParameterRecord] = field(default_factory=list)
     raise_line: int = 0  # the refusal of a pointer constructor, converter or creator

@@ -109,29 +109,6 @@ private:
     friend class DB::LayerModifierProxy;
 };
 
-// The object behind an ExportLayerKeyProxy handle: owns at most one native ExportLayerKey.
-class [[gnu::visibility("default")]] ExportLayerKeyProxy final : public impl::OwningProxy<::ExportLayerKey> {
-public:
-    ExportLayerKeyProxy(::ExportLayerKey* object, bool owned);
-    ExportLayerKeyProxy(const host::String& categoryName, const host::String& subCategoryName, SpecialTypeProxy num);
-    ExportLayerKeyProxy();
-
-private:
-    // The handle's envelopes read m_pOwnedObject directly.
-    friend class DB::ExportLayerKeyProxy;
-};
-
-// The object behind an ExportLayerInfoProxy handle: owns at most one native ExportLayerInfo.
-class [[gnu::visibility("default")]] ExportLayerInfoProxy final : public impl::OwningProxy<::ExportLayerInfo> {
-public:
-    ExportLayerInfoProxy(::ExportLayerInfo* object, bool owned);
-    ExportLayerInfoProxy();
-
-private:
-    // The handle's envelopes read m_pOwnedObject directly.
-    friend class DB::ExportLayerInfoProxy;
-};
-
 } // namespace Tavenor::Oskera::Proxy::DB::implementation
 
 namespace Tavenor::Oskera::Proxy::DB {
@@ -156,6 +133,26 @@ protected:
     ::LayerModifier* getNativeObject() const;
 };
 
+} // namespace Tavenor::Oskera::Proxy::DB
+
+namespace Tavenor::Oskera::Proxy::DB::implementation {
+
+// The object behind an ExportLayerKeyProxy handle: owns at most one native ExportLayerKey.
+class [[gnu::visibility("default")]] ExportLayerKeyProxy final : public impl::OwningProxy<::ExportLayerKey> {
+public:
+    ExportLayerKeyProxy(::ExportLayerKey* object, bool owned);
+    ExportLayerKeyProxy(const host::String& categoryName, const host::String& subCategoryName, SpecialTypeProxy num);
+    ExportLayerKeyProxy();
+
+private:
+    // The handle's envelopes read m_pOwnedObject directly.
+    friend class DB::ExportLayerKeyProxy;
+};
+
+} // namespace Tavenor::Oskera::Proxy::DB::implementation
+
+namespace Tavenor::Oskera::Proxy::DB {
+
 // Handle of ExportLayerKeyProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
@@ -177,6 +174,25 @@ public:
 protected:
     ::ExportLayerKey* getNativeObject() const;
 };
+
+} // namespace Tavenor::Oskera::Proxy::DB
+
+namespace Tavenor::Oskera::Proxy::DB::implementation {
+
+// The object behind an ExportLayerInfoProxy handle: owns at most one native ExportLayerInfo.
+class [[gnu::visibility("default")]] ExportLayerInfoProxy final : public impl::OwningProxy<::ExportLayerInfo> {
+public:
+    ExportLayerInfoProxy(::ExportLayerInfo* object, bool owned);
+    ExportLayerInfoProxy();
+
+private:
+    // The handle's envelopes read m_pOwnedObject directly.
+    friend class DB::ExportLayerInfoProxy;
+};
+
+} // namespace Tavenor::Oskera::Proxy::DB::implementation
+
+namespace Tavenor::Oskera::Proxy::DB {
 
 // Handle of ExportLayerInfoProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other

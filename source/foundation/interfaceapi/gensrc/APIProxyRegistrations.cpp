@@ -12,12 +12,16 @@ struct ProxyRegistrations {
     {
         registerExportFontInfoProxy();
         registerExportFontKeyProxy();
+        registerExportFontTableProxy();
         registerExportLinetypeInfoProxy();
         registerExportLinetypeKeyProxy();
+        registerExportLinetypeTableProxy();
         registerExportLineweightInfoProxy();
         registerExportLineweightKeyProxy();
+        registerExportLineweightTableProxy();
         registerExportPatternInfoProxy();
         registerExportPatternKeyProxy();
+        registerExportPatternTableProxy();
     }
 };
 

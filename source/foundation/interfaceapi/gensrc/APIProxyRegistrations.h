@@ -6,11 +6,15 @@ namespace Tavenor::Oskera::Proxy::DB {
 
 void registerExportFontInfoProxy();
 void registerExportFontKeyProxy();
+void registerExportFontTableProxy();
 void registerExportLinetypeInfoProxy();
 void registerExportLinetypeKeyProxy();
+void registerExportLinetypeTableProxy();
 void registerExportLineweightInfoProxy();
 void registerExportLineweightKeyProxy();
+void registerExportLineweightTableProxy();
 void registerExportPatternInfoProxy();
 void registerExportPatternKeyProxy();
+void registerExportPatternTableProxy();
 
 } // namespace Tavenor::Oskera::Proxy::DB
