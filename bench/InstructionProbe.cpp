@@ -3,39 +3,51 @@
 // differ by exactly n calls: start-up, the fixture and exit cancel out.
 //
 //   proxy_instruction_probe --list                       the pairs, one per line: name sides...
+//                                                         (<name>/<size> for sized pairs)
 //   proxy_instruction_probe <pair> <native|proxy|copy|nativeCopy> <calls>
 #include "Pairs.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
 
 template <class Pair, void (*Call)(typename Pair::Fixture&)>
-void repeat(long calls) {
-    typename Pair::Fixture fixture;
-    for (long i = 0; i < calls; ++i) {
-        Call(fixture);
+void repeat(std::int32_t size, long calls) {
+    auto loop = [calls](typename Pair::Fixture& fixture) {
+        for (long i = 0; i < calls; ++i) {
+            Call(fixture);
+        }
+    };
+    if constexpr (bench::Sized<Pair>) {
+        typename Pair::Fixture fixture(size);
+        loop(fixture);
+    } else {
+        (void)size;
+        typename Pair::Fixture fixture;
+        loop(fixture);
     }
 }
 
 template <class Pair>
-bool runSide(std::string_view side, long calls) {
+bool runSide(std::string_view side, std::int32_t size, long calls) {
     if (side == "native") {
-        repeat<Pair, &Pair::native>(calls);
+        repeat<Pair, &Pair::native>(size, calls);
     } else if (side == "proxy") {
-        repeat<Pair, &Pair::proxy>(calls);
+        repeat<Pair, &Pair::proxy>(size, calls);
     } else if (side == "copy") {
         if constexpr (bench::HasCopy<Pair>) {
-            repeat<Pair, &Pair::copy>(calls);
+            repeat<Pair, &Pair::copy>(size, calls);
         } else {
             return false;
         }
     } else if (side == "nativeCopy") {
         if constexpr (bench::HasNativeCopy<Pair>) {
-            repeat<Pair, &Pair::nativeCopy>(calls);
+            repeat<Pair, &Pair::nativeCopy>(size, calls);
         } else {
             return false;
         }
@@ -45,16 +57,43 @@ bool runSide(std::string_view side, long calls) {
     return true;
 }
 
+template <class Pair>
+void listPair() {
+    const char* copy = bench::HasCopy<Pair> ? " copy" : "";
+    const char* nativeCopy = bench::HasNativeCopy<Pair> ? " nativeCopy" : "";
+    if constexpr (bench::Sized<Pair>) {
+        for (const std::int32_t size : Pair::sizes) {
+            std::printf("%s/%d native proxy%s%s\n", Pair::name, size, copy, nativeCopy);
+        }
+    } else {
+        std::printf("%s native proxy%s%s\n", Pair::name, copy, nativeCopy);
+    }
+}
+
 template <class... Pairs>
 void list(bench::PairList<Pairs...>) {
-    ((std::printf("%s native proxy%s%s\n", Pairs::name, bench::HasCopy<Pairs> ? " copy" : "",
-                  bench::HasNativeCopy<Pairs> ? " nativeCopy" : "")),
-     ...);
+    (listPair<Pairs>(), ...);
+}
+
+// `pair` is a pair's name, or <name>/<size> for a pair measured at several sizes.
+template <class Pair>
+bool runPair(std::string_view pair, std::string_view side, long calls) {
+    if constexpr (bench::Sized<Pair>) {
+        const std::string_view name = pair.substr(0, pair.find('/'));
+        if (name != Pair::name || name.size() == pair.size()) {
+            return false;
+        }
+        const long size =
+            std::strtol(std::string(pair.substr(name.size() + 1)).c_str(), nullptr, 10);
+        return size > 0 && runSide<Pair>(side, static_cast<std::int32_t>(size), calls);
+    } else {
+        return pair == Pair::name && runSide<Pair>(side, 0, calls);
+    }
 }
 
 template <class... Pairs>
 bool run(bench::PairList<Pairs...>, std::string_view pair, std::string_view side, long calls) {
-    return ((pair == Pairs::name && runSide<Pairs>(side, calls)) || ...);
+    return (runPair<Pairs>(pair, side, calls) || ...);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 //   copy(Fixture&), optional  the copy of the value that the proxy makes on top of the native
 //                             call (a string's conversion); the envelope is what remains
 //                             of the proxy's cost beyond the native call and this copy
+//   sizes, optional           the table sizes a pair is measured at; its Fixture is then made
+//                             from the size and its reports are named <name>/<size>
 //   nativeCopy(Fixture&), optional
 //                             the copy that the native twin itself makes and the proxy's copy
 //                             replaces (a setter's by-value parameter): only the difference
@@ -16,10 +18,12 @@
 #pragma once
 
 #include <APIAStringProxyTypeConverter.h>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <interface/Interface.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <string>
 
 namespace bench {
 
@@ -28,6 +32,10 @@ using namespace Tavenor::Oskera::Proxy::DB;
 template <class Pair>
 concept HasCopy = requires(typename Pair::Fixture& fixture) {
     Pair::copy(fixture);
+};
+template <class Pair>
+concept Sized = requires {
+    Pair::sizes;
 };
 template <class Pair>
 concept HasNativeCopy = requires(typename Pair::Fixture& fixture) {
@@ -151,9 +159,85 @@ struct Copy {
     static void proxy(Fixture& f) { host::gcnew<ExportFontKeyProxy>(f.proxy).Dispose(); }
 };
 
+// A font table with `size` mappings, natively and through its proxy: keys "Font0", "Font1",
+// ... each mapped to "Mapped<n>".
+struct FontTables {
+    explicit FontTables(std::int32_t size) {
+        for (std::int32_t i = 0; i < size; ++i) {
+            const std::u16string number = digits(i);
+            const AString key(u"Font" + number);
+            const AString info(u"Mapped" + number);
+            native.add(ExportFontKey(key), ExportFontInfo(info));
+            proxy.Add(host::gcnew<ExportFontKeyProxy>(host::String(key.view())),
+                      host::gcnew<ExportFontInfoProxy>(host::String(info.view())));
+        }
+    }
+    FontTables(const FontTables&) = delete;
+    FontTables& operator=(const FontTables&) = delete;
+    ~FontTables() { proxy.Dispose(); }
+
+    static std::u16string digits(std::int32_t n) {
+        std::u16string text;
+        do {
+            text.insert(text.begin(), static_cast<char16_t>(u'0' + n % 10));
+            n /= 10;
+        } while (n != 0);
+        return text;
+    }
+
+    ExportFontTable native;
+    ExportFontTableProxy proxy = host::gcnew<ExportFontTableProxy>();
+};
+
+// A lookup that creates nothing: ContainsKey on a table of 1,000 mappings.
+struct ContainsKey {
+    static constexpr const char* name = "ContainsKey";
+    struct Fixture {
+        FontTables tables{1000};
+        ExportFontKey nativeKey{AString(u"Font500")};
+        ExportFontKeyProxy proxyKey = host::gcnew<ExportFontKeyProxy>(host::String(u"Font500"));
+        ~Fixture() { proxyKey.Dispose(); }
+    };
+    static void native(Fixture& f) {
+        benchmark::DoNotOptimize(f.tables.native.containsKey(f.nativeKey));
+    }
+    static void proxy(Fixture& f) {
+        benchmark::DoNotOptimize(f.tables.proxy.ContainsKey(f.proxyKey));
+    }
+};
+
+// Listing the keys: the native twin takes the array of copies and copies each element once
+// more, as the proxy's conversion does, and ends those copies; the proxy's list holds one new
+// proxy per key, each disposed (ending its copy) before the list goes.
+struct GetKeys {
+    static constexpr const char* name = "GetKeys";
+    static constexpr std::array<std::int32_t, 3> sizes{100, 10'000, 100'000};
+    struct Fixture {
+        explicit Fixture(std::int32_t size)
+            : tables(size) {}
+        FontTables tables;
+    };
+    static void native(Fixture& f) {
+        const Arr<ExportFontKey> keys(f.tables.native.getKeys());
+        for (std::int32_t i = 0; i < keys.count(); ++i) {
+            Owner<ExportFontKey> copy = keys[i].copy();
+            benchmark::DoNotOptimize(copy.get());
+        }
+    }
+    static void proxy(Fixture& f) {
+        // Walked through the list's own class, so that the walk pays no interface dispatch.
+        const auto keys = f.tables.proxy.GetKeys().as<host::List<ExportFontKeyProxy>>();
+        const std::int32_t count = keys.Count();
+        for (std::int32_t i = 0; i < count; ++i) {
+            keys[i].Dispose();
+        }
+    }
+};
+
 template <class... Pairs>
 struct PairList {};
 
-using AllPairs = PairList<GetInteger, SetInteger, GetString, SetString, CreateAndRelease, Copy>;
+using AllPairs = PairList<GetInteger, SetInteger, GetString, SetString, CreateAndRelease, Copy,
+                          ContainsKey, GetKeys>;
 
 } // namespace bench

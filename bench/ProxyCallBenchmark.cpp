@@ -1,28 +1,51 @@
 // Times each pair of bench/Pairs.h in one run: Native/<operation> beside Proxy/<operation>,
-// and Copy/<operation> for the value's own copy where a pair has one. bench/ratios.py prints
+// and Copy/<operation> for the value's own copy where a pair has one; and the two ways key
+// proxies end, Dispose/EndKeyProxies beside Finalize/EndKeyProxies. bench/ratios.py prints
 // the ratios.
 #include "Pairs.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
+#include <db/OskeraApplication.h>
 #include <string>
+#include <vector>
 
 namespace {
 
 template <class Pair, void (*Call)(typename Pair::Fixture&)>
 void run(benchmark::State& state) {
-    typename Pair::Fixture fixture;
-    for (auto _ : state) {
-        Call(fixture);
+    if constexpr (bench::Sized<Pair>) {
+        const auto size = static_cast<std::int32_t>(state.range(0));
+        typename Pair::Fixture fixture(size);
+        for (auto _ : state) {
+            Call(fixture);
+        }
+        state.SetItemsProcessed(state.iterations() * size);
+    } else {
+        typename Pair::Fixture fixture;
+        for (auto _ : state) {
+            Call(fixture);
+        }
+    }
+}
+
+template <class Pair, void (*Call)(typename Pair::Fixture&)>
+void add(const std::string& side) {
+    benchmark::internal::Benchmark* benchmark =
+        benchmark::RegisterBenchmark((side + "/" + Pair::name).c_str(), run<Pair, Call>);
+    if constexpr (bench::Sized<Pair>) {
+        for (const std::int32_t size : Pair::sizes) {
+            benchmark->Arg(size);
+        }
     }
 }
 
 template <class Pair>
 void registerPair() {
-    const std::string name = Pair::name;
-    benchmark::RegisterBenchmark(("Native/" + name).c_str(), run<Pair, &Pair::native>);
-    benchmark::RegisterBenchmark(("Proxy/" + name).c_str(), run<Pair, &Pair::proxy>);
+    add<Pair, &Pair::native>("Native");
+    add<Pair, &Pair::proxy>("Proxy");
     if constexpr (bench::HasCopy<Pair>) {
-        benchmark::RegisterBenchmark(("Copy/" + name).c_str(), run<Pair, &Pair::copy>);
+        add<Pair, &Pair::copy>("Copy");
     }
 }
 
@@ -31,10 +54,56 @@ void registerAll(bench::PairList<Pairs...>) {
     (registerPair<Pairs>(), ...);
 }
 
+using Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy;
+
+constexpr std::int32_t kEndedKeys = 100'000;
+
+std::vector<ExportFontKeyProxy> makeKeys() {
+    std::vector<ExportFontKeyProxy> keys;
+    keys.reserve(kEndedKeys);
+    const host::String name(u"Arial");
+    for (std::int32_t i = 0; i < kEndedKeys; ++i) {
+        keys.push_back(host::gcnew<ExportFontKeyProxy>(name));
+    }
+    return keys;
+}
+
+// Ending 100,000 live key proxies: each disposed, its native key destroyed at once.
+void Dispose_EndKeyProxies(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<ExportFontKeyProxy> keys = makeKeys();
+        state.ResumeTiming();
+        for (const ExportFontKeyProxy& key : keys) {
+            key.Dispose();
+        }
+        keys.clear();
+    }
+    state.SetItemsProcessed(state.iterations() * kEndedKeys);
+}
+
+// The same keys dropped instead: the finaliser thread hands each native key to the
+// application's hospice, and emptying the hospice destroys them.
+void Finalize_EndKeyProxies(benchmark::State& state) {
+    OskeraApplication application(kEndedKeys);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<ExportFontKeyProxy> keys = makeKeys();
+        host::GC::WaitForPendingFinalizers();
+        state.ResumeTiming();
+        keys.clear();
+        host::GC::WaitForPendingFinalizers();
+        application.getDiscardedObjectsHospice().emptyHospice();
+    }
+    state.SetItemsProcessed(state.iterations() * kEndedKeys);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     registerAll(bench::AllPairs{});
+    benchmark::RegisterBenchmark("Dispose/EndKeyProxies", Dispose_EndKeyProxies)->UseRealTime();
+    benchmark::RegisterBenchmark("Finalize/EndKeyProxies", Finalize_EndKeyProxies)->UseRealTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

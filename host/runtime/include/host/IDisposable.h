@@ -14,8 +14,8 @@ namespace implementation {
 // implements it, and a polymorphic base would cost each of them a second vtable pointer.
 // Its member is Object::Dispose(), virtual in every object, which a class implementing the
 // protocol overrides; deriving from this class is what makes it disposable (as<IDisposable>
-// and the conversion to host::IDisposable find it). Interfaces that include the protocol
-// declare Dispose() again, so that it can be called through them.
+// and the conversion to host::IDisposable find it). Handles of interfaces that include the
+// protocol (host::IEnumerator<T>) call it the same way, through the root object.
 class IDisposable {
 protected:
     IDisposable() noexcept = default;

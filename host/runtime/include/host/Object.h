@@ -145,7 +145,10 @@ public:
     template <class H>
     H as() const;
     template <class H>
-    H try_as() const noexcept;
+    H try_as() const& noexcept;
+    // The same on a temporary handle, whose reference the result takes over.
+    template <class H>
+    H try_as() && noexcept;
 
     friend bool operator==(const Object& left, const Object& right) noexcept {
         return left.m_object == right.m_object;
@@ -179,23 +182,48 @@ concept HandleType = std::is_base_of_v<host::Object, H> && requires {
     typename H::implementation_type;
 };
 
+// Whether a (non-null) object is a Target. A final class has no derived classes, so for one
+// that derives from Object without a virtual step, comparing the object's dynamic type is the
+// whole test: one comparison of type information, where dynamic_cast walks the class graph
+// comparing type names as it goes (the conversions make one such test per proxy they make).
+template <class Target>
+bool isA(implementation::Object* object) noexcept {
+    if constexpr (std::is_final_v<Target> && requires {
+                      static_cast<Target*>(static_cast<implementation::Object*>(nullptr));
+                  }) {
+        return typeid(*object) == typeid(Target);
+    } else {
+        return dynamic_cast<Target*>(object) != nullptr;
+    }
+}
+
 } // namespace detail
 
 template <class H>
-H Object::try_as() const noexcept {
+H Object::try_as() const& noexcept {
     static_assert(detail::HandleType<H>, "try_as<H> needs a handle type");
     using Target = typename H::implementation_type;
-    if (m_object == nullptr || dynamic_cast<Target*>(m_object) == nullptr) {
+    if (m_object == nullptr || !detail::isA<Target>(m_object)) {
         return H(nullptr);
     }
     return H(detail::ObjectAccess::retain(m_object), detail::adopt);
 }
 
 template <class H>
+H Object::try_as() && noexcept {
+    static_assert(detail::HandleType<H>, "try_as<H> needs a handle type");
+    using Target = typename H::implementation_type;
+    if (m_object == nullptr || !detail::isA<Target>(m_object)) {
+        return H(nullptr);
+    }
+    return H(std::exchange(m_object, nullptr), detail::adopt);
+}
+
+template <class H>
 H Object::as() const {
     static_assert(detail::HandleType<H>, "as<H> needs a handle type");
     using Target = typename H::implementation_type;
-    if (m_object != nullptr && dynamic_cast<Target*>(m_object) == nullptr) {
+    if (m_object != nullptr && !detail::isA<Target>(m_object)) {
         detail::throwInvalidCast(typeid(*m_object), typeid(Target));
     }
     return H(detail::ObjectAccess::retain(m_object), detail::adopt);
