@@ -4,6 +4,7 @@
 #include "LayerFamily.h"
 #include "Outcome.h"
 #include "SimpleFamilies.h"
+#include "TablePool.h"
 #include "ValuePool.h"
 
 #include <cstddef>
@@ -35,9 +36,13 @@ struct World {
     ValuePool<DB::ExportLayerKeyProxy> layerKeys{layerKeyClass()};
     ValuePool<DB::ExportLayerInfoProxy> layerInfos{layerInfoClass()};
     LayerLists layerLists{layerInfos, layerModifiers};
+    TablePool<FontTables> fontTables{fontKeys, fontInfos};
+    TablePool<LinetypeTables> linetypeTables{linetypeKeys, linetypeInfos};
+    TablePool<LineweightTables> lineweightTables{lineweightKeys, lineweightInfos};
+    TablePool<PatternTables> patternTables{patternKeys, patternInfos};
 
     void step(FuzzInput& input) {
-        switch (input.below(14)) {
+        switch (input.below(18)) {
         case 0:
             fontKeys.step(input);
             break;
@@ -75,6 +80,18 @@ struct World {
             layerLists.step(input);
             break;
         case 12:
+            fontTables.step(input);
+            break;
+        case 13:
+            linetypeTables.step(input);
+            break;
+        case 14:
+            lineweightTables.step(input);
+            break;
+        case 15:
+            patternTables.step(input);
+            break;
+        case 16:
             host::GC::WaitForPendingFinalizers();
             break;
         default:
@@ -84,6 +101,10 @@ struct World {
     }
 
     void release(bool disposeEven) {
+        fontTables.release(disposeEven);
+        linetypeTables.release(disposeEven);
+        lineweightTables.release(disposeEven);
+        patternTables.release(disposeEven);
         fontKeys.release(disposeEven);
         fontInfos.release(disposeEven);
         linetypeKeys.release(disposeEven);

@@ -71,4 +71,52 @@ TEST(ApplicationShutdown, DestroyedWhileThreadsDropFinalizableObjects) {
     }
 }
 
+// Unpaced: the droppers never let the finaliser's queue run empty. The destructor waits only
+// for what was pending when it was called, so it returns while they keep dropping.
+TEST(ApplicationShutdown, DestructorReturnsWhileThreadsKeepDropping) {
+    constexpr int kThreads = 8;
+    FinalizationTally tally;
+    auto application = std::make_unique<OskeraApplication>(1024);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> droppers;
+    for (int t = 0; t < kThreads; ++t) {
+        droppers.emplace_back([&] {
+            while (!stop.load(std::memory_order_relaxed)) {
+                static_cast<void>(host::gcnew<FinalizedProxy>(tally));
+            }
+        });
+    }
+    // Stops the droppers if the destructor has not returned in time, so that it can.
+    std::atomic<bool> returned{false};
+    std::thread watchdog([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!returned.load() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (!returned.load()) {
+            stop.store(true);
+        }
+    });
+    while (tally.placed.load() < 1000) {
+        std::this_thread::yield();
+    }
+    application.reset();
+    returned.store(true);
+    const bool stillDropping = !stop.load();
+    const int createdAfterShutdown = tally.created.load();
+    while (tally.created.load() < createdAfterShutdown + 1000 && !stop.load()) {
+        std::this_thread::yield();
+    }
+    stop.store(true);
+    watchdog.join();
+    for (std::thread& dropper : droppers) {
+        dropper.join();
+    }
+    host::GC::WaitForPendingFinalizers();
+
+    EXPECT_TRUE(stillDropping) << "the destructor returned only once the droppers stopped";
+    EXPECT_EQ(tally.destroyed.load(), tally.placed.load()) << "the hospice was emptied";
+    EXPECT_EQ(tally.placed.load() + tally.abandoned.load(), tally.created.load());
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 // Reading mapping files: what well-formed lines hold, and one precise diagnostic for each
 // malformed line, whatever the bytes.
+#include <algorithm>
 #include <exportmap/EnumerationNames.h>
 #include <exportmap/MappingReader.h>
+#include <exportmap/MappingWriter.h>
 #include <gtest/gtest.h>
 #include <interface/Enumerations.h>
 #include <random>
@@ -233,6 +235,49 @@ TEST(FormatReader, SurvivesArbitraryBytes) {
             EXPECT_FALSE(diagnostic.message.empty());
         }
     }
+}
+
+// Mutations of a well-formed file: whatever the reader makes of them, its diagnostics point
+// into the text, and whatever it accepts writes back into text that reads as the same.
+TEST(FormatReader, MutatedFilesGivePreciseDiagnosticsOrMappingsThatRoundTrip) {
+    const std::string original = kEveryFamily;
+    // Characters that matter to the grammar, a non-ASCII letter, an invalid byte and NUL.
+    const std::string alphabet("\"\\#->=(),[] \n\t0179xyzDefault\xC3\xA9\xFF\0", 32);
+    std::mt19937 random(7);
+    int accepted = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = original;
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = random() % text.size();
+            const char c = alphabet[random() % alphabet.size()];
+            switch (random() % 3) {
+            case 0:
+                text[at] = c;
+                break;
+            case 1:
+                text.insert(at, 1, c);
+                break;
+            default:
+                text.erase(at, 1);
+            }
+        }
+        const ReadResult result = readMappings(text);
+        const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+        for (const Diagnostic& d : result.diagnostics) {
+            ASSERT_GE(d.line, 1) << text;
+            ASSERT_LE(d.line, lines) << text;
+            ASSERT_GE(d.column, 1) << text;
+            ASSERT_FALSE(d.message.empty());
+        }
+        if (result.ok()) {
+            ++accepted;
+            const ReadResult again = readMappings(writeMappings(result.mappings));
+            ASSERT_TRUE(again.ok()) << text;
+            ASSERT_EQ(again.mappings, result.mappings) << text;
+        }
+    }
+    EXPECT_GT(accepted, 100); // the mutations also make files that are still well-formed
 }
 
 TEST(FormatReader, ParsesNumbersAcrossTheWhole32BitRange) {

@@ -50,7 +50,7 @@ run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${WORK_DIR}/build" -G "${GENERATOR
   "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}" "-DEXPECTED_VERSION=${VERSION}")
 run("${CMAKE_COMMAND}" --build "${WORK_DIR}/build")
 run("${WORK_DIR}/build/consumer")
-if(NOT run_output STREQUAL "Arial / Arial Narrow\nnull refused: yes\n")
+if(NOT run_output STREQUAL "Arial -> Helvetica\nnull refused: yes\n")
   message(FATAL_ERROR "the consumer printed: ${run_output}")
 endif()
 message(STATUS "installed into ${prefix}; the consumer built and ran")

@@ -59,8 +59,7 @@ constexpr std::u16string_view kNativeFailureMessage =
 void arm(std::int64_t call, Injection injection) {
     switch (injection) {
     case Injection::ApplicationError:
-        interface_testing::armFailure(call, FailureKind::ApplicationException,
-                                      kApplicationMessage);
+        interface_testing::armFailure(call, FailureKind::ApplicationException, kApplicationMessage);
         return;
     case Injection::OutOfMemory:
         interface_testing::armFailure(call, FailureKind::BadAlloc);
@@ -72,9 +71,8 @@ void arm(std::int64_t call, Injection injection) {
         interface_testing::armFailure(call, FailureKind::Integer);
         return;
     case Injection::HostException:
-        interface_testing::armHook(call, [] {
-            throw host::InvalidOperationException(host::String(kHostMessage));
-        });
+        interface_testing::armHook(
+            call, [] { throw host::InvalidOperationException(host::String(kHostMessage)); });
         return;
     }
 }
@@ -89,8 +87,7 @@ struct Disarm {
 
 // Host objects alive now: made and not yet destroyed.
 std::int64_t liveHostObjects() {
-    return host::GC::ObjectsCreated() - host::GC::ObjectsDisposed() -
-           host::GC::ObjectsFinalized();
+    return host::GC::ObjectsCreated() - host::GC::ObjectsDisposed() - host::GC::ObjectsFinalized();
 }
 
 // Runs `call` and checks that it raised exactly what `injection` must turn into.
@@ -209,8 +206,7 @@ TEST_F(FaultSweep, EveryCallSiteFailsCleanly) {
                     << "the operation makes other native calls than the table lists";
             }
             settle();
-            EXPECT_EQ(NativeCensus::take(), before)
-                << NativeCensus::take().differencesFrom(before);
+            EXPECT_EQ(NativeCensus::take(), before) << NativeCensus::take().differencesFrom(before);
         }
         for (std::size_t site = 1; site <= calls.size(); ++site) {
             ++injectionPoints;
@@ -256,9 +252,8 @@ TEST_F(FaultSweep, EveryCallSiteFailsCleanly) {
                     }
                     settle();
                     const NativeCensus after = NativeCensus::take();
-                    EXPECT_EQ(after, prepared)
-                        << "native objects leaked or destroyed twice: "
-                        << after.differencesFrom(prepared);
+                    EXPECT_EQ(after, prepared) << "native objects leaked or destroyed twice: "
+                                               << after.differencesFrom(prepared);
                 }
                 settle();
                 const NativeCensus after = NativeCensus::take();

@@ -17,27 +17,39 @@ std::string number(std::int32_t value) {
 const ValueClass<ExportFontKeyProxy> kFontKey{
     u"ExportFontKeyProxy", u"ExportFontKey",
     [] { return host::gcnew<ExportFontKeyProxy>(host::String(u"Arial")); },
-    [](const ExportFontKeyProxy& p) { return text(p.OriginalFontName()); }};
+    [](const ExportFontKeyProxy& p) {
+        return text(p.OriginalFontName());
+    }};
 const ValueClass<ExportFontInfoProxy> kFontInfo{
     u"ExportFontInfoProxy", u"ExportFontInfo",
     [] { return host::gcnew<ExportFontInfoProxy>(host::String(u"Helvetica")); },
-    [](const ExportFontInfoProxy& p) { return text(p.DestinationFontName()); }};
+    [](const ExportFontInfoProxy& p) {
+        return text(p.DestinationFontName());
+    }};
 const ValueClass<ExportLinetypeKeyProxy> kLinetypeKey{
     u"ExportLinetypeKeyProxy", u"ExportLinetypeKey",
     [] { return host::gcnew<ExportLinetypeKeyProxy>(host::String(u"Dashed")); },
-    [](const ExportLinetypeKeyProxy& p) { return text(p.OriginalLinetypeName()); }};
+    [](const ExportLinetypeKeyProxy& p) {
+        return text(p.OriginalLinetypeName());
+    }};
 const ValueClass<ExportLinetypeInfoProxy> kLinetypeInfo{
     u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo",
     [] { return host::gcnew<ExportLinetypeInfoProxy>(host::String(u"DASHED")); },
-    [](const ExportLinetypeInfoProxy& p) { return text(p.DestinationLinetypeName()); }};
+    [](const ExportLinetypeInfoProxy& p) {
+        return text(p.DestinationLinetypeName());
+    }};
 const ValueClass<ExportLineweightKeyProxy> kLineweightKey{
     u"ExportLineweightKeyProxy", u"ExportLineweightKey",
     [] { return host::gcnew<ExportLineweightKeyProxy>(std::int32_t{7}); },
-    [](const ExportLineweightKeyProxy& p) { return number(p.OriginalLineweight()); }};
+    [](const ExportLineweightKeyProxy& p) {
+        return number(p.OriginalLineweight());
+    }};
 const ValueClass<ExportLineweightInfoProxy> kLineweightInfo{
     u"ExportLineweightInfoProxy", u"ExportLineweightInfo",
     [] { return host::gcnew<ExportLineweightInfoProxy>(host::String(u"0.35")); },
-    [](const ExportLineweightInfoProxy& p) { return text(p.DestinationLineweightName()); }};
+    [](const ExportLineweightInfoProxy& p) {
+        return text(p.DestinationLineweightName());
+    }};
 const ValueClass<ExportPatternKeyProxy> kPatternKey{
     u"ExportPatternKeyProxy", u"ExportPatternKey",
     [] {
@@ -51,7 +63,9 @@ const ValueClass<ExportPatternKeyProxy> kPatternKey{
 const ValueClass<ExportPatternInfoProxy> kPatternInfo{
     u"ExportPatternInfoProxy", u"ExportPatternInfo",
     [] { return host::gcnew<ExportPatternInfoProxy>(host::String(u"ANSI31")); },
-    [](const ExportPatternInfoProxy& p) { return text(p.DestinationPatternName()); }};
+    [](const ExportPatternInfoProxy& p) {
+        return text(p.DestinationPatternName());
+    }};
 
 host::String changed() {
     return host::String(u"Changed");
@@ -114,17 +128,13 @@ void addKeyInfoCases(SweepCases& cases) {
     addPropertyCases<ExportPatternKeyProxy, host::String>(
         cases, kPatternKey, u"OriginalFillPatternName",
         [](const ExportPatternKeyProxy& p) { return p.OriginalFillPatternName(); },
-        [](const ExportPatternKeyProxy& p, const host::String& v) {
-            p.OriginalFillPatternName(v);
-        },
+        [](const ExportPatternKeyProxy& p, const host::String& v) { p.OriginalFillPatternName(v); },
         changed());
     addConstructionCases(cases, kPatternInfo);
     addPropertyCases<ExportPatternInfoProxy, host::String>(
         cases, kPatternInfo, u"DestinationPatternName",
         [](const ExportPatternInfoProxy& p) { return p.DestinationPatternName(); },
-        [](const ExportPatternInfoProxy& p, const host::String& v) {
-            p.DestinationPatternName(v);
-        },
+        [](const ExportPatternInfoProxy& p, const host::String& v) { p.DestinationPatternName(v); },
         changed());
 }
 

@@ -4,6 +4,7 @@
 #include "NativeCensus.h"
 #include "ProxyChurn.h"
 #include "ResidentMemory.h"
+#include "TableChurn.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -27,6 +28,13 @@ int soakSeconds() {
 void round(std::uint32_t seed) {
     const OskeraApplication application(512); // small: some finalised objects find it full
     churnValues(500, seed);
+    for (int i = 0; i < 50; ++i) {
+        const bool dispose = (seed + static_cast<std::uint32_t>(i)) % 2 == 0;
+        churnOwnTable<FontTables>(4, dispose);
+        churnOwnTable<LinetypeTables>(4, !dispose);
+        churnOwnTable<LineweightTables>(4, dispose);
+        churnOwnTable<PatternTables>(4, !dispose);
+    }
     host::GC::WaitForPendingFinalizers();
 } // the application empties its hospice as it goes
 
@@ -42,9 +50,9 @@ TEST(Soak, ResidentMemoryStaysBounded) {
         peak = std::max(peak, residentKiB());
     }
     const std::int64_t end = residentKiB();
-    std::cout << "soak: " << rounds << " rounds in " << seconds << " s; resident memory "
-              << start << " KiB at the start, " << end << " KiB at the end, " << peak
-              << " KiB at the peak" << std::endl;
+    std::cout << "soak: " << rounds << " rounds in " << seconds << " s; resident memory " << start
+              << " KiB at the start, " << end << " KiB at the end, " << peak << " KiB at the peak"
+              << std::endl;
     settle();
     EXPECT_EQ(NativeCensus::take().total(), 0) << NativeCensus::take().nonZero();
     // Slack for the allocator's caches. Over thousands of rounds this fails for anything

@@ -4,6 +4,7 @@
 // for finalisers and emptying the hospice, no native object is alive.
 #include "NativeCensus.h"
 #include "ProxyChurn.h"
+#include "TableChurn.h"
 
 #include <atomic>
 #include <chrono>
@@ -50,6 +51,76 @@ private:
     std::string m_what;
 };
 
+// The document: one table of each simple family, which its own thread keeps destroying and
+// remaking. Callers reach a table only while holding its lock (a table is never destroyed in
+// the middle of an operation on it), but keep walking iterators and drop their proxies after
+// letting go, when the table may be gone.
+template <class F>
+class DocumentSlot {
+public:
+    ~DocumentSlot() { delete m_table; }
+
+    void remake() {
+        const std::lock_guard lock(m_mutex);
+        delete m_table;
+        m_table = new typename F::NativeTable();
+        ++m_generations;
+    }
+    void destroy() {
+        const std::lock_guard lock(m_mutex);
+        delete m_table;
+        m_table = nullptr;
+    }
+    // Runs work(table) while the document leaves its table alone; not at all without one.
+    template <class Work>
+    void hold(Work&& work) {
+        const std::lock_guard lock(m_mutex);
+        if (m_table != nullptr) {
+            work(m_table);
+        }
+    }
+    std::int64_t generations() const { return m_generations.load(); }
+
+private:
+    std::mutex m_mutex;
+    typename F::NativeTable* m_table = nullptr;
+    std::atomic<std::int64_t> m_generations{0};
+};
+
+struct Document {
+    DocumentSlot<FontTables> font;
+    DocumentSlot<LinetypeTables> linetype;
+    DocumentSlot<LineweightTables> lineweight;
+    DocumentSlot<PatternTables> pattern;
+
+    template <class Each>
+    void forEach(Each&& each) {
+        each(font);
+        each(linetype);
+        each(lineweight);
+        each(pattern);
+    }
+};
+
+// One caller round over every family: values, an own table, and the document's table.
+void callerRound(Document& document, std::uint32_t round) {
+    const bool dispose = round % 2 == 0;
+    churnValues(4, round);
+    churnOwnTable<FontTables>(3, dispose);
+    churnOwnTable<LinetypeTables>(3, !dispose);
+    churnOwnTable<LineweightTables>(3, dispose);
+    churnOwnTable<PatternTables>(3, !dispose);
+    const auto held = [](auto& slot) {
+        return [&slot](auto&& work) {
+            slot.hold(work);
+        };
+    };
+    churnDocumentTable<FontTables>(held(document.font), dispose);
+    churnDocumentTable<LinetypeTables>(held(document.linetype), !dispose);
+    churnDocumentTable<LineweightTables>(held(document.lineweight), dispose);
+    churnDocumentTable<PatternTables>(held(document.pattern), !dispose);
+}
+
 template <class Work>
 void guarded(FirstFailure& failure, const char* thread, Work&& work) {
     try {
@@ -68,6 +139,7 @@ TEST(Stress, CallersFinaliserHospiceAndDocumentTablesTogether) {
     FirstFailure failure;
     std::atomic<std::int64_t> rounds{0};
     std::atomic<std::int64_t> emptied{0};
+    Document document;
     {
         OskeraApplication application(256); // small: some finalised objects find it full
         std::atomic<bool> stop{false};
@@ -81,13 +153,21 @@ TEST(Stress, CallersFinaliserHospiceAndDocumentTablesTogether) {
                 }
             });
         });
+        std::thread documentThread([&] {
+            guarded(failure, "document", [&] {
+                while (!stop.load()) {
+                    document.forEach([](auto& slot) { slot.remake(); });
+                    std::this_thread::yield();
+                }
+            });
+        });
         std::vector<std::thread> callers;
         for (int c = 0; c < kCallers; ++c) {
             callers.emplace_back([&, c] {
                 guarded(failure, "caller", [&] {
                     for (std::uint32_t round = 0;
                          round < 2 || std::chrono::steady_clock::now() < deadline; ++round) {
-                        churnValues(20, round + static_cast<std::uint32_t>(c));
+                        callerRound(document, round + static_cast<std::uint32_t>(c));
                         ++rounds;
                     }
                 });
@@ -99,10 +179,13 @@ TEST(Stress, CallersFinaliserHospiceAndDocumentTablesTogether) {
         host::GC::WaitForPendingFinalizers();
         stop = true;
         hospiceOwner.join();
+        documentThread.join();
+        document.forEach([](auto& slot) { slot.destroy(); });
     } // the application waits for finalisers and empties its hospice a last time
     settle();
     std::cout << "stress: " << kCallers << " callers, " << rounds.load() << " rounds, "
-              << emptied.load() << " objects destroyed by the hospice's owner" << std::endl;
+              << emptied.load() << " objects destroyed by the hospice's owner, "
+              << document.font.generations() << " document font tables" << std::endl;
     EXPECT_EQ(failure.what(), "");
     EXPECT_EQ(NativeCensus::take().total(), 0) << NativeCensus::take().nonZero();
 }

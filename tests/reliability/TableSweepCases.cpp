@@ -1,5 +1,6 @@
-// Sweep cases of the tables and iterators of the four simple families. Each works on a table
-// holding one mapping, so a list result makes one element copy; iterators stand on it.
+// Sweep cases of the tables and iterators of the four simple families. A failing call must
+// leave the whole table (or the walk's position) as it was; list results run over two
+// mappings, so a failure also comes after the first element's proxy exists.
 #include "SweepCase.h"
 #include "TableFamilies.h"
 
@@ -7,99 +8,198 @@
 #include <interfaceapi/InterfaceAPI.h>
 
 namespace reliability {
-
 namespace {
 
 using namespace table_families;
 
-// The table a case works on, with key(0) mapped to "Mapped".
+// The info mapped to key(rank) in the scenes.
 template <class F>
-typename F::Table tableWithOneMapping(Scene& scene) {
-    const auto table = scene.keep(host::gcnew<typename F::Table>());
-    table.Add(scene.keep(F::key(0)), scene.keep(F::info(u"Mapped")));
-    return table;
+typename F::Info rankedInfo(int rank) {
+    return F::info(std::u16string(u"Info ") + static_cast<char16_t>(u'A' + rank));
 }
 
-// What a failing call must leave as it was: the count and the info of key(0).
-template <class F>
-std::function<std::string()> tableState(const typename F::Table& table,
-                                        const typename F::Key& key) {
-    return [table, key] {
-        const auto found = F::lookup(table, key);
-        const std::string mapped = found ? F::infoText(found) : std::string("<none>");
-        if (found) {
-            found.Dispose();
-        }
-        return std::to_string(table.Count()) + " " + mapped;
-    };
-}
-
-template <class F, class List>
-void disposeAll(const List& list) {
-    for (std::int32_t i = 0; i < list.Count(); ++i) {
-        list[i].Dispose();
+template <class Proxy>
+void disposeIfAny(const Proxy& proxy) {
+    if (proxy != nullptr) {
+        proxy.Dispose();
     }
+}
+
+template <class Proxy>
+void disposeAll(const host::IList<Proxy>& list) {
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+        disposeIfAny(list[i]);
+    }
+}
+
+// The whole table as text: its count and each mapping in key order.
+template <class F>
+std::string contents(const typename F::Table& table) {
+    const auto keys = table.GetKeys();
+    const auto values = table.GetValues();
+    std::string text = std::to_string(table.Count()) + ":";
+    for (std::int32_t i = 0; i < keys.Count(); ++i) {
+        text += " " + F::keyText(keys[i]) + "=" + F::infoText(values[i]);
+    }
+    disposeAll(keys);
+    disposeAll(values);
+    return text;
+}
+
+// Where an iterator stands, read without moving it.
+template <class F>
+std::string position(const typename F::Iterator& iterator) {
+    const auto key = iterator.GetKey();
+    std::string text = std::string(iterator.IsDone() ? "done" : "not done") + " at " +
+                       (key == nullptr ? std::string("nothing") : F::keyText(key));
+    disposeIfAny(key);
+    return text;
+}
+
+// A table with mappings of ranks 0 .. count-1, kept by the scene.
+template <class F>
+typename F::Table filledTable(Scene& scene, int count) {
+    const auto table = scene.keep(host::gcnew<typename F::Table>());
+    for (int rank = 0; rank < count; ++rank) {
+        const auto key = scene.keep(F::key(rank));
+        const auto info = scene.keep(rankedInfo<F>(rank));
+        table.Add(key, info);
+    }
+    return table;
 }
 
 template <class F>
 void addFamily(SweepCases& cases) {
     using Table = typename F::Table;
     using Iterator = typename F::Iterator;
-    using Run = std::function<void(const Table&, const typename F::Key&, const typename F::Info&)>;
-    const auto table = [&cases](std::u16string member, Run run) {
-        cases.push_back(
-            {memberFunction(F::kTable, member), identity::Construction::None, [run](Scene& scene) {
-                 const Table subject = tableWithOneMapping<F>(scene);
-                 const auto key = scene.keep(F::key(0));
-                 const auto info = scene.keep(F::info(u"Other"));
-                 return PreparedCall{[=] { run(subject, key, info); }, tableState<F>(subject, key)};
-             }});
+    const auto member = [](std::u16string_view name) {
+        return memberFunction(F::kTable, name);
     };
+    const auto iteratorMember = [](std::u16string_view name) {
+        return memberFunction(F::kIterator, name);
+    };
+    // A case on a table of `rows` mappings; `call` gets the table and the scene.
+    const auto onTable = [](int rows, auto call) {
+        return [rows, call](Scene& scene) {
+            const Table table = filledTable<F>(scene, rows);
+            return PreparedCall{call(scene, table), [table] {
+                                    return contents<F>(table);
+                                }};
+        };
+    };
+
     cases.push_back(
         {constructionFunction(F::kNativeTable), identity::Construction::Default, [](Scene&) {
              return PreparedCall{[] { host::gcnew<Table>().Dispose(); }, {}};
          }});
-    table(u"Count::get",
-          [](const Table& t, const auto&, const auto&) { static_cast<void>(t.Count()); });
-    table(u"ContainsKey", [](const Table& t, const auto& key, const auto&) {
-        static_cast<void>(t.ContainsKey(key));
-    });
-    table(std::u16string(F::kLookup), [](const Table& t, const auto& key, const auto&) {
-        if (const auto found = F::lookup(t, key)) {
-            found.Dispose();
-        }
-    });
-    table(u"GetKeys", [](const Table& t, const auto&, const auto&) { disposeAll<F>(t.GetKeys()); });
-    table(u"GetValues",
-          [](const Table& t, const auto&, const auto&) { disposeAll<F>(t.GetValues()); });
-    table(u"Add", [](const Table& t, const auto& key, const auto& info) { t.Add(key, info); });
-    table(u"Remove", [](const Table& t, const auto& key, const auto&) { t.Remove(key); });
-    table(u"Clear", [](const Table& t, const auto&, const auto&) { t.Clear(); });
-    table(std::u16string(F::kInternalGetter),
-          [](const Table& t, const auto&, const auto&) { F::internalIterator(t).Dispose(); });
+    cases.push_back({member(u"Count::get"), identity::Construction::None,
+                     onTable(1, [](Scene&, const Table& table) {
+                         return [table] {
+                             static_cast<void>(table.Count());
+                         };
+                     })});
+    cases.push_back({member(u"ContainsKey"), identity::Construction::None,
+                     onTable(1, [](Scene& scene, const Table& table) {
+                         const auto key = scene.keep(F::key(0));
+                         return [table, key] {
+                             static_cast<void>(table.ContainsKey(key));
+                         };
+                     })});
+    cases.push_back({member(F::kLookup), identity::Construction::None,
+                     onTable(1, [](Scene& scene, const Table& table) {
+                         const auto key = scene.keep(F::key(0));
+                         return [table, key] {
+                             disposeIfAny(F::lookup(table, key));
+                         };
+                     })});
+    cases.push_back({member(u"GetKeys"), identity::Construction::None,
+                     onTable(2,
+                             [](Scene&, const Table& table) {
+                                 return [table] {
+                                     disposeAll(table.GetKeys());
+                                 };
+                             }),
+                     1, 2});
+    cases.push_back({member(u"GetValues"), identity::Construction::None,
+                     onTable(2,
+                             [](Scene&, const Table& table) {
+                                 return [table] {
+                                     disposeAll(table.GetValues());
+                                 };
+                             }),
+                     1, 2});
+    // A new key: a failing Add adds nothing.
+    cases.push_back({member(u"Add"), identity::Construction::None,
+                     onTable(1, [](Scene& scene, const Table& table) {
+                         const auto key = scene.keep(F::key(5));
+                         const auto info = scene.keep(rankedInfo<F>(5));
+                         return [table, key, info] {
+                             table.Add(key, info);
+                         };
+                     })});
+    cases.push_back({member(u"Remove"), identity::Construction::None,
+                     onTable(2, [](Scene& scene, const Table& table) {
+                         const auto key = scene.keep(F::key(1));
+                         return [table, key] {
+                             table.Remove(key);
+                         };
+                     })});
+    cases.push_back(
+        {member(u"Clear"), identity::Construction::None, onTable(2, [](Scene&, const Table& table) {
+             return [table] {
+                 table.Clear();
+             };
+         })});
+    cases.push_back({member(F::kInternalGetter), identity::Construction::None,
+                     onTable(1, [](Scene&, const Table& table) {
+                         return [table] {
+                             F::internalIterator(table).Dispose();
+                         };
+                     })});
 
-    const auto step = [&cases](std::u16string member, std::function<void(const Iterator&)> run) {
-        cases.push_back({memberFunction(F::kIterator, member), identity::Construction::None,
-                         [run](Scene& scene) {
-                             const Iterator subject =
-                                 scene.keep(F::publicIterator(tableWithOneMapping<F>(scene)));
-                             subject.MoveNext();
-                             return PreparedCall{[=] { run(subject); }, {}};
-                         }});
+    // Iterator operations on a walk over two mappings, standing on the first when `started`.
+    const auto onIterator = [](bool started, auto call) {
+        return [started, call](Scene& scene) {
+            const Table table = filledTable<F>(scene, 2);
+            const Iterator iterator = scene.keep(F::internalIterator(table));
+            if (started) {
+                iterator.MoveNext();
+            }
+            return PreparedCall{call(iterator), [iterator] {
+                                    return position<F>(iterator);
+                                }};
+        };
     };
-    step(u"MoveNext", [](const Iterator& it) { static_cast<void>(it.MoveNext()); });
-    step(u"IsDone", [](const Iterator& it) { static_cast<void>(it.IsDone()); });
-    step(u"Reset", [](const Iterator& it) { it.Reset(); });
-    step(u"GetKey", [](const Iterator& it) {
-        if (const auto key = it.GetKey()) {
-            key.Dispose();
-        }
-    });
-    step(u"GetValue", [](const Iterator& it) {
-        if (const auto info = it.GetValue()) {
-            info.Dispose();
-        }
-    });
+    cases.push_back({iteratorMember(u"MoveNext"), identity::Construction::None,
+                     onIterator(true, [](const Iterator& iterator) {
+                         return [iterator] {
+                             static_cast<void>(iterator.MoveNext());
+                         };
+                     })});
+    cases.push_back({iteratorMember(u"IsDone"), identity::Construction::None,
+                     onIterator(true, [](const Iterator& iterator) {
+                         return [iterator] {
+                             static_cast<void>(iterator.IsDone());
+                         };
+                     })});
+    cases.push_back({iteratorMember(u"Reset"), identity::Construction::None,
+                     onIterator(true, [](const Iterator& iterator) {
+                         return [iterator] {
+                             iterator.Reset();
+                         };
+                     })});
+    cases.push_back({iteratorMember(u"GetKey"), identity::Construction::None,
+                     onIterator(true, [](const Iterator& iterator) {
+                         return [iterator] {
+                             disposeIfAny(iterator.GetKey());
+                         };
+                     })});
+    cases.push_back({iteratorMember(u"GetValue"), identity::Construction::None,
+                     onIterator(true, [](const Iterator& iterator) {
+                         return [iterator] {
+                             disposeIfAny(iterator.GetValue());
+                         };
+                     })});
 }
 
 } // namespace

@@ -29,27 +29,33 @@ void addConstructionCases(SweepCases& cases, const ValueClass<Proxy>& cls) {
     cases.push_back({function, identity::Construction::Copy, [cls](Scene& scene) {
                          const Proxy other = scene.keep(cls.make());
                          return PreparedCall{[other] { host::gcnew<Proxy>(other).Dispose(); },
-                                             [cls, other] { return cls.state(other); }};
+                                             [cls, other] {
+                                                 return cls.state(other);
+                                             }};
                      }});
 }
 
 // A property getter and setter of `cls`; the setter writes `changed`.
 template <class Proxy, class Value>
-void addPropertyCases(SweepCases& cases, const ValueClass<Proxy>& cls,
-                      std::u16string_view property, Value (*get)(const Proxy&),
-                      void (*set)(const Proxy&, const Value&), Value changed) {
+void addPropertyCases(SweepCases& cases, const ValueClass<Proxy>& cls, std::u16string_view property,
+                      Value (*get)(const Proxy&), void (*set)(const Proxy&, const Value&),
+                      Value changed) {
     const std::u16string name(property);
     cases.push_back({memberFunction(cls.proxyClass, name + u"::get"), identity::Construction::None,
                      [cls, get](Scene& scene) {
                          const Proxy subject = scene.keep(cls.make());
                          return PreparedCall{[subject, get] { static_cast<void>(get(subject)); },
-                                             [cls, subject] { return cls.state(subject); }};
+                                             [cls, subject] {
+                                                 return cls.state(subject);
+                                             }};
                      }});
     cases.push_back({memberFunction(cls.proxyClass, name + u"::set"), identity::Construction::None,
                      [cls, set, changed](Scene& scene) {
                          const Proxy subject = scene.keep(cls.make());
                          return PreparedCall{[subject, set, changed] { set(subject, changed); },
-                                             [cls, subject] { return cls.state(subject); }};
+                                             [cls, subject] {
+                                                 return cls.state(subject);
+                                             }};
                      }});
 }
 

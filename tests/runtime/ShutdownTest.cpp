@@ -124,4 +124,32 @@ TEST(ShutdownDeathTest, ExitEndsWhileThreadsKeepDropping) {
                 "^every object finalised and destroyed once\n$");
 }
 
+// A finaliser that ends the process: the objects queued behind it are still finalised, on
+// the finaliser thread, before the exit completes.
+class Exiting : public host::implementation::Object {
+protected:
+    void Finalize() override { std::exit(0); }
+};
+
+[[noreturn]] void finaliserCallsExit() {
+    static Registry registry;
+    {
+        const host::Handle<SlowNoisy> first = host::gcnew<host::Handle<SlowNoisy>>(0);
+        const host::Handle<Exiting> exiting = host::gcnew<host::Handle<Exiting>>();
+        const host::Handle<SlowNoisy> second = host::gcnew<host::Handle<SlowNoisy>>(1);
+        const host::Handle<SlowNoisy> third = host::gcnew<host::Handle<SlowNoisy>>(2);
+    } // dropped last to first: finalised 2, 1, then the exit, then 0
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+}
+
+TEST(ShutdownDeathTest, FinaliserThatExitsStillFinalisesWhatIsQueued) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(finaliserCallsExit(), testing::ExitedWithCode(0),
+                "^finalised 2 on the finaliser thread, registry alive\n"
+                "finalised 1 on the finaliser thread, registry alive\n"
+                "finalised 0 on the finaliser thread, registry alive\n$");
+}
+
 } // namespace

@@ -1,26 +1,30 @@
-// exportmap check: every malformed line, with file, line and column.
+// exportmap check: every malformed line, with file, line and column; a well-formed file is
+// also loaded, to show that the tables take every mapping.
 #include "Commands.h"
-#include "Diagnostics.h"
 #include "ExitStatus.h"
+#include "MappingSource.h"
+#include "ProxyTables.h"
 
-#include <exportmap/MappingReader.h>
 #include <fmt/core.h>
 
 namespace exportmap {
 
 int runCheck(const CheckRequest& request) {
-    const ReadResult result = readMappingFile(request.file);
-    if (!result.ok()) {
-        printDiagnostics(stderr, request.file, result.diagnostics);
-        fmt::print(stderr, "{}: {} malformed line{}\n", request.file, result.diagnostics.size(),
-                   result.diagnostics.size() == 1 ? "" : "s");
+    const std::optional<MappingSource> source = readSource(request.file);
+    if (!source) {
         return kNotFoundOrInvalid;
     }
-    const MappingFile& m = result.mappings;
-    fmt::print("{}: well-formed, {} mappings (font {}, linetype {}, lineweight {}, pattern {}, "
-               "layer {})\n",
-               request.file, m.size(), m.fonts.size(), m.linetypes.size(), m.lineweights.size(),
-               m.patterns.size(), m.layers.size());
+    const ProxyTables tables;
+    tables.load(source->mappings);
+    const std::int32_t fonts = tables.table<FontFamily>().count();
+    const std::int32_t linetypes = tables.table<LinetypeFamily>().count();
+    const std::int32_t lineweights = tables.table<LineweightFamily>().count();
+    const std::int32_t patterns = tables.table<PatternFamily>().count();
+    static_assert(!ProxyTables::holds(Family::Layer));
+    fmt::print("{}: well-formed; the tables hold {} mappings (font {}, linetype {}, lineweight "
+               "{}, pattern {}); {} layer mappings checked, not loaded: no layer table yet\n",
+               source->name, fonts + linetypes + lineweights + patterns, fonts, linetypes,
+               lineweights, patterns, source->mappings.layers.size());
     return kSuccess;
 }
 

@@ -1,19 +1,44 @@
-// exportmap show and lookup: not available until the table proxies are in.
+// exportmap show: load the tables through the proxies, then print what they hold, read back
+// through the proxies in table order.
 #include "Commands.h"
 #include "ExitStatus.h"
+#include "MappingSource.h"
+#include "Output.h"
+#include "ProxyTables.h"
 
+#include <exportmap/MappingWriter.h>
 #include <fmt/core.h>
 
 namespace exportmap {
 
-int runShow(const ShowRequest&) {
-    fmt::print(stderr, "exportmap: show is not available yet\n");
-    return kInternalFault;
-}
-
-int runLookup(const LookupRequest&) {
-    fmt::print(stderr, "exportmap: lookup is not available yet\n");
-    return kInternalFault;
+int runShow(const ShowRequest& request) {
+    const std::optional<MappingSource> source = readSource(request.file);
+    if (!source) {
+        return kNotFoundOrInvalid;
+    }
+    MappingFile shown;
+    {
+        const ProxyTables tables;
+        tables.load(source->mappings);
+        shown = tables.read();
+    }
+    static_assert(!ProxyTables::holds(Family::Layer));
+    if (!source->mappings.layers.empty()) {
+        fmt::print(stderr, "exportmap: {} layer mappings checked, not loaded: no layer table yet\n",
+                   source->mappings.layers.size());
+    }
+    switch (request.format) {
+    case OutputFormat::Table:
+        printColumns(stdout, shown);
+        break;
+    case OutputFormat::Json:
+        fmt::print("{}", toJson(shown));
+        break;
+    case OutputFormat::Map:
+        fmt::print("{}", writeMappings(shown));
+        break;
+    }
+    return kSuccess;
 }
 
 } // namespace exportmap

@@ -1,4 +1,5 @@
 // host::String: counted immutable buffers, comparison helpers, UTF-8 and printing.
+#include "OutOfMemory.h"
 #include "SmallBlocks.h"
 #include "Utf.h"
 
@@ -35,11 +36,14 @@ std::size_t bufferSize(std::size_t length) noexcept {
 }
 
 // Buffers of short strings, the common case, come from the runtime's small-block cache.
+// Running out of memory raises the host's OutOfMemoryException.
 void* allocateBuffer(std::size_t length) {
     const std::size_t size = bufferSize(length);
-    return detail::kSmallBlocksCached && size <= detail::kLargestSmallBlock
-               ? detail::allocateSmallBlock(size)
-               : ::operator new(size);
+    return detail::orOutOfMemory([size] {
+        return detail::kSmallBlocksCached && size <= detail::kLargestSmallBlock
+                   ? detail::allocateSmallBlock(size)
+                   : ::operator new(size);
+    });
 }
 
 void freeBuffer(void* buffer, std::size_t length) noexcept {
@@ -135,11 +139,12 @@ void String::swap(String& other) noexcept {
 }
 
 std::string String::ToUtf8() const {
-    return detail::utf16ToUtf8(View());
+    return detail::orOutOfMemory([&] { return detail::utf16ToUtf8(View()); });
 }
 
 String String::FromUtf8(std::string_view text) {
-    return String(std::u16string_view(detail::utf8ToUtf16(text)));
+    return String(
+        std::u16string_view(detail::orOutOfMemory([&] { return detail::utf8ToUtf16(text); })));
 }
 
 String String::Concat(std::initializer_list<std::u16string_view> parts) {

@@ -3,6 +3,7 @@
 #include <host/Type.h>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 #endif
 
 #include "Demangle.h"
+#include "OutOfMemory.h"
 
 namespace host {
 
@@ -39,7 +41,9 @@ struct TypeRegistry {
 };
 
 TypeRegistry& registry() {
-    static TypeRegistry* const instance = new TypeRegistry;
+    // In static storage: making it cannot fail for want of memory.
+    alignas(TypeRegistry) static unsigned char storage[sizeof(TypeRegistry)];
+    static TypeRegistry* const instance = new (storage) TypeRegistry;
     return *instance;
 }
 
@@ -48,11 +52,14 @@ TypeRegistry& registry() {
 implementation::Type* typeObject(const std::type_info& info) {
     TypeRegistry& types = registry();
     std::lock_guard lock(types.mutex);
-    auto [entry, inserted] = types.types.try_emplace(std::type_index(info), nullptr);
+    auto [entry, inserted] =
+        orOutOfMemory([&] { return types.types.try_emplace(std::type_index(info), nullptr); });
     if (inserted) {
         try {
             // The construction reference is never handed to a handle: it is the registry's.
-            entry->second = new implementation::Type(info, String::FromUtf8(readableName(info)));
+            entry->second = orOutOfMemory([&] {
+                return new implementation::Type(info, String::FromUtf8(readableName(info)));
+            });
         } catch (...) {
             types.types.erase(entry);
             throw;

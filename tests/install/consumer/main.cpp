@@ -1,24 +1,37 @@
-// Uses the installed headers and libraries through the caller's surface only.
+// Uses the installed headers and libraries through the caller's surface only: the README's
+// example, checked.
 #include <cstdio>
+#include <db/OskeraApplication.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <string>
 
 using namespace Tavenor::Oskera::Proxy::DB;
 
 int main() {
-    ExportFontKeyProxy key = host::gcnew<ExportFontKeyProxy>(host::String(u"Arial"));
-    ExportFontKeyProxy copy = host::gcnew<ExportFontKeyProxy>(key);
-    copy.OriginalFontName(host::String(u"Arial Narrow"));
-    std::printf("%s / %s\n", key.OriginalFontName().ToUtf8().c_str(),
-                copy.OriginalFontName().ToUtf8().c_str());
+    OskeraApplication application; // its hospice takes what the finaliser releases
 
+    ExportFontTableProxy table = host::gcnew<ExportFontTableProxy>();
+    ExportFontKeyProxy key = host::gcnew<ExportFontKeyProxy>(host::String(u"Arial"));
+    ExportFontInfoProxy info = host::gcnew<ExportFontInfoProxy>(host::String(u"Helvetica"));
+    table.Add(key, info); // the table stores copies
+    key.Dispose();        // released now; `info` is left to the collector
+
+    std::string walked;
+    for (auto pair : table) { // new proxies over copies, in key order
+        walked += pair.Key().OriginalFontName().ToUtf8() + " -> " +
+                  pair.Value().DestinationFontName().ToUtf8();
+    }
     bool refused = false;
     try {
-        key.OriginalFontName(host::String(nullptr));
+        table.Add(nullptr, info);
     } catch (const ArgumentNullExceptionProxy& e) {
-        refused = e.ArgumentName() == host::String(u"originalFontName");
+        refused = e.ArgumentName() == host::String(u"exportFontKey");
     }
-    key.Dispose();
-    copy.Dispose();
-    std::printf("null refused: %s\n", refused ? "yes" : "no");
-    return refused && !key.IsValidObject() ? 0 : 1;
+    table.Dispose();
+    info = nullptr;
+    host::GC::WaitForPendingFinalizers();
+    application.getDiscardedObjectsHospice().emptyHospice();
+
+    std::printf("%s\nnull refused: %s\n", walked.c_str(), refused ? "yes" : "no");
+    return refused ? 0 : 1;
 }

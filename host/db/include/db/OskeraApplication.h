@@ -11,9 +11,10 @@
 // Destruction is safe while the finaliser thread is placing records: the destructor waits
 // for pending finalisers while still published, so their records land in the hospice;
 // unpublishes; waits again, for a finaliser that read the pointer just before; and then
-// empties the hospice. The waits use the host runtime's collector (host::GC, reached
-// through host_foundation's dependency on host_runtime) and are skipped on the finaliser
-// thread itself, where no other finaliser can be running.
+// empties the hospice. Each wait covers what was pending when it began, so the destructor
+// returns while other threads keep dropping objects. The waits use the host runtime's
+// collector (host::GC, reached through host_foundation's dependency on host_runtime) and are
+// skipped on the finaliser thread itself, where no other finaliser can be running.
 class OskeraApplication {
 public:
     // Throws ApplicationException while another application exists, and

@@ -59,4 +59,20 @@ public:
     ~InvalidOperationException() override;
 };
 
+// The host runtime could not get memory: for an object (gcnew), a string, a list's storage,
+// a type object or an exception's message. Always the same instance, made when the library
+// loads, so raising it needs no memory of its own.
+class [[gnu::visibility("default")]] OutOfMemoryException : public Exception {
+public:
+    OutOfMemoryException() noexcept;
+    explicit OutOfMemoryException(String message) noexcept
+        : Exception(std::move(message)) {}
+    ~OutOfMemoryException() override;
+};
+
+namespace detail {
+// Raises the one OutOfMemoryException instance; allocates nothing.
+[[noreturn, gnu::visibility("default")]] void throwOutOfMemory();
+} // namespace detail
+
 } // namespace host

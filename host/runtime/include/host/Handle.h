@@ -3,7 +3,9 @@
 
 #include <concepts>
 #include <cstddef>
+#include <host/Exception.h>
 #include <host/Object.h>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -88,10 +90,39 @@ public:
     }
 };
 
+namespace detail {
+
+// Memory for an object of class Impl, from the global allocation function that `delete`
+// gives it back to; none left raises the host's OutOfMemoryException.
+template <class Impl>
+void* allocateObject() {
+    try {
+        if constexpr (alignof(Impl) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+            return ::operator new(sizeof(Impl), std::align_val_t(alignof(Impl)));
+        } else {
+            return ::operator new(sizeof(Impl));
+        }
+    } catch (const std::bad_alloc&) {
+        throwOutOfMemory();
+    }
+}
+
+template <class Impl>
+void freeObject(void* memory) noexcept {
+    if constexpr (alignof(Impl) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+        ::operator delete(memory, std::align_val_t(alignof(Impl)));
+    } else {
+        ::operator delete(memory);
+    }
+}
+
+} // namespace detail
+
 // Makes a new object of H's class from args and returns the first handle to it.
 // It always constructs the class: gcnew<H>(otherHandle) passes the handle to the class's
 // constructor (that is how a copying constructor is reached); it never copies a handle.
-// If the constructor throws, the memory is freed and nothing else happens.
+// No memory for the object raises the host's OutOfMemoryException. If the constructor
+// throws, the memory is freed and the exception passes on unchanged.
 template <class H, class... Args>
 requires detail::HandleType<H>
 [[nodiscard]] H gcnew(Args&&... args) {
@@ -100,7 +131,18 @@ requires detail::HandleType<H>
                   "gcnew needs a handle to an object class, not to an interface");
     static_assert(sizeof(H) == sizeof(implementation::Object*),
                   "a handle type holds the one pointer of host::Object and nothing else");
-    implementation::Object* object = new Impl(std::forward<Args>(args)...);
+    static_assert(
+        !requires { Impl::operator new(sizeof(Impl)); },
+        "object classes use the global allocation functions");
+    // Allocation and construction apart, so that only a failed allocation is the runtime's.
+    void* const memory = detail::allocateObject<Impl>();
+    implementation::Object* object = nullptr;
+    try {
+        object = ::new (memory) Impl(std::forward<Args>(args)...);
+    } catch (...) {
+        detail::freeObject<Impl>(memory);
+        throw;
+    }
     return H(object, detail::adopt);
 }
 

@@ -8,6 +8,7 @@
 #include <host/Exception.h>
 #include <host/GC.h>
 #include <host/Handle.h>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -48,7 +49,11 @@ public:
         if (capacity < 0) {
             detail::throwNegativeCapacity(capacity);
         }
-        m_items.reserve(static_cast<std::size_t>(capacity));
+        try {
+            m_items.reserve(static_cast<std::size_t>(capacity));
+        } catch (const std::bad_alloc&) {
+            detail::throwOutOfMemory();
+        }
         host::GC::SuppressFinalize(*this); // nothing to finalise
     }
 
@@ -60,7 +65,14 @@ public:
         }
         return m_items[static_cast<std::size_t>(index)];
     }
-    void Add(T item) override { m_items.push_back(std::move(item)); }
+    // Out of memory leaves the list as it was.
+    void Add(T item) override {
+        try {
+            m_items.push_back(std::move(item));
+        } catch (const std::bad_alloc&) {
+            detail::throwOutOfMemory();
+        }
+    }
 
     host::IEnumerator<T> GetEnumerator() override;
     host::IEnumerator<> GetBasicIEnumerator() override { return GetEnumerator(); }

@@ -1,0 +1,167 @@
+// show --format table: aligned columns.
+#include "Output.h"
+
+#include <exportmap/EnumerationNames.h>
+#include <exportmap/MappingWriter.h>
+#include <fmt/core.h>
+#include <vector>
+
+namespace exportmap {
+namespace {
+
+using Row = std::vector<std::string>;
+
+char32_t nextScalar(std::string_view text, std::size_t& at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t scalar = length == 1   ? lead
+                      : length == 2 ? (lead & 0x1Fu)
+                      : length == 3 ? (lead & 0x0Fu)
+                                    : (lead & 0x07u);
+    for (std::size_t k = 1; k < length && at + k < text.size(); ++k) {
+        scalar = (scalar << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3Fu);
+    }
+    at += length;
+    return scalar;
+}
+
+bool isWide(char32_t c) noexcept {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+           (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+bool isCombining(char32_t c) noexcept {
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0xFE00 && c <= 0xFE0F);
+}
+
+std::string enumerationCell(const Enumeration& enumeration, std::int32_t value) {
+    return spellEnumeration(enumeration, value);
+}
+
+std::string modifiersCell(const std::vector<LayerModifierValue>& modifiers) {
+    std::string text;
+    for (const LayerModifierValue& modifier : modifiers) {
+        if (!text.empty()) {
+            text += ", ";
+        }
+        text += spellEnumeration(kModifierType, modifier.modifierType) + " " +
+                quoteName(modifier.separator);
+    }
+    return text;
+}
+
+void printTable(std::FILE* out, Family family, const Row& headings, const std::vector<Row>& rows) {
+    const std::size_t count = rows.size();
+    fmt::print(out, "{} table: {} mapping{}\n", familyName(family), count, count == 1 ? "" : "s");
+    if (rows.empty()) {
+        return;
+    }
+    std::vector<std::size_t> widths(headings.size());
+    for (std::size_t c = 0; c < headings.size(); ++c) {
+        widths[c] = displayWidth(headings[c]);
+        for (const Row& row : rows) {
+            widths[c] = std::max(widths[c], displayWidth(row[c]));
+        }
+    }
+    const auto printRow = [&](const Row& row) {
+        std::string line = "  ";
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            line += row[c];
+            if (c + 1 < row.size()) {
+                line.append(widths[c] - displayWidth(row[c]) + 2, ' ');
+            }
+        }
+        while (line.back() == ' ') {
+            line.pop_back();
+        }
+        fmt::print(out, "{}\n", line);
+    };
+    printRow(headings);
+    for (const Row& row : rows) {
+        printRow(row);
+    }
+}
+
+} // namespace
+
+std::size_t displayWidth(std::string_view text) {
+    std::size_t width = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const char32_t c = nextScalar(text, at);
+        width += isCombining(c) ? 0u : isWide(c) ? 2u : 1u;
+    }
+    return width;
+}
+
+std::string cellText(std::string_view name) {
+    bool plain = !name.empty() && name.front() != ' ' && name.back() != ' ' && name.front() != '"';
+    for (const char c : name) {
+        plain = plain && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+    }
+    return plain ? std::string(name) : quoteName(name);
+}
+
+void printColumns(std::FILE* out, const MappingFile& tables) {
+    std::vector<Row> rows;
+    for (const FontMapping& m : tables.fonts) {
+        rows.push_back({cellText(m.originalFontName), cellText(m.destinationFontName)});
+    }
+    printTable(out, Family::Font, {"ORIGINAL FONT", "DESTINATION FONT"}, rows);
+
+    rows.clear();
+    for (const LinetypeMapping& m : tables.linetypes) {
+        rows.push_back({cellText(m.originalLinetypeName), cellText(m.destinationLinetypeName)});
+    }
+    fmt::print(out, "\n");
+    printTable(out, Family::Linetype, {"ORIGINAL LINETYPE", "DESTINATION LINETYPE"}, rows);
+
+    rows.clear();
+    for (const LineweightMapping& m : tables.lineweights) {
+        rows.push_back(
+            {std::to_string(m.originalLineweight), cellText(m.destinationLineweightName)});
+    }
+    fmt::print(out, "\n");
+    printTable(out, Family::Lineweight, {"ORIGINAL LINEWEIGHT", "DESTINATION LINEWEIGHT"}, rows);
+
+    rows.clear();
+    for (const PatternMapping& m : tables.patterns) {
+        rows.push_back({enumerationCell(kFillPatternTarget, m.originalFillPatternType),
+                        cellText(m.originalFillPatternName), cellText(m.destinationPatternName)});
+    }
+    fmt::print(out, "\n");
+    printTable(out, Family::Pattern, {"TARGET", "ORIGINAL PATTERN", "DESTINATION PATTERN"}, rows);
+
+    rows.clear();
+    for (const LayerMapping& m : tables.layers) {
+        const LayerInfoValue& info = m.info;
+        rows.push_back({cellText(m.key.categoryName), cellText(m.key.subCategoryName),
+                        enumerationCell(kSpecialType, m.key.specialType), cellText(info.layerName),
+                        cellText(info.cutLayerName), cellText(info.colorName),
+                        std::to_string(info.colorNumber), std::to_string(info.cutColorNumber),
+                        enumerationCell(kLayerCategoryType, info.categoryType),
+                        modifiersCell(info.layerModifiers), modifiersCell(info.cutLayerModifiers)});
+    }
+    fmt::print(out, "\n");
+    printTable(out, Family::Layer,
+               {"CATEGORY", "SUBCATEGORY", "SPECIAL TYPE", "LAYER", "CUT LAYER", "COLOR NAME",
+                "COLOR", "CUT COLOR", "CATEGORY TYPE", "MODIFIERS", "CUT MODIFIERS"},
+               rows);
+}
+
+void printLayerInfo(std::FILE* out, const LayerInfoValue& info) {
+    fmt::print(out, "layer          {}\n", cellText(info.layerName));
+    fmt::print(out, "cut-layer      {}\n", cellText(info.cutLayerName));
+    fmt::print(out, "color-name     {}\n", cellText(info.colorName));
+    fmt::print(out, "color          {}\n", info.colorNumber);
+    fmt::print(out, "cut-color      {}\n", info.cutColorNumber);
+    fmt::print(out, "category-type  {}\n", spellEnumeration(kLayerCategoryType, info.categoryType));
+    fmt::print(out, "modifiers      {}\n", modifiersCell(info.layerModifiers));
+    fmt::print(out, "cut-modifiers  {}\n", modifiersCell(info.cutLayerModifiers));
+}
+
+} // namespace exportmap

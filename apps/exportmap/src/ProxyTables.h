@@ -1,0 +1,100 @@
+// The five export mapping tables as the tool holds them: one table proxy per family, filled
+// from mapping values and read back in table order, all through the proxies.
+#pragma once
+
+#include "SimpleFamilies.h"
+
+#include <optional>
+#include <tuple>
+
+namespace exportmap {
+
+// One family's table proxy, owned by the tool: made empty, disposed at the end.
+template <class F>
+class FamilyTable {
+public:
+    using Mapping = typename F::Mapping;
+
+    FamilyTable()
+        : m_table(host::gcnew<typename F::Table>()) {}
+    ~FamilyTable() { m_table.Dispose(); }
+    FamilyTable(const FamilyTable&) = delete;
+    FamilyTable& operator=(const FamilyTable&) = delete;
+
+    // Adds every mapping. The table keeps copies, so the key and info proxies made for each
+    // are disposed as soon as it has them.
+    void load(const std::vector<Mapping>& mappings) const {
+        for (const Mapping& m : mappings) {
+            const typename F::Key key = F::makeKey(m);
+            const typename F::Info info = F::makeInfo(m);
+            m_table.Add(key, info);
+            key.Dispose();
+            info.Dispose();
+        }
+    }
+
+    // The mappings in table order, walked with the table's iterator. The key and info proxies
+    // the walk hands out are left to the collector; the iterator itself is disposed.
+    std::vector<Mapping> read() const {
+        std::vector<Mapping> mappings;
+        mappings.reserve(static_cast<std::size_t>(m_table.Count()));
+        const auto iterator = F::iterator(m_table);
+        while (iterator.MoveNext()) {
+            const auto pair = iterator.Current();
+            mappings.push_back(F::mapping(pair.Key(), pair.Value()));
+        }
+        iterator.Dispose();
+        return mappings;
+    }
+
+    std::int32_t count() const { return m_table.Count(); }
+
+    // The mapping of the key that `keyOnly` carries (its info values are ignored), or none.
+    std::optional<Mapping> lookup(const Mapping& keyOnly) const {
+        const typename F::Key key = F::makeKey(keyOnly);
+        const typename F::Info info = F::lookup(m_table, key);
+        std::optional<Mapping> found;
+        if (info != nullptr) {
+            found = F::mapping(key, info);
+            info.Dispose();
+        }
+        key.Dispose();
+        return found;
+    }
+
+private:
+    typename F::Table m_table;
+};
+
+template <class... Families>
+class FamilyTables {
+public:
+    void load(const MappingFile& file) const {
+        (std::get<FamilyTable<Families>>(m_tables).load(Families::of(file)), ...);
+    }
+
+    MappingFile read() const {
+        MappingFile file;
+        ((Families::of(file) = std::get<FamilyTable<Families>>(m_tables).read()), ...);
+        return file;
+    }
+
+    // Whether the family's mappings are loaded into a table.
+    static constexpr bool holds(Family family) noexcept {
+        return ((Families::kFamily == family) || ...);
+    }
+
+    template <class F>
+    const FamilyTable<F>& table() const {
+        return std::get<FamilyTable<F>>(m_tables);
+    }
+
+private:
+    std::tuple<FamilyTable<Families>...> m_tables;
+};
+
+// The layer family joins once its table proxy exists; until then its section is read and
+// checked but not loaded.
+using ProxyTables = FamilyTables<FontFamily, LinetypeFamily, LineweightFamily, PatternFamily>;
+
+} // namespace exportmap

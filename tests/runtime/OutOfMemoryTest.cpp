@@ -1,0 +1,180 @@
+// Memory running out inside the host runtime: every allocation of a few operations fails in
+// turn, and the caller sees the host's OutOfMemoryException (one instance, raised without
+// allocating), never a raw std::bad_alloc or std::terminate.
+#include "../support/AllocationCounter.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <host/Runtime.h>
+#include <string>
+#include <typeinfo>
+
+namespace {
+
+using namespace host::literals;
+
+// Allocations of this thread that still succeed; every one after them fails.
+thread_local std::int64_t t_allocationsLeft = 0;
+
+bool countdownExhausted() noexcept {
+    if (t_allocationsLeft > 0) {
+        --t_allocationsLeft;
+        return false;
+    }
+    return true;
+}
+
+bool alwaysExhausted() noexcept {
+    return true;
+}
+
+struct Operation {
+    const char* name;
+    std::function<void()> run; // an operation's own expected exceptions are caught inside
+};
+
+// A handle type that no other test asks the type object of.
+struct Unasked {};
+
+const Operation kOperations[] = {
+    {"gcnew a box",
+     [] {
+         host::GC::KeepAlive(host::ToObject(42));
+     }},
+    {"list grown past its capacity and walked",
+     [] {
+         const auto list = host::gcnew<host::List<host::String>>(1);
+         for (int i = 0; i < 3; ++i) {
+             list.Add(u"item"_hs);
+         }
+         for (const host::String& item : list) {
+             EXPECT_EQ(item, u"item"_hs);
+         }
+     }},
+    {"string from UTF-16",
+     [] {
+         EXPECT_EQ(host::String(u"some text").Length(), 9);
+     }},
+    {"string from UTF-8",
+     [] {
+         EXPECT_EQ(host::String::FromUtf8("h\xC3\xA9llo, a longer text").Length(), 20);
+     }},
+    {"concatenation",
+     [] {
+         EXPECT_EQ((u"ab"_hs + u"cd"_hs).Length(), 4);
+     }},
+    {"to UTF-8",
+     [] {
+         // Longer than any small-string buffer, so the UTF-8 text needs the heap too.
+         EXPECT_EQ(host::String(u"a text of some length").ToUtf8(), "a text of some length");
+     }},
+    {"string builder",
+     [] {
+         const host::String built = host::StringBuilder()
+                                        .Append(u"n=")
+                                        .AppendNumber(-42)
+                                        .AppendUtf8(", and that is all there is")
+                                        .ToString();
+         EXPECT_EQ(built, u"n=-42, and that is all there is"_hs);
+     }},
+    {"invalid cast and its message",
+     [] {
+         const host::Object box = host::ToObject(7);
+         try {
+             static_cast<void>(box.as<host::List<int>>());
+             ADD_FAILURE() << "no InvalidCastException";
+         } catch (const host::InvalidCastException& error) {
+             EXPECT_GT(error.Message().Length(), 0);
+         }
+     }},
+    {"index out of range and its message",
+     [] {
+         const auto list = host::gcnew<host::List<int>>(0);
+         try {
+             static_cast<void>(list[3]);
+             ADD_FAILURE() << "no ArgumentOutOfRangeException";
+         } catch (const host::ArgumentOutOfRangeException& error) {
+             EXPECT_GT(error.Message().Length(), 0);
+         }
+     }},
+    {"type object",
+     [] {
+         EXPECT_GT(host::TypeOf<host::Box<Unasked>>().Name().Length(), 0);
+     }},
+};
+
+TEST(OutOfMemory, EveryFailingAllocationIsReportedAsTheHostsException) {
+    const host::OutOfMemoryException* instance = nullptr;
+    for (const Operation& operation : kOperations) {
+        SCOPED_TRACE(operation.name);
+        int failures = 0;
+        for (std::int64_t succeeding = 0;; ++succeeding) {
+            SCOPED_TRACE("allocations that succeed: " + std::to_string(succeeding));
+            bool finished = false;
+            bool exhausted = false;
+            const char* unexpected = ""; // nothing here may allocate
+            {
+                t_allocationsLeft = succeeding;
+                const AllocationFailure failure(&countdownExhausted);
+                try {
+                    operation.run();
+                    finished = true;
+                } catch (const host::OutOfMemoryException& error) {
+                    if (instance == nullptr) {
+                        instance = &error;
+                    }
+                    EXPECT_EQ(&error, instance) << "one instance, raised again";
+                    exhausted = true;
+                } catch (const std::bad_alloc&) {
+                    unexpected = "std::bad_alloc";
+                } catch (const host::Exception&) {
+                    unexpected = "another host exception";
+                } catch (...) {
+                    unexpected = "another exception";
+                }
+                exhausted = exhausted || t_allocationsLeft == 0;
+            }
+            ASSERT_STREQ(unexpected, "");
+            if (finished && !exhausted) {
+                break; // the operation needed fewer allocations than were left
+            }
+            failures += finished ? 0 : 1;
+            ASSERT_LT(succeeding, 1000) << "the operation never finishes";
+        }
+        EXPECT_GT(failures, 0) << "the operation allocates nothing: drop it from the table";
+    }
+    ASSERT_NE(instance, nullptr);
+    EXPECT_GT(instance->Message().Length(), 0);
+}
+
+// Memory exhausted before the finaliser thread has started: the first drop cannot start it,
+// so the object is finalised on the releasing thread, and the next drop tries again.
+class Noisy : public host::implementation::Object {
+protected:
+    void Finalize() override {
+        std::fprintf(stderr, "finalised on the %s thread\n",
+                     host::GC::IsFinalizerThread() ? "finaliser" : "releasing");
+    }
+};
+
+[[noreturn]] void dropWithMemoryExhaustedThenAgain() {
+    host::Handle<Noisy> noisy = host::gcnew<host::Handle<Noisy>>();
+    {
+        const AllocationFailure failure(&alwaysExhausted);
+        noisy = nullptr; // the last reference goes while no allocation succeeds
+    }
+    static_cast<void>(host::gcnew<host::Handle<Noisy>>());
+    host::GC::WaitForPendingFinalizers();
+    std::exit(0);
+}
+
+TEST(OutOfMemoryDeathTest, FirstDropWithMemoryExhaustedIsFinalisedWhereReleased) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: no finaliser thread yet
+    EXPECT_EXIT(dropWithMemoryExhaustedThenAgain(), testing::ExitedWithCode(0),
+                "^finalised on the releasing thread\nfinalised on the finaliser thread\n$");
+}
+
+} // namespace
