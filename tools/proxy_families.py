@@ -415,15 +415,14 @@ DESCRIPTION = Description(
     ),
 )
 
-# What the generator emits today, by family: every class of the four simple families, and
-# the layer family's modifier, key and info. The layer table and iterator come later.
+# What the generator emits, by family: every class of all five families, 21 in all.
 SIMPLE_ROLES = ("key", "info", "table", "iterator")
 EMITTED_ROLES = {
     "Font": SIMPLE_ROLES,
     "Linetype": SIMPLE_ROLES,
     "Lineweight": SIMPLE_ROLES,
     "Pattern": SIMPLE_ROLES,
-    "Layer": ("key", "info", "modifier"),
+    "Layer": ("modifier", "key", "info", "table", "iterator"),
 }
 EMITTED_FAMILIES = tuple(EMITTED_ROLES)
 

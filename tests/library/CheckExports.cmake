@@ -14,12 +14,16 @@ set(exported
   "Tavenor::Oskera::Proxy::DB::implementation::ExportFontKeyProxy::ExportFontKeyProxy(host::String const&)"
   "typeinfo for Tavenor::Oskera::Proxy::DB::implementation::ExportPatternInfoProxy"
   "Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetFontTableIterator() const"
-  "Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Current() const")
+  "Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Current() const"
+  "Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers("
+  "Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetLayerTableIterator() const")
 set(hidden
   "ExportFontKey_constructor"
   "ExportFontKeyProxy_ExportFontKey_Creator"
   "ExportFontTable_constructor"
   "ExportFontTableProxy_ExportFontTable_Creator"
+  "LayerModifier_constructor"
+  "ExportLayerTable_constructor"
   "registerExportFontKeyProxy"
   "init_runtime_map_")
 

@@ -84,7 +84,7 @@ std::vector<RefusableArgument> refusableArguments() {
     rows.push_back({memberFunction(info, u"SetLayerModifiers"), none, info, u"layermodifiers"});
     rows.push_back(
         {memberFunction(info, u"SetCutLayerModifiers"), none, info, u"cutLayermodifiers"});
-    // The simple tables: ContainsKey of the font and pattern tables spells the family in lower
+    // The tables: ContainsKey of the font, pattern and layer tables spells the family in lower
     // case.
     struct Table {
         std::u16string_view proxy;
@@ -106,6 +106,8 @@ std::vector<RefusableArgument> refusableArguments() {
          u"exportLineweightInfo"},
         {u"ExportPatternTableProxy", u"GetExportPatternInfo", u"ExportPatternKeyProxy",
          u"ExportPatternInfoProxy", u"exportpatternKey", u"exportPatternKey", u"exportPatternInfo"},
+        {u"ExportLayerTableProxy", u"GetExportLayerInfo", u"ExportLayerKeyProxy",
+         u"ExportLayerInfoProxy", u"exportlayerKey", u"exportLayerKey", u"exportLayerInfo"},
     };
     for (const Table& t : tables) {
         const auto row = [&](std::u16string_view member, std::u16string_view argument,

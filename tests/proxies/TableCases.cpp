@@ -1,4 +1,4 @@
-// The case tables of the four simple families' tables and iterators: each class, and a runner
+// The case tables of the five families' tables and iterators: each class, and a runner
 // for each operation of the identity table. Table operations work on a table that maps key(0)
 // to "Mapped"; iterator operations on an iterator standing on that one mapping.
 #include "ProxyCases.h"
@@ -38,20 +38,67 @@ typename F::NativeTable& walkedDocumentTable() {
     return *document.get();
 }
 
+// The native table that the iterator cases walk: the document table where the family has
+// them; otherwise (the layer table) one this process keeps, filled through its own members.
+template <class F>
+typename F::NativeTable& walkedTable() {
+    if constexpr (kDocumentTables<F>) {
+        return walkedDocumentTable<F>();
+    } else {
+        static typename F::NativeTable table;
+        static const bool filled = [] {
+            const typename F::Key key = F::key(0);
+            const typename F::Info info = F::info(u"Mapped");
+            table.add(*key.getNativeObjectAsExportLayerKey(),
+                      *info.getNativeObjectAsExportLayerInfo());
+            key.Dispose();
+            info.Dispose();
+            return true;
+        }();
+        static_cast<void>(filled);
+        return table;
+    }
+}
+
+// A live iterator standing on the one mapping of the walked table.
+template <class F>
+typename F::Iterator walkingIterator() {
+    if constexpr (kDocumentTables<F>) {
+        const typename F::Iterator walking =
+            F::publicIterator(host::gcnew<typename F::Table>(&walkedDocumentTable<F>()));
+        walking.MoveNext();
+        return walking;
+    } else {
+        const typename F::Iterator walking = host::gcnew<typename F::Iterator>(
+            new typename F::NativeIterator(F::walk(walkedTable<F>())), true);
+        walking.MoveNext();
+        return walking;
+    }
+}
+
+template <class F>
+const ARuntimeClass* runtimeClassOf() {
+    if constexpr (kDocumentTables<F>) {
+        return F::NativeTable::s_GetARunTimeClass();
+    } else {
+        return nullptr; // no runtime class, no creator
+    }
+}
+
 template <class F>
 void addClasses(std::vector<ClassCase>& cases) {
     using Table = typename F::Table;
     using Iterator = typename F::Iterator;
     using NativeTable = typename F::NativeTable;
     using NativeIterator = typename F::NativeIterator;
-    walkedDocumentTable<F>(); // made now, outside any counted call
+    walkedTable<F>(); // made now, outside any counted call
     ClassCase table{
         F::kTable,
         interface_testing::NativeClassOf<NativeTable>::value,
-        NativeTable::s_GetARunTimeClass(),
+        runtimeClassOf<F>(),
         host::TypeOf<Table>(),
         [] { return host::Object(withOneMapping<F>(host::gcnew<Table>())); },
-        []() -> AObject* { return new NativeTable(); },
+        {},
         [] {
             const auto native = std::make_shared<NativeTable>();
             return NotOwning{host::Object(host::gcnew<Table>(native.get(), false)), native};
@@ -61,22 +108,22 @@ void addClasses(std::vector<ClassCase>& cases) {
         [](const host::Object& proxy) -> const void* { return F::nativeOf(proxy.as<Table>()); },
         [](const host::Object& proxy) { return static_cast<bool>(proxy.try_as<Table>()); },
     };
-    table.referencesWhenNotOwning = true;
+    if constexpr (kDocumentTables<F>) {
+        table.newNative = []() -> AObject* {
+            return new NativeTable();
+        };
+    }
+    table.referencesWhenNotOwning = kDocumentTables<F>;
     cases.push_back(std::move(table));
     cases.push_back(ClassCase{
         F::kIterator,
         interface_testing::NativeClassOf<NativeIterator>::value,
         nullptr,
         host::TypeOf<Iterator>(),
-        [] {
-            const Iterator walking =
-                F::publicIterator(host::gcnew<Table>(&walkedDocumentTable<F>()));
-            walking.MoveNext();
-            return host::Object(walking);
-        },
+        [] { return host::Object(walkingIterator<F>()); },
         {},
         [] {
-            const auto native = std::make_shared<NativeIterator>(F::walk(walkedDocumentTable<F>()));
+            const auto native = std::make_shared<NativeIterator>(F::walk(walkedTable<F>()));
             return NotOwning{host::Object(host::gcnew<Iterator>(native.get(), false)), native};
         },
         [](const host::Object& proxy) { proxy.as<Iterator>().Dispose(); },
@@ -162,14 +209,17 @@ void addOperations(std::vector<OperationCase>& cases) {
                          host::gcnew<Table>(object, true).Dispose();
                      }),
                      {}});
-    cases.push_back({memberFunction(table, table),
-                     identity::Construction::Reference,
-                     table,
-                     immediately([](const host::Object&, int nullArgument) {
-                         const auto document = std::make_unique<NativeTable>();
-                         host::gcnew<Table>(nullArgument == 0 ? nullptr : document.get()).Dispose();
-                     }),
-                     {}});
+    if constexpr (kDocumentTables<F>) {
+        cases.push_back(
+            {memberFunction(table, table),
+             identity::Construction::Reference,
+             table,
+             immediately([](const host::Object&, int nullArgument) {
+                 const auto document = std::make_unique<NativeTable>();
+                 host::gcnew<Table>(nullArgument == 0 ? nullptr : document.get()).Dispose();
+             }),
+             {}});
+    }
     add(u"Count::get",
         [](const Table& t, const Key&, const Info&) { static_cast<void>(t.Count()); });
     add(u"ContainsKey",
@@ -214,7 +264,7 @@ void addOperations(std::vector<OperationCase>& cases) {
                          auto* const object =
                              nullArgument == 0 ? nullptr
                                                : new
-                                 typename F::NativeIterator(F::walk(walkedDocumentTable<F>()));
+                                 typename F::NativeIterator(F::walk(walkedTable<F>()));
                          host::gcnew<Iterator>(object, true).Dispose();
                      }),
                      {}});
@@ -232,6 +282,7 @@ void addTableClassCases(std::vector<ClassCase>& cases) {
     addClasses<LinetypeTables>(cases);
     addClasses<LineweightTables>(cases);
     addClasses<PatternTables>(cases);
+    addClasses<LayerTables>(cases);
 }
 
 void addTableOperationCases(std::vector<OperationCase>& cases) {
@@ -239,6 +290,7 @@ void addTableOperationCases(std::vector<OperationCase>& cases) {
     addOperations<LinetypeTables>(cases);
     addOperations<LineweightTables>(cases);
     addOperations<PatternTables>(cases);
+    addOperations<LayerTables>(cases);
 }
 
 } // namespace proxies_test

@@ -1,6 +1,6 @@
-// Sweep cases of the tables and iterators of the four simple families. A failing call must
-// leave the whole table (or the walk's position) as it was; list results run over two
-// mappings, so a failure also comes after the first element's proxy exists.
+// Sweep cases of the tables and iterators of the five families. A failing call must leave
+// the whole table (or the walk's position) as it was; list results run over two mappings, so
+// a failure also comes after the first element's proxy exists.
 #include "SweepCase.h"
 #include "TableFamilies.h"
 
@@ -209,6 +209,7 @@ void addTableCases(SweepCases& cases) {
     addFamily<LinetypeTables>(cases);
     addFamily<LineweightTables>(cases);
     addFamily<PatternTables>(cases);
+    addFamily<LayerTables>(cases);
 }
 
 } // namespace reliability

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <host/Runtime.h>
 #include <thread>
@@ -144,6 +145,28 @@ TEST_F(CollectorLoadTest, WaitingEndsWhileOtherThreadsKeepDropping) {
     }
     EXPECT_GT(droppers.dropped(), droppedBefore) << "the droppers kept dropping meanwhile";
     droppers.stop();
+}
+
+// The bound a process starts with comes from HOST_GC_MAX_PENDING, read when the runtime
+// loads; a child process sees the environment the parent set.
+[[noreturn]] void exitWithBound(std::int64_t expected) {
+    std::exit(host::GC::MaxPendingFinalizers() == expected ? 0 : 1);
+}
+
+TEST(CollectorLoadDeathTest, BoundFromTheEnvironment) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child loads the runtime afresh
+    struct Case {
+        const char* value;
+        std::int64_t bound;
+    };
+    const Case cases[] = {{"1234", 1234}, {"1", 1},       {"0", 65536},
+                          {"-3", 65536},  {"12x", 65536}, {"", 65536}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        setenv("HOST_GC_MAX_PENDING", c.value, 1);
+        EXPECT_EXIT(exitWithBound(c.bound), testing::ExitedWithCode(0), "");
+    }
+    unsetenv("HOST_GC_MAX_PENDING");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// The four simple table families as traits, so that table and iterator suites run over all of
-// them: their proxy classes, names, values to fill them with and the members whose names
-// differ from family to family.
+// The five table families as traits (TableFamilies lists the four simple ones, which the
+// typed suites run over), so that table and iterator suites and case tables cover them all: their
+// proxy classes, names, values to fill them with and the members whose names differ from family to
+// family.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <interfaceapi/InterfaceAPI.h>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility/ReferenceableClass.h>
 
 namespace table_families {
 
@@ -221,6 +224,85 @@ struct PatternTables {
         return iterator.getNativeObjectAsExportPatternTableIterator();
     }
 };
+
+// The layer table: owned or empty only, no document tables, no creators. Its infos carry one
+// modifier in each list, so every copy of an info copies modifiers too.
+struct LayerTables {
+    using Table = DB::ExportLayerTableProxy;
+    using Iterator = DB::ExportLayerTableIteratorProxy;
+    using Key = DB::ExportLayerKeyProxy;
+    using Info = DB::ExportLayerInfoProxy;
+    using NativeKey = ExportLayerKey;
+    using NativeTable = ExportLayerTable;
+    using NativeIterator = ExportLayerTableIterator;
+    static constexpr std::u16string_view kTable = u"ExportLayerTableProxy";
+    static constexpr std::u16string_view kIterator = u"ExportLayerTableIteratorProxy";
+    static constexpr std::u16string_view kNativeTable = u"ExportLayerTable";
+    static constexpr std::u16string_view kLookup = u"GetExportLayerInfo";
+    static constexpr std::u16string_view kInternalGetter = u"GetExportLayerTableIteratorInternal";
+    static constexpr std::u16string_view kContainsKeyArgument = u"exportlayerKey";
+    static constexpr std::u16string_view kKeyArgument = u"exportLayerKey";
+    static constexpr std::u16string_view kInfoArgument = u"exportLayerInfo";
+    static constexpr bool kCurrentHoldsGuard = true;
+
+    // Categories in rank order, one subcategory and special type.
+    static Key key(int rank) {
+        return host::gcnew<Key>(
+            host::String(std::u16string(u"Category ") + static_cast<char16_t>(u'A' + rank)),
+            host::String(u"Common"), DB::SpecialTypeProxy::Default);
+    }
+    static std::string keyText(const Key& key) {
+        return key.CategoryName().ToUtf8() + "/" + key.SubCategoryName().ToUtf8() + "/" +
+               std::to_string(static_cast<int>(key.SpecialType()));
+    }
+    static void changeKey(const Key& key) { key.CategoryName(host::String(u"Changed")); }
+    static Info info(std::u16string_view text) {
+        const Info info = host::gcnew<Info>();
+        info.LayerName(host::String(text));
+        for (const auto& add : {&Info::AddLayerModifier, &Info::AddCutLayerModifier}) {
+            const auto modifier = host::gcnew<DB::LayerModifierProxy>(DB::ModifierTypeProxy::Level,
+                                                                      host::String(u"-"));
+            (info.*add)(modifier);
+            modifier.Dispose();
+        }
+        return info;
+    }
+    static std::string infoText(const Info& info) {
+        std::string text = info.LayerName().ToUtf8();
+        for (const auto& get : {&Info::GetLayerModifiers, &Info::GetCutLayerModifiers}) {
+            const host::IList<DB::LayerModifierProxy> modifiers = (info.*get)();
+            text += "/" + std::to_string(modifiers.Count());
+            for (std::int32_t i = 0; i < modifiers.Count(); ++i) {
+                text += modifiers[i].Separator().ToUtf8();
+                modifiers[i].Dispose();
+            }
+        }
+        return text;
+    }
+    static void changeInfo(const Info& info) { info.LayerName(host::String(u"Changed")); }
+    static Info lookup(const Table& table, const Key& key) { return table.GetExportLayerInfo(key); }
+    static Iterator publicIterator(const Table& table) { return table.GetLayerTableIterator(); }
+    static Iterator internalIterator(const Table& table) {
+        return table.GetExportLayerTableIteratorInternal();
+    }
+    static NativeIterator walk(const NativeTable& table) {
+        return table.getExportLayerTableIterator();
+    }
+    static void setReference(const Iterator& iterator, const Table& table) {
+        iterator.SetReferenceToLayerTable(table);
+    }
+    static NativeTable* nativeOf(const Table& table) {
+        return table.getNativeObjectAsExportLayerTable();
+    }
+    static NativeIterator* nativeOf(const Iterator& iterator) {
+        return iterator.getNativeObjectAsExportLayerTableIterator();
+    }
+};
+
+// Whether a family's table can be a document's, reached through a weak reference.
+template <class F>
+inline constexpr bool kDocumentTables =
+    std::is_base_of_v<ReferenceableClass, typename F::NativeTable>;
 
 using TableFamilies = ::testing::Types<FontTables, LinetypeTables, LineweightTables, PatternTables>;
 

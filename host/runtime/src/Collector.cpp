@@ -11,10 +11,14 @@
 // finaliser has brought it back to three quarters of the bound, as an allocator is
 // throttled when finalisation falls behind. A thread counts its object before the check and
 // takes the count back to wait, so the count exceeds the bound by at most the number of
-// dropping threads. The finaliser
-// thread never waits, nobody waits once the exit sequence has begun, and a throttled thread
-// gives up when the finaliser has not finished a single object for a second (a finaliser
-// blocked, perhaps on a lock the dropping thread holds: slow, but never a deadlock).
+// dropping threads. The finaliser thread never waits, nobody waits once the exit sequence
+// has begun, and a throttled thread gives up when the finaliser has not finished a single
+// object for a second (a finaliser blocked, perhaps on a lock the dropping thread holds:
+// slow, but never a deadlock).
+//
+// The start. The collector is made when the library loads. If the finaliser thread cannot
+// be started (no memory, no threads), the object is finalised on the releasing thread and
+// the start is tried again with the next one.
 //
 // Waiting. WaitForPendingFinalizers waits for the batches that hold what is pending at the
 // call: the batch being finalised and, if the list is not empty, the next one, which will
@@ -38,8 +42,8 @@
 // counters and the type objects are never destroyed.
 //
 // A finaliser that calls exit() runs shutdownAtExit on the finaliser thread: it then
-// finalises the rest of its batch and what was queued on that thread, and does not join
-// itself.
+// finalises the rest of its batch and what was queued before, on that thread, and does not
+// join itself.
 #include "Collector.h"
 
 #include "Counters.h"

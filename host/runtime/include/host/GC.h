@@ -45,7 +45,8 @@ public:
     // reference to another one waits until the finaliser has caught up (to three quarters
     // of the bound). The finaliser thread never waits, and nobody waits once the process
     // has begun to exit. Default 65536, or HOST_GC_MAX_PENDING from the environment when
-    // the library loads; values below 1 count as 1.
+    // the library loads (a positive decimal number; anything else is ignored). Set values
+    // below 1 count as 1.
     static std::int64_t MaxPendingFinalizers() noexcept;
     static void SetMaxPendingFinalizers(std::int64_t bound) noexcept;
 

@@ -286,105 +286,133 @@ inline constexpr std::string_view kNativeCalls134[] = {"ExportPatternTableIterat
 inline constexpr std::string_view kNativeCalls135[] = {"ExportPatternTableIterator::getKey()"};
 inline constexpr std::string_view kNativeCalls136[] = {"ExportPatternTableIterator::getValue()"};
 inline constexpr ParameterRecord kParameters142[] = {
-    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 39},
-    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 42},
+    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 40},
+    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 43},
 };
 inline constexpr std::string_view kNativeCalls142[] = {"LayerModifier::LayerModifier(ModifierType::Enum, const AString&)"};
 inline constexpr std::string_view kNativeCalls143[] = {"LayerModifier::LayerModifier()"};
 inline constexpr ParameterRecord kParameters144[] = {
-    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 85},
-    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 88},
-    {u"num", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 90},
+    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 86},
+    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 89},
+    {u"num", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 91},
 };
 inline constexpr std::string_view kNativeCalls144[] = {"ExportLayerKey::ExportLayerKey(const AString&, const AString&, SpecialType::Enum)"};
 inline constexpr std::string_view kNativeCalls145[] = {"ExportLayerKey::ExportLayerKey()"};
 inline constexpr std::string_view kNativeCalls146[] = {"ExportLayerInfo::ExportLayerInfo()"};
-inline constexpr std::string_view kNativeCalls150[] = {"LayerModifier::getModifierType()"};
-inline constexpr ParameterRecord kParameters151[] = {
-    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 246},
+inline constexpr std::string_view kNativeCalls147[] = {"ExportLayerTable::ExportLayerTable()"};
+inline constexpr std::string_view kNativeCalls153[] = {"LayerModifier::getModifierType()"};
+inline constexpr ParameterRecord kParameters154[] = {
+    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 319},
 };
-inline constexpr std::string_view kNativeCalls151[] = {"LayerModifier::setModifierType(ModifierType::Enum)"};
-inline constexpr std::string_view kNativeCalls152[] = {"LayerModifier::getSeparator()"};
-inline constexpr ParameterRecord kParameters153[] = {
-    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 306},
+inline constexpr std::string_view kNativeCalls154[] = {"LayerModifier::setModifierType(ModifierType::Enum)"};
+inline constexpr std::string_view kNativeCalls155[] = {"LayerModifier::getSeparator()"};
+inline constexpr ParameterRecord kParameters156[] = {
+    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 379},
 };
-inline constexpr std::string_view kNativeCalls153[] = {"LayerModifier::setSeparator(AString)"};
-inline constexpr std::string_view kNativeCalls154[] = {"ExportLayerKey::getCategoryName()"};
-inline constexpr ParameterRecord kParameters155[] = {
-    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 388},
+inline constexpr std::string_view kNativeCalls156[] = {"LayerModifier::setSeparator(AString)"};
+inline constexpr std::string_view kNativeCalls157[] = {"ExportLayerKey::getCategoryName()"};
+inline constexpr ParameterRecord kParameters158[] = {
+    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 461},
 };
-inline constexpr std::string_view kNativeCalls155[] = {"ExportLayerKey::setCategoryName(AString)"};
-inline constexpr std::string_view kNativeCalls156[] = {"ExportLayerKey::getSubCategoryName()"};
-inline constexpr ParameterRecord kParameters157[] = {
-    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 448},
+inline constexpr std::string_view kNativeCalls158[] = {"ExportLayerKey::setCategoryName(AString)"};
+inline constexpr std::string_view kNativeCalls159[] = {"ExportLayerKey::getSubCategoryName()"};
+inline constexpr ParameterRecord kParameters160[] = {
+    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 521},
 };
-inline constexpr std::string_view kNativeCalls157[] = {"ExportLayerKey::setSubCategoryName(AString)"};
-inline constexpr std::string_view kNativeCalls158[] = {"ExportLayerKey::getSpecialType()"};
-inline constexpr ParameterRecord kParameters159[] = {
-    {u"specialType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 507},
+inline constexpr std::string_view kNativeCalls160[] = {"ExportLayerKey::setSubCategoryName(AString)"};
+inline constexpr std::string_view kNativeCalls161[] = {"ExportLayerKey::getSpecialType()"};
+inline constexpr ParameterRecord kParameters162[] = {
+    {u"specialType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 580},
 };
-inline constexpr std::string_view kNativeCalls159[] = {"ExportLayerKey::setSpecialType(SpecialType::Enum)"};
-inline constexpr std::string_view kNativeCalls160[] = {"ExportLayerInfo::getCategoryType()"};
-inline constexpr ParameterRecord kParameters161[] = {
-    {u"categoryType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 588},
+inline constexpr std::string_view kNativeCalls162[] = {"ExportLayerKey::setSpecialType(SpecialType::Enum)"};
+inline constexpr std::string_view kNativeCalls163[] = {"ExportLayerInfo::getCategoryType()"};
+inline constexpr ParameterRecord kParameters164[] = {
+    {u"categoryType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 661},
 };
-inline constexpr std::string_view kNativeCalls161[] = {"ExportLayerInfo::setCategoryType(LayerCategoryType::Enum)"};
-inline constexpr std::string_view kNativeCalls162[] = {"ExportLayerInfo::getColorName()"};
-inline constexpr ParameterRecord kParameters163[] = {
-    {u"colorName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 648},
+inline constexpr std::string_view kNativeCalls164[] = {"ExportLayerInfo::setCategoryType(LayerCategoryType::Enum)"};
+inline constexpr std::string_view kNativeCalls165[] = {"ExportLayerInfo::getColorName()"};
+inline constexpr ParameterRecord kParameters166[] = {
+    {u"colorName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 721},
 };
-inline constexpr std::string_view kNativeCalls163[] = {"ExportLayerInfo::setColorName(AString)"};
-inline constexpr std::string_view kNativeCalls164[] = {"ExportLayerInfo::getLayerName()"};
-inline constexpr ParameterRecord kParameters165[] = {
-    {u"layerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 708},
+inline constexpr std::string_view kNativeCalls166[] = {"ExportLayerInfo::setColorName(AString)"};
+inline constexpr std::string_view kNativeCalls167[] = {"ExportLayerInfo::getLayerName()"};
+inline constexpr ParameterRecord kParameters168[] = {
+    {u"layerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 781},
 };
-inline constexpr std::string_view kNativeCalls165[] = {"ExportLayerInfo::setLayerName(AString)"};
-inline constexpr std::string_view kNativeCalls166[] = {"ExportLayerInfo::getCutLayerName()"};
-inline constexpr ParameterRecord kParameters167[] = {
-    {u"cutLayerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 768},
+inline constexpr std::string_view kNativeCalls168[] = {"ExportLayerInfo::setLayerName(AString)"};
+inline constexpr std::string_view kNativeCalls169[] = {"ExportLayerInfo::getCutLayerName()"};
+inline constexpr ParameterRecord kParameters170[] = {
+    {u"cutLayerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 841},
 };
-inline constexpr std::string_view kNativeCalls167[] = {"ExportLayerInfo::setCutLayerName(AString)"};
-inline constexpr std::string_view kNativeCalls168[] = {"ExportLayerInfo::getColorNumber()"};
-inline constexpr ParameterRecord kParameters169[] = {
-    {u"colorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 827},
-};
-inline constexpr std::string_view kNativeCalls169[] = {"ExportLayerInfo::setColorNumber(std::int32_t)"};
-inline constexpr std::string_view kNativeCalls170[] = {"ExportLayerInfo::getCutColorNumber()"};
-inline constexpr ParameterRecord kParameters171[] = {
-    {u"cutColorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 886},
-};
-inline constexpr std::string_view kNativeCalls171[] = {"ExportLayerInfo::setCutColorNumber(std::int32_t)"};
+inline constexpr std::string_view kNativeCalls170[] = {"ExportLayerInfo::setCutLayerName(AString)"};
+inline constexpr std::string_view kNativeCalls171[] = {"ExportLayerInfo::getColorNumber()"};
 inline constexpr ParameterRecord kParameters172[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 917},
+    {u"colorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 900},
 };
-inline constexpr std::string_view kNativeCalls172[] = {"ExportLayerInfo::addLayerModifier(const LayerModifier&)"};
-inline constexpr ParameterRecord kParameters173[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 949},
-};
-inline constexpr std::string_view kNativeCalls173[] = {"ExportLayerInfo::addCutLayerModifier(const LayerModifier&)"};
+inline constexpr std::string_view kNativeCalls172[] = {"ExportLayerInfo::setColorNumber(std::int32_t)"};
+inline constexpr std::string_view kNativeCalls173[] = {"ExportLayerInfo::getCutColorNumber()"};
 inline constexpr ParameterRecord kParameters174[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 981},
+    {u"cutColorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 959},
 };
-inline constexpr std::string_view kNativeCalls174[] = {"ExportLayerInfo::removeLayerModifier(const LayerModifier&)"};
+inline constexpr std::string_view kNativeCalls174[] = {"ExportLayerInfo::setCutColorNumber(std::int32_t)"};
 inline constexpr ParameterRecord kParameters175[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1013},
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 990},
 };
-inline constexpr std::string_view kNativeCalls175[] = {"ExportLayerInfo::removeCutLayerModifier(const LayerModifier&)"};
-inline constexpr std::string_view kNativeCalls176[] = {"ExportLayerInfo::clearLayerModifiers()"};
-inline constexpr std::string_view kNativeCalls177[] = {"ExportLayerInfo::clearCutLayerModifiers()"};
-inline constexpr std::string_view kNativeCalls178[] = {"ExportLayerInfo::getLayerModifiers()", "LayerModifier::copy() const"};
-inline constexpr std::string_view kNativeCalls179[] = {"ExportLayerInfo::getCutLayerModifiers()", "LayerModifier::copy() const"};
-inline constexpr ParameterRecord kParameters180[] = {
-    {u"layermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1159},
+inline constexpr std::string_view kNativeCalls175[] = {"ExportLayerInfo::addLayerModifier(const LayerModifier&)"};
+inline constexpr ParameterRecord kParameters176[] = {
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1022},
 };
-inline constexpr std::string_view kNativeCalls180[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setLayerModifiers(const Arr<LayerModifier>&)"};
-inline constexpr ParameterRecord kParameters181[] = {
-    {u"cutLayermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1190},
+inline constexpr std::string_view kNativeCalls176[] = {"ExportLayerInfo::addCutLayerModifier(const LayerModifier&)"};
+inline constexpr ParameterRecord kParameters177[] = {
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1054},
 };
-inline constexpr std::string_view kNativeCalls181[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setCutLayerModifiers(const Arr<LayerModifier>&)"};
+inline constexpr std::string_view kNativeCalls177[] = {"ExportLayerInfo::removeLayerModifier(const LayerModifier&)"};
+inline constexpr ParameterRecord kParameters178[] = {
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1086},
+};
+inline constexpr std::string_view kNativeCalls178[] = {"ExportLayerInfo::removeCutLayerModifier(const LayerModifier&)"};
+inline constexpr std::string_view kNativeCalls179[] = {"ExportLayerInfo::clearLayerModifiers()"};
+inline constexpr std::string_view kNativeCalls180[] = {"ExportLayerInfo::clearCutLayerModifiers()"};
+inline constexpr std::string_view kNativeCalls181[] = {"ExportLayerInfo::getLayerModifiers()", "LayerModifier::copy() const"};
+inline constexpr std::string_view kNativeCalls182[] = {"ExportLayerInfo::getCutLayerModifiers()", "LayerModifier::copy() const"};
+inline constexpr ParameterRecord kParameters183[] = {
+    {u"layermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1232},
+};
+inline constexpr std::string_view kNativeCalls183[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setLayerModifiers(const Arr<LayerModifier>&)"};
+inline constexpr ParameterRecord kParameters184[] = {
+    {u"cutLayermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1263},
+};
+inline constexpr std::string_view kNativeCalls184[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setCutLayerModifiers(const Arr<LayerModifier>&)"};
+inline constexpr std::string_view kNativeCalls185[] = {"ExportLayerTable::getCount()"};
+inline constexpr ParameterRecord kParameters186[] = {
+    {u"exportlayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1345},
+};
+inline constexpr std::string_view kNativeCalls186[] = {"ExportLayerTable::containsKey(const ExportLayerKey&)"};
+inline constexpr ParameterRecord kParameters187[] = {
+    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1378},
+};
+inline constexpr std::string_view kNativeCalls187[] = {"ExportLayerTable::getExportLayerInfo(const ExportLayerKey&)"};
+inline constexpr std::string_view kNativeCalls188[] = {"ExportLayerTable::getKeys()", "ExportLayerKey::copy() const"};
+inline constexpr std::string_view kNativeCalls189[] = {"ExportLayerTable::getValues()", "ExportLayerInfo::copy() const"};
+inline constexpr ParameterRecord kParameters190[] = {
+    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1469},
+    {u"exportLayerInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1473},
+};
+inline constexpr std::string_view kNativeCalls190[] = {"ExportLayerTable::add(const ExportLayerKey&, const ExportLayerInfo&)"};
+inline constexpr ParameterRecord kParameters191[] = {
+    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1505},
+};
+inline constexpr std::string_view kNativeCalls191[] = {"ExportLayerTable::remove(const ExportLayerKey&)"};
+inline constexpr std::string_view kNativeCalls192[] = {"ExportLayerTable::clear()"};
+inline constexpr std::string_view kNativeCalls193[] = {"ExportLayerTable::getExportLayerTableIterator()", "ExportLayerTableIterator::copy() const"};
+inline constexpr std::string_view kNativeCalls194[] = {"ExportLayerTableIterator::moveNext()"};
+inline constexpr std::string_view kNativeCalls195[] = {"ExportLayerTableIterator::isDone()"};
+inline constexpr std::string_view kNativeCalls196[] = {"ExportLayerTableIterator::reset()"};
+inline constexpr std::string_view kNativeCalls197[] = {"ExportLayerTableIterator::getKey()"};
+inline constexpr std::string_view kNativeCalls198[] = {"ExportLayerTableIterator::getValue()"};
 } // namespace detail
 
-inline constexpr std::array<Operation, 185> kOperations = {{
+inline constexpr std::array<Operation, 202> kOperations = {{
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters0, 0, 51, detail::kNativeCalls0},
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, {}, 0, 71, detail::kNativeCalls1},
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters2, 0, 98, detail::kNativeCalls2},
@@ -527,46 +555,63 @@ inline constexpr std::array<Operation, 185> kOperations = {{
     {u"Pattern", u"ExportPatternInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternInfoProxyTypeConverter", u"APIExportPatternInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfoProxy_ExportPatternInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternInfoProxyTypeConverter", u"ExportPatternInfoProxy_ExportPatternInfo_Creator", 0, {}, 23, 0, {}},
     {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTableProxy_ExportPatternTable_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxyTypeConverter", u"ExportPatternTableProxy_ExportPatternTable_Creator", 0, {}, 0, 0, {}},
-    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, detail::kParameters142, 0, 53, detail::kNativeCalls142},
-    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, {}, 0, 73, detail::kNativeCalls143},
-    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, detail::kParameters144, 0, 101, detail::kNativeCalls144},
-    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, {}, 0, 121, detail::kNativeCalls145},
-    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerInfo_constructor", 0, {}, 0, 141, detail::kNativeCalls146},
-    {u"Layer", u"LayerModifierProxy", u"LayerModifierProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::LayerModifierProxy", 0, {}, 153, 0, {}},
-    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::ExportLayerKeyProxy", 0, {}, 173, 0, {}},
-    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ExportLayerInfoProxy", 0, {}, 193, 0, {}},
-    {u"Layer", u"LayerModifierProxy", u"ModifierType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get", 213, {}, 0, 230, detail::kNativeCalls150},
-    {u"Layer", u"LayerModifierProxy", u"ModifierType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set", 242, detail::kParameters151, 0, 260, detail::kNativeCalls151},
-    {u"Layer", u"LayerModifierProxy", u"Separator::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get", 272, {}, 0, 289, detail::kNativeCalls152},
-    {u"Layer", u"LayerModifierProxy", u"Separator::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set", 301, detail::kParameters153, 0, 320, detail::kNativeCalls153},
-    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get", 354, {}, 0, 371, detail::kNativeCalls154},
-    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set", 383, detail::kParameters155, 0, 402, detail::kNativeCalls155},
-    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get", 414, {}, 0, 431, detail::kNativeCalls156},
-    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set", 443, detail::kParameters157, 0, 462, detail::kNativeCalls157},
-    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get", 474, {}, 0, 491, detail::kNativeCalls158},
-    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set", 503, detail::kParameters159, 0, 521, detail::kNativeCalls159},
-    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get", 555, {}, 0, 572, detail::kNativeCalls160},
-    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set", 584, detail::kParameters161, 0, 602, detail::kNativeCalls161},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get", 614, {}, 0, 631, detail::kNativeCalls162},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set", 643, detail::kParameters163, 0, 662, detail::kNativeCalls163},
-    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get", 674, {}, 0, 691, detail::kNativeCalls164},
-    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set", 703, detail::kParameters165, 0, 722, detail::kNativeCalls165},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get", 734, {}, 0, 751, detail::kNativeCalls166},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set", 763, detail::kParameters167, 0, 782, detail::kNativeCalls167},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get", 794, {}, 0, 811, detail::kNativeCalls168},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set", 823, detail::kParameters169, 0, 841, detail::kNativeCalls169},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get", 853, {}, 0, 870, detail::kNativeCalls170},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set", 882, detail::kParameters171, 0, 900, detail::kNativeCalls171},
-    {u"Layer", u"ExportLayerInfoProxy", u"AddLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier", 912, detail::kParameters172, 0, 932, detail::kNativeCalls172},
-    {u"Layer", u"ExportLayerInfoProxy", u"AddCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier", 944, detail::kParameters173, 0, 964, detail::kNativeCalls173},
-    {u"Layer", u"ExportLayerInfoProxy", u"RemoveLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier", 976, detail::kParameters174, 0, 996, detail::kNativeCalls174},
-    {u"Layer", u"ExportLayerInfoProxy", u"RemoveCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier", 1008, detail::kParameters175, 0, 1028, detail::kNativeCalls175},
-    {u"Layer", u"ExportLayerInfoProxy", u"ClearLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers", 1040, {}, 0, 1056, detail::kNativeCalls176},
-    {u"Layer", u"ExportLayerInfoProxy", u"ClearCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers", 1068, {}, 0, 1084, detail::kNativeCalls177},
-    {u"Layer", u"ExportLayerInfoProxy", u"GetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers", 1096, {}, 0, 1113, detail::kNativeCalls178},
-    {u"Layer", u"ExportLayerInfoProxy", u"GetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers", 1125, {}, 0, 1142, detail::kNativeCalls179},
-    {u"Layer", u"ExportLayerInfoProxy", u"SetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers", 1154, detail::kParameters180, 0, 1173, detail::kNativeCalls180},
-    {u"Layer", u"ExportLayerInfoProxy", u"SetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers", 1185, detail::kParameters181, 0, 1204, detail::kNativeCalls181},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, detail::kParameters142, 0, 54, detail::kNativeCalls142},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, {}, 0, 74, detail::kNativeCalls143},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, detail::kParameters144, 0, 102, detail::kNativeCalls144},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, {}, 0, 122, detail::kNativeCalls145},
+    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerInfo_constructor", 0, {}, 0, 142, detail::kNativeCalls146},
+    {u"Layer", u"ExportLayerTableProxy", u"ExportLayerTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerTable_constructor", 0, {}, 0, 162, detail::kNativeCalls147},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifierProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::LayerModifierProxy", 0, {}, 174, 0, {}},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::ExportLayerKeyProxy", 0, {}, 194, 0, {}},
+    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ExportLayerInfoProxy", 0, {}, 214, 0, {}},
+    {u"Layer", u"ExportLayerTableProxy", u"ExportLayerTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ExportLayerTableProxy", 0, {}, 228, 0, {}},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"ExportLayerTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::ExportLayerTableIteratorProxy", 0, {}, 252, 0, {}},
+    {u"Layer", u"LayerModifierProxy", u"ModifierType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get", 286, {}, 0, 303, detail::kNativeCalls153},
+    {u"Layer", u"LayerModifierProxy", u"ModifierType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set", 315, detail::kParameters154, 0, 333, detail::kNativeCalls154},
+    {u"Layer", u"LayerModifierProxy", u"Separator::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get", 345, {}, 0, 362, detail::kNativeCalls155},
+    {u"Layer", u"LayerModifierProxy", u"Separator::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set", 374, detail::kParameters156, 0, 393, detail::kNativeCalls156},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get", 427, {}, 0, 444, detail::kNativeCalls157},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set", 456, detail::kParameters158, 0, 475, detail::kNativeCalls158},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get", 487, {}, 0, 504, detail::kNativeCalls159},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set", 516, detail::kParameters160, 0, 535, detail::kNativeCalls160},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get", 547, {}, 0, 564, detail::kNativeCalls161},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set", 576, detail::kParameters162, 0, 594, detail::kNativeCalls162},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get", 628, {}, 0, 645, detail::kNativeCalls163},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set", 657, detail::kParameters164, 0, 675, detail::kNativeCalls164},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get", 687, {}, 0, 704, detail::kNativeCalls165},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set", 716, detail::kParameters166, 0, 735, detail::kNativeCalls166},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get", 747, {}, 0, 764, detail::kNativeCalls167},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set", 776, detail::kParameters168, 0, 795, detail::kNativeCalls168},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get", 807, {}, 0, 824, detail::kNativeCalls169},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set", 836, detail::kParameters170, 0, 855, detail::kNativeCalls170},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get", 867, {}, 0, 884, detail::kNativeCalls171},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set", 896, detail::kParameters172, 0, 914, detail::kNativeCalls172},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get", 926, {}, 0, 943, detail::kNativeCalls173},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set", 955, detail::kParameters174, 0, 973, detail::kNativeCalls174},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier", 985, detail::kParameters175, 0, 1005, detail::kNativeCalls175},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier", 1017, detail::kParameters176, 0, 1037, detail::kNativeCalls176},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier", 1049, detail::kParameters177, 0, 1069, detail::kNativeCalls177},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier", 1081, detail::kParameters178, 0, 1101, detail::kNativeCalls178},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers", 1113, {}, 0, 1129, detail::kNativeCalls179},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers", 1141, {}, 0, 1157, detail::kNativeCalls180},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers", 1169, {}, 0, 1186, detail::kNativeCalls181},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers", 1198, {}, 0, 1215, detail::kNativeCalls182},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers", 1227, detail::kParameters183, 0, 1246, detail::kNativeCalls183},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers", 1258, detail::kParameters184, 0, 1277, detail::kNativeCalls184},
+    {u"Layer", u"ExportLayerTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Count::get", 1311, {}, 0, 1328, detail::kNativeCalls185},
+    {u"Layer", u"ExportLayerTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey", 1340, detail::kParameters186, 0, 1361, detail::kNativeCalls186},
+    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo", 1373, detail::kParameters187, 0, 1394, detail::kNativeCalls187},
+    {u"Layer", u"ExportLayerTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetKeys", 1406, {}, 0, 1423, detail::kNativeCalls188},
+    {u"Layer", u"ExportLayerTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetValues", 1435, {}, 0, 1452, detail::kNativeCalls189},
+    {u"Layer", u"ExportLayerTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add", 1464, detail::kParameters190, 0, 1488, detail::kNativeCalls190},
+    {u"Layer", u"ExportLayerTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove", 1500, detail::kParameters191, 0, 1520, detail::kNativeCalls191},
+    {u"Layer", u"ExportLayerTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Clear", 1532, {}, 0, 1548, detail::kNativeCalls192},
+    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerTableIteratorInternal", 1560, {}, 0, 1577, detail::kNativeCalls193},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::MoveNext", 1629, {}, 0, 1646, detail::kNativeCalls194},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::IsDone", 1658, {}, 0, 1675, detail::kNativeCalls195},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::Reset", 1687, {}, 0, 1703, detail::kNativeCalls196},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetKey", 1715, {}, 0, 1732, detail::kNativeCalls197},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetValue", 1744, {}, 0, 1761, detail::kNativeCalls198},
     {u"Layer", u"LayerModifierProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APILayerModifierProxyTypeConverter", u"APILayerModifierProxyTypeConverter::ManagedToNative", 0, {}, 38, 0, {}},
     {u"Layer", u"ExportLayerKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerKeyProxyTypeConverter", u"APIExportLayerKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Layer", u"ExportLayerInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerInfoProxyTypeConverter", u"APIExportLayerInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
