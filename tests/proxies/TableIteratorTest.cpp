@@ -1,4 +1,4 @@
-// The iterator proxies of the four simple families: the walk, the pairs it yields, its hold on
+// The iterator proxies of the five families: the walk, the pairs it yields, its hold on
 // the table proxy, and what an iterator does once its table is gone or changed.
 #include "Expectations.h"
 #include "TableFamilies.h"
@@ -71,7 +71,7 @@ protected:
 private:
     std::vector<host::Object> m_made;
 };
-TYPED_TEST_SUITE(TableIterator, TableFamilies, TableFamilyName);
+TYPED_TEST_SUITE(TableIterator, AllTableFamilies, TableFamilyName);
 
 TYPED_TEST(TableIterator, WalksEveryMappingOnceInKeyOrderAndResets) {
     const auto iterator = this->keep(TypeParam::publicIterator(this->m_table));
@@ -129,9 +129,9 @@ TYPED_TEST(TableIterator, IteratorsWalkIndependentlyAndEachReadIsANewCopy) {
     EXPECT_EQ(this->text(first.Current()), this->expected(1)) << "the table is unchanged";
 }
 
-// The font and linetype iterators hold one state guard across the two reads of Current; the
-// lineweight and pattern iterators open only those of GetKey and GetValue.
-TYPED_TEST(TableIterator, CurrentHoldsOneGuardAcrossBothReadsForFontAndLinetypeOnly) {
+// The font, linetype and layer iterators hold one state guard across the two reads of
+// Current; the lineweight and pattern iterators open only those of GetKey and GetValue.
+TYPED_TEST(TableIterator, CurrentHoldsOneGuardAcrossBothReadsWhereTheFamilySaysSo) {
     const auto iterator = this->keep(TypeParam::publicIterator(this->m_table));
     ASSERT_TRUE(iterator.MoveNext());
     const GuardBalance guard;

@@ -267,18 +267,9 @@ struct LayerTables {
         }
         return info;
     }
-    static std::string infoText(const Info& info) {
-        std::string text = info.LayerName().ToUtf8();
-        for (const auto& get : {&Info::GetLayerModifiers, &Info::GetCutLayerModifiers}) {
-            const host::IList<DB::LayerModifierProxy> modifiers = (info.*get)();
-            text += "/" + std::to_string(modifiers.Count());
-            for (std::int32_t i = 0; i < modifiers.Count(); ++i) {
-                text += modifiers[i].Separator().ToUtf8();
-                modifiers[i].Dispose();
-            }
-        }
-        return text;
-    }
+    // The layer name alone: what info() was given. The lists that come with every copy are
+    // checked by the layer suites.
+    static std::string infoText(const Info& info) { return info.LayerName().ToUtf8(); }
     static void changeInfo(const Info& info) { info.LayerName(host::String(u"Changed")); }
     static Info lookup(const Table& table, const Key& key) { return table.GetExportLayerInfo(key); }
     static Iterator publicIterator(const Table& table) { return table.GetLayerTableIterator(); }
@@ -305,6 +296,9 @@ inline constexpr bool kDocumentTables =
     std::is_base_of_v<ReferenceableClass, typename F::NativeTable>;
 
 using TableFamilies = ::testing::Types<FontTables, LinetypeTables, LineweightTables, PatternTables>;
+// All five, for the suites that need neither document tables nor creators.
+using AllTableFamilies =
+    ::testing::Types<FontTables, LinetypeTables, LineweightTables, PatternTables, LayerTables>;
 
 // Names typed cases after the family.
 struct TableFamilyName {

@@ -324,8 +324,9 @@ host::String ExportFontKeyProxy::OriginalFontName() const
             ::ExportFontKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getOriginalFontName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -406,8 +407,9 @@ host::String ExportFontInfoProxy::DestinationFontName() const
             ::ExportFontInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getDestinationFontName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -487,8 +489,9 @@ std::int32_t ExportFontTableProxy::Count() const
             host::PinFrame pins(self);
             ::ExportFontTable* const target = self->getNativeObject();
             const std::int32_t result_native = target->getCount();
+            std::int32_t result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -519,8 +522,9 @@ bool ExportFontTableProxy::ContainsKey(const DB::ExportFontKeyProxy& exportfontK
             validateManagedInstance(exportfontKey_native);
             ::ExportFontTable* const target = self->getNativeObject();
             const bool result_native = target->containsKey(*exportfontKey_native);
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -551,8 +555,9 @@ ExportFontInfoProxy ExportFontTableProxy::GetExportFontInfo(const DB::ExportFont
             validateManagedInstance(exportFontKey_native);
             ::ExportFontTable* const target = self->getNativeObject();
             OwnerReturn<::ExportFontInfo> result_native = target->getExportFontInfo(*exportFontKey_native);
+            ExportFontInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportFontInfoProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportFontInfoProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -579,8 +584,9 @@ host::IList<ExportFontKeyProxy> ExportFontTableProxy::GetKeys() const
             host::PinFrame pins(self);
             ::ExportFontTable* const target = self->getNativeObject();
             ArrReturn<::ExportFontKey> result_native = target->getKeys();
+            host::IList<ExportFontKeyProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportFontKeyProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportFontKeyProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -607,8 +613,9 @@ host::IList<ExportFontInfoProxy> ExportFontTableProxy::GetValues() const
             host::PinFrame pins(self);
             ::ExportFontTable* const target = self->getNativeObject();
             ArrReturn<::ExportFontInfo> result_native = target->getValues();
+            host::IList<ExportFontInfoProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportFontInfoProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportFontInfoProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -728,8 +735,9 @@ ExportFontTableIteratorProxy ExportFontTableProxy::GetExportFontTableIteratorInt
             host::PinFrame pins(self);
             ::ExportFontTable* const target = self->getNativeObject();
             const ::ExportFontTableIterator result_native = target->getExportFontTableIterator();
+            ExportFontTableIteratorProxy result = APIExportFontTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
             host::GC::KeepAlive(pins);
-            return APIExportFontTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -797,8 +805,9 @@ bool ExportFontTableIteratorProxy::MoveNext() const
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->moveNext();
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -826,8 +835,9 @@ bool ExportFontTableIteratorProxy::IsDone() const
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->isDone();
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -883,8 +893,9 @@ ExportFontKeyProxy ExportFontTableIteratorProxy::GetKey() const
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportFontKey> result_native = target->getKey();
+            ExportFontKeyProxy result = InternalAPITypeConverter::NativeToManaged<ExportFontKeyProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportFontKeyProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -912,8 +923,9 @@ ExportFontInfoProxy ExportFontTableIteratorProxy::GetValue() const
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportFontInfo> result_native = target->getValue();
+            ExportFontInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportFontInfoProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportFontInfoProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));

@@ -290,8 +290,9 @@ ModifierTypeProxy LayerModifierProxy::ModifierType() const
             ::LayerModifier* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const ::ModifierType::Enum result_native = target->getModifierType();
+            ModifierTypeProxy result = static_cast<ModifierTypeProxy>(result_native);
             host::GC::KeepAlive(pins);
-            return static_cast<ModifierTypeProxy>(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -349,8 +350,9 @@ host::String LayerModifierProxy::Separator() const
             ::LayerModifier* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getSeparator();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -431,8 +433,9 @@ host::String ExportLayerKeyProxy::CategoryName() const
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getCategoryName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -491,8 +494,9 @@ host::String ExportLayerKeyProxy::SubCategoryName() const
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getSubCategoryName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -551,8 +555,9 @@ SpecialTypeProxy ExportLayerKeyProxy::SpecialType() const
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const ::SpecialType::Enum result_native = target->getSpecialType();
+            SpecialTypeProxy result = static_cast<SpecialTypeProxy>(result_native);
             host::GC::KeepAlive(pins);
-            return static_cast<SpecialTypeProxy>(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -632,8 +637,9 @@ LayerCategoryTypeProxy ExportLayerInfoProxy::CategoryType() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const ::LayerCategoryType::Enum result_native = target->getCategoryType();
+            LayerCategoryTypeProxy result = static_cast<LayerCategoryTypeProxy>(result_native);
             host::GC::KeepAlive(pins);
-            return static_cast<LayerCategoryTypeProxy>(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -691,8 +697,9 @@ host::String ExportLayerInfoProxy::ColorName() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getColorName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -751,8 +758,9 @@ host::String ExportLayerInfoProxy::LayerName() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getLayerName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -811,8 +819,9 @@ host::String ExportLayerInfoProxy::CutLayerName() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getCutLayerName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -871,8 +880,9 @@ std::int32_t ExportLayerInfoProxy::ColorNumber() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const std::int32_t result_native = target->getColorNumber();
+            std::int32_t result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -930,8 +940,9 @@ std::int32_t ExportLayerInfoProxy::CutColorNumber() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const std::int32_t result_native = target->getCutColorNumber();
+            std::int32_t result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1173,8 +1184,9 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetLayerModifiers() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             ArrReturn<::LayerModifier> result_native = target->getLayerModifiers();
+            host::IList<LayerModifierProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1202,8 +1214,9 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetCutLayerModifiers() con
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             ArrReturn<::LayerModifier> result_native = target->getCutLayerModifiers();
+            host::IList<LayerModifierProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1315,8 +1328,9 @@ std::int32_t ExportLayerTableProxy::Count() const
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const std::int32_t result_native = target->getCount();
+            std::int32_t result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1348,8 +1362,9 @@ bool ExportLayerTableProxy::ContainsKey(const DB::ExportLayerKeyProxy& exportlay
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->containsKey(*exportlayerKey_native);
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1381,8 +1396,9 @@ ExportLayerInfoProxy ExportLayerTableProxy::GetExportLayerInfo(const DB::ExportL
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLayerInfo> result_native = target->getExportLayerInfo(*exportLayerKey_native);
+            ExportLayerInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportLayerInfoProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportLayerInfoProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1410,8 +1426,9 @@ host::IList<ExportLayerKeyProxy> ExportLayerTableProxy::GetKeys() const
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             ArrReturn<::ExportLayerKey> result_native = target->getKeys();
+            host::IList<ExportLayerKeyProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportLayerKeyProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLayerKeyProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1439,8 +1456,9 @@ host::IList<ExportLayerInfoProxy> ExportLayerTableProxy::GetValues() const
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             ArrReturn<::ExportLayerInfo> result_native = target->getValues();
+            host::IList<ExportLayerInfoProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportLayerInfoProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLayerInfoProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1564,8 +1582,9 @@ ExportLayerTableIteratorProxy ExportLayerTableProxy::GetExportLayerTableIterator
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const ::ExportLayerTableIterator result_native = target->getExportLayerTableIterator();
+            ExportLayerTableIteratorProxy result = APIExportLayerTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
             host::GC::KeepAlive(pins);
-            return APIExportLayerTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1633,8 +1652,9 @@ bool ExportLayerTableIteratorProxy::MoveNext() const
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->moveNext();
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1662,8 +1682,9 @@ bool ExportLayerTableIteratorProxy::IsDone() const
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->isDone();
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1719,8 +1740,9 @@ ExportLayerKeyProxy ExportLayerTableIteratorProxy::GetKey() const
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLayerKey> result_native = target->getKey();
+            ExportLayerKeyProxy result = InternalAPITypeConverter::NativeToManaged<ExportLayerKeyProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportLayerKeyProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1748,8 +1770,9 @@ ExportLayerInfoProxy ExportLayerTableIteratorProxy::GetValue() const
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLayerInfo> result_native = target->getValue();
+            ExportLayerInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportLayerInfoProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportLayerInfoProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));

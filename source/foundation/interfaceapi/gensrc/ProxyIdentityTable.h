@@ -76,32 +76,32 @@ inline constexpr std::string_view kNativeCalls5[] = {"ExportFontInfo::ExportFont
 inline constexpr std::string_view kNativeCalls6[] = {"ExportFontTable::ExportFontTable()"};
 inline constexpr std::string_view kNativeCalls12[] = {"ExportFontKey::getOriginalFontName()"};
 inline constexpr ParameterRecord kParameters13[] = {
-    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 354},
+    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 355},
 };
 inline constexpr std::string_view kNativeCalls13[] = {"ExportFontKey::setOriginalFontName(AString)"};
 inline constexpr std::string_view kNativeCalls14[] = {"ExportFontInfo::getDestinationFontName()"};
 inline constexpr ParameterRecord kParameters15[] = {
-    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 436},
+    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 438},
 };
 inline constexpr std::string_view kNativeCalls15[] = {"ExportFontInfo::setDestinationFontName(AString)"};
 inline constexpr std::string_view kNativeCalls16[] = {"ExportFontTable::getCount()"};
 inline constexpr ParameterRecord kParameters17[] = {
-    {u"exportfontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 517},
+    {u"exportfontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 520},
 };
 inline constexpr std::string_view kNativeCalls17[] = {"ExportFontTable::containsKey(const ExportFontKey&)"};
 inline constexpr ParameterRecord kParameters18[] = {
-    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 549},
+    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 553},
 };
 inline constexpr std::string_view kNativeCalls18[] = {"ExportFontTable::getExportFontInfo(const ExportFontKey&)"};
 inline constexpr std::string_view kNativeCalls19[] = {"ExportFontTable::getKeys()", "ExportFontKey::copy() const"};
 inline constexpr std::string_view kNativeCalls20[] = {"ExportFontTable::getValues()", "ExportFontInfo::copy() const"};
 inline constexpr ParameterRecord kParameters21[] = {
-    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 637},
-    {u"exportFontInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 641},
+    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 644},
+    {u"exportFontInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 648},
 };
 inline constexpr std::string_view kNativeCalls21[] = {"ExportFontTable::add(const ExportFontKey&, const ExportFontInfo&)"};
 inline constexpr ParameterRecord kParameters22[] = {
-    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 672},
+    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 679},
 };
 inline constexpr std::string_view kNativeCalls22[] = {"ExportFontTable::remove(const ExportFontKey&)"};
 inline constexpr std::string_view kNativeCalls23[] = {"ExportFontTable::clear()"};
@@ -132,32 +132,32 @@ inline constexpr std::string_view kNativeCalls40[] = {"ExportLinetypeInfo::Expor
 inline constexpr std::string_view kNativeCalls41[] = {"ExportLinetypeTable::ExportLinetypeTable()"};
 inline constexpr std::string_view kNativeCalls47[] = {"ExportLinetypeKey::getOriginalLinetypeName()"};
 inline constexpr ParameterRecord kParameters48[] = {
-    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 354},
+    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 355},
 };
 inline constexpr std::string_view kNativeCalls48[] = {"ExportLinetypeKey::setOriginalLinetypeName(AString)"};
 inline constexpr std::string_view kNativeCalls49[] = {"ExportLinetypeInfo::getDestinationLinetypeName()"};
 inline constexpr ParameterRecord kParameters50[] = {
-    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 436},
+    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 438},
 };
 inline constexpr std::string_view kNativeCalls50[] = {"ExportLinetypeInfo::setDestinationLinetypeName(AString)"};
 inline constexpr std::string_view kNativeCalls51[] = {"ExportLinetypeTable::getCount()"};
 inline constexpr ParameterRecord kParameters52[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 517},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 520},
 };
 inline constexpr std::string_view kNativeCalls52[] = {"ExportLinetypeTable::containsKey(const ExportLinetypeKey&)"};
 inline constexpr ParameterRecord kParameters53[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 549},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 553},
 };
 inline constexpr std::string_view kNativeCalls53[] = {"ExportLinetypeTable::getExportLinetypeInfo(const ExportLinetypeKey&)"};
 inline constexpr std::string_view kNativeCalls54[] = {"ExportLinetypeTable::getKeys()", "ExportLinetypeKey::copy() const"};
 inline constexpr std::string_view kNativeCalls55[] = {"ExportLinetypeTable::getValues()", "ExportLinetypeInfo::copy() const"};
 inline constexpr ParameterRecord kParameters56[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 637},
-    {u"exportLinetypeInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 641},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 644},
+    {u"exportLinetypeInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 648},
 };
 inline constexpr std::string_view kNativeCalls56[] = {"ExportLinetypeTable::add(const ExportLinetypeKey&, const ExportLinetypeInfo&)"};
 inline constexpr ParameterRecord kParameters57[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 672},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 679},
 };
 inline constexpr std::string_view kNativeCalls57[] = {"ExportLinetypeTable::remove(const ExportLinetypeKey&)"};
 inline constexpr std::string_view kNativeCalls58[] = {"ExportLinetypeTable::clear()"};
@@ -188,32 +188,32 @@ inline constexpr std::string_view kNativeCalls75[] = {"ExportLineweightInfo::Exp
 inline constexpr std::string_view kNativeCalls76[] = {"ExportLineweightTable::ExportLineweightTable()"};
 inline constexpr std::string_view kNativeCalls82[] = {"ExportLineweightKey::getOriginalLineweight()"};
 inline constexpr ParameterRecord kParameters83[] = {
-    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 352},
+    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 353},
 };
 inline constexpr std::string_view kNativeCalls83[] = {"ExportLineweightKey::setOriginalLineweight(std::int32_t)"};
 inline constexpr std::string_view kNativeCalls84[] = {"ExportLineweightInfo::getDestinationLineweightName()"};
 inline constexpr ParameterRecord kParameters85[] = {
-    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 434},
+    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 436},
 };
 inline constexpr std::string_view kNativeCalls85[] = {"ExportLineweightInfo::setDestinationLineweightName(AString)"};
 inline constexpr std::string_view kNativeCalls86[] = {"ExportLineweightTable::getCount()"};
 inline constexpr ParameterRecord kParameters87[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 515},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 518},
 };
 inline constexpr std::string_view kNativeCalls87[] = {"ExportLineweightTable::containsKey(const ExportLineweightKey&)"};
 inline constexpr ParameterRecord kParameters88[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 547},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 551},
 };
 inline constexpr std::string_view kNativeCalls88[] = {"ExportLineweightTable::getExportLineweightInfo(const ExportLineweightKey&)"};
 inline constexpr std::string_view kNativeCalls89[] = {"ExportLineweightTable::getKeys()", "ExportLineweightKey::copy() const"};
 inline constexpr std::string_view kNativeCalls90[] = {"ExportLineweightTable::getValues()", "ExportLineweightInfo::copy() const"};
 inline constexpr ParameterRecord kParameters91[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 635},
-    {u"exportLineweightInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 639},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 642},
+    {u"exportLineweightInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 646},
 };
 inline constexpr std::string_view kNativeCalls91[] = {"ExportLineweightTable::add(const ExportLineweightKey&, const ExportLineweightInfo&)"};
 inline constexpr ParameterRecord kParameters92[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 670},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 677},
 };
 inline constexpr std::string_view kNativeCalls92[] = {"ExportLineweightTable::remove(const ExportLineweightKey&)"};
 inline constexpr std::string_view kNativeCalls93[] = {"ExportLineweightTable::clear()"};
@@ -245,37 +245,37 @@ inline constexpr std::string_view kNativeCalls110[] = {"ExportPatternInfo::Expor
 inline constexpr std::string_view kNativeCalls111[] = {"ExportPatternTable::ExportPatternTable()"};
 inline constexpr std::string_view kNativeCalls117[] = {"ExportPatternKey::getOriginalFillPatternType()"};
 inline constexpr ParameterRecord kParameters118[] = {
-    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 355},
+    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 356},
 };
 inline constexpr std::string_view kNativeCalls118[] = {"ExportPatternKey::setOriginalFillPatternType(FillPatternTarget::Enum)"};
 inline constexpr std::string_view kNativeCalls119[] = {"ExportPatternKey::getOriginalFillPatternName()"};
 inline constexpr ParameterRecord kParameters120[] = {
-    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 415},
+    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 417},
 };
 inline constexpr std::string_view kNativeCalls120[] = {"ExportPatternKey::setOriginalFillPatternName(AString)"};
 inline constexpr std::string_view kNativeCalls121[] = {"ExportPatternInfo::getDestinationPatternName()"};
 inline constexpr ParameterRecord kParameters122[] = {
-    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 497},
+    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 500},
 };
 inline constexpr std::string_view kNativeCalls122[] = {"ExportPatternInfo::setDestinationPatternName(AString)"};
 inline constexpr std::string_view kNativeCalls123[] = {"ExportPatternTable::getCount()"};
 inline constexpr ParameterRecord kParameters124[] = {
-    {u"exportpatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 578},
+    {u"exportpatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 582},
 };
 inline constexpr std::string_view kNativeCalls124[] = {"ExportPatternTable::containsKey(const ExportPatternKey&)"};
 inline constexpr ParameterRecord kParameters125[] = {
-    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 610},
+    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 615},
 };
 inline constexpr std::string_view kNativeCalls125[] = {"ExportPatternTable::getExportPatternInfo(const ExportPatternKey&)"};
 inline constexpr std::string_view kNativeCalls126[] = {"ExportPatternTable::getKeys()", "ExportPatternKey::copy() const"};
 inline constexpr std::string_view kNativeCalls127[] = {"ExportPatternTable::getValues()", "ExportPatternInfo::copy() const"};
 inline constexpr ParameterRecord kParameters128[] = {
-    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 698},
-    {u"exportPatternInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 702},
+    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 706},
+    {u"exportPatternInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 710},
 };
 inline constexpr std::string_view kNativeCalls128[] = {"ExportPatternTable::add(const ExportPatternKey&, const ExportPatternInfo&)"};
 inline constexpr ParameterRecord kParameters129[] = {
-    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 733},
+    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 741},
 };
 inline constexpr std::string_view kNativeCalls129[] = {"ExportPatternTable::remove(const ExportPatternKey&)"};
 inline constexpr std::string_view kNativeCalls130[] = {"ExportPatternTable::clear()"};
@@ -302,73 +302,73 @@ inline constexpr std::string_view kNativeCalls146[] = {"ExportLayerInfo::ExportL
 inline constexpr std::string_view kNativeCalls147[] = {"ExportLayerTable::ExportLayerTable()"};
 inline constexpr std::string_view kNativeCalls153[] = {"LayerModifier::getModifierType()"};
 inline constexpr ParameterRecord kParameters154[] = {
-    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 319},
+    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 320},
 };
 inline constexpr std::string_view kNativeCalls154[] = {"LayerModifier::setModifierType(ModifierType::Enum)"};
 inline constexpr std::string_view kNativeCalls155[] = {"LayerModifier::getSeparator()"};
 inline constexpr ParameterRecord kParameters156[] = {
-    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 379},
+    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 381},
 };
 inline constexpr std::string_view kNativeCalls156[] = {"LayerModifier::setSeparator(AString)"};
 inline constexpr std::string_view kNativeCalls157[] = {"ExportLayerKey::getCategoryName()"};
 inline constexpr ParameterRecord kParameters158[] = {
-    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 461},
+    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 464},
 };
 inline constexpr std::string_view kNativeCalls158[] = {"ExportLayerKey::setCategoryName(AString)"};
 inline constexpr std::string_view kNativeCalls159[] = {"ExportLayerKey::getSubCategoryName()"};
 inline constexpr ParameterRecord kParameters160[] = {
-    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 521},
+    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 525},
 };
 inline constexpr std::string_view kNativeCalls160[] = {"ExportLayerKey::setSubCategoryName(AString)"};
 inline constexpr std::string_view kNativeCalls161[] = {"ExportLayerKey::getSpecialType()"};
 inline constexpr ParameterRecord kParameters162[] = {
-    {u"specialType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 580},
+    {u"specialType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 585},
 };
 inline constexpr std::string_view kNativeCalls162[] = {"ExportLayerKey::setSpecialType(SpecialType::Enum)"};
 inline constexpr std::string_view kNativeCalls163[] = {"ExportLayerInfo::getCategoryType()"};
 inline constexpr ParameterRecord kParameters164[] = {
-    {u"categoryType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 661},
+    {u"categoryType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 667},
 };
 inline constexpr std::string_view kNativeCalls164[] = {"ExportLayerInfo::setCategoryType(LayerCategoryType::Enum)"};
 inline constexpr std::string_view kNativeCalls165[] = {"ExportLayerInfo::getColorName()"};
 inline constexpr ParameterRecord kParameters166[] = {
-    {u"colorName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 721},
+    {u"colorName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 728},
 };
 inline constexpr std::string_view kNativeCalls166[] = {"ExportLayerInfo::setColorName(AString)"};
 inline constexpr std::string_view kNativeCalls167[] = {"ExportLayerInfo::getLayerName()"};
 inline constexpr ParameterRecord kParameters168[] = {
-    {u"layerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 781},
+    {u"layerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 789},
 };
 inline constexpr std::string_view kNativeCalls168[] = {"ExportLayerInfo::setLayerName(AString)"};
 inline constexpr std::string_view kNativeCalls169[] = {"ExportLayerInfo::getCutLayerName()"};
 inline constexpr ParameterRecord kParameters170[] = {
-    {u"cutLayerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 841},
+    {u"cutLayerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 850},
 };
 inline constexpr std::string_view kNativeCalls170[] = {"ExportLayerInfo::setCutLayerName(AString)"};
 inline constexpr std::string_view kNativeCalls171[] = {"ExportLayerInfo::getColorNumber()"};
 inline constexpr ParameterRecord kParameters172[] = {
-    {u"colorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 900},
+    {u"colorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 910},
 };
 inline constexpr std::string_view kNativeCalls172[] = {"ExportLayerInfo::setColorNumber(std::int32_t)"};
 inline constexpr std::string_view kNativeCalls173[] = {"ExportLayerInfo::getCutColorNumber()"};
 inline constexpr ParameterRecord kParameters174[] = {
-    {u"cutColorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 959},
+    {u"cutColorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 970},
 };
 inline constexpr std::string_view kNativeCalls174[] = {"ExportLayerInfo::setCutColorNumber(std::int32_t)"};
 inline constexpr ParameterRecord kParameters175[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 990},
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1001},
 };
 inline constexpr std::string_view kNativeCalls175[] = {"ExportLayerInfo::addLayerModifier(const LayerModifier&)"};
 inline constexpr ParameterRecord kParameters176[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1022},
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1033},
 };
 inline constexpr std::string_view kNativeCalls176[] = {"ExportLayerInfo::addCutLayerModifier(const LayerModifier&)"};
 inline constexpr ParameterRecord kParameters177[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1054},
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1065},
 };
 inline constexpr std::string_view kNativeCalls177[] = {"ExportLayerInfo::removeLayerModifier(const LayerModifier&)"};
 inline constexpr ParameterRecord kParameters178[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1086},
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1097},
 };
 inline constexpr std::string_view kNativeCalls178[] = {"ExportLayerInfo::removeCutLayerModifier(const LayerModifier&)"};
 inline constexpr std::string_view kNativeCalls179[] = {"ExportLayerInfo::clearLayerModifiers()"};
@@ -376,31 +376,31 @@ inline constexpr std::string_view kNativeCalls180[] = {"ExportLayerInfo::clearCu
 inline constexpr std::string_view kNativeCalls181[] = {"ExportLayerInfo::getLayerModifiers()", "LayerModifier::copy() const"};
 inline constexpr std::string_view kNativeCalls182[] = {"ExportLayerInfo::getCutLayerModifiers()", "LayerModifier::copy() const"};
 inline constexpr ParameterRecord kParameters183[] = {
-    {u"layermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1232},
+    {u"layermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1245},
 };
 inline constexpr std::string_view kNativeCalls183[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setLayerModifiers(const Arr<LayerModifier>&)"};
 inline constexpr ParameterRecord kParameters184[] = {
-    {u"cutLayermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1263},
+    {u"cutLayermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1276},
 };
 inline constexpr std::string_view kNativeCalls184[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setCutLayerModifiers(const Arr<LayerModifier>&)"};
 inline constexpr std::string_view kNativeCalls185[] = {"ExportLayerTable::getCount()"};
 inline constexpr ParameterRecord kParameters186[] = {
-    {u"exportlayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1345},
+    {u"exportlayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1359},
 };
 inline constexpr std::string_view kNativeCalls186[] = {"ExportLayerTable::containsKey(const ExportLayerKey&)"};
 inline constexpr ParameterRecord kParameters187[] = {
-    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1378},
+    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1393},
 };
 inline constexpr std::string_view kNativeCalls187[] = {"ExportLayerTable::getExportLayerInfo(const ExportLayerKey&)"};
 inline constexpr std::string_view kNativeCalls188[] = {"ExportLayerTable::getKeys()", "ExportLayerKey::copy() const"};
 inline constexpr std::string_view kNativeCalls189[] = {"ExportLayerTable::getValues()", "ExportLayerInfo::copy() const"};
 inline constexpr ParameterRecord kParameters190[] = {
-    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1469},
-    {u"exportLayerInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1473},
+    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1487},
+    {u"exportLayerInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1491},
 };
 inline constexpr std::string_view kNativeCalls190[] = {"ExportLayerTable::add(const ExportLayerKey&, const ExportLayerInfo&)"};
 inline constexpr ParameterRecord kParameters191[] = {
-    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1505},
+    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1523},
 };
 inline constexpr std::string_view kNativeCalls191[] = {"ExportLayerTable::remove(const ExportLayerKey&)"};
 inline constexpr std::string_view kNativeCalls192[] = {"ExportLayerTable::clear()"};
@@ -425,24 +425,24 @@ inline constexpr std::array<Operation, 202> kOperations = {{
     {u"Font", u"ExportFontTableProxy", u"ExportFontTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ExportFontTableProxy", 0, {}, 253, 0, {}},
     {u"Font", u"ExportFontTableProxy", u"ExportFontTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ExportFontTableProxy", 0, {}, 262, 0, {}},
     {u"Font", u"ExportFontTableIteratorProxy", u"ExportFontTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::ExportFontTableIteratorProxy", 0, {}, 286, 0, {}},
-    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get", 320, {}, 0, 337, detail::kNativeCalls12},
-    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set", 349, detail::kParameters13, 0, 368, detail::kNativeCalls13},
-    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get", 402, {}, 0, 419, detail::kNativeCalls14},
-    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set", 431, detail::kParameters15, 0, 450, detail::kNativeCalls15},
-    {u"Font", u"ExportFontTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get", 484, {}, 0, 500, detail::kNativeCalls16},
-    {u"Font", u"ExportFontTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey", 512, detail::kParameters17, 0, 532, detail::kNativeCalls17},
-    {u"Font", u"ExportFontTableProxy", u"GetExportFontInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo", 544, detail::kParameters18, 0, 564, detail::kNativeCalls18},
-    {u"Font", u"ExportFontTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys", 576, {}, 0, 592, detail::kNativeCalls19},
-    {u"Font", u"ExportFontTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues", 604, {}, 0, 620, detail::kNativeCalls20},
-    {u"Font", u"ExportFontTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add", 632, detail::kParameters21, 0, 655, detail::kNativeCalls21},
-    {u"Font", u"ExportFontTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove", 667, detail::kParameters22, 0, 686, detail::kNativeCalls22},
-    {u"Font", u"ExportFontTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear", 698, {}, 0, 713, detail::kNativeCalls23},
-    {u"Font", u"ExportFontTableProxy", u"GetExportFontTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal", 725, {}, 0, 741, detail::kNativeCalls24},
-    {u"Font", u"ExportFontTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext", 793, {}, 0, 810, detail::kNativeCalls25},
-    {u"Font", u"ExportFontTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone", 822, {}, 0, 839, detail::kNativeCalls26},
-    {u"Font", u"ExportFontTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset", 851, {}, 0, 867, detail::kNativeCalls27},
-    {u"Font", u"ExportFontTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey", 879, {}, 0, 896, detail::kNativeCalls28},
-    {u"Font", u"ExportFontTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue", 908, {}, 0, 925, detail::kNativeCalls29},
+    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get", 320, {}, 0, 338, detail::kNativeCalls12},
+    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set", 350, detail::kParameters13, 0, 369, detail::kNativeCalls13},
+    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get", 403, {}, 0, 421, detail::kNativeCalls14},
+    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set", 433, detail::kParameters15, 0, 452, detail::kNativeCalls15},
+    {u"Font", u"ExportFontTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get", 486, {}, 0, 503, detail::kNativeCalls16},
+    {u"Font", u"ExportFontTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey", 515, detail::kParameters17, 0, 536, detail::kNativeCalls17},
+    {u"Font", u"ExportFontTableProxy", u"GetExportFontInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo", 548, detail::kParameters18, 0, 569, detail::kNativeCalls18},
+    {u"Font", u"ExportFontTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys", 581, {}, 0, 598, detail::kNativeCalls19},
+    {u"Font", u"ExportFontTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues", 610, {}, 0, 627, detail::kNativeCalls20},
+    {u"Font", u"ExportFontTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add", 639, detail::kParameters21, 0, 662, detail::kNativeCalls21},
+    {u"Font", u"ExportFontTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove", 674, detail::kParameters22, 0, 693, detail::kNativeCalls22},
+    {u"Font", u"ExportFontTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear", 705, {}, 0, 720, detail::kNativeCalls23},
+    {u"Font", u"ExportFontTableProxy", u"GetExportFontTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal", 732, {}, 0, 749, detail::kNativeCalls24},
+    {u"Font", u"ExportFontTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext", 801, {}, 0, 819, detail::kNativeCalls25},
+    {u"Font", u"ExportFontTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone", 831, {}, 0, 849, detail::kNativeCalls26},
+    {u"Font", u"ExportFontTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset", 861, {}, 0, 877, detail::kNativeCalls27},
+    {u"Font", u"ExportFontTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey", 889, {}, 0, 907, detail::kNativeCalls28},
+    {u"Font", u"ExportFontTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue", 919, {}, 0, 937, detail::kNativeCalls29},
     {u"Font", u"ExportFontKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportFontKeyProxyTypeConverter", u"APIExportFontKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKeyProxy_ExportFontKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontKeyProxyTypeConverter", u"ExportFontKeyProxy_ExportFontKey_Creator", 0, {}, 23, 0, {}},
     {u"Font", u"ExportFontInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportFontInfoProxyTypeConverter", u"APIExportFontInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
@@ -460,24 +460,24 @@ inline constexpr std::array<Operation, 202> kOperations = {{
     {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ExportLinetypeTableProxy", 0, {}, 253, 0, {}},
     {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ExportLinetypeTableProxy", 0, {}, 262, 0, {}},
     {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"ExportLinetypeTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::ExportLinetypeTableIteratorProxy", 0, {}, 286, 0, {}},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get", 320, {}, 0, 337, detail::kNativeCalls47},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set", 349, detail::kParameters48, 0, 368, detail::kNativeCalls48},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get", 402, {}, 0, 419, detail::kNativeCalls49},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set", 431, detail::kParameters50, 0, 450, detail::kNativeCalls50},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get", 484, {}, 0, 500, detail::kNativeCalls51},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey", 512, detail::kParameters52, 0, 532, detail::kNativeCalls52},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo", 544, detail::kParameters53, 0, 564, detail::kNativeCalls53},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys", 576, {}, 0, 592, detail::kNativeCalls54},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues", 604, {}, 0, 620, detail::kNativeCalls55},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add", 632, detail::kParameters56, 0, 655, detail::kNativeCalls56},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove", 667, detail::kParameters57, 0, 686, detail::kNativeCalls57},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear", 698, {}, 0, 713, detail::kNativeCalls58},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal", 725, {}, 0, 741, detail::kNativeCalls59},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext", 793, {}, 0, 810, detail::kNativeCalls60},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone", 822, {}, 0, 839, detail::kNativeCalls61},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset", 851, {}, 0, 867, detail::kNativeCalls62},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey", 879, {}, 0, 896, detail::kNativeCalls63},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue", 908, {}, 0, 925, detail::kNativeCalls64},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get", 320, {}, 0, 338, detail::kNativeCalls47},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set", 350, detail::kParameters48, 0, 369, detail::kNativeCalls48},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get", 403, {}, 0, 421, detail::kNativeCalls49},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set", 433, detail::kParameters50, 0, 452, detail::kNativeCalls50},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get", 486, {}, 0, 503, detail::kNativeCalls51},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey", 515, detail::kParameters52, 0, 536, detail::kNativeCalls52},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo", 548, detail::kParameters53, 0, 569, detail::kNativeCalls53},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys", 581, {}, 0, 598, detail::kNativeCalls54},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues", 610, {}, 0, 627, detail::kNativeCalls55},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add", 639, detail::kParameters56, 0, 662, detail::kNativeCalls56},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove", 674, detail::kParameters57, 0, 693, detail::kNativeCalls57},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear", 705, {}, 0, 720, detail::kNativeCalls58},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal", 732, {}, 0, 749, detail::kNativeCalls59},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext", 801, {}, 0, 819, detail::kNativeCalls60},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone", 831, {}, 0, 849, detail::kNativeCalls61},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset", 861, {}, 0, 877, detail::kNativeCalls62},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey", 889, {}, 0, 907, detail::kNativeCalls63},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue", 919, {}, 0, 937, detail::kNativeCalls64},
     {u"Linetype", u"ExportLinetypeKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeKeyProxyTypeConverter", u"APIExportLinetypeKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKeyProxy_ExportLinetypeKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeKeyProxyTypeConverter", u"ExportLinetypeKeyProxy_ExportLinetypeKey_Creator", 0, {}, 23, 0, {}},
     {u"Linetype", u"ExportLinetypeInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeInfoProxyTypeConverter", u"APIExportLinetypeInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
@@ -495,24 +495,24 @@ inline constexpr std::array<Operation, 202> kOperations = {{
     {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ExportLineweightTableProxy", 0, {}, 252, 0, {}},
     {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ExportLineweightTableProxy", 0, {}, 261, 0, {}},
     {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"ExportLineweightTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::ExportLineweightTableIteratorProxy", 0, {}, 285, 0, {}},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get", 319, {}, 0, 336, detail::kNativeCalls82},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set", 348, detail::kParameters83, 0, 366, detail::kNativeCalls83},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get", 400, {}, 0, 417, detail::kNativeCalls84},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set", 429, detail::kParameters85, 0, 448, detail::kNativeCalls85},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get", 482, {}, 0, 498, detail::kNativeCalls86},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey", 510, detail::kParameters87, 0, 530, detail::kNativeCalls87},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo", 542, detail::kParameters88, 0, 562, detail::kNativeCalls88},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys", 574, {}, 0, 590, detail::kNativeCalls89},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues", 602, {}, 0, 618, detail::kNativeCalls90},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add", 630, detail::kParameters91, 0, 653, detail::kNativeCalls91},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove", 665, detail::kParameters92, 0, 684, detail::kNativeCalls92},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear", 696, {}, 0, 711, detail::kNativeCalls93},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal", 723, {}, 0, 739, detail::kNativeCalls94},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext", 791, {}, 0, 808, detail::kNativeCalls95},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone", 820, {}, 0, 837, detail::kNativeCalls96},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset", 849, {}, 0, 865, detail::kNativeCalls97},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey", 877, {}, 0, 894, detail::kNativeCalls98},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue", 906, {}, 0, 923, detail::kNativeCalls99},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get", 319, {}, 0, 337, detail::kNativeCalls82},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set", 349, detail::kParameters83, 0, 367, detail::kNativeCalls83},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get", 401, {}, 0, 419, detail::kNativeCalls84},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set", 431, detail::kParameters85, 0, 450, detail::kNativeCalls85},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get", 484, {}, 0, 501, detail::kNativeCalls86},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey", 513, detail::kParameters87, 0, 534, detail::kNativeCalls87},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo", 546, detail::kParameters88, 0, 567, detail::kNativeCalls88},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys", 579, {}, 0, 596, detail::kNativeCalls89},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues", 608, {}, 0, 625, detail::kNativeCalls90},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add", 637, detail::kParameters91, 0, 660, detail::kNativeCalls91},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove", 672, detail::kParameters92, 0, 691, detail::kNativeCalls92},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear", 703, {}, 0, 718, detail::kNativeCalls93},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal", 730, {}, 0, 747, detail::kNativeCalls94},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext", 799, {}, 0, 817, detail::kNativeCalls95},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone", 829, {}, 0, 847, detail::kNativeCalls96},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset", 859, {}, 0, 875, detail::kNativeCalls97},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey", 887, {}, 0, 905, detail::kNativeCalls98},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue", 917, {}, 0, 935, detail::kNativeCalls99},
     {u"Lineweight", u"ExportLineweightKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLineweightKeyProxyTypeConverter", u"APIExportLineweightKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKeyProxy_ExportLineweightKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightKeyProxyTypeConverter", u"ExportLineweightKeyProxy_ExportLineweightKey_Creator", 0, {}, 23, 0, {}},
     {u"Lineweight", u"ExportLineweightInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLineweightInfoProxyTypeConverter", u"APIExportLineweightInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
@@ -530,26 +530,26 @@ inline constexpr std::array<Operation, 202> kOperations = {{
     {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ExportPatternTableProxy", 0, {}, 255, 0, {}},
     {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ExportPatternTableProxy", 0, {}, 264, 0, {}},
     {u"Pattern", u"ExportPatternTableIteratorProxy", u"ExportPatternTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::ExportPatternTableIteratorProxy", 0, {}, 288, 0, {}},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get", 322, {}, 0, 339, detail::kNativeCalls117},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set", 351, detail::kParameters118, 0, 369, detail::kNativeCalls118},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get", 381, {}, 0, 398, detail::kNativeCalls119},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set", 410, detail::kParameters120, 0, 429, detail::kNativeCalls120},
-    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get", 463, {}, 0, 480, detail::kNativeCalls121},
-    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set", 492, detail::kParameters122, 0, 511, detail::kNativeCalls122},
-    {u"Pattern", u"ExportPatternTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get", 545, {}, 0, 561, detail::kNativeCalls123},
-    {u"Pattern", u"ExportPatternTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey", 573, detail::kParameters124, 0, 593, detail::kNativeCalls124},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo", 605, detail::kParameters125, 0, 625, detail::kNativeCalls125},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys", 637, {}, 0, 653, detail::kNativeCalls126},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues", 665, {}, 0, 681, detail::kNativeCalls127},
-    {u"Pattern", u"ExportPatternTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add", 693, detail::kParameters128, 0, 716, detail::kNativeCalls128},
-    {u"Pattern", u"ExportPatternTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove", 728, detail::kParameters129, 0, 747, detail::kNativeCalls129},
-    {u"Pattern", u"ExportPatternTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear", 759, {}, 0, 774, detail::kNativeCalls130},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal", 786, {}, 0, 802, detail::kNativeCalls131},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext", 854, {}, 0, 871, detail::kNativeCalls132},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone", 883, {}, 0, 900, detail::kNativeCalls133},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset", 912, {}, 0, 928, detail::kNativeCalls134},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey", 940, {}, 0, 957, detail::kNativeCalls135},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue", 969, {}, 0, 986, detail::kNativeCalls136},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get", 322, {}, 0, 340, detail::kNativeCalls117},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set", 352, detail::kParameters118, 0, 370, detail::kNativeCalls118},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get", 382, {}, 0, 400, detail::kNativeCalls119},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set", 412, detail::kParameters120, 0, 431, detail::kNativeCalls120},
+    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get", 465, {}, 0, 483, detail::kNativeCalls121},
+    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set", 495, detail::kParameters122, 0, 514, detail::kNativeCalls122},
+    {u"Pattern", u"ExportPatternTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get", 548, {}, 0, 565, detail::kNativeCalls123},
+    {u"Pattern", u"ExportPatternTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey", 577, detail::kParameters124, 0, 598, detail::kNativeCalls124},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo", 610, detail::kParameters125, 0, 631, detail::kNativeCalls125},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys", 643, {}, 0, 660, detail::kNativeCalls126},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues", 672, {}, 0, 689, detail::kNativeCalls127},
+    {u"Pattern", u"ExportPatternTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add", 701, detail::kParameters128, 0, 724, detail::kNativeCalls128},
+    {u"Pattern", u"ExportPatternTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove", 736, detail::kParameters129, 0, 755, detail::kNativeCalls129},
+    {u"Pattern", u"ExportPatternTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear", 767, {}, 0, 782, detail::kNativeCalls130},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal", 794, {}, 0, 811, detail::kNativeCalls131},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext", 863, {}, 0, 881, detail::kNativeCalls132},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone", 893, {}, 0, 911, detail::kNativeCalls133},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset", 923, {}, 0, 939, detail::kNativeCalls134},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey", 951, {}, 0, 969, detail::kNativeCalls135},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue", 981, {}, 0, 999, detail::kNativeCalls136},
     {u"Pattern", u"ExportPatternKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternKeyProxyTypeConverter", u"APIExportPatternKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy_ExportPatternKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternKeyProxyTypeConverter", u"ExportPatternKeyProxy_ExportPatternKey_Creator", 0, {}, 23, 0, {}},
     {u"Pattern", u"ExportPatternInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternInfoProxyTypeConverter", u"APIExportPatternInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
@@ -566,52 +566,52 @@ inline constexpr std::array<Operation, 202> kOperations = {{
     {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ExportLayerInfoProxy", 0, {}, 214, 0, {}},
     {u"Layer", u"ExportLayerTableProxy", u"ExportLayerTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ExportLayerTableProxy", 0, {}, 228, 0, {}},
     {u"Layer", u"ExportLayerTableIteratorProxy", u"ExportLayerTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::ExportLayerTableIteratorProxy", 0, {}, 252, 0, {}},
-    {u"Layer", u"LayerModifierProxy", u"ModifierType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get", 286, {}, 0, 303, detail::kNativeCalls153},
-    {u"Layer", u"LayerModifierProxy", u"ModifierType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set", 315, detail::kParameters154, 0, 333, detail::kNativeCalls154},
-    {u"Layer", u"LayerModifierProxy", u"Separator::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get", 345, {}, 0, 362, detail::kNativeCalls155},
-    {u"Layer", u"LayerModifierProxy", u"Separator::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set", 374, detail::kParameters156, 0, 393, detail::kNativeCalls156},
-    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get", 427, {}, 0, 444, detail::kNativeCalls157},
-    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set", 456, detail::kParameters158, 0, 475, detail::kNativeCalls158},
-    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get", 487, {}, 0, 504, detail::kNativeCalls159},
-    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set", 516, detail::kParameters160, 0, 535, detail::kNativeCalls160},
-    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get", 547, {}, 0, 564, detail::kNativeCalls161},
-    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set", 576, detail::kParameters162, 0, 594, detail::kNativeCalls162},
-    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get", 628, {}, 0, 645, detail::kNativeCalls163},
-    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set", 657, detail::kParameters164, 0, 675, detail::kNativeCalls164},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get", 687, {}, 0, 704, detail::kNativeCalls165},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set", 716, detail::kParameters166, 0, 735, detail::kNativeCalls166},
-    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get", 747, {}, 0, 764, detail::kNativeCalls167},
-    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set", 776, detail::kParameters168, 0, 795, detail::kNativeCalls168},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get", 807, {}, 0, 824, detail::kNativeCalls169},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set", 836, detail::kParameters170, 0, 855, detail::kNativeCalls170},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get", 867, {}, 0, 884, detail::kNativeCalls171},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set", 896, detail::kParameters172, 0, 914, detail::kNativeCalls172},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get", 926, {}, 0, 943, detail::kNativeCalls173},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set", 955, detail::kParameters174, 0, 973, detail::kNativeCalls174},
-    {u"Layer", u"ExportLayerInfoProxy", u"AddLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier", 985, detail::kParameters175, 0, 1005, detail::kNativeCalls175},
-    {u"Layer", u"ExportLayerInfoProxy", u"AddCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier", 1017, detail::kParameters176, 0, 1037, detail::kNativeCalls176},
-    {u"Layer", u"ExportLayerInfoProxy", u"RemoveLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier", 1049, detail::kParameters177, 0, 1069, detail::kNativeCalls177},
-    {u"Layer", u"ExportLayerInfoProxy", u"RemoveCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier", 1081, detail::kParameters178, 0, 1101, detail::kNativeCalls178},
-    {u"Layer", u"ExportLayerInfoProxy", u"ClearLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers", 1113, {}, 0, 1129, detail::kNativeCalls179},
-    {u"Layer", u"ExportLayerInfoProxy", u"ClearCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers", 1141, {}, 0, 1157, detail::kNativeCalls180},
-    {u"Layer", u"ExportLayerInfoProxy", u"GetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers", 1169, {}, 0, 1186, detail::kNativeCalls181},
-    {u"Layer", u"ExportLayerInfoProxy", u"GetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers", 1198, {}, 0, 1215, detail::kNativeCalls182},
-    {u"Layer", u"ExportLayerInfoProxy", u"SetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers", 1227, detail::kParameters183, 0, 1246, detail::kNativeCalls183},
-    {u"Layer", u"ExportLayerInfoProxy", u"SetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers", 1258, detail::kParameters184, 0, 1277, detail::kNativeCalls184},
-    {u"Layer", u"ExportLayerTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Count::get", 1311, {}, 0, 1328, detail::kNativeCalls185},
-    {u"Layer", u"ExportLayerTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey", 1340, detail::kParameters186, 0, 1361, detail::kNativeCalls186},
-    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo", 1373, detail::kParameters187, 0, 1394, detail::kNativeCalls187},
-    {u"Layer", u"ExportLayerTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetKeys", 1406, {}, 0, 1423, detail::kNativeCalls188},
-    {u"Layer", u"ExportLayerTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetValues", 1435, {}, 0, 1452, detail::kNativeCalls189},
-    {u"Layer", u"ExportLayerTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add", 1464, detail::kParameters190, 0, 1488, detail::kNativeCalls190},
-    {u"Layer", u"ExportLayerTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove", 1500, detail::kParameters191, 0, 1520, detail::kNativeCalls191},
-    {u"Layer", u"ExportLayerTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Clear", 1532, {}, 0, 1548, detail::kNativeCalls192},
-    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerTableIteratorInternal", 1560, {}, 0, 1577, detail::kNativeCalls193},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::MoveNext", 1629, {}, 0, 1646, detail::kNativeCalls194},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::IsDone", 1658, {}, 0, 1675, detail::kNativeCalls195},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::Reset", 1687, {}, 0, 1703, detail::kNativeCalls196},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetKey", 1715, {}, 0, 1732, detail::kNativeCalls197},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetValue", 1744, {}, 0, 1761, detail::kNativeCalls198},
+    {u"Layer", u"LayerModifierProxy", u"ModifierType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get", 286, {}, 0, 304, detail::kNativeCalls153},
+    {u"Layer", u"LayerModifierProxy", u"ModifierType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set", 316, detail::kParameters154, 0, 334, detail::kNativeCalls154},
+    {u"Layer", u"LayerModifierProxy", u"Separator::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get", 346, {}, 0, 364, detail::kNativeCalls155},
+    {u"Layer", u"LayerModifierProxy", u"Separator::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set", 376, detail::kParameters156, 0, 395, detail::kNativeCalls156},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get", 429, {}, 0, 447, detail::kNativeCalls157},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set", 459, detail::kParameters158, 0, 478, detail::kNativeCalls158},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get", 490, {}, 0, 508, detail::kNativeCalls159},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set", 520, detail::kParameters160, 0, 539, detail::kNativeCalls160},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get", 551, {}, 0, 569, detail::kNativeCalls161},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set", 581, detail::kParameters162, 0, 599, detail::kNativeCalls162},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get", 633, {}, 0, 651, detail::kNativeCalls163},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set", 663, detail::kParameters164, 0, 681, detail::kNativeCalls164},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get", 693, {}, 0, 711, detail::kNativeCalls165},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set", 723, detail::kParameters166, 0, 742, detail::kNativeCalls166},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get", 754, {}, 0, 772, detail::kNativeCalls167},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set", 784, detail::kParameters168, 0, 803, detail::kNativeCalls168},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get", 815, {}, 0, 833, detail::kNativeCalls169},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set", 845, detail::kParameters170, 0, 864, detail::kNativeCalls170},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get", 876, {}, 0, 894, detail::kNativeCalls171},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set", 906, detail::kParameters172, 0, 924, detail::kNativeCalls172},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get", 936, {}, 0, 954, detail::kNativeCalls173},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set", 966, detail::kParameters174, 0, 984, detail::kNativeCalls174},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier", 996, detail::kParameters175, 0, 1016, detail::kNativeCalls175},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier", 1028, detail::kParameters176, 0, 1048, detail::kNativeCalls176},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier", 1060, detail::kParameters177, 0, 1080, detail::kNativeCalls177},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier", 1092, detail::kParameters178, 0, 1112, detail::kNativeCalls178},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers", 1124, {}, 0, 1140, detail::kNativeCalls179},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers", 1152, {}, 0, 1168, detail::kNativeCalls180},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers", 1180, {}, 0, 1198, detail::kNativeCalls181},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers", 1210, {}, 0, 1228, detail::kNativeCalls182},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers", 1240, detail::kParameters183, 0, 1259, detail::kNativeCalls183},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers", 1271, detail::kParameters184, 0, 1290, detail::kNativeCalls184},
+    {u"Layer", u"ExportLayerTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Count::get", 1324, {}, 0, 1342, detail::kNativeCalls185},
+    {u"Layer", u"ExportLayerTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey", 1354, detail::kParameters186, 0, 1376, detail::kNativeCalls186},
+    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo", 1388, detail::kParameters187, 0, 1410, detail::kNativeCalls187},
+    {u"Layer", u"ExportLayerTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetKeys", 1422, {}, 0, 1440, detail::kNativeCalls188},
+    {u"Layer", u"ExportLayerTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetValues", 1452, {}, 0, 1470, detail::kNativeCalls189},
+    {u"Layer", u"ExportLayerTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add", 1482, detail::kParameters190, 0, 1506, detail::kNativeCalls190},
+    {u"Layer", u"ExportLayerTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove", 1518, detail::kParameters191, 0, 1538, detail::kNativeCalls191},
+    {u"Layer", u"ExportLayerTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Clear", 1550, {}, 0, 1566, detail::kNativeCalls192},
+    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerTableIteratorInternal", 1578, {}, 0, 1596, detail::kNativeCalls193},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::MoveNext", 1648, {}, 0, 1666, detail::kNativeCalls194},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::IsDone", 1678, {}, 0, 1696, detail::kNativeCalls195},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::Reset", 1708, {}, 0, 1724, detail::kNativeCalls196},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetKey", 1736, {}, 0, 1754, detail::kNativeCalls197},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetValue", 1766, {}, 0, 1784, detail::kNativeCalls198},
     {u"Layer", u"LayerModifierProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APILayerModifierProxyTypeConverter", u"APILayerModifierProxyTypeConverter::ManagedToNative", 0, {}, 38, 0, {}},
     {u"Layer", u"ExportLayerKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerKeyProxyTypeConverter", u"APIExportLayerKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Layer", u"ExportLayerInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerInfoProxyTypeConverter", u"APIExportLayerInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
