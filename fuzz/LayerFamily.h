@@ -244,3 +244,57 @@ private:
 };
 
 } // namespace fuzz
+
+namespace fuzz {
+
+// A list of modifier values as one string field, so a layer info's whole state is a Value.
+inline std::u16string encodeModifiers(const std::vector<Value>& modifiers) {
+    std::u16string encoded;
+    for (const Value& modifier : modifiers) {
+        const auto type = static_cast<std::uint32_t>(std::get<std::int32_t>(modifier[0]));
+        const std::u16string& separator = std::get<std::u16string>(modifier[1]);
+        encoded += static_cast<char16_t>(type >> 16);
+        encoded += static_cast<char16_t>(type & 0xFFFFU);
+        encoded += static_cast<char16_t>(separator.size());
+        encoded += separator;
+    }
+    return encoded;
+}
+
+inline std::vector<Value> readModifiers(const host::IList<DB::LayerModifierProxy>& list) {
+    std::vector<Value> values;
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+        values.push_back(layerModifierClass().get(list[i]));
+    }
+    return values;
+}
+
+// The layer table: owned only, no document tables; its infos' state includes both lists.
+struct LayerTables {
+    using Table = DB::ExportLayerTableProxy;
+    using Iterator = DB::ExportLayerTableIteratorProxy;
+    using Key = DB::ExportLayerKeyProxy;
+    using Info = DB::ExportLayerInfoProxy;
+    using NativeTable = ExportLayerTable;
+    static constexpr bool kHasDocumentTables = false;
+    static constexpr std::u16string_view kTable = u"ExportLayerTableProxy";
+    static constexpr std::u16string_view kIterator = u"ExportLayerTableIteratorProxy";
+    static constexpr std::u16string_view kLookup = u"GetExportLayerInfo";
+    static const ValueClass<Key>& keyClass() { return layerKeyClass(); }
+    static Value infoState(const ModelSlot<Info>& info) {
+        Value state = info.value;
+        state.emplace_back(encodeModifiers(info.lists[0]));
+        state.emplace_back(encodeModifiers(info.lists[1]));
+        return state;
+    }
+    static Value readInfo(const Info& info) {
+        Value state = layerInfoClass().get(info);
+        state.emplace_back(encodeModifiers(readModifiers(info.GetLayerModifiers())));
+        state.emplace_back(encodeModifiers(readModifiers(info.GetCutLayerModifiers())));
+        return state;
+    }
+    static Info lookup(const Table& t, const Key& k) { return t.GetExportLayerInfo(k); }
+    static Iterator iterator(const Table& t) { return t.GetLayerTableIterator(); }
+};
+
+} // namespace fuzz

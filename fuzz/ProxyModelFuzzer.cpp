@@ -40,9 +40,10 @@ struct World {
     TablePool<LinetypeTables> linetypeTables{linetypeKeys, linetypeInfos};
     TablePool<LineweightTables> lineweightTables{lineweightKeys, lineweightInfos};
     TablePool<PatternTables> patternTables{patternKeys, patternInfos};
+    TablePool<LayerTables> layerTables{layerKeys, layerInfos};
 
     void step(FuzzInput& input) {
-        switch (input.below(18)) {
+        switch (input.below(19)) {
         case 0:
             fontKeys.step(input);
             break;
@@ -92,6 +93,9 @@ struct World {
             patternTables.step(input);
             break;
         case 16:
+            layerTables.step(input);
+            break;
+        case 17:
             host::GC::WaitForPendingFinalizers();
             break;
         default:
@@ -105,6 +109,7 @@ struct World {
         linetypeTables.release(disposeEven);
         lineweightTables.release(disposeEven);
         patternTables.release(disposeEven);
+        layerTables.release(disposeEven);
         fontKeys.release(disposeEven);
         fontInfos.release(disposeEven);
         linetypeKeys.release(disposeEven);

@@ -4,12 +4,20 @@
 
 #include "ArgumentNames.h"
 #include "SimpleFamilies.h"
+#include "ValuePool.h"
 
 #include <string>
 
 namespace fuzz {
 
-struct FontTables {
+// What the model keeps of an info of a simple family: its fields.
+template <class Info>
+struct SimpleInfos {
+    static constexpr bool kHasDocumentTables = true;
+    static Value infoState(const ModelSlot<Info>& info) { return info.value; }
+};
+
+struct FontTables : SimpleInfos<DB::ExportFontInfoProxy> {
     using Table = DB::ExportFontTableProxy;
     using Iterator = DB::ExportFontTableIteratorProxy;
     using Key = DB::ExportFontKeyProxy;
@@ -20,11 +28,12 @@ struct FontTables {
     static constexpr std::u16string_view kLookup = u"GetExportFontInfo";
     static const ValueClass<Key>& keyClass() { return fontKeyClass(); }
     static const ValueClass<Info>& infoClass() { return fontInfoClass(); }
+    static Value readInfo(const Info& info) { return infoClass().get(info); }
     static Info lookup(const Table& t, const Key& k) { return t.GetExportFontInfo(k); }
     static Iterator iterator(const Table& t) { return t.GetFontTableIterator(); }
 };
 
-struct LinetypeTables {
+struct LinetypeTables : SimpleInfos<DB::ExportLinetypeInfoProxy> {
     using Table = DB::ExportLinetypeTableProxy;
     using Iterator = DB::ExportLinetypeTableIteratorProxy;
     using Key = DB::ExportLinetypeKeyProxy;
@@ -35,11 +44,12 @@ struct LinetypeTables {
     static constexpr std::u16string_view kLookup = u"GetExportLinetypeInfo";
     static const ValueClass<Key>& keyClass() { return linetypeKeyClass(); }
     static const ValueClass<Info>& infoClass() { return linetypeInfoClass(); }
+    static Value readInfo(const Info& info) { return infoClass().get(info); }
     static Info lookup(const Table& t, const Key& k) { return t.GetExportLinetypeInfo(k); }
     static Iterator iterator(const Table& t) { return t.GetLinetypeTableIterator(); }
 };
 
-struct LineweightTables {
+struct LineweightTables : SimpleInfos<DB::ExportLineweightInfoProxy> {
     using Table = DB::ExportLineweightTableProxy;
     using Iterator = DB::ExportLineweightTableIteratorProxy;
     using Key = DB::ExportLineweightKeyProxy;
@@ -50,11 +60,12 @@ struct LineweightTables {
     static constexpr std::u16string_view kLookup = u"GetExportLineweightInfo";
     static const ValueClass<Key>& keyClass() { return lineweightKeyClass(); }
     static const ValueClass<Info>& infoClass() { return lineweightInfoClass(); }
+    static Value readInfo(const Info& info) { return infoClass().get(info); }
     static Info lookup(const Table& t, const Key& k) { return t.GetExportLineweightInfo(k); }
     static Iterator iterator(const Table& t) { return t.GetLineweightTableIterator(); }
 };
 
-struct PatternTables {
+struct PatternTables : SimpleInfos<DB::ExportPatternInfoProxy> {
     using Table = DB::ExportPatternTableProxy;
     using Iterator = DB::ExportPatternTableIteratorProxy;
     using Key = DB::ExportPatternKeyProxy;
@@ -65,6 +76,7 @@ struct PatternTables {
     static constexpr std::u16string_view kLookup = u"GetExportPatternInfo";
     static const ValueClass<Key>& keyClass() { return patternKeyClass(); }
     static const ValueClass<Info>& infoClass() { return patternInfoClass(); }
+    static Value readInfo(const Info& info) { return infoClass().get(info); }
     static Info lookup(const Table& t, const Key& k) { return t.GetExportPatternInfo(k); }
     static Iterator iterator(const Table& t) { return t.GetPatternTableIterator(); }
 };

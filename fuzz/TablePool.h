@@ -56,12 +56,15 @@ public:
         , m_addInfoArgument(argumentName(F::kTable, u"Add", 1))
         , m_removeArgument(argumentName(F::kTable, u"Remove", 0)) {
         // Two tables of their own and one over the document's table to start with.
-        remakeDocumentTable();
         m_tables[0] =
             TableSlot{host::gcnew<Table>(), SlotState::Live, std::make_shared<TableModel>()};
         m_tables[1] =
             TableSlot{host::gcnew<Table>(), SlotState::Live, std::make_shared<TableModel>()};
-        m_tables[2] = TableSlot{host::gcnew<Table>(m_document), SlotState::Live, m_documentModel};
+        if constexpr (F::kHasDocumentTables) {
+            remakeDocumentTable();
+            m_tables[2] =
+                TableSlot{host::gcnew<Table>(m_document), SlotState::Live, m_documentModel};
+        }
     }
 
     TablePool(const TablePool&) = delete;
@@ -89,21 +92,25 @@ private:
             break;
         }
         case 1: { // a proxy referencing the document's table (or given null)
-            Table made = nullptr;
-            typename F::NativeTable* const native = m_document;
-            expectOutcome("referencing constructor",
-                          outcomeOf([&] { made = host::gcnew<Table>(native); }),
-                          native ? Outcome::returned() : Outcome::argumentNull("object"));
-            if (native != nullptr) {
-                t = TableSlot{made, SlotState::Live, m_documentModel};
+            if constexpr (F::kHasDocumentTables) {
+                Table made = nullptr;
+                typename F::NativeTable* const native = m_document;
+                expectOutcome("referencing constructor",
+                              outcomeOf([&] { made = host::gcnew<Table>(native); }),
+                              native ? Outcome::returned() : Outcome::argumentNull("object"));
+                if (native != nullptr) {
+                    t = TableSlot{made, SlotState::Live, m_documentModel};
+                }
             }
             break;
         }
         case 2: { // the document destroys its table, or makes a new one
-            if (m_document != nullptr && input.flag()) {
-                destroyDocumentTable();
-            } else {
-                remakeDocumentTable();
+            if constexpr (F::kHasDocumentTables) {
+                if (m_document != nullptr && input.flag()) {
+                    destroyDocumentTable();
+                } else {
+                    remakeDocumentTable();
+                }
             }
             break;
         }
@@ -135,7 +142,7 @@ private:
             if (expected == Outcome::returned()) {
                 const auto it = t.model->map.find(k.value);
                 if ((found == nullptr) != (it == t.model->map.end()) ||
-                    (found != nullptr && F::infoClass().get(found) != it->second)) {
+                    (found != nullptr && F::readInfo(found) != it->second)) {
                     disagree(m_tableClass + " lookup of " + describe(k.value));
                 }
                 release(found, input);
@@ -155,7 +162,7 @@ private:
                 withArguments(t, {argument(k, m_addKeyArgument), argument(i, m_addInfoArgument)});
             expectOutcome("Add", outcomeOf([&] { t.proxy.Add(k.proxy, i.proxy); }), expected);
             if (expected == Outcome::returned()) {
-                t.model->map[k.value] = i.value;
+                t.model->map[k.value] = F::infoState(i);
                 t.model->changed();
             }
             break;
@@ -300,8 +307,7 @@ private:
                               disagree(m_tableClass + ": as many keys as values");
                           }
                           for (std::int32_t i = 0; i < keys.Count(); ++i) {
-                              read.emplace_back(F::keyClass().get(keys[i]),
-                                                F::infoClass().get(values[i]));
+                              read.emplace_back(F::keyClass().get(keys[i]), F::readInfo(values[i]));
                           }
                       }),
                       Outcome::returned());
@@ -342,7 +348,7 @@ private:
         }
         std::vector<Value> read;
         for (std::int32_t i = 0; i < values.Count(); ++i) {
-            read.push_back(F::infoClass().get(values[i]));
+            read.push_back(F::readInfo(values[i]));
             release(values[i], input);
         }
         std::vector<Value> expected;
@@ -358,7 +364,7 @@ private:
         std::vector<std::pair<Value, Value>> read;
         const Outcome actual = outcomeOf([&] {
             for (auto pair : t.proxy) {
-                read.emplace_back(F::keyClass().get(pair.Key()), F::infoClass().get(pair.Value()));
+                read.emplace_back(F::keyClass().get(pair.Key()), F::readInfo(pair.Value()));
                 release(pair.Key(), input);
             }
         });
@@ -422,7 +428,7 @@ private:
                               empty = pair.Key() == nullptr && pair.Value() == nullptr;
                               if (pair.Key() != nullptr && pair.Value() != nullptr) {
                                   read.emplace(F::keyClass().get(pair.Key()),
-                                               F::infoClass().get(pair.Value()));
+                                               F::readInfo(pair.Value()));
                               }
                               release(pair.Value(), input);
                           }),

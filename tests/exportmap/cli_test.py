@@ -16,7 +16,6 @@ from pathlib import Path
 
 EXPORTMAP = ""
 EXAMPLE = ""
-LAYERS = False  # whether the tool loads the layer section into a layer table
 TIMEOUT = 60  # seconds; no input may make the tool hang
 
 
@@ -94,20 +93,14 @@ class CommandLine(unittest.TestCase):
             self.assertNotEqual(result.stderr, b"", args)
 
 
-def layer_table_loaded() -> bool:
-    return b"no layer table yet" not in run("show").stderr
-
-
 class Show(Scratch):
     def test_prints_the_bundled_example_as_aligned_columns(self) -> None:
         result = run("show")
         out, err = text(result)
-        self.assertEqual(result.returncode, 0)
-        self.assertEqual(err, "" if LAYERS else "exportmap: 208 layer mappings checked, not loaded: no layer table yet\n")
+        self.assertEqual((result.returncode, err), (0, ""))
         self.assertIn("font table: 43 mappings", out)
-        if LAYERS:
-            self.assertIn("layer table: 208 mappings", out)
-            self.assertRegex(out, r"\n  Walls +\"\" +ExteriorWall +A-WALL-EXTR-FULL +A-WALL-EXTR-PATT ")
+        self.assertIn("layer table: 208 mappings", out)
+        self.assertRegex(out, r"\n  Walls +\"\" +ExteriorWall +A-WALL-EXTR-FULL +A-WALL-EXTR-PATT ")
         for family in ("linetype", "lineweight", "pattern"):
             self.assertRegex(out, rf"\n{family} table: \d+ mappings\n")
         # Table order: keys sorted as the native table sorts them (code units).
@@ -120,9 +113,6 @@ class Show(Scratch):
         self.assertEqual(result.returncode, 0, result.stderr)
         tables = json.loads(result.stdout)
         self.assertEqual(list(tables), ["font", "linetype", "lineweight", "pattern", "layer"])
-        if not LAYERS:
-            self.assertEqual(tables["layer"], [])
-            return
         self.assertIn({"originalFontName": "Ünïcödé 字体 🧱", "destinationFontName": ""}, tables["font"])
         self.assertEqual(tables["lineweight"][0], {"originalLineweight": -2147483648,
                                                    "destinationLineweightName": "min"})
@@ -171,8 +161,6 @@ class Lookup(Scratch):
             self.assertEqual((result.returncode, text(result)), (0, (expected, "")), key)
 
     def test_prints_every_field_of_a_layer_info(self) -> None:
-        if not LAYERS:
-            self.skipTest("no layer table yet")
         result = run("lookup", EXAMPLE, "layer", "Walls", "", "InteriorWall")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(text(result)[0].splitlines(), [
@@ -191,7 +179,7 @@ class Lookup(Scratch):
     def test_a_key_without_a_mapping_exits_1(self) -> None:
         for key, message in ((["font", "Comic Sans"], 'no font mapping for the key "Comic Sans"'),
                              (["lineweight", "999"], "no lineweight mapping for the key 999"),
-                             *([(["layer", "Doors", "", "ExteriorWall"], None)] if LAYERS else []),
+                             (["layer", "Doors", "", "ExteriorWall"], None),
                              (["pattern", "Model", "Solid fill"], None)):
             result = run("lookup", EXAMPLE, *key)
             self.assertEqual((result.returncode, result.stdout), (1, b""), key)
@@ -214,8 +202,8 @@ class Check(Scratch):
     def test_a_well_formed_file(self) -> None:
         result = run("check", EXAMPLE)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn("well-formed; the tables hold %d mappings" % (349 if LAYERS else 141),
-                      text(result)[0])
+        self.assertIn("well-formed; the tables hold 349 mappings (font 43, linetype 32, "
+                      "lineweight 26, pattern 40, layer 208)", text(result)[0])
 
     def test_reports_each_bad_input_with_file_line_and_column(self) -> None:
         lines = "exportmap 1\n[lineweight]\n"
@@ -261,13 +249,14 @@ class Check(Scratch):
 class Stats(Scratch):
     def test_every_count_balances_at_exit(self) -> None:
         for args in (["show"], ["show", "--format", "json"], ["check", EXAMPLE],
-                     ["lookup", EXAMPLE, "font", "Arial"], ["lookup", EXAMPLE, "font", "nope"]):
+                     ["lookup", EXAMPLE, "font", "Arial"], ["lookup", EXAMPLE, "layer", "Walls", ""],
+                     ["lookup", EXAMPLE, "font", "nope"]):
             with self.subTest(args):
                 result = run("--stats", *args)
                 err = text(result)[1]
                 self.assertIn("every count balances", err)
                 created, disposed, finalised = (int(n) for n in re.search(
-                    r"host objects: (\d+) created, (\d+) disposed, (\d+) finalised, 0 pending", err).groups())
+                    r"host objects \(proxies and lists\): (\d+) created, (\d+) disposed, (\d+) finalised, 0 pending", err).groups())
                 self.assertEqual(created, disposed + finalised)
                 self.assertGreater(disposed, 0)  # what the tool disposed itself
                 placed, emptied = (int(n) for n in re.search(
@@ -281,10 +270,9 @@ class Stats(Scratch):
                 self.assertIn("native objects still alive: 0", err)
         # The statistics stay off stdout, and may follow the command.
         result = run("show", "--format", "json", "--stats")
-        self.assertEqual(len(json.loads(result.stdout)["font"]), 43)
+        self.assertEqual(len(json.loads(result.stdout)["layer"]), 208)
 
 
 if __name__ == "__main__":
     EXPORTMAP, EXAMPLE = sys.argv[1], sys.argv[2]
-    LAYERS = layer_table_loaded()
     unittest.main(argv=sys.argv[:1], verbosity=1)

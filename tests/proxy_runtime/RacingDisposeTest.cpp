@@ -49,4 +49,30 @@ TYPED_TEST(RacingDispose, KeysAndInfosAreDestroyedOnce) {
     }
 }
 
+// Tables own or reference their native table, iterators own a native iterator: the same
+// release, once, whichever thread gets there first.
+TEST(RacingDisposeTables, TablesAndIteratorsAreReleasedOnce) {
+    namespace DB = Tavenor::Oskera::Proxy::DB;
+    const std::int64_t tables = liveInstances<ExportFontTable>();
+    const std::int64_t iterators = liveInstances<ExportFontTableIterator>();
+    const std::int64_t layerTables = liveInstances<ExportLayerTable>();
+    ExportFontTable document; // a referencing proxy never destroys it
+    for (int round = 0; round < kRounds; ++round) {
+        const auto owning = host::gcnew<DB::ExportFontTableProxy>();
+        const auto referencing = host::gcnew<DB::ExportFontTableProxy>(&document);
+        const auto iterator = owning.GetFontTableIterator();
+        const auto layerTable = host::gcnew<DB::ExportLayerTableProxy>();
+        disposeFromAllThreadsAtOnce(iterator);
+        disposeFromAllThreadsAtOnce(owning);
+        disposeFromAllThreadsAtOnce(referencing);
+        disposeFromAllThreadsAtOnce(layerTable);
+        ASSERT_FALSE(owning.IsValidObject());
+        ASSERT_FALSE(referencing.IsValidObject());
+        ASSERT_FALSE(layerTable.IsValidObject());
+        ASSERT_EQ(liveInstances<ExportFontTable>(), tables + 1) << "round " << round;
+        ASSERT_EQ(liveInstances<ExportFontTableIterator>(), iterators) << "round " << round;
+        ASSERT_EQ(liveInstances<ExportLayerTable>(), layerTables) << "round " << round;
+    }
+}
+
 } // namespace

@@ -123,4 +123,32 @@ TYPED_TEST(TableKeepAlive, TablesArgumentsAndIteratorsOutliveTheCall) {
                        [](H& h) { EXPECT_FALSE(typename F::Iterator(h.iterator).MoveNext()); });
 }
 
+// Through the caller's own handles: the hook clears the very handle the operation was called
+// on, so only the call's pin holds the table (or the iterator) until it returns.
+TYPED_TEST(TableKeepAlive, TargetsCalledThroughTheirOnlyHandleOutliveTheCall) {
+    using F = TypeParam;
+    using H = Handles<F>;
+    expectKeptAlive<F>("Add", {.table = true, .key = true, .info = true},
+                       [](H& h) { h.table.Add(h.key, h.info); });
+    expectKeptAlive<F>("ContainsKey", {.table = true, .key = true},
+                       [](H& h) { EXPECT_TRUE(h.table.ContainsKey(h.key)); });
+    expectKeptAlive<F>("Count", {.table = true}, [](H& h) { EXPECT_EQ(h.table.Count(), 1); });
+    expectKeptAlive<F>("Clear", {.table = true}, [](H& h) { h.table.Clear(); });
+    expectKeptAlive<F>("GetValues", {.table = true}, [](H& h) {
+        const auto values = h.table.GetValues();
+        ASSERT_EQ(values.Count(), 1);
+        values[0].Dispose();
+    });
+    // The result step copies the native iterator, which reads the table: the table must
+    // still be there then.
+    expectKeptAlive<F>("internal iterator getter", {.table = true},
+                       [](H& h) { F::internalIterator(h.table).Dispose(); });
+    expectKeptAlive<F>("iterator GetKey", {.iterator = true}, [](H& h) {
+        const auto key = h.iterator.GetKey();
+        EXPECT_EQ(F::keyText(key), F::keyText(F::key(0)));
+        key.Dispose();
+    });
+    expectKeptAlive<F>("iterator Reset", {.iterator = true}, [](H& h) { h.iterator.Reset(); });
+}
+
 } // namespace

@@ -177,12 +177,93 @@ TEST_F(FaultSweep, EveryCallSiteHasACase) {
     }
 }
 
-TEST_F(FaultSweep, EveryCallSiteFailsCleanly) {
-    std::int64_t callSites = 0;       // native calls the table lists
+// Counts of what a sweep covered.
+struct Coverage {
     std::int64_t injectionPoints = 0; // calls made, repeated ones once per element
     std::int64_t injections = 0;
-    std::set<std::u16string_view> classes;
+};
+
+// Sweeps one call: `sites[i]` is the identity table's row of the operation whose native call
+// is the i-th the call makes, `calls[i]` that native call.
+void sweepCall(const std::function<PreparedCall(Scene&)>& prepare,
+               const std::vector<const identity::Operation*>& sites,
+               const std::vector<std::string_view>& calls, Coverage& coverage) {
+    // Unarmed, the call makes exactly the native calls listed, and leaves nothing behind.
+    {
+        const NativeCensus before = NativeCensus::take();
+        {
+            Scene scene;
+            const PreparedCall call = prepare(scene);
+            const interface_testing::CallCounter counter;
+            call.run();
+            EXPECT_EQ(counter.calls(), static_cast<std::int64_t>(calls.size()))
+                << "the operation makes other native calls than the table lists";
+        }
+        settle();
+        EXPECT_EQ(NativeCensus::take(), before) << NativeCensus::take().differencesFrom(before);
+    }
+    for (std::size_t site = 1; site <= calls.size(); ++site) {
+        ++coverage.injectionPoints;
+        const identity::Operation& row = *sites[site - 1];
+        SCOPED_TRACE("call " + std::to_string(site) + ": " + std::string(calls[site - 1]) + " in " +
+                     describe(row));
+        // The native call runs with the operation's guard open.
+        {
+            Scene scene;
+            const PreparedCall call = prepare(scene);
+            const int guards = OSKERA_MAINTAIN_STATE::openOnThisThread();
+            int guardsInside = -1;
+            {
+                const Disarm disarm;
+                interface_testing::armHook(static_cast<std::int64_t>(site), [&] {
+                    guardsInside = OSKERA_MAINTAIN_STATE::openOnThisThread();
+                });
+                call.run();
+            }
+            EXPECT_GT(guardsInside, guards) << "the native call ran outside the state guard";
+        }
+        settle();
+        for (const Injection injection : kInjections) {
+            ++coverage.injections;
+            SCOPED_TRACE(nameOf(injection));
+            const NativeCensus before = NativeCensus::take();
+            const std::int64_t hostObjectsBefore = liveHostObjects();
+            {
+                Scene scene;
+                const PreparedCall call = prepare(scene);
+                const std::string stateBefore = call.observe ? call.observe() : "";
+                const NativeCensus prepared = NativeCensus::take();
+                const int guards = OSKERA_MAINTAIN_STATE::openOnThisThread();
+                {
+                    const Disarm disarm;
+                    arm(static_cast<std::int64_t>(site), injection);
+                    expectTranslated(call.run, injection, row);
+                    EXPECT_FALSE(interface_testing::isArmed()) << "the armed call never came";
+                }
+                EXPECT_EQ(OSKERA_MAINTAIN_STATE::openOnThisThread(), guards)
+                    << "the state guard was not closed as often as it was opened";
+                if (call.observe) {
+                    EXPECT_EQ(call.observe(), stateBefore)
+                        << "the failing operation changed what it works on";
+                }
+                settle();
+                const NativeCensus after = NativeCensus::take();
+                EXPECT_EQ(after, prepared) << "native objects leaked or destroyed twice: "
+                                           << after.differencesFrom(prepared);
+            }
+            settle();
+            const NativeCensus after = NativeCensus::take();
+            EXPECT_EQ(after, before) << after.differencesFrom(before);
+            EXPECT_EQ(liveHostObjects(), hostObjectsBefore) << "host objects leaked";
+        }
+    }
+}
+
+TEST_F(FaultSweep, EveryCallSiteFailsCleanly) {
+    std::int64_t callSites = 0; // native calls the table lists
     std::int64_t operations = 0;
+    std::set<std::u16string_view> classes;
+    Coverage coverage;
     for (const identity::Operation& row : identity::kOperations) {
         const SweepCase* sweepCase = caseOf(row);
         if (row.nativeCalls.empty() || sweepCase == nullptr) {
@@ -190,83 +271,44 @@ TEST_F(FaultSweep, EveryCallSiteFailsCleanly) {
         }
         SCOPED_TRACE(describe(row));
         ++operations;
-        const std::vector<std::string_view> calls = callSequence(*sweepCase, row);
         callSites += static_cast<std::int64_t>(row.nativeCalls.size());
         classes.insert(row.proxyClass);
-
-        // Unarmed, the operation makes exactly the calls the table lists, inside the guard.
-        {
-            const NativeCensus before = NativeCensus::take();
-            {
-                Scene scene;
-                const PreparedCall call = sweepCase->prepare(scene);
-                const interface_testing::CallCounter counter;
-                call.run();
-                EXPECT_EQ(counter.calls(), static_cast<std::int64_t>(calls.size()))
-                    << "the operation makes other native calls than the table lists";
-            }
-            settle();
-            EXPECT_EQ(NativeCensus::take(), before) << NativeCensus::take().differencesFrom(before);
-        }
-        for (std::size_t site = 1; site <= calls.size(); ++site) {
-            ++injectionPoints;
-            SCOPED_TRACE("call " + std::to_string(site) + ": " + std::string(calls[site - 1]));
-            // The native call runs with the operation's guard open.
-            {
-                Scene scene;
-                const PreparedCall call = sweepCase->prepare(scene);
-                const int guards = OSKERA_MAINTAIN_STATE::openOnThisThread();
-                int guardsInside = -1;
-                {
-                    const Disarm disarm;
-                    interface_testing::armHook(static_cast<std::int64_t>(site), [&] {
-                        guardsInside = OSKERA_MAINTAIN_STATE::openOnThisThread();
-                    });
-                    call.run();
-                }
-                EXPECT_GT(guardsInside, guards) << "the native call ran outside the state guard";
-            }
-            settle();
-            for (const Injection injection : kInjections) {
-                ++injections;
-                SCOPED_TRACE(nameOf(injection));
-                const NativeCensus before = NativeCensus::take();
-                const std::int64_t hostObjectsBefore = liveHostObjects();
-                {
-                    Scene scene;
-                    const PreparedCall call = sweepCase->prepare(scene);
-                    const std::string stateBefore = call.observe ? call.observe() : "";
-                    const NativeCensus prepared = NativeCensus::take();
-                    const int guards = OSKERA_MAINTAIN_STATE::openOnThisThread();
-                    {
-                        const Disarm disarm;
-                        arm(static_cast<std::int64_t>(site), injection);
-                        expectTranslated(call.run, injection, row);
-                        EXPECT_FALSE(interface_testing::isArmed()) << "the armed call never came";
-                    }
-                    EXPECT_EQ(OSKERA_MAINTAIN_STATE::openOnThisThread(), guards)
-                        << "the state guard was not closed as often as it was opened";
-                    if (call.observe) {
-                        EXPECT_EQ(call.observe(), stateBefore)
-                            << "the failing operation changed what it works on";
-                    }
-                    settle();
-                    const NativeCensus after = NativeCensus::take();
-                    EXPECT_EQ(after, prepared) << "native objects leaked or destroyed twice: "
-                                               << after.differencesFrom(prepared);
-                }
-                settle();
-                const NativeCensus after = NativeCensus::take();
-                EXPECT_EQ(after, before) << after.differencesFrom(before);
-                EXPECT_EQ(liveHostObjects(), hostObjectsBefore) << "host objects leaked";
-            }
-        }
+        const std::vector<std::string_view> calls = callSequence(*sweepCase, row);
+        sweepCall(sweepCase->prepare, std::vector<const identity::Operation*>(calls.size(), &row),
+                  calls, coverage);
     }
     std::cout << "fault sweep: " << callSites << " call sites in " << operations
-              << " operations of " << classes.size() << " proxy classes; " << injectionPoints
-              << " calls made, each failed " << std::size(kInjections) << " ways: " << injections
-              << " injections" << std::endl;
+              << " operations of " << classes.size() << " proxy classes; "
+              << coverage.injectionPoints << " calls made, each failed " << std::size(kInjections)
+              << " ways: " << coverage.injections << " injections" << std::endl;
     EXPECT_GT(callSites, 0);
+}
+
+// The members without an envelope of their own (Current, the public iterator getters,
+// GetEnumerator) reach operations that have one; a failure anywhere in them reports the
+// operation that failed, and what earlier operations made is released.
+TEST_F(FaultSweep, MembersOverSeveralOperationsFailCleanly) {
+    SweepCases composites;
+    addCompositeTableCases(composites);
+    Coverage coverage;
+    for (const SweepCase& composite : composites) {
+        SCOPED_TRACE(utf8(composite.function));
+        std::vector<const identity::Operation*> sites;
+        std::vector<std::string_view> calls;
+        for (const std::u16string& reached : composite.reaches) {
+            const identity::Operation* row = identity::find(reached);
+            ASSERT_NE(row, nullptr) << "no row for " << utf8(reached);
+            for (const std::string_view call : row->nativeCalls) {
+                sites.push_back(row);
+                calls.push_back(call);
+            }
+        }
+        sweepCall(composite.prepare, sites, calls, coverage);
+    }
+    std::cout << "fault sweep over members without an envelope: " << composites.size()
+              << " members, " << coverage.injectionPoints << " calls made, " << coverage.injections
+              << " injections" << std::endl;
+    EXPECT_GT(coverage.injections, 0);
 }
 
 } // namespace

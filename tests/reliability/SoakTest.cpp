@@ -34,13 +34,18 @@ void round(std::uint32_t seed) {
         churnOwnTable<LinetypeTables>(4, !dispose);
         churnOwnTable<LineweightTables>(4, dispose);
         churnOwnTable<PatternTables>(4, !dispose);
+        churnOwnTable<LayerTables>(4, dispose);
     }
     host::GC::WaitForPendingFinalizers();
 } // the application empties its hospice as it goes
 
 TEST(Soak, ResidentMemoryStaysBounded) {
     const auto seconds = soakSeconds();
-    round(0); // warm-up: the allocator's and the runtime's first growth is not a leak
+    // Warm-up: the allocator's and the runtime's first growth (arenas, the finaliser's
+    // batches, the hospice's slots) is not a leak.
+    for (std::uint32_t warmUp = 0; warmUp < 20; ++warmUp) {
+        round(warmUp);
+    }
     const std::int64_t start = residentKiB();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     std::uint32_t rounds = 0;

@@ -110,6 +110,7 @@ void callerRound(Document& document, std::uint32_t round) {
     churnOwnTable<LinetypeTables>(3, !dispose);
     churnOwnTable<LineweightTables>(3, dispose);
     churnOwnTable<PatternTables>(3, !dispose);
+    churnOwnTable<LayerTables>(3, dispose);
     const auto held = [](auto& slot) {
         return [&slot](auto&& work) {
             slot.hold(work);

@@ -61,6 +61,9 @@ struct SweepCase {
     // a failure come after the first element's proxy or copy has been made.
     std::size_t repeatedCall = 0;
     std::size_t elements = 1;
+    // Members without an envelope of their own: the operations they reach, in call order
+    // (`function` then only names the member).
+    std::vector<std::u16string> reaches = {};
 };
 
 // The native calls the case makes, in order: the row's, with the repeated one once per
@@ -74,6 +77,7 @@ using SweepCases = std::vector<SweepCase>;
 void addKeyInfoCases(SweepCases& cases);
 void addLayerCases(SweepCases& cases);
 void addTableCases(SweepCases& cases);
+void addCompositeTableCases(SweepCases& cases);
 
 // "Tavenor::Oskera::Proxy::DB::" + proxyClass + "::" + member.
 std::u16string memberFunction(std::u16string_view proxyClass, std::u16string_view member);

@@ -43,7 +43,9 @@ void churnOwnTable(int count, bool dispose) {
     const auto probe = F::key(0);
     expectThat(table.ContainsKey(probe), "contains the first key");
     const auto found = F::lookup(table, probe);
-    expectThat(found != nullptr && F::infoText(found) == "Churned", "lookup");
+    const auto expected = F::info(u"Churned");
+    expectThat(found != nullptr && F::infoText(found) == F::infoText(expected), "lookup");
+    releaseProxy(expected, dispose);
     const auto keys = table.GetKeys();
     expectThat(keys.Count() == count, "key list");
     int walked = 0;

@@ -202,7 +202,70 @@ void addFamily(SweepCases& cases) {
                      })});
 }
 
+// Members that reach enveloped operations: Current and CurrentObject (GetKey, then GetValue),
+// the public iterator getter and GetEnumerator (the internal getter).
+template <class F>
+void addCompositeFamily(SweepCases& cases) {
+    using Table = typename F::Table;
+    using Iterator = typename F::Iterator;
+    const auto composite = [&cases](std::u16string_view proxyClass, std::u16string_view name,
+                                    std::function<PreparedCall(Scene&)> prepare,
+                                    std::vector<std::u16string_view> reached) {
+        SweepCase c{memberFunction(proxyClass, name), identity::Construction::None,
+                    std::move(prepare)};
+        for (const std::u16string_view operation : reached) {
+            c.reaches.push_back(
+                memberFunction(proxyClass == F::kIterator ? F::kIterator : F::kTable, operation));
+        }
+        cases.push_back(std::move(c));
+    };
+    const auto onWalk = [](auto call) {
+        return [call](Scene& scene) {
+            const Table table = filledTable<F>(scene, 2);
+            const Iterator iterator = scene.keep(F::internalIterator(table));
+            iterator.MoveNext();
+            return PreparedCall{[iterator, call] { call(iterator); },
+                                [iterator] {
+                                    return position<F>(iterator);
+                                }};
+        };
+    };
+    const auto onTable = [](auto call) {
+        return [call](Scene& scene) {
+            const Table table = filledTable<F>(scene, 2);
+            return PreparedCall{[table, call] { call(table); },
+                                [table] {
+                                    return contents<F>(table);
+                                }};
+        };
+    };
+    composite(F::kIterator, u"Current", onWalk([](const Iterator& iterator) {
+                  const auto pair = iterator.Current();
+                  disposeIfAny(pair.Key());
+                  disposeIfAny(pair.Value());
+              }),
+              {u"GetKey", u"GetValue"});
+    composite(F::kIterator, u"CurrentObject", onWalk([](const Iterator& iterator) {
+                  static_cast<void>(iterator.CurrentObject()); // the boxed pair is dropped
+              }),
+              {u"GetKey", u"GetValue"});
+    composite(F::kTable, u"public iterator getter",
+              onTable([](const Table& table) { F::publicIterator(table).Dispose(); }),
+              {F::kInternalGetter});
+    composite(F::kTable, u"GetEnumerator",
+              onTable([](const Table& table) { table.GetEnumerator().Dispose(); }),
+              {F::kInternalGetter});
+}
+
 } // namespace
+
+void addCompositeTableCases(SweepCases& cases) {
+    addCompositeFamily<FontTables>(cases);
+    addCompositeFamily<LinetypeTables>(cases);
+    addCompositeFamily<LineweightTables>(cases);
+    addCompositeFamily<PatternTables>(cases);
+    addCompositeFamily<LayerTables>(cases);
+}
 
 void addTableCases(SweepCases& cases) {
     addFamily<FontTables>(cases);

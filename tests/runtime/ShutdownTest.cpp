@@ -101,6 +101,7 @@ void stopDroppersAndCount() {
 
 [[noreturn]] void exitWhileThreadsDrop() {
     alarm(30); // an exit that does not end is killed, and the test fails
+    host::GC::SetMaxPendingFinalizers(256); // droppers are often throttled when the exit begins
     std::atexit(&stopDroppersAndCount);
     for (int t = 0; t < 4; ++t) {
         g_droppersRunning.fetch_add(1);

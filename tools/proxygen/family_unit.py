@@ -115,8 +115,9 @@ def _open_pin_frame(w: CodeWriter, indent: str, target: str | None, args) -> boo
 
 
 def _keep_alive(w: CodeWriter, indent: str) -> None:
-    """The keep-alive step, right after the native call: closes the pin frame, ending here
-    whatever the call dropped the last reference to."""
+    """The keep-alive step, after the native call (and after the host result is built from
+    its native result): closes the pin frame, ending here whatever the call dropped the last
+    reference to."""
     w.add(f"{indent}host::GC::KeepAlive(pins);")
 
 
@@ -353,9 +354,15 @@ def _envelope(
         w.add(f"{body}{result[1]} result_native = {call};")
     else:
         w.add(f"{body}const {result[1]} result_native = {call};")
-    _keep_alive(w, body)
-    if result is not None:
-        w.add(f"{body}return {result[2]};")
+    if result is None:
+        _keep_alive(w, body)
+    else:
+        # The result is built while the objects are still pinned: building it may read the
+        # target's native object again (a by-value iterator copied into its new proxy reads
+        # the table it walks), so the keep-alive step comes right after it.
+        w.add(f"{body}{result[0]} result = {result[2]};")
+        _keep_alive(w, body)
+        w.add(f"{body}return result;")
     _end_application_rule(w, "        ")
     record.native_failure_line = _end_translation(w, "    ", file, function)
     w.add("}")

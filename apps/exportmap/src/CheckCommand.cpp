@@ -20,11 +20,11 @@ int runCheck(const CheckRequest& request) {
     const std::int32_t linetypes = tables.table<LinetypeFamily>().count();
     const std::int32_t lineweights = tables.table<LineweightFamily>().count();
     const std::int32_t patterns = tables.table<PatternFamily>().count();
-    static_assert(!ProxyTables::holds(Family::Layer));
+    const std::int32_t layers = tables.table<LayerFamily>().count();
     fmt::print("{}: well-formed; the tables hold {} mappings (font {}, linetype {}, lineweight "
-               "{}, pattern {}); {} layer mappings checked, not loaded: no layer table yet\n",
-               source->name, fonts + linetypes + lineweights + patterns, fonts, linetypes,
-               lineweights, patterns, source->mappings.layers.size());
+               "{}, pattern {}, layer {})\n",
+               source->name, fonts + linetypes + lineweights + patterns + layers, fonts,
+               linetypes, lineweights, patterns, layers);
     return kSuccess;
 }
 

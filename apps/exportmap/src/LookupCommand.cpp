@@ -52,7 +52,9 @@ int lookUp(const MappingSource& source, const typename F::Mapping& keyOnly,
                    familyName(F::kFamily), keyText);
         return kNotFoundOrInvalid;
     }
-    if constexpr (F::kFamily == Family::Font) {
+    if constexpr (F::kFamily == Family::Layer) {
+        printLayerInfo(stdout, found->info);
+    } else if constexpr (F::kFamily == Family::Font) {
         fmt::print("{}\n", found->destinationFontName);
     } else if constexpr (F::kFamily == Family::Linetype) {
         fmt::print("{}\n", found->destinationLinetypeName);
@@ -154,9 +156,7 @@ int runLookup(const LookupRequest& request) {
     case Family::Layer:
         break;
     }
-    static_assert(!ProxyTables::holds(Family::Layer));
-    fmt::print(stderr, "exportmap: lookup layer: there is no layer table yet\n");
-    return kInternalFault;
+    return lookUp<LayerFamily>(*source, layer, keyText);
 }
 
 } // namespace exportmap

@@ -2,6 +2,7 @@
 // from mapping values and read back in table order, all through the proxies.
 #pragma once
 
+#include "LayerFamily.h"
 #include "SimpleFamilies.h"
 
 #include <optional>
@@ -79,11 +80,6 @@ public:
         return file;
     }
 
-    // Whether the family's mappings are loaded into a table.
-    static constexpr bool holds(Family family) noexcept {
-        return ((Families::kFamily == family) || ...);
-    }
-
     template <class F>
     const FamilyTable<F>& table() const {
         return std::get<FamilyTable<F>>(m_tables);
@@ -93,8 +89,7 @@ private:
     std::tuple<FamilyTable<Families>...> m_tables;
 };
 
-// The layer family joins once its table proxy exists; until then its section is read and
-// checked but not loaded.
-using ProxyTables = FamilyTables<FontFamily, LinetypeFamily, LineweightFamily, PatternFamily>;
+using ProxyTables =
+    FamilyTables<FontFamily, LinetypeFamily, LineweightFamily, PatternFamily, LayerFamily>;
 
 } // namespace exportmap

@@ -55,8 +55,11 @@ void RuntimeStatistics::print(std::FILE* out) const {
     const Counts c = sinceStart();
     const std::int32_t held =
         m_application ? m_application->getDiscardedObjectsHospice().count() : 0;
-    fmt::print(out, "exportmap: host objects: {} created, {} disposed, {} finalised, {} pending\n",
-               c.created, c.disposed, c.finalized, c.pending);
+    fmt::print(
+        out,
+        "exportmap: host objects (proxies and lists): {} created, {} disposed, {} finalised, "
+        "{} pending\n",
+        c.created, c.disposed, c.finalized, c.pending);
     fmt::print(out, "exportmap: hospice: {} records placed, {} emptied, {} held\n",
                m_recordsEmptied + held, m_recordsEmptied, held);
     fmt::print(out, "exportmap: native objects still alive: {}\n", c.nativeAlive);

@@ -22,11 +22,6 @@ int runShow(const ShowRequest& request) {
         tables.load(source->mappings);
         shown = tables.read();
     }
-    static_assert(!ProxyTables::holds(Family::Layer));
-    if (!source->mappings.layers.empty()) {
-        fmt::print(stderr, "exportmap: {} layer mappings checked, not loaded: no layer table yet\n",
-                   source->mappings.layers.size());
-    }
     switch (request.format) {
     case OutputFormat::Table:
         printColumns(stdout, shown);

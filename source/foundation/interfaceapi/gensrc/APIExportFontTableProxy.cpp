@@ -323,8 +323,9 @@ host::String ExportFontKeyProxy::OriginalFontName() const
             ::ExportFontKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getOriginalFontName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -405,8 +406,9 @@ host::String ExportFontInfoProxy::DestinationFontName() const
             ::ExportFontInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getDestinationFontName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -486,8 +488,9 @@ std::int32_t ExportFontTableProxy::Count() const
             host::PinFrame pins(self);
             ::ExportFontTable* const target = self->getNativeObject();
             const std::int32_t result_native = target->getCount();
+            std::int32_t result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -518,8 +521,9 @@ bool ExportFontTableProxy::ContainsKey(const DB::ExportFontKeyProxy& exportfontK
             validateManagedInstance(exportfontKey_native);
             ::ExportFontTable* const target = self->getNativeObject();
             const bool result_native = target->containsKey(*exportfontKey_native);
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -550,8 +554,9 @@ ExportFontInfoProxy ExportFontTableProxy::GetExportFontInfo(const DB::ExportFont
             validateManagedInstance(exportFontKey_native);
             ::ExportFontTable* const target = self->getNativeObject();
             OwnerReturn<::ExportFontInfo> result_native = target->getExportFontInfo(*exportFontKey_native);
+            ExportFontInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportFontInfoProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportFontInfoProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -578,8 +583,9 @@ host::IList<ExportFontKeyProxy> ExportFontTableProxy::GetKeys() const
             host::PinFrame pins(self);
             ::ExportFontTable* const target = self->getNativeObject();
             ArrReturn<::ExportFontKey> result_native = target->getKeys();
+            host::IList<ExportFontKeyProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportFontKeyProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportFontKeyProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -606,8 +612,9 @@ host::IList<ExportFontInfoProxy> ExportFontTableProxy::GetValues() const
             host::PinFrame pins(self);
             ::ExportFontTable* const target = self->getNativeObject();
             ArrReturn<::ExportFontInfo> result_native = target->getValues();
+            host::IList<ExportFontInfoProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportFontInfoProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportFontInfoProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -727,8 +734,9 @@ ExportFontTableIteratorProxy ExportFontTableProxy::GetExportFontTableIteratorInt
             host::PinFrame pins(self);
             ::ExportFontTable* const target = self->getNativeObject();
             const ::ExportFontTableIterator result_native = target->getExportFontTableIterator();
+            ExportFontTableIteratorProxy result = APIExportFontTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
             host::GC::KeepAlive(pins);
-            return APIExportFontTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -796,8 +804,9 @@ bool ExportFontTableIteratorProxy::MoveNext() const
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->moveNext();
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -825,8 +834,9 @@ bool ExportFontTableIteratorProxy::IsDone() const
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->isDone();
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -882,8 +892,9 @@ ExportFontKeyProxy ExportFontTableIteratorProxy::GetKey() const
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportFontKey> result_native = target->getKey();
+            ExportFontKeyProxy result = InternalAPITypeConverter::NativeToManaged<ExportFontKeyProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportFontKeyProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -911,8 +922,9 @@ ExportFontInfoProxy ExportFontTableIteratorProxy::GetValue() const
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportFontInfo> result_native = target->getValue();
+            ExportFontInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportFontInfoProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportFontInfoProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));

@@ -289,8 +289,9 @@ ModifierTypeProxy LayerModifierProxy::ModifierType() const
             ::LayerModifier* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const ::ModifierType::Enum result_native = target->getModifierType();
+            ModifierTypeProxy result = static_cast<ModifierTypeProxy>(result_native);
             host::GC::KeepAlive(pins);
-            return static_cast<ModifierTypeProxy>(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -348,8 +349,9 @@ host::String LayerModifierProxy::Separator() const
             ::LayerModifier* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getSeparator();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -430,8 +432,9 @@ host::String ExportLayerKeyProxy::CategoryName() const
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getCategoryName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -490,8 +493,9 @@ host::String ExportLayerKeyProxy::SubCategoryName() const
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getSubCategoryName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -550,8 +554,9 @@ SpecialTypeProxy ExportLayerKeyProxy::SpecialType() const
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const ::SpecialType::Enum result_native = target->getSpecialType();
+            SpecialTypeProxy result = static_cast<SpecialTypeProxy>(result_native);
             host::GC::KeepAlive(pins);
-            return static_cast<SpecialTypeProxy>(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -631,8 +636,9 @@ LayerCategoryTypeProxy ExportLayerInfoProxy::CategoryType() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const ::LayerCategoryType::Enum result_native = target->getCategoryType();
+            LayerCategoryTypeProxy result = static_cast<LayerCategoryTypeProxy>(result_native);
             host::GC::KeepAlive(pins);
-            return static_cast<LayerCategoryTypeProxy>(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -690,8 +696,9 @@ host::String ExportLayerInfoProxy::ColorName() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getColorName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -750,8 +757,9 @@ host::String ExportLayerInfoProxy::LayerName() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getLayerName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -810,8 +818,9 @@ host::String ExportLayerInfoProxy::CutLayerName() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getCutLayerName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -870,8 +879,9 @@ std::int32_t ExportLayerInfoProxy::ColorNumber() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const std::int32_t result_native = target->getColorNumber();
+            std::int32_t result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -929,8 +939,9 @@ std::int32_t ExportLayerInfoProxy::CutColorNumber() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const std::int32_t result_native = target->getCutColorNumber();
+            std::int32_t result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1172,8 +1183,9 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetLayerModifiers() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             ArrReturn<::LayerModifier> result_native = target->getLayerModifiers();
+            host::IList<LayerModifierProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1201,8 +1213,9 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetCutLayerModifiers() con
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             ArrReturn<::LayerModifier> result_native = target->getCutLayerModifiers();
+            host::IList<LayerModifierProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1314,8 +1327,9 @@ std::int32_t ExportLayerTableProxy::Count() const
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const std::int32_t result_native = target->getCount();
+            std::int32_t result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1347,8 +1361,9 @@ bool ExportLayerTableProxy::ContainsKey(const DB::ExportLayerKeyProxy& exportlay
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->containsKey(*exportlayerKey_native);
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1380,8 +1395,9 @@ ExportLayerInfoProxy ExportLayerTableProxy::GetExportLayerInfo(const DB::ExportL
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLayerInfo> result_native = target->getExportLayerInfo(*exportLayerKey_native);
+            ExportLayerInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportLayerInfoProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportLayerInfoProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1409,8 +1425,9 @@ host::IList<ExportLayerKeyProxy> ExportLayerTableProxy::GetKeys() const
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             ArrReturn<::ExportLayerKey> result_native = target->getKeys();
+            host::IList<ExportLayerKeyProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportLayerKeyProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLayerKeyProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1438,8 +1455,9 @@ host::IList<ExportLayerInfoProxy> ExportLayerTableProxy::GetValues() const
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             ArrReturn<::ExportLayerInfo> result_native = target->getValues();
+            host::IList<ExportLayerInfoProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportLayerInfoProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLayerInfoProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1563,8 +1581,9 @@ ExportLayerTableIteratorProxy ExportLayerTableProxy::GetExportLayerTableIterator
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const ::ExportLayerTableIterator result_native = target->getExportLayerTableIterator();
+            ExportLayerTableIteratorProxy result = APIExportLayerTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
             host::GC::KeepAlive(pins);
-            return APIExportLayerTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1632,8 +1651,9 @@ bool ExportLayerTableIteratorProxy::MoveNext() const
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->moveNext();
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1661,8 +1681,9 @@ bool ExportLayerTableIteratorProxy::IsDone() const
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->isDone();
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1718,8 +1739,9 @@ ExportLayerKeyProxy ExportLayerTableIteratorProxy::GetKey() const
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLayerKey> result_native = target->getKey();
+            ExportLayerKeyProxy result = InternalAPITypeConverter::NativeToManaged<ExportLayerKeyProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportLayerKeyProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -1747,8 +1769,9 @@ ExportLayerInfoProxy ExportLayerTableIteratorProxy::GetValue() const
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLayerInfo> result_native = target->getValue();
+            ExportLayerInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportLayerInfoProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportLayerInfoProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));

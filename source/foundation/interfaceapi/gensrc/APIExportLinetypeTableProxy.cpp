@@ -323,8 +323,9 @@ host::String ExportLinetypeKeyProxy::OriginalLinetypeName() const
             ::ExportLinetypeKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getOriginalLinetypeName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -405,8 +406,9 @@ host::String ExportLinetypeInfoProxy::DestinationLinetypeName() const
             ::ExportLinetypeInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getDestinationLinetypeName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -486,8 +488,9 @@ std::int32_t ExportLinetypeTableProxy::Count() const
             host::PinFrame pins(self);
             ::ExportLinetypeTable* const target = self->getNativeObject();
             const std::int32_t result_native = target->getCount();
+            std::int32_t result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -518,8 +521,9 @@ bool ExportLinetypeTableProxy::ContainsKey(const DB::ExportLinetypeKeyProxy& exp
             validateManagedInstance(exportLinetypeKey_native);
             ::ExportLinetypeTable* const target = self->getNativeObject();
             const bool result_native = target->containsKey(*exportLinetypeKey_native);
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -550,8 +554,9 @@ ExportLinetypeInfoProxy ExportLinetypeTableProxy::GetExportLinetypeInfo(const DB
             validateManagedInstance(exportLinetypeKey_native);
             ::ExportLinetypeTable* const target = self->getNativeObject();
             OwnerReturn<::ExportLinetypeInfo> result_native = target->getExportLinetypeInfo(*exportLinetypeKey_native);
+            ExportLinetypeInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportLinetypeInfoProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportLinetypeInfoProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -578,8 +583,9 @@ host::IList<ExportLinetypeKeyProxy> ExportLinetypeTableProxy::GetKeys() const
             host::PinFrame pins(self);
             ::ExportLinetypeTable* const target = self->getNativeObject();
             ArrReturn<::ExportLinetypeKey> result_native = target->getKeys();
+            host::IList<ExportLinetypeKeyProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportLinetypeKeyProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLinetypeKeyProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -606,8 +612,9 @@ host::IList<ExportLinetypeInfoProxy> ExportLinetypeTableProxy::GetValues() const
             host::PinFrame pins(self);
             ::ExportLinetypeTable* const target = self->getNativeObject();
             ArrReturn<::ExportLinetypeInfo> result_native = target->getValues();
+            host::IList<ExportLinetypeInfoProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportLinetypeInfoProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLinetypeInfoProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -727,8 +734,9 @@ ExportLinetypeTableIteratorProxy ExportLinetypeTableProxy::GetExportLinetypeTabl
             host::PinFrame pins(self);
             ::ExportLinetypeTable* const target = self->getNativeObject();
             const ::ExportLinetypeTableIterator result_native = target->getExportLinetypeTableIterator();
+            ExportLinetypeTableIteratorProxy result = APIExportLinetypeTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
             host::GC::KeepAlive(pins);
-            return APIExportLinetypeTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -796,8 +804,9 @@ bool ExportLinetypeTableIteratorProxy::MoveNext() const
             ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->moveNext();
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -825,8 +834,9 @@ bool ExportLinetypeTableIteratorProxy::IsDone() const
             ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->isDone();
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -882,8 +892,9 @@ ExportLinetypeKeyProxy ExportLinetypeTableIteratorProxy::GetKey() const
             ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLinetypeKey> result_native = target->getKey();
+            ExportLinetypeKeyProxy result = InternalAPITypeConverter::NativeToManaged<ExportLinetypeKeyProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportLinetypeKeyProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -911,8 +922,9 @@ ExportLinetypeInfoProxy ExportLinetypeTableIteratorProxy::GetValue() const
             ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLinetypeInfo> result_native = target->getValue();
+            ExportLinetypeInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportLinetypeInfoProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportLinetypeInfoProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));

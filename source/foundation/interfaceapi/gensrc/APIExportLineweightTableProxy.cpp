@@ -322,8 +322,9 @@ std::int32_t ExportLineweightKeyProxy::OriginalLineweight() const
             ::ExportLineweightKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const std::int32_t result_native = target->getOriginalLineweight();
+            std::int32_t result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -403,8 +404,9 @@ host::String ExportLineweightInfoProxy::DestinationLineweightName() const
             ::ExportLineweightInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getDestinationLineweightName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -484,8 +486,9 @@ std::int32_t ExportLineweightTableProxy::Count() const
             host::PinFrame pins(self);
             ::ExportLineweightTable* const target = self->getNativeObject();
             const std::int32_t result_native = target->getCount();
+            std::int32_t result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -516,8 +519,9 @@ bool ExportLineweightTableProxy::ContainsKey(const DB::ExportLineweightKeyProxy&
             validateManagedInstance(exportLineweightKey_native);
             ::ExportLineweightTable* const target = self->getNativeObject();
             const bool result_native = target->containsKey(*exportLineweightKey_native);
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -548,8 +552,9 @@ ExportLineweightInfoProxy ExportLineweightTableProxy::GetExportLineweightInfo(co
             validateManagedInstance(exportLineweightKey_native);
             ::ExportLineweightTable* const target = self->getNativeObject();
             OwnerReturn<::ExportLineweightInfo> result_native = target->getExportLineweightInfo(*exportLineweightKey_native);
+            ExportLineweightInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportLineweightInfoProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportLineweightInfoProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -576,8 +581,9 @@ host::IList<ExportLineweightKeyProxy> ExportLineweightTableProxy::GetKeys() cons
             host::PinFrame pins(self);
             ::ExportLineweightTable* const target = self->getNativeObject();
             ArrReturn<::ExportLineweightKey> result_native = target->getKeys();
+            host::IList<ExportLineweightKeyProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportLineweightKeyProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLineweightKeyProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -604,8 +610,9 @@ host::IList<ExportLineweightInfoProxy> ExportLineweightTableProxy::GetValues() c
             host::PinFrame pins(self);
             ::ExportLineweightTable* const target = self->getNativeObject();
             ArrReturn<::ExportLineweightInfo> result_native = target->getValues();
+            host::IList<ExportLineweightInfoProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportLineweightInfoProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLineweightInfoProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -725,8 +732,9 @@ ExportLineweightTableIteratorProxy ExportLineweightTableProxy::GetExportLineweig
             host::PinFrame pins(self);
             ::ExportLineweightTable* const target = self->getNativeObject();
             const ::ExportLineweightTableIterator result_native = target->getExportLineweightTableIterator();
+            ExportLineweightTableIteratorProxy result = APIExportLineweightTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
             host::GC::KeepAlive(pins);
-            return APIExportLineweightTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -794,8 +802,9 @@ bool ExportLineweightTableIteratorProxy::MoveNext() const
             ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->moveNext();
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -823,8 +832,9 @@ bool ExportLineweightTableIteratorProxy::IsDone() const
             ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->isDone();
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -880,8 +890,9 @@ ExportLineweightKeyProxy ExportLineweightTableIteratorProxy::GetKey() const
             ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLineweightKey> result_native = target->getKey();
+            ExportLineweightKeyProxy result = InternalAPITypeConverter::NativeToManaged<ExportLineweightKeyProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportLineweightKeyProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -909,8 +920,9 @@ ExportLineweightInfoProxy ExportLineweightTableIteratorProxy::GetValue() const
             ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLineweightInfo> result_native = target->getValue();
+            ExportLineweightInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportLineweightInfoProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportLineweightInfoProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));

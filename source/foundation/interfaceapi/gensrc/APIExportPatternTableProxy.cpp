@@ -325,8 +325,9 @@ FillPatternTargetProxy ExportPatternKeyProxy::OriginalFillPatternType() const
             ::ExportPatternKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const ::FillPatternTarget::Enum result_native = target->getOriginalFillPatternType();
+            FillPatternTargetProxy result = static_cast<FillPatternTargetProxy>(result_native);
             host::GC::KeepAlive(pins);
-            return static_cast<FillPatternTargetProxy>(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -384,8 +385,9 @@ host::String ExportPatternKeyProxy::OriginalFillPatternName() const
             ::ExportPatternKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getOriginalFillPatternName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -466,8 +468,9 @@ host::String ExportPatternInfoProxy::DestinationPatternName() const
             ::ExportPatternInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getDestinationPatternName();
+            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
             host::GC::KeepAlive(pins);
-            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -547,8 +550,9 @@ std::int32_t ExportPatternTableProxy::Count() const
             host::PinFrame pins(self);
             ::ExportPatternTable* const target = self->getNativeObject();
             const std::int32_t result_native = target->getCount();
+            std::int32_t result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -579,8 +583,9 @@ bool ExportPatternTableProxy::ContainsKey(const DB::ExportPatternKeyProxy& expor
             validateManagedInstance(exportpatternKey_native);
             ::ExportPatternTable* const target = self->getNativeObject();
             const bool result_native = target->containsKey(*exportpatternKey_native);
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -611,8 +616,9 @@ ExportPatternInfoProxy ExportPatternTableProxy::GetExportPatternInfo(const DB::E
             validateManagedInstance(exportPatternKey_native);
             ::ExportPatternTable* const target = self->getNativeObject();
             OwnerReturn<::ExportPatternInfo> result_native = target->getExportPatternInfo(*exportPatternKey_native);
+            ExportPatternInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportPatternInfoProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportPatternInfoProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -639,8 +645,9 @@ host::IList<ExportPatternKeyProxy> ExportPatternTableProxy::GetKeys() const
             host::PinFrame pins(self);
             ::ExportPatternTable* const target = self->getNativeObject();
             ArrReturn<::ExportPatternKey> result_native = target->getKeys();
+            host::IList<ExportPatternKeyProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportPatternKeyProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportPatternKeyProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -667,8 +674,9 @@ host::IList<ExportPatternInfoProxy> ExportPatternTableProxy::GetValues() const
             host::PinFrame pins(self);
             ::ExportPatternTable* const target = self->getNativeObject();
             ArrReturn<::ExportPatternInfo> result_native = target->getValues();
+            host::IList<ExportPatternInfoProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportPatternInfoProxy>>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportPatternInfoProxy>>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -788,8 +796,9 @@ ExportPatternTableIteratorProxy ExportPatternTableProxy::GetExportPatternTableIt
             host::PinFrame pins(self);
             ::ExportPatternTable* const target = self->getNativeObject();
             const ::ExportPatternTableIterator result_native = target->getExportPatternTableIterator();
+            ExportPatternTableIteratorProxy result = APIExportPatternTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
             host::GC::KeepAlive(pins);
-            return APIExportPatternTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -857,8 +866,9 @@ bool ExportPatternTableIteratorProxy::MoveNext() const
             ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->moveNext();
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -886,8 +896,9 @@ bool ExportPatternTableIteratorProxy::IsDone() const
             ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->isDone();
+            bool result = result_native;
             host::GC::KeepAlive(pins);
-            return result_native;
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -943,8 +954,9 @@ ExportPatternKeyProxy ExportPatternTableIteratorProxy::GetKey() const
             ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportPatternKey> result_native = target->getKey();
+            ExportPatternKeyProxy result = InternalAPITypeConverter::NativeToManaged<ExportPatternKeyProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportPatternKeyProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
@@ -972,8 +984,9 @@ ExportPatternInfoProxy ExportPatternTableIteratorProxy::GetValue() const
             ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportPatternInfo> result_native = target->getValue();
+            ExportPatternInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportPatternInfoProxy>(std::move(result_native));
             host::GC::KeepAlive(pins);
-            return InternalAPITypeConverter::NativeToManaged<ExportPatternInfoProxy>(std::move(result_native));
+            return result;
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
             std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));

@@ -76,32 +76,32 @@ inline constexpr std::string_view kNativeCalls5[] = {"ExportFontInfo::ExportFont
 inline constexpr std::string_view kNativeCalls6[] = {"ExportFontTable::ExportFontTable()"};
 inline constexpr std::string_view kNativeCalls12[] = {"ExportFontKey::getOriginalFontName()"};
 inline constexpr ParameterRecord kParameters13[] = {
-    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 353},
+    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 354},
 };
 inline constexpr std::string_view kNativeCalls13[] = {"ExportFontKey::setOriginalFontName(AString)"};
 inline constexpr std::string_view kNativeCalls14[] = {"ExportFontInfo::getDestinationFontName()"};
 inline constexpr ParameterRecord kParameters15[] = {
-    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 435},
+    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 437},
 };
 inline constexpr std::string_view kNativeCalls15[] = {"ExportFontInfo::setDestinationFontName(AString)"};
 inline constexpr std::string_view kNativeCalls16[] = {"ExportFontTable::getCount()"};
 inline constexpr ParameterRecord kParameters17[] = {
-    {u"exportfontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 516},
+    {u"exportfontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 519},
 };
 inline constexpr std::string_view kNativeCalls17[] = {"ExportFontTable::containsKey(const ExportFontKey&)"};
 inline constexpr ParameterRecord kParameters18[] = {
-    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 548},
+    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 552},
 };
 inline constexpr std::string_view kNativeCalls18[] = {"ExportFontTable::getExportFontInfo(const ExportFontKey&)"};
 inline constexpr std::string_view kNativeCalls19[] = {"ExportFontTable::getKeys()", "ExportFontKey::copy() const"};
 inline constexpr std::string_view kNativeCalls20[] = {"ExportFontTable::getValues()", "ExportFontInfo::copy() const"};
 inline constexpr ParameterRecord kParameters21[] = {
-    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 636},
-    {u"exportFontInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 640},
+    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 643},
+    {u"exportFontInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 647},
 };
 inline constexpr std::string_view kNativeCalls21[] = {"ExportFontTable::add(const ExportFontKey&, const ExportFontInfo&)"};
 inline constexpr ParameterRecord kParameters22[] = {
-    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 671},
+    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 678},
 };
 inline constexpr std::string_view kNativeCalls22[] = {"ExportFontTable::remove(const ExportFontKey&)"};
 inline constexpr std::string_view kNativeCalls23[] = {"ExportFontTable::clear()"};
@@ -132,32 +132,32 @@ inline constexpr std::string_view kNativeCalls40[] = {"ExportLinetypeInfo::Expor
 inline constexpr std::string_view kNativeCalls41[] = {"ExportLinetypeTable::ExportLinetypeTable()"};
 inline constexpr std::string_view kNativeCalls47[] = {"ExportLinetypeKey::getOriginalLinetypeName()"};
 inline constexpr ParameterRecord kParameters48[] = {
-    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 353},
+    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 354},
 };
 inline constexpr std::string_view kNativeCalls48[] = {"ExportLinetypeKey::setOriginalLinetypeName(AString)"};
 inline constexpr std::string_view kNativeCalls49[] = {"ExportLinetypeInfo::getDestinationLinetypeName()"};
 inline constexpr ParameterRecord kParameters50[] = {
-    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 435},
+    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 437},
 };
 inline constexpr std::string_view kNativeCalls50[] = {"ExportLinetypeInfo::setDestinationLinetypeName(AString)"};
 inline constexpr std::string_view kNativeCalls51[] = {"ExportLinetypeTable::getCount()"};
 inline constexpr ParameterRecord kParameters52[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 516},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 519},
 };
 inline constexpr std::string_view kNativeCalls52[] = {"ExportLinetypeTable::containsKey(const ExportLinetypeKey&)"};
 inline constexpr ParameterRecord kParameters53[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 548},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 552},
 };
 inline constexpr std::string_view kNativeCalls53[] = {"ExportLinetypeTable::getExportLinetypeInfo(const ExportLinetypeKey&)"};
 inline constexpr std::string_view kNativeCalls54[] = {"ExportLinetypeTable::getKeys()", "ExportLinetypeKey::copy() const"};
 inline constexpr std::string_view kNativeCalls55[] = {"ExportLinetypeTable::getValues()", "ExportLinetypeInfo::copy() const"};
 inline constexpr ParameterRecord kParameters56[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 636},
-    {u"exportLinetypeInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 640},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 643},
+    {u"exportLinetypeInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 647},
 };
 inline constexpr std::string_view kNativeCalls56[] = {"ExportLinetypeTable::add(const ExportLinetypeKey&, const ExportLinetypeInfo&)"};
 inline constexpr ParameterRecord kParameters57[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 671},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 678},
 };
 inline constexpr std::string_view kNativeCalls57[] = {"ExportLinetypeTable::remove(const ExportLinetypeKey&)"};
 inline constexpr std::string_view kNativeCalls58[] = {"ExportLinetypeTable::clear()"};
@@ -188,32 +188,32 @@ inline constexpr std::string_view kNativeCalls75[] = {"ExportLineweightInfo::Exp
 inline constexpr std::string_view kNativeCalls76[] = {"ExportLineweightTable::ExportLineweightTable()"};
 inline constexpr std::string_view kNativeCalls82[] = {"ExportLineweightKey::getOriginalLineweight()"};
 inline constexpr ParameterRecord kParameters83[] = {
-    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 351},
+    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 352},
 };
 inline constexpr std::string_view kNativeCalls83[] = {"ExportLineweightKey::setOriginalLineweight(std::int32_t)"};
 inline constexpr std::string_view kNativeCalls84[] = {"ExportLineweightInfo::getDestinationLineweightName()"};
 inline constexpr ParameterRecord kParameters85[] = {
-    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 433},
+    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 435},
 };
 inline constexpr std::string_view kNativeCalls85[] = {"ExportLineweightInfo::setDestinationLineweightName(AString)"};
 inline constexpr std::string_view kNativeCalls86[] = {"ExportLineweightTable::getCount()"};
 inline constexpr ParameterRecord kParameters87[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 514},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 517},
 };
 inline constexpr std::string_view kNativeCalls87[] = {"ExportLineweightTable::containsKey(const ExportLineweightKey&)"};
 inline constexpr ParameterRecord kParameters88[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 546},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 550},
 };
 inline constexpr std::string_view kNativeCalls88[] = {"ExportLineweightTable::getExportLineweightInfo(const ExportLineweightKey&)"};
 inline constexpr std::string_view kNativeCalls89[] = {"ExportLineweightTable::getKeys()", "ExportLineweightKey::copy() const"};
 inline constexpr std::string_view kNativeCalls90[] = {"ExportLineweightTable::getValues()", "ExportLineweightInfo::copy() const"};
 inline constexpr ParameterRecord kParameters91[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 634},
-    {u"exportLineweightInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 638},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 641},
+    {u"exportLineweightInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 645},
 };
 inline constexpr std::string_view kNativeCalls91[] = {"ExportLineweightTable::add(const ExportLineweightKey&, const ExportLineweightInfo&)"};
 inline constexpr ParameterRecord kParameters92[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 669},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 676},
 };
 inline constexpr std::string_view kNativeCalls92[] = {"ExportLineweightTable::remove(const ExportLineweightKey&)"};
 inline constexpr std::string_view kNativeCalls93[] = {"ExportLineweightTable::clear()"};
@@ -245,37 +245,37 @@ inline constexpr std::string_view kNativeCalls110[] = {"ExportPatternInfo::Expor
 inline constexpr std::string_view kNativeCalls111[] = {"ExportPatternTable::ExportPatternTable()"};
 inline constexpr std::string_view kNativeCalls117[] = {"ExportPatternKey::getOriginalFillPatternType()"};
 inline constexpr ParameterRecord kParameters118[] = {
-    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 354},
+    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 355},
 };
 inline constexpr std::string_view kNativeCalls118[] = {"ExportPatternKey::setOriginalFillPatternType(FillPatternTarget::Enum)"};
 inline constexpr std::string_view kNativeCalls119[] = {"ExportPatternKey::getOriginalFillPatternName()"};
 inline constexpr ParameterRecord kParameters120[] = {
-    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 414},
+    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 416},
 };
 inline constexpr std::string_view kNativeCalls120[] = {"ExportPatternKey::setOriginalFillPatternName(AString)"};
 inline constexpr std::string_view kNativeCalls121[] = {"ExportPatternInfo::getDestinationPatternName()"};
 inline constexpr ParameterRecord kParameters122[] = {
-    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 496},
+    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 499},
 };
 inline constexpr std::string_view kNativeCalls122[] = {"ExportPatternInfo::setDestinationPatternName(AString)"};
 inline constexpr std::string_view kNativeCalls123[] = {"ExportPatternTable::getCount()"};
 inline constexpr ParameterRecord kParameters124[] = {
-    {u"exportpatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 577},
+    {u"exportpatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 581},
 };
 inline constexpr std::string_view kNativeCalls124[] = {"ExportPatternTable::containsKey(const ExportPatternKey&)"};
 inline constexpr ParameterRecord kParameters125[] = {
-    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 609},
+    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 614},
 };
 inline constexpr std::string_view kNativeCalls125[] = {"ExportPatternTable::getExportPatternInfo(const ExportPatternKey&)"};
 inline constexpr std::string_view kNativeCalls126[] = {"ExportPatternTable::getKeys()", "ExportPatternKey::copy() const"};
 inline constexpr std::string_view kNativeCalls127[] = {"ExportPatternTable::getValues()", "ExportPatternInfo::copy() const"};
 inline constexpr ParameterRecord kParameters128[] = {
-    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 697},
-    {u"exportPatternInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 701},
+    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 705},
+    {u"exportPatternInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 709},
 };
 inline constexpr std::string_view kNativeCalls128[] = {"ExportPatternTable::add(const ExportPatternKey&, const ExportPatternInfo&)"};
 inline constexpr ParameterRecord kParameters129[] = {
-    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 732},
+    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 740},
 };
 inline constexpr std::string_view kNativeCalls129[] = {"ExportPatternTable::remove(const ExportPatternKey&)"};
 inline constexpr std::string_view kNativeCalls130[] = {"ExportPatternTable::clear()"};
@@ -302,73 +302,73 @@ inline constexpr std::string_view kNativeCalls146[] = {"ExportLayerInfo::ExportL
 inline constexpr std::string_view kNativeCalls147[] = {"ExportLayerTable::ExportLayerTable()"};
 inline constexpr std::string_view kNativeCalls153[] = {"LayerModifier::getModifierType()"};
 inline constexpr ParameterRecord kParameters154[] = {
-    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 318},
+    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 319},
 };
 inline constexpr std::string_view kNativeCalls154[] = {"LayerModifier::setModifierType(ModifierType::Enum)"};
 inline constexpr std::string_view kNativeCalls155[] = {"LayerModifier::getSeparator()"};
 inline constexpr ParameterRecord kParameters156[] = {
-    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 378},
+    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 380},
 };
 inline constexpr std::string_view kNativeCalls156[] = {"LayerModifier::setSeparator(AString)"};
 inline constexpr std::string_view kNativeCalls157[] = {"ExportLayerKey::getCategoryName()"};
 inline constexpr ParameterRecord kParameters158[] = {
-    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 460},
+    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 463},
 };
 inline constexpr std::string_view kNativeCalls158[] = {"ExportLayerKey::setCategoryName(AString)"};
 inline constexpr std::string_view kNativeCalls159[] = {"ExportLayerKey::getSubCategoryName()"};
 inline constexpr ParameterRecord kParameters160[] = {
-    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 520},
+    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 524},
 };
 inline constexpr std::string_view kNativeCalls160[] = {"ExportLayerKey::setSubCategoryName(AString)"};
 inline constexpr std::string_view kNativeCalls161[] = {"ExportLayerKey::getSpecialType()"};
 inline constexpr ParameterRecord kParameters162[] = {
-    {u"specialType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 579},
+    {u"specialType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 584},
 };
 inline constexpr std::string_view kNativeCalls162[] = {"ExportLayerKey::setSpecialType(SpecialType::Enum)"};
 inline constexpr std::string_view kNativeCalls163[] = {"ExportLayerInfo::getCategoryType()"};
 inline constexpr ParameterRecord kParameters164[] = {
-    {u"categoryType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 660},
+    {u"categoryType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 666},
 };
 inline constexpr std::string_view kNativeCalls164[] = {"ExportLayerInfo::setCategoryType(LayerCategoryType::Enum)"};
 inline constexpr std::string_view kNativeCalls165[] = {"ExportLayerInfo::getColorName()"};
 inline constexpr ParameterRecord kParameters166[] = {
-    {u"colorName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 720},
+    {u"colorName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 727},
 };
 inline constexpr std::string_view kNativeCalls166[] = {"ExportLayerInfo::setColorName(AString)"};
 inline constexpr std::string_view kNativeCalls167[] = {"ExportLayerInfo::getLayerName()"};
 inline constexpr ParameterRecord kParameters168[] = {
-    {u"layerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 780},
+    {u"layerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 788},
 };
 inline constexpr std::string_view kNativeCalls168[] = {"ExportLayerInfo::setLayerName(AString)"};
 inline constexpr std::string_view kNativeCalls169[] = {"ExportLayerInfo::getCutLayerName()"};
 inline constexpr ParameterRecord kParameters170[] = {
-    {u"cutLayerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 840},
+    {u"cutLayerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 849},
 };
 inline constexpr std::string_view kNativeCalls170[] = {"ExportLayerInfo::setCutLayerName(AString)"};
 inline constexpr std::string_view kNativeCalls171[] = {"ExportLayerInfo::getColorNumber()"};
 inline constexpr ParameterRecord kParameters172[] = {
-    {u"colorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 899},
+    {u"colorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 909},
 };
 inline constexpr std::string_view kNativeCalls172[] = {"ExportLayerInfo::setColorNumber(std::int32_t)"};
 inline constexpr std::string_view kNativeCalls173[] = {"ExportLayerInfo::getCutColorNumber()"};
 inline constexpr ParameterRecord kParameters174[] = {
-    {u"cutColorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 958},
+    {u"cutColorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 969},
 };
 inline constexpr std::string_view kNativeCalls174[] = {"ExportLayerInfo::setCutColorNumber(std::int32_t)"};
 inline constexpr ParameterRecord kParameters175[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 989},
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1000},
 };
 inline constexpr std::string_view kNativeCalls175[] = {"ExportLayerInfo::addLayerModifier(const LayerModifier&)"};
 inline constexpr ParameterRecord kParameters176[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1021},
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1032},
 };
 inline constexpr std::string_view kNativeCalls176[] = {"ExportLayerInfo::addCutLayerModifier(const LayerModifier&)"};
 inline constexpr ParameterRecord kParameters177[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1053},
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1064},
 };
 inline constexpr std::string_view kNativeCalls177[] = {"ExportLayerInfo::removeLayerModifier(const LayerModifier&)"};
 inline constexpr ParameterRecord kParameters178[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1085},
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1096},
 };
 inline constexpr std::string_view kNativeCalls178[] = {"ExportLayerInfo::removeCutLayerModifier(const LayerModifier&)"};
 inline constexpr std::string_view kNativeCalls179[] = {"ExportLayerInfo::clearLayerModifiers()"};
@@ -376,31 +376,31 @@ inline constexpr std::string_view kNativeCalls180[] = {"ExportLayerInfo::clearCu
 inline constexpr std::string_view kNativeCalls181[] = {"ExportLayerInfo::getLayerModifiers()", "LayerModifier::copy() const"};
 inline constexpr std::string_view kNativeCalls182[] = {"ExportLayerInfo::getCutLayerModifiers()", "LayerModifier::copy() const"};
 inline constexpr ParameterRecord kParameters183[] = {
-    {u"layermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1231},
+    {u"layermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1244},
 };
 inline constexpr std::string_view kNativeCalls183[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setLayerModifiers(const Arr<LayerModifier>&)"};
 inline constexpr ParameterRecord kParameters184[] = {
-    {u"cutLayermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1262},
+    {u"cutLayermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1275},
 };
 inline constexpr std::string_view kNativeCalls184[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setCutLayerModifiers(const Arr<LayerModifier>&)"};
 inline constexpr std::string_view kNativeCalls185[] = {"ExportLayerTable::getCount()"};
 inline constexpr ParameterRecord kParameters186[] = {
-    {u"exportlayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1344},
+    {u"exportlayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1358},
 };
 inline constexpr std::string_view kNativeCalls186[] = {"ExportLayerTable::containsKey(const ExportLayerKey&)"};
 inline constexpr ParameterRecord kParameters187[] = {
-    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1377},
+    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1392},
 };
 inline constexpr std::string_view kNativeCalls187[] = {"ExportLayerTable::getExportLayerInfo(const ExportLayerKey&)"};
 inline constexpr std::string_view kNativeCalls188[] = {"ExportLayerTable::getKeys()", "ExportLayerKey::copy() const"};
 inline constexpr std::string_view kNativeCalls189[] = {"ExportLayerTable::getValues()", "ExportLayerInfo::copy() const"};
 inline constexpr ParameterRecord kParameters190[] = {
-    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1468},
-    {u"exportLayerInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1472},
+    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1486},
+    {u"exportLayerInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1490},
 };
 inline constexpr std::string_view kNativeCalls190[] = {"ExportLayerTable::add(const ExportLayerKey&, const ExportLayerInfo&)"};
 inline constexpr ParameterRecord kParameters191[] = {
-    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1504},
+    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1522},
 };
 inline constexpr std::string_view kNativeCalls191[] = {"ExportLayerTable::remove(const ExportLayerKey&)"};
 inline constexpr std::string_view kNativeCalls192[] = {"ExportLayerTable::clear()"};
@@ -425,24 +425,24 @@ inline constexpr std::array<Operation, 202> kOperations = {{
     {u"Font", u"ExportFontTableProxy", u"ExportFontTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ExportFontTableProxy", 0, {}, 252, 0, {}},
     {u"Font", u"ExportFontTableProxy", u"ExportFontTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ExportFontTableProxy", 0, {}, 261, 0, {}},
     {u"Font", u"ExportFontTableIteratorProxy", u"ExportFontTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::ExportFontTableIteratorProxy", 0, {}, 285, 0, {}},
-    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get", 319, {}, 0, 336, detail::kNativeCalls12},
-    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set", 348, detail::kParameters13, 0, 367, detail::kNativeCalls13},
-    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get", 401, {}, 0, 418, detail::kNativeCalls14},
-    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set", 430, detail::kParameters15, 0, 449, detail::kNativeCalls15},
-    {u"Font", u"ExportFontTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get", 483, {}, 0, 499, detail::kNativeCalls16},
-    {u"Font", u"ExportFontTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey", 511, detail::kParameters17, 0, 531, detail::kNativeCalls17},
-    {u"Font", u"ExportFontTableProxy", u"GetExportFontInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo", 543, detail::kParameters18, 0, 563, detail::kNativeCalls18},
-    {u"Font", u"ExportFontTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys", 575, {}, 0, 591, detail::kNativeCalls19},
-    {u"Font", u"ExportFontTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues", 603, {}, 0, 619, detail::kNativeCalls20},
-    {u"Font", u"ExportFontTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add", 631, detail::kParameters21, 0, 654, detail::kNativeCalls21},
-    {u"Font", u"ExportFontTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove", 666, detail::kParameters22, 0, 685, detail::kNativeCalls22},
-    {u"Font", u"ExportFontTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear", 697, {}, 0, 712, detail::kNativeCalls23},
-    {u"Font", u"ExportFontTableProxy", u"GetExportFontTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal", 724, {}, 0, 740, detail::kNativeCalls24},
-    {u"Font", u"ExportFontTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext", 792, {}, 0, 809, detail::kNativeCalls25},
-    {u"Font", u"ExportFontTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone", 821, {}, 0, 838, detail::kNativeCalls26},
-    {u"Font", u"ExportFontTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset", 850, {}, 0, 866, detail::kNativeCalls27},
-    {u"Font", u"ExportFontTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey", 878, {}, 0, 895, detail::kNativeCalls28},
-    {u"Font", u"ExportFontTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue", 907, {}, 0, 924, detail::kNativeCalls29},
+    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get", 319, {}, 0, 337, detail::kNativeCalls12},
+    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set", 349, detail::kParameters13, 0, 368, detail::kNativeCalls13},
+    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get", 402, {}, 0, 420, detail::kNativeCalls14},
+    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set", 432, detail::kParameters15, 0, 451, detail::kNativeCalls15},
+    {u"Font", u"ExportFontTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get", 485, {}, 0, 502, detail::kNativeCalls16},
+    {u"Font", u"ExportFontTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey", 514, detail::kParameters17, 0, 535, detail::kNativeCalls17},
+    {u"Font", u"ExportFontTableProxy", u"GetExportFontInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo", 547, detail::kParameters18, 0, 568, detail::kNativeCalls18},
+    {u"Font", u"ExportFontTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys", 580, {}, 0, 597, detail::kNativeCalls19},
+    {u"Font", u"ExportFontTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues", 609, {}, 0, 626, detail::kNativeCalls20},
+    {u"Font", u"ExportFontTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add", 638, detail::kParameters21, 0, 661, detail::kNativeCalls21},
+    {u"Font", u"ExportFontTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove", 673, detail::kParameters22, 0, 692, detail::kNativeCalls22},
+    {u"Font", u"ExportFontTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear", 704, {}, 0, 719, detail::kNativeCalls23},
+    {u"Font", u"ExportFontTableProxy", u"GetExportFontTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal", 731, {}, 0, 748, detail::kNativeCalls24},
+    {u"Font", u"ExportFontTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext", 800, {}, 0, 818, detail::kNativeCalls25},
+    {u"Font", u"ExportFontTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone", 830, {}, 0, 848, detail::kNativeCalls26},
+    {u"Font", u"ExportFontTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset", 860, {}, 0, 876, detail::kNativeCalls27},
+    {u"Font", u"ExportFontTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey", 888, {}, 0, 906, detail::kNativeCalls28},
+    {u"Font", u"ExportFontTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue", 918, {}, 0, 936, detail::kNativeCalls29},
     {u"Font", u"ExportFontKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportFontKeyProxyTypeConverter", u"APIExportFontKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKeyProxy_ExportFontKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontKeyProxyTypeConverter", u"ExportFontKeyProxy_ExportFontKey_Creator", 0, {}, 23, 0, {}},
     {u"Font", u"ExportFontInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportFontInfoProxyTypeConverter", u"APIExportFontInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
@@ -460,24 +460,24 @@ inline constexpr std::array<Operation, 202> kOperations = {{
     {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ExportLinetypeTableProxy", 0, {}, 252, 0, {}},
     {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ExportLinetypeTableProxy", 0, {}, 261, 0, {}},
     {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"ExportLinetypeTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::ExportLinetypeTableIteratorProxy", 0, {}, 285, 0, {}},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get", 319, {}, 0, 336, detail::kNativeCalls47},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set", 348, detail::kParameters48, 0, 367, detail::kNativeCalls48},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get", 401, {}, 0, 418, detail::kNativeCalls49},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set", 430, detail::kParameters50, 0, 449, detail::kNativeCalls50},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get", 483, {}, 0, 499, detail::kNativeCalls51},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey", 511, detail::kParameters52, 0, 531, detail::kNativeCalls52},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo", 543, detail::kParameters53, 0, 563, detail::kNativeCalls53},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys", 575, {}, 0, 591, detail::kNativeCalls54},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues", 603, {}, 0, 619, detail::kNativeCalls55},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add", 631, detail::kParameters56, 0, 654, detail::kNativeCalls56},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove", 666, detail::kParameters57, 0, 685, detail::kNativeCalls57},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear", 697, {}, 0, 712, detail::kNativeCalls58},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal", 724, {}, 0, 740, detail::kNativeCalls59},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext", 792, {}, 0, 809, detail::kNativeCalls60},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone", 821, {}, 0, 838, detail::kNativeCalls61},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset", 850, {}, 0, 866, detail::kNativeCalls62},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey", 878, {}, 0, 895, detail::kNativeCalls63},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue", 907, {}, 0, 924, detail::kNativeCalls64},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get", 319, {}, 0, 337, detail::kNativeCalls47},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set", 349, detail::kParameters48, 0, 368, detail::kNativeCalls48},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get", 402, {}, 0, 420, detail::kNativeCalls49},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set", 432, detail::kParameters50, 0, 451, detail::kNativeCalls50},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get", 485, {}, 0, 502, detail::kNativeCalls51},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey", 514, detail::kParameters52, 0, 535, detail::kNativeCalls52},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo", 547, detail::kParameters53, 0, 568, detail::kNativeCalls53},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys", 580, {}, 0, 597, detail::kNativeCalls54},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues", 609, {}, 0, 626, detail::kNativeCalls55},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add", 638, detail::kParameters56, 0, 661, detail::kNativeCalls56},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove", 673, detail::kParameters57, 0, 692, detail::kNativeCalls57},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear", 704, {}, 0, 719, detail::kNativeCalls58},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal", 731, {}, 0, 748, detail::kNativeCalls59},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext", 800, {}, 0, 818, detail::kNativeCalls60},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone", 830, {}, 0, 848, detail::kNativeCalls61},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset", 860, {}, 0, 876, detail::kNativeCalls62},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey", 888, {}, 0, 906, detail::kNativeCalls63},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue", 918, {}, 0, 936, detail::kNativeCalls64},
     {u"Linetype", u"ExportLinetypeKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeKeyProxyTypeConverter", u"APIExportLinetypeKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKeyProxy_ExportLinetypeKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeKeyProxyTypeConverter", u"ExportLinetypeKeyProxy_ExportLinetypeKey_Creator", 0, {}, 23, 0, {}},
     {u"Linetype", u"ExportLinetypeInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeInfoProxyTypeConverter", u"APIExportLinetypeInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
@@ -495,24 +495,24 @@ inline constexpr std::array<Operation, 202> kOperations = {{
     {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ExportLineweightTableProxy", 0, {}, 251, 0, {}},
     {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ExportLineweightTableProxy", 0, {}, 260, 0, {}},
     {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"ExportLineweightTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::ExportLineweightTableIteratorProxy", 0, {}, 284, 0, {}},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get", 318, {}, 0, 335, detail::kNativeCalls82},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set", 347, detail::kParameters83, 0, 365, detail::kNativeCalls83},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get", 399, {}, 0, 416, detail::kNativeCalls84},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set", 428, detail::kParameters85, 0, 447, detail::kNativeCalls85},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get", 481, {}, 0, 497, detail::kNativeCalls86},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey", 509, detail::kParameters87, 0, 529, detail::kNativeCalls87},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo", 541, detail::kParameters88, 0, 561, detail::kNativeCalls88},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys", 573, {}, 0, 589, detail::kNativeCalls89},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues", 601, {}, 0, 617, detail::kNativeCalls90},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add", 629, detail::kParameters91, 0, 652, detail::kNativeCalls91},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove", 664, detail::kParameters92, 0, 683, detail::kNativeCalls92},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear", 695, {}, 0, 710, detail::kNativeCalls93},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal", 722, {}, 0, 738, detail::kNativeCalls94},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext", 790, {}, 0, 807, detail::kNativeCalls95},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone", 819, {}, 0, 836, detail::kNativeCalls96},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset", 848, {}, 0, 864, detail::kNativeCalls97},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey", 876, {}, 0, 893, detail::kNativeCalls98},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue", 905, {}, 0, 922, detail::kNativeCalls99},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get", 318, {}, 0, 336, detail::kNativeCalls82},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set", 348, detail::kParameters83, 0, 366, detail::kNativeCalls83},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get", 400, {}, 0, 418, detail::kNativeCalls84},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set", 430, detail::kParameters85, 0, 449, detail::kNativeCalls85},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get", 483, {}, 0, 500, detail::kNativeCalls86},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey", 512, detail::kParameters87, 0, 533, detail::kNativeCalls87},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo", 545, detail::kParameters88, 0, 566, detail::kNativeCalls88},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys", 578, {}, 0, 595, detail::kNativeCalls89},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues", 607, {}, 0, 624, detail::kNativeCalls90},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add", 636, detail::kParameters91, 0, 659, detail::kNativeCalls91},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove", 671, detail::kParameters92, 0, 690, detail::kNativeCalls92},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear", 702, {}, 0, 717, detail::kNativeCalls93},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal", 729, {}, 0, 746, detail::kNativeCalls94},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext", 798, {}, 0, 816, detail::kNativeCalls95},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone", 828, {}, 0, 846, detail::kNativeCalls96},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset", 858, {}, 0, 874, detail::kNativeCalls97},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey", 886, {}, 0, 904, detail::kNativeCalls98},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue", 916, {}, 0, 934, detail::kNativeCalls99},
     {u"Lineweight", u"ExportLineweightKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLineweightKeyProxyTypeConverter", u"APIExportLineweightKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKeyProxy_ExportLineweightKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightKeyProxyTypeConverter", u"ExportLineweightKeyProxy_ExportLineweightKey_Creator", 0, {}, 23, 0, {}},
     {u"Lineweight", u"ExportLineweightInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLineweightInfoProxyTypeConverter", u"APIExportLineweightInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
@@ -530,26 +530,26 @@ inline constexpr std::array<Operation, 202> kOperations = {{
     {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ExportPatternTableProxy", 0, {}, 254, 0, {}},
     {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ExportPatternTableProxy", 0, {}, 263, 0, {}},
     {u"Pattern", u"ExportPatternTableIteratorProxy", u"ExportPatternTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::ExportPatternTableIteratorProxy", 0, {}, 287, 0, {}},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get", 321, {}, 0, 338, detail::kNativeCalls117},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set", 350, detail::kParameters118, 0, 368, detail::kNativeCalls118},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get", 380, {}, 0, 397, detail::kNativeCalls119},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set", 409, detail::kParameters120, 0, 428, detail::kNativeCalls120},
-    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get", 462, {}, 0, 479, detail::kNativeCalls121},
-    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set", 491, detail::kParameters122, 0, 510, detail::kNativeCalls122},
-    {u"Pattern", u"ExportPatternTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get", 544, {}, 0, 560, detail::kNativeCalls123},
-    {u"Pattern", u"ExportPatternTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey", 572, detail::kParameters124, 0, 592, detail::kNativeCalls124},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo", 604, detail::kParameters125, 0, 624, detail::kNativeCalls125},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys", 636, {}, 0, 652, detail::kNativeCalls126},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues", 664, {}, 0, 680, detail::kNativeCalls127},
-    {u"Pattern", u"ExportPatternTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add", 692, detail::kParameters128, 0, 715, detail::kNativeCalls128},
-    {u"Pattern", u"ExportPatternTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove", 727, detail::kParameters129, 0, 746, detail::kNativeCalls129},
-    {u"Pattern", u"ExportPatternTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear", 758, {}, 0, 773, detail::kNativeCalls130},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal", 785, {}, 0, 801, detail::kNativeCalls131},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext", 853, {}, 0, 870, detail::kNativeCalls132},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone", 882, {}, 0, 899, detail::kNativeCalls133},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset", 911, {}, 0, 927, detail::kNativeCalls134},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey", 939, {}, 0, 956, detail::kNativeCalls135},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue", 968, {}, 0, 985, detail::kNativeCalls136},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get", 321, {}, 0, 339, detail::kNativeCalls117},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set", 351, detail::kParameters118, 0, 369, detail::kNativeCalls118},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get", 381, {}, 0, 399, detail::kNativeCalls119},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set", 411, detail::kParameters120, 0, 430, detail::kNativeCalls120},
+    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get", 464, {}, 0, 482, detail::kNativeCalls121},
+    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set", 494, detail::kParameters122, 0, 513, detail::kNativeCalls122},
+    {u"Pattern", u"ExportPatternTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get", 547, {}, 0, 564, detail::kNativeCalls123},
+    {u"Pattern", u"ExportPatternTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey", 576, detail::kParameters124, 0, 597, detail::kNativeCalls124},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo", 609, detail::kParameters125, 0, 630, detail::kNativeCalls125},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys", 642, {}, 0, 659, detail::kNativeCalls126},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues", 671, {}, 0, 688, detail::kNativeCalls127},
+    {u"Pattern", u"ExportPatternTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add", 700, detail::kParameters128, 0, 723, detail::kNativeCalls128},
+    {u"Pattern", u"ExportPatternTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove", 735, detail::kParameters129, 0, 754, detail::kNativeCalls129},
+    {u"Pattern", u"ExportPatternTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear", 766, {}, 0, 781, detail::kNativeCalls130},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal", 793, {}, 0, 810, detail::kNativeCalls131},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext", 862, {}, 0, 880, detail::kNativeCalls132},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone", 892, {}, 0, 910, detail::kNativeCalls133},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset", 922, {}, 0, 938, detail::kNativeCalls134},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey", 950, {}, 0, 968, detail::kNativeCalls135},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue", 980, {}, 0, 998, detail::kNativeCalls136},
     {u"Pattern", u"ExportPatternKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternKeyProxyTypeConverter", u"APIExportPatternKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy_ExportPatternKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternKeyProxyTypeConverter", u"ExportPatternKeyProxy_ExportPatternKey_Creator", 0, {}, 23, 0, {}},
     {u"Pattern", u"ExportPatternInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternInfoProxyTypeConverter", u"APIExportPatternInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
@@ -566,52 +566,52 @@ inline constexpr std::array<Operation, 202> kOperations = {{
     {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ExportLayerInfoProxy", 0, {}, 213, 0, {}},
     {u"Layer", u"ExportLayerTableProxy", u"ExportLayerTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ExportLayerTableProxy", 0, {}, 227, 0, {}},
     {u"Layer", u"ExportLayerTableIteratorProxy", u"ExportLayerTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::ExportLayerTableIteratorProxy", 0, {}, 251, 0, {}},
-    {u"Layer", u"LayerModifierProxy", u"ModifierType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get", 285, {}, 0, 302, detail::kNativeCalls153},
-    {u"Layer", u"LayerModifierProxy", u"ModifierType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set", 314, detail::kParameters154, 0, 332, detail::kNativeCalls154},
-    {u"Layer", u"LayerModifierProxy", u"Separator::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get", 344, {}, 0, 361, detail::kNativeCalls155},
-    {u"Layer", u"LayerModifierProxy", u"Separator::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set", 373, detail::kParameters156, 0, 392, detail::kNativeCalls156},
-    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get", 426, {}, 0, 443, detail::kNativeCalls157},
-    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set", 455, detail::kParameters158, 0, 474, detail::kNativeCalls158},
-    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get", 486, {}, 0, 503, detail::kNativeCalls159},
-    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set", 515, detail::kParameters160, 0, 534, detail::kNativeCalls160},
-    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get", 546, {}, 0, 563, detail::kNativeCalls161},
-    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set", 575, detail::kParameters162, 0, 593, detail::kNativeCalls162},
-    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get", 627, {}, 0, 644, detail::kNativeCalls163},
-    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set", 656, detail::kParameters164, 0, 674, detail::kNativeCalls164},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get", 686, {}, 0, 703, detail::kNativeCalls165},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set", 715, detail::kParameters166, 0, 734, detail::kNativeCalls166},
-    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get", 746, {}, 0, 763, detail::kNativeCalls167},
-    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set", 775, detail::kParameters168, 0, 794, detail::kNativeCalls168},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get", 806, {}, 0, 823, detail::kNativeCalls169},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set", 835, detail::kParameters170, 0, 854, detail::kNativeCalls170},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get", 866, {}, 0, 883, detail::kNativeCalls171},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set", 895, detail::kParameters172, 0, 913, detail::kNativeCalls172},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get", 925, {}, 0, 942, detail::kNativeCalls173},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set", 954, detail::kParameters174, 0, 972, detail::kNativeCalls174},
-    {u"Layer", u"ExportLayerInfoProxy", u"AddLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier", 984, detail::kParameters175, 0, 1004, detail::kNativeCalls175},
-    {u"Layer", u"ExportLayerInfoProxy", u"AddCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier", 1016, detail::kParameters176, 0, 1036, detail::kNativeCalls176},
-    {u"Layer", u"ExportLayerInfoProxy", u"RemoveLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier", 1048, detail::kParameters177, 0, 1068, detail::kNativeCalls177},
-    {u"Layer", u"ExportLayerInfoProxy", u"RemoveCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier", 1080, detail::kParameters178, 0, 1100, detail::kNativeCalls178},
-    {u"Layer", u"ExportLayerInfoProxy", u"ClearLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers", 1112, {}, 0, 1128, detail::kNativeCalls179},
-    {u"Layer", u"ExportLayerInfoProxy", u"ClearCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers", 1140, {}, 0, 1156, detail::kNativeCalls180},
-    {u"Layer", u"ExportLayerInfoProxy", u"GetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers", 1168, {}, 0, 1185, detail::kNativeCalls181},
-    {u"Layer", u"ExportLayerInfoProxy", u"GetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers", 1197, {}, 0, 1214, detail::kNativeCalls182},
-    {u"Layer", u"ExportLayerInfoProxy", u"SetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers", 1226, detail::kParameters183, 0, 1245, detail::kNativeCalls183},
-    {u"Layer", u"ExportLayerInfoProxy", u"SetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers", 1257, detail::kParameters184, 0, 1276, detail::kNativeCalls184},
-    {u"Layer", u"ExportLayerTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Count::get", 1310, {}, 0, 1327, detail::kNativeCalls185},
-    {u"Layer", u"ExportLayerTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey", 1339, detail::kParameters186, 0, 1360, detail::kNativeCalls186},
-    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo", 1372, detail::kParameters187, 0, 1393, detail::kNativeCalls187},
-    {u"Layer", u"ExportLayerTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetKeys", 1405, {}, 0, 1422, detail::kNativeCalls188},
-    {u"Layer", u"ExportLayerTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetValues", 1434, {}, 0, 1451, detail::kNativeCalls189},
-    {u"Layer", u"ExportLayerTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add", 1463, detail::kParameters190, 0, 1487, detail::kNativeCalls190},
-    {u"Layer", u"ExportLayerTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove", 1499, detail::kParameters191, 0, 1519, detail::kNativeCalls191},
-    {u"Layer", u"ExportLayerTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Clear", 1531, {}, 0, 1547, detail::kNativeCalls192},
-    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerTableIteratorInternal", 1559, {}, 0, 1576, detail::kNativeCalls193},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::MoveNext", 1628, {}, 0, 1645, detail::kNativeCalls194},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::IsDone", 1657, {}, 0, 1674, detail::kNativeCalls195},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::Reset", 1686, {}, 0, 1702, detail::kNativeCalls196},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetKey", 1714, {}, 0, 1731, detail::kNativeCalls197},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetValue", 1743, {}, 0, 1760, detail::kNativeCalls198},
+    {u"Layer", u"LayerModifierProxy", u"ModifierType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get", 285, {}, 0, 303, detail::kNativeCalls153},
+    {u"Layer", u"LayerModifierProxy", u"ModifierType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set", 315, detail::kParameters154, 0, 333, detail::kNativeCalls154},
+    {u"Layer", u"LayerModifierProxy", u"Separator::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get", 345, {}, 0, 363, detail::kNativeCalls155},
+    {u"Layer", u"LayerModifierProxy", u"Separator::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set", 375, detail::kParameters156, 0, 394, detail::kNativeCalls156},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get", 428, {}, 0, 446, detail::kNativeCalls157},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set", 458, detail::kParameters158, 0, 477, detail::kNativeCalls158},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get", 489, {}, 0, 507, detail::kNativeCalls159},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set", 519, detail::kParameters160, 0, 538, detail::kNativeCalls160},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get", 550, {}, 0, 568, detail::kNativeCalls161},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set", 580, detail::kParameters162, 0, 598, detail::kNativeCalls162},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get", 632, {}, 0, 650, detail::kNativeCalls163},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set", 662, detail::kParameters164, 0, 680, detail::kNativeCalls164},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get", 692, {}, 0, 710, detail::kNativeCalls165},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set", 722, detail::kParameters166, 0, 741, detail::kNativeCalls166},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get", 753, {}, 0, 771, detail::kNativeCalls167},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set", 783, detail::kParameters168, 0, 802, detail::kNativeCalls168},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get", 814, {}, 0, 832, detail::kNativeCalls169},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set", 844, detail::kParameters170, 0, 863, detail::kNativeCalls170},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get", 875, {}, 0, 893, detail::kNativeCalls171},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set", 905, detail::kParameters172, 0, 923, detail::kNativeCalls172},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get", 935, {}, 0, 953, detail::kNativeCalls173},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set", 965, detail::kParameters174, 0, 983, detail::kNativeCalls174},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier", 995, detail::kParameters175, 0, 1015, detail::kNativeCalls175},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier", 1027, detail::kParameters176, 0, 1047, detail::kNativeCalls176},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier", 1059, detail::kParameters177, 0, 1079, detail::kNativeCalls177},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier", 1091, detail::kParameters178, 0, 1111, detail::kNativeCalls178},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers", 1123, {}, 0, 1139, detail::kNativeCalls179},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers", 1151, {}, 0, 1167, detail::kNativeCalls180},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers", 1179, {}, 0, 1197, detail::kNativeCalls181},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers", 1209, {}, 0, 1227, detail::kNativeCalls182},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers", 1239, detail::kParameters183, 0, 1258, detail::kNativeCalls183},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers", 1270, detail::kParameters184, 0, 1289, detail::kNativeCalls184},
+    {u"Layer", u"ExportLayerTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Count::get", 1323, {}, 0, 1341, detail::kNativeCalls185},
+    {u"Layer", u"ExportLayerTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey", 1353, detail::kParameters186, 0, 1375, detail::kNativeCalls186},
+    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo", 1387, detail::kParameters187, 0, 1409, detail::kNativeCalls187},
+    {u"Layer", u"ExportLayerTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetKeys", 1421, {}, 0, 1439, detail::kNativeCalls188},
+    {u"Layer", u"ExportLayerTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetValues", 1451, {}, 0, 1469, detail::kNativeCalls189},
+    {u"Layer", u"ExportLayerTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add", 1481, detail::kParameters190, 0, 1505, detail::kNativeCalls190},
+    {u"Layer", u"ExportLayerTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove", 1517, detail::kParameters191, 0, 1537, detail::kNativeCalls191},
+    {u"Layer", u"ExportLayerTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Clear", 1549, {}, 0, 1565, detail::kNativeCalls192},
+    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerTableIteratorInternal", 1577, {}, 0, 1595, detail::kNativeCalls193},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::MoveNext", 1647, {}, 0, 1665, detail::kNativeCalls194},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::IsDone", 1677, {}, 0, 1695, detail::kNativeCalls195},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::Reset", 1707, {}, 0, 1723, detail::kNativeCalls196},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetKey", 1735, {}, 0, 1753, detail::kNativeCalls197},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetValue", 1765, {}, 0, 1783, detail::kNativeCalls198},
     {u"Layer", u"LayerModifierProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APILayerModifierProxyTypeConverter", u"APILayerModifierProxyTypeConverter::ManagedToNative", 0, {}, 38, 0, {}},
     {u"Layer", u"ExportLayerKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerKeyProxyTypeConverter", u"APIExportLayerKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Layer", u"ExportLayerInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerInfoProxyTypeConverter", u"APIExportLayerInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
