@@ -1,98 +1,114 @@
-// Each proxy operation beside the native call it wraps; bench/ratios.py prints the ratios.
-// Names pair up as Native/<operation> and Proxy/<operation>.
-#include <interfaceapi/InterfaceAPI.h>
-#include <interface/Interface.h>
+// Times each pair of bench/Pairs.h in one run: Native/<operation> beside Proxy/<operation>,
+// and Copy/<operation> for the value's own copy where a pair has one; and the two ways key
+// proxies end, Dispose/EndKeyProxies beside Finalize/EndKeyProxies. bench/ratios.py prints
+// the ratios.
+#include "Pairs.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdint>
+#include <db/OskeraApplication.h>
+#include <string>
+#include <vector>
 
 namespace {
 
-using namespace Tavenor::Oskera::Proxy::DB;
-
-void Native_GetString(benchmark::State& state) {
-    const ExportFontKey key(AString(u"Arial"));
-    for (auto _ : state) {
-        AString name = key.getOriginalFontName();
-        benchmark::DoNotOptimize(name);
-    }
-}
-void Proxy_GetString(benchmark::State& state) {
-    const ExportFontKeyProxy key = host::gcnew<ExportFontKeyProxy>(host::String(u"Arial"));
-    for (auto _ : state) {
-        host::String name = key.OriginalFontName();
-        benchmark::DoNotOptimize(name);
-    }
-}
-
-void Native_SetString(benchmark::State& state) {
-    ExportFontKey key;
-    const AString name(u"Times New Roman");
-    for (auto _ : state) {
-        key.setOriginalFontName(name);
-        benchmark::ClobberMemory();
-    }
-}
-void Proxy_SetString(benchmark::State& state) {
-    const ExportFontKeyProxy key = host::gcnew<ExportFontKeyProxy>();
-    const host::String name(u"Times New Roman");
-    for (auto _ : state) {
-        key.OriginalFontName(name);
-        benchmark::ClobberMemory();
+template <class Pair, void (*Call)(typename Pair::Fixture&)>
+void run(benchmark::State& state) {
+    if constexpr (bench::Sized<Pair>) {
+        const auto size = static_cast<std::int32_t>(state.range(0));
+        typename Pair::Fixture fixture(size);
+        for (auto _ : state) {
+            Call(fixture);
+        }
+        state.SetItemsProcessed(state.iterations() * size);
+    } else {
+        typename Pair::Fixture fixture;
+        for (auto _ : state) {
+            Call(fixture);
+        }
     }
 }
 
-void Native_GetInteger(benchmark::State& state) {
-    const ExportLineweightKey key(std::int32_t{7});
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(key.getOriginalLineweight());
-    }
-}
-void Proxy_GetInteger(benchmark::State& state) {
-    const ExportLineweightKeyProxy key = host::gcnew<ExportLineweightKeyProxy>(std::int32_t{7});
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(key.OriginalLineweight());
+template <class Pair, void (*Call)(typename Pair::Fixture&)>
+void add(const std::string& side) {
+    benchmark::internal::Benchmark* benchmark =
+        benchmark::RegisterBenchmark((side + "/" + Pair::name).c_str(), run<Pair, Call>);
+    if constexpr (bench::Sized<Pair>) {
+        for (const std::int32_t size : Pair::sizes) {
+            benchmark->Arg(size);
+        }
     }
 }
 
-void Native_CreateAndDestroy(benchmark::State& state) {
-    const AString name(u"Arial");
-    for (auto _ : state) {
-        delete new ExportFontKey(name);
+template <class Pair>
+void registerPair() {
+    add<Pair, &Pair::native>("Native");
+    add<Pair, &Pair::proxy>("Proxy");
+    if constexpr (bench::HasCopy<Pair>) {
+        add<Pair, &Pair::copy>("Copy");
     }
 }
-void Proxy_CreateAndDispose(benchmark::State& state) {
+
+template <class... Pairs>
+void registerAll(bench::PairList<Pairs...>) {
+    (registerPair<Pairs>(), ...);
+}
+
+using Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy;
+
+constexpr std::int32_t kEndedKeys = 100'000;
+
+std::vector<ExportFontKeyProxy> makeKeys() {
+    std::vector<ExportFontKeyProxy> keys;
+    keys.reserve(kEndedKeys);
     const host::String name(u"Arial");
-    for (auto _ : state) {
-        host::gcnew<ExportFontKeyProxy>(name).Dispose();
+    for (std::int32_t i = 0; i < kEndedKeys; ++i) {
+        keys.push_back(host::gcnew<ExportFontKeyProxy>(name));
     }
+    return keys;
 }
 
-void Native_Copy(benchmark::State& state) {
-    const ExportFontKey key(AString(u"Arial"));
+// Ending 100,000 live key proxies: each disposed, its native key destroyed at once.
+void Dispose_EndKeyProxies(benchmark::State& state) {
     for (auto _ : state) {
-        delete new ExportFontKey(key);
+        state.PauseTiming();
+        std::vector<ExportFontKeyProxy> keys = makeKeys();
+        state.ResumeTiming();
+        for (const ExportFontKeyProxy& key : keys) {
+            key.Dispose();
+        }
+        keys.clear();
     }
+    state.SetItemsProcessed(state.iterations() * kEndedKeys);
 }
-void Proxy_Copy(benchmark::State& state) {
-    const ExportFontKeyProxy key = host::gcnew<ExportFontKeyProxy>(host::String(u"Arial"));
+
+// The same keys dropped instead: the finaliser thread hands each native key to the
+// application's hospice, and emptying the hospice destroys them.
+void Finalize_EndKeyProxies(benchmark::State& state) {
+    OskeraApplication application(kEndedKeys);
     for (auto _ : state) {
-        host::gcnew<ExportFontKeyProxy>(key).Dispose();
+        state.PauseTiming();
+        std::vector<ExportFontKeyProxy> keys = makeKeys();
+        host::GC::WaitForPendingFinalizers();
+        state.ResumeTiming();
+        keys.clear();
+        host::GC::WaitForPendingFinalizers();
+        application.getDiscardedObjectsHospice().emptyHospice();
     }
+    state.SetItemsProcessed(state.iterations() * kEndedKeys);
 }
 
 } // namespace
 
-BENCHMARK(Native_GetString)->Name("Native/GetString");
-BENCHMARK(Proxy_GetString)->Name("Proxy/GetString");
-BENCHMARK(Native_SetString)->Name("Native/SetString");
-BENCHMARK(Proxy_SetString)->Name("Proxy/SetString");
-BENCHMARK(Native_GetInteger)->Name("Native/GetInteger");
-BENCHMARK(Proxy_GetInteger)->Name("Proxy/GetInteger");
-BENCHMARK(Native_CreateAndDestroy)->Name("Native/CreateAndRelease");
-BENCHMARK(Proxy_CreateAndDispose)->Name("Proxy/CreateAndRelease");
-BENCHMARK(Native_Copy)->Name("Native/Copy");
-BENCHMARK(Proxy_Copy)->Name("Proxy/Copy");
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    registerAll(bench::AllPairs{});
+    benchmark::RegisterBenchmark("Dispose/EndKeyProxies", Dispose_EndKeyProxies)->UseRealTime();
+    benchmark::RegisterBenchmark("Finalize/EndKeyProxies", Finalize_EndKeyProxies)->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Runs a benchmark binary and prints, per operation, the proxy's time as a ratio of the
-native call's. Usage: bench/ratios.py build/release/bin/proxy_call_benchmark [benchmark flags]"""
+"""Runs the benchmark binary and prints, for each pair, the native and the proxy time and the
+proxy's time as a ratio of the native one: the median of several repetitions of each.
+
+Usage: bench/ratios.py build/release/bin/proxy_call_benchmark [--repetitions R] [benchmark flags]"""
 
 from __future__ import annotations
 
@@ -8,23 +10,44 @@ import json
 import subprocess
 import sys
 
+# Benchmark names are <side>/<operation>; each pair compares a measured side with its baseline.
+SIDES = (("Native", "Proxy"), ("Dispose", "Finalize"))
+
 
 def main(argv: list[str]) -> int:
-    if not argv:
+    if not argv or argv[0].startswith("-"):
         print(__doc__, file=sys.stderr)
         return 2
+    binary, flags = argv[0], argv[1:]
+    repetitions = 5
+    if "--repetitions" in flags:
+        at = flags.index("--repetitions")
+        repetitions = int(flags[at + 1])
+        del flags[at:at + 2]
     output = subprocess.run(
-        [argv[0], "--benchmark_format=json", *argv[1:]], check=True, capture_output=True, text=True
-    ).stdout
-    times: dict[str, dict[str, float]] = {}
+        [binary, "--benchmark_format=json", f"--benchmark_repetitions={repetitions}",
+         "--benchmark_report_aggregates_only=true", *flags],
+        check=True, capture_output=True, text=True).stdout
+
+    medians: dict[str, dict[str, float]] = {}
+    order: list[str] = []
     for run in json.loads(output)["benchmarks"]:
-        side, _, operation = run["name"].partition("/")
-        times.setdefault(operation, {})[side] = run["cpu_time"]
-    print(f"{'operation':<20} {'native ns':>10} {'proxy ns':>10} {'ratio':>7}")
-    for operation, sides in times.items():
-        if "Native" in sides and "Proxy" in sides:
-            native, proxy = sides["Native"], sides["Proxy"]
-            print(f"{operation:<20} {native:>10.1f} {proxy:>10.1f} {proxy / native:>7.2f}")
+        if run.get("aggregate_name", "median") != "median":
+            continue
+        side, _, operation = run["run_name"].partition("/")
+        if operation not in medians:
+            order.append(operation)
+        medians.setdefault(operation, {})[side] = run["cpu_time"]
+
+    print(f"{'operation':<28} {'baseline':>9} {'ns':>10} {'measured':>9} {'ns':>10} {'ratio':>7}")
+    for operation in order:
+        sides = medians[operation]
+        for baseline, measured in SIDES:
+            if baseline in sides and measured in sides:
+                base, value = sides[baseline], sides[measured]
+                print(f"{operation:<28} {baseline:>9} {base:>10.1f} {measured:>9} {value:>10.1f}"
+                      f" {value / base:>7.2f}")
+    print(f"cpu time per call, median of {repetitions} repetitions")
     return 0
 
 

@@ -8,6 +8,10 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 # Every layer is a shared library so that each process-wide object exists once.
 set(BUILD_SHARED_LIBS ON)
 
+# Calls into other shared libraries go straight through the GOT instead of a PLT stub: one
+# jump fewer on every call a proxy operation makes into the runtime and the native classes.
+add_compile_options(-fno-plt)
+
 # Libraries and executables land side by side so tests find them without install steps.
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")

@@ -19,6 +19,8 @@ need_file /usr/include/benchmark/benchmark.h libbenchmark-dev
 need_file /usr/include/CLI/CLI.hpp libcli11-dev
 need_file /usr/include/fmt/format.h libfmt-dev
 need_file /usr/include/nlohmann/json.hpp nlohmann-json3-dev
+# Instruction counts of the envelopes (bench/instructions.py): valgrind's callgrind.
+need_command valgrind valgrind
 # The fuzz targets: Clang 14 and its runtime libraries (libFuzzer, the sanitizers).
 need_command clang++-14 clang-14
 compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null \

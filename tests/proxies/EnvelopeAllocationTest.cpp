@@ -33,11 +33,11 @@ TEST(EnvelopeAllocation, StringOperationsAllocateOnlyTheirStrings) {
     ExportFontKeyProxy key = host::gcnew<ExportFontKeyProxy>(host::String(u"Arial"));
     const host::String name(u"Times New Roman");
 
-    // The setter: the converted native string and the copy the native setter takes; the
-    // key's old name is released.
+    // The setter: the converted native string, which the native setter takes over (its
+    // parameter is by value); the key's old name is released.
     const AllocationCounter setting;
     key.OriginalFontName(name);
-    EXPECT_LE(setting.count(), 2);
+    EXPECT_LE(setting.count(), 1);
 
     // The getter: the native string returned by value and the new host string.
     const AllocationCounter getting;
@@ -63,6 +63,7 @@ TEST(EnvelopeAllocation, TableTestsAndIteratorStepsAllocateNothing) {
     const bool moved = iterator.MoveNext();
     const bool done = iterator.IsDone();
     iterator.Reset();
+    const bool iterating = iterator.IsValidObject();
     EXPECT_EQ(allocations.count(), 0);
     EXPECT_EQ(host::GC::ObjectsCreated(), proxies);
 
@@ -70,9 +71,37 @@ TEST(EnvelopeAllocation, TableTestsAndIteratorStepsAllocateNothing) {
     EXPECT_TRUE(contains);
     EXPECT_TRUE(moved);
     EXPECT_FALSE(done);
+    EXPECT_TRUE(iterating);
     iterator.Dispose();
     table.Dispose();
     key.Dispose();
+    info.Dispose();
+}
+
+// Removing mappings and clearing: the proxies add nothing to what the native table does,
+// which allocates nothing while no iterator has read its mappings.
+TEST(EnvelopeAllocation, RemoveClearAndValidityAllocateNothing) {
+    const auto table = host::gcnew<ExportFontTableProxy>();
+    const auto first = host::gcnew<ExportFontKeyProxy>(host::String(u"Arial"));
+    const auto second = host::gcnew<ExportFontKeyProxy>(host::String(u"Courier"));
+    const auto info = host::gcnew<ExportFontInfoProxy>(host::String(u"Helvetica"));
+    table.Add(first, info);
+    table.Add(second, info);
+    const std::int64_t proxies = host::GC::ObjectsCreated();
+
+    const AllocationCounter allocations;
+    const bool valid = table.IsValidObject() && info.IsValidObject();
+    table.Remove(first);
+    table.Remove(first); // absent now
+    table.Clear();
+    EXPECT_EQ(allocations.count(), 0);
+    EXPECT_EQ(host::GC::ObjectsCreated(), proxies);
+
+    EXPECT_TRUE(valid);
+    EXPECT_EQ(table.Count(), 0);
+    table.Dispose();
+    first.Dispose();
+    second.Dispose();
     info.Dispose();
 }
 

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <foundation/ApplicationException.h>
+#include <foundation/ArgumentNullExceptionProxy.h>
 #include <foundation/InternalExceptionProxy.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -166,6 +167,16 @@ TEST(TranslationFailure, InstanceCheckWithMemoryExhaustedRaisesNoNativeException
             const std::function<void()> prepared = operation.prepare(host::Object(), -1);
             const AllocationFailure exhaustion(&insideTheGuard);
             raised = raisedDuring(prepared);
+        }
+        // The instance check's own error is right too: the runtime serves short strings from
+        // blocks it keeps, so building the error may need nothing from the exhausted heap.
+        try {
+            std::rethrow_exception(raised);
+        } catch (const ArgumentNullExceptionProxy& refused) {
+            expectIdentity(refused.FunctionId(), {row.file, row.function, row.instanceCheckLine});
+            EXPECT_EQ(refused.ArgumentName(), host::String(operation.proxyClass));
+            continue;
+        } catch (...) {
         }
         // The runtime may raise its own out-of-memory error, which passes unchanged.
         expectTranslated(raised, row, true);

@@ -59,8 +59,10 @@ const Operation kOperations[] = {
 TEST(OutOfMemoryThroughProxies, EachFailingAllocationReachesTheCallerAsAHostException) {
     // Dropped proxies end their native objects at once: the hospice has no room.
     OskeraApplication application(0);
-    const ExportFontKeyProxy key =
-        host::gcnew<ExportFontKeyProxy>(host::String(u"A font name longer than a small buffer"));
+    // Longer than the runtime's cached small blocks (256 bytes), so that reading it always
+    // asks the heap for its buffer.
+    const ExportFontKeyProxy key = host::gcnew<ExportFontKeyProxy>(
+        host::String(std::u16string(140, u'F') + u" a font name longer than any small buffer"));
     for (const Operation& operation : kOperations) {
         SCOPED_TRACE(operation.name);
         int hostOutOfMemory = 0;

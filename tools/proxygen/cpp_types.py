@@ -63,7 +63,9 @@ def native_argument(arg: Arg) -> str:
     """The expression handed to the native member for a converted argument."""
     name = f"{arg.name}_native"
     if arg.type.kind == "string" and arg.passing == BY_VALUE:
-        return f"AString({name})"  # the native member takes its own copy
+        # The converted string itself, moved: the native member takes its parameter by value,
+        # and a copy would allocate and copy the units a second time for nothing.
+        return f"std::move({name})"
     if arg.type.kind == "proxy":
         return f"*{name}"
     return name

@@ -37,15 +37,15 @@ from .writer import CodeWriter
 # the closing guard, where there is one), as a caught native exception always was: its
 # destructor may run native code, which must not run while the guard is open.
 KEEPS_FAILURES = (
-    "std::exception_ptr applicationFailure; // keeps a caught application error until after the"
+    "impl::HeldException applicationFailure; // keeps a caught application error until after the"
     " guard has closed",
-    "std::exception_ptr nativeFailure; // keeps any other caught native exception until after the"
+    "impl::HeldException nativeFailure; // keeps any other caught native exception until after the"
     " guard has closed",
 )
 KEEPS_FAILURES_UNGUARDED = (
-    "std::exception_ptr applicationFailure; // keeps a caught application error until the"
+    "impl::HeldException applicationFailure; // keeps a caught application error until the"
     " translated one has left",
-    "std::exception_ptr nativeFailure; // keeps any other caught native exception until the"
+    "impl::HeldException nativeFailure; // keeps any other caught native exception until the"
     " translated one has left",
 )
 
@@ -573,7 +573,7 @@ def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.O
     includes.block(
         w,
         [f'"{c.converter}.h"' for c in classes if c.has_converter]
-        + [includes.STRING_CONVERTER, includes.WEAK_POINTER]
+        + [includes.STRING_CONVERTER, includes.WEAK_POINTER, includes.HELD_EXCEPTION]
         + ([includes.TYPE_CONVERTER] if converts_objects else []),
     )
     w.add("")

@@ -94,7 +94,7 @@ int runTool(int argc, char** argv) {
             if (!showFile.empty()) {
                 show.file = showFile;
             }
-            status = runCommand([&] { return runShow(show); });
+            status = runCommand([&] { return runShow(show, [&] { statistics.settle(); }); });
         } else if (*lookupCommand) {
             status = runCommand([&] { return runLookup(lookup); });
         } else {

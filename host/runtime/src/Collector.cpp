@@ -471,11 +471,6 @@ void GC::ReRegisterForFinalize(implementation::Object& object) noexcept {
     object.m_finalizeSuppressed.store(false, std::memory_order_relaxed);
 }
 
-void GC::KeepAlive(const Object& object) noexcept {
-    // An opaque use of the pointer: the compiler must assume it is read here.
-    asm volatile("" : : "r"(object.get()) : "memory");
-}
-
 void GC::WaitForPendingFinalizers() {
     detail::Collector::instance().waitForPending();
 }

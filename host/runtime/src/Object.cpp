@@ -18,4 +18,7 @@ Object::~Object() {
 
 void Object::Finalize() {}
 
+// Only classes that implement IDisposable are disposed through it; they override this.
+void Object::Dispose() {}
+
 } // namespace host::implementation

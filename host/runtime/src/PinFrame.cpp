@@ -17,7 +17,7 @@ bool deferIfPinned(implementation::Object* object) noexcept {
     std::uint32_t slot = 0;
     for (PinFrameLink* frame = t_innermostPinFrame; frame != nullptr; frame = frame->outer) {
         for (std::uint32_t i = 0; i < frame->size; ++i) {
-            if (frame->objects[i] == object) {
+            if (frame->object(i) == object) {
                 outermost = frame;
                 slot = i;
                 break;
@@ -41,7 +41,7 @@ void releaseDeferred(PinFrameLink& frame) noexcept {
     frame.deferred = 0;
     for (std::uint32_t i = 0; deferred != 0; ++i, deferred >>= 1) {
         if ((deferred & 1U) != 0) {
-            ObjectAccess::release(frame.objects[i]);
+            ObjectAccess::release(frame.object(i));
         }
     }
 }

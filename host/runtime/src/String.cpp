@@ -1,5 +1,6 @@
 // host::String: counted immutable buffers, comparison helpers, UTF-8 and printing.
 #include "OutOfMemory.h"
+#include "SmallBlocks.h"
 #include "Utf.h"
 
 #include <atomic>
@@ -30,44 +31,80 @@ BufferHeader* headerOf(const char16_t* units) {
 
 constexpr char16_t emptyUnits[] = u"";
 
-} // namespace
+std::size_t bufferSize(std::size_t length) noexcept {
+    return sizeof(BufferHeader) + (length + 1) * sizeof(char16_t);
+}
 
-String String::allocate(std::size_t length, char16_t*& units) {
+// Buffers of short strings, the common case, come from the runtime's small-block cache.
+// Running out of memory raises the host's OutOfMemoryException.
+void* allocateBuffer(std::size_t length) {
+    const std::size_t size = bufferSize(length);
+    return detail::orOutOfMemory([size] {
+        return detail::kSmallBlocksCached && size <= detail::kLargestSmallBlock
+                   ? detail::allocateSmallBlock(size)
+                   : ::operator new(size);
+    });
+}
+
+void freeBuffer(void* buffer, std::size_t length) noexcept {
+    const std::size_t size = bufferSize(length);
+    if (detail::kSmallBlocksCached && size <= detail::kLargestSmallBlock) {
+        detail::freeSmallBlock(buffer, size);
+    } else {
+        ::operator delete(buffer, size);
+    }
+}
+
+// A new counted buffer of `length` (at least one) code units plus the terminator, with one
+// reference; returns the units, for the caller to fill before the string is shared.
+char16_t* newUnits(std::size_t length) {
     if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
         throw ArgumentOutOfRangeException(
             String::FromUtf8("A host string holds at most 2147483647 code units."));
     }
+    auto* header = new (allocateBuffer(length)) BufferHeader{1};
+    auto* units = reinterpret_cast<char16_t*>(reinterpret_cast<unsigned char*>(header) +
+                                              sizeof(BufferHeader));
+    units[length] = u'\0';
+    return units;
+}
+
+} // namespace
+
+String String::allocate(std::size_t length, char16_t*& units) {
     String result;
     if (length == 0) {
         result.m_data = emptyUnits;
         units = nullptr;
         return result;
     }
-    void* storage = detail::orOutOfMemory(
-        [&] { return ::operator new(sizeof(BufferHeader) + (length + 1) * sizeof(char16_t)); });
-    auto* header = new (storage) BufferHeader{1};
-    units = reinterpret_cast<char16_t*>(reinterpret_cast<unsigned char*>(header) +
-                                        sizeof(BufferHeader));
-    units[length] = u'\0';
+    units = newUnits(length);
     result.m_data = units;
     result.m_length = static_cast<std::int32_t>(length);
     result.m_shared = true;
     return result;
 }
 
-String::String(const char16_t* text) {
-    if (text != nullptr) {
-        String(std::u16string_view(text)).swap(*this);
+// The null pointer gives the null string: the delegated-to constructor made the empty one,
+// which holds no buffer, so only the data pointer changes.
+String::String(const char16_t* text)
+    : String(text != nullptr ? std::u16string_view(text) : std::u16string_view()) {
+    if (text == nullptr) {
+        m_data = nullptr;
     }
 }
 
+// Built in place: this constructor runs for every string an operation returns.
 String::String(std::u16string_view text) {
-    char16_t* units = nullptr;
-    String result = allocate(text.size(), units);
-    if (units != nullptr) {
-        std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
+    if (text.empty()) {
+        m_data = emptyUnits;
+        return;
     }
-    result.swap(*this);
+    char16_t* const units = newUnits(text.size());
+    std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
+    m_data = units;
+    m_length = static_cast<std::int32_t>(text.size());
+    m_shared = true;
 }
 
 String& String::operator=(const String& other) noexcept {
@@ -86,9 +123,12 @@ void String::retain() const noexcept {
 
 void String::release() noexcept {
     BufferHeader* header = headerOf(m_data);
-    if (header->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    // The last reference needs no atomic write: holding it, no other thread can reach the
+    // buffer to take another. The acquire load orders this release after the others'.
+    if (header->references.load(std::memory_order_acquire) == 1 ||
+        header->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         header->~BufferHeader();
-        ::operator delete(header);
+        freeBuffer(header, static_cast<std::size_t>(m_length));
     }
 }
 

@@ -37,6 +37,8 @@ template <class T>
 class IEnumerator : public virtual IEnumerator<void>, public virtual IDisposable {
 public:
     virtual T Current() = 0;
+    // Dispose() is the disposable protocol's: Object::Dispose(), which the implementing
+    // class overrides, reached through the root object (see IDisposable).
 };
 
 // Non-generic enumerable. The member is GetBasicIEnumerator, not GetEnumerator, so that
@@ -78,7 +80,10 @@ public:
     T Current() const { return this->deref().Current(); }
     Object CurrentObject() const { return this->deref().CurrentObject(); }
     void Reset() const { this->deref().Reset(); }
-    void Dispose() const { this->deref().Dispose(); }
+    void Dispose() const {
+        (void)this->deref(); // the null check
+        detail::ObjectAccess::pointer(*this)->Dispose();
+    }
 };
 
 template <>

@@ -21,8 +21,12 @@ public:
     static void ReRegisterForFinalize(implementation::Object & object) noexcept;
 
     // Marks a point up to which the handle, and so its object, is in use. It touches no
-    // reference count and is never inlined away.
-    [[gnu::noinline]] static void KeepAlive(const Object& object) noexcept;
+    // reference count and costs no call: an empty assembly statement that takes the object's
+    // address as an input and clobbers memory, so the compiler must have the pointer at hand
+    // here and may move no memory access or call (the native call before it) across it.
+    static void KeepAlive(const Object& object) noexcept {
+        asm volatile("" : : "r"(object.get()) : "memory");
+    }
     // The keep-alive step of a call: the objects the frame pins were in use up to here.
     // Closes the frame, so one whose last reference the call dropped is ended now.
     template <std::size_t N>

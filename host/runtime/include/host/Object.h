@@ -51,6 +51,11 @@ public:
     Object& operator=(const Object&) = delete;
     virtual ~Object();
 
+    // The disposable protocol's one member. A class implementing IDisposable overrides it;
+    // IDisposable itself declares nothing, so that implementing it costs an object no second
+    // vtable pointer. host::IDisposable handles call it here, through the root object.
+    virtual void Dispose();
+
 protected:
     // Runs on the finaliser thread once the object is unreachable, unless suppressed.
     // Exceptions are reported and swallowed; the object is destroyed afterwards anyway.
@@ -61,11 +66,16 @@ private:
     friend class host::detail::Collector;
     friend class host::GC;
 
-    std::atomic<std::int64_t> m_references{1};
+    // The header is three words: the vtable pointer, this word (the count and both flags,
+    // each its own memory location) and the queue link. 2^31 references to one object are
+    // more handles than an address space of them can hold.
+    std::atomic<std::int32_t> m_references{1};
     std::atomic<bool> m_finalizeSuppressed{false};
     bool m_finalized = false;        // Finalize() has run (set on the finalising thread)
     Object* m_nextPending = nullptr; // finaliser queue link, published by the queue's atomic head
 };
+
+static_assert(sizeof(Object) == 3 * sizeof(void*), "the object header is three words");
 
 } // namespace implementation
 
@@ -135,7 +145,10 @@ public:
     template <class H>
     H as() const;
     template <class H>
-    H try_as() const noexcept;
+    H try_as() const& noexcept;
+    // The same on a temporary handle, whose reference the result takes over.
+    template <class H>
+    H try_as() && noexcept;
 
     friend bool operator==(const Object& left, const Object& right) noexcept {
         return left.m_object == right.m_object;
@@ -169,23 +182,48 @@ concept HandleType = std::is_base_of_v<host::Object, H> && requires {
     typename H::implementation_type;
 };
 
+// Whether a (non-null) object is a Target. A final class has no derived classes, so for one
+// that derives from Object without a virtual step, comparing the object's dynamic type is the
+// whole test: one comparison of type information, where dynamic_cast walks the class graph
+// comparing type names as it goes (the conversions make one such test per proxy they make).
+template <class Target>
+bool isA(implementation::Object* object) noexcept {
+    if constexpr (std::is_final_v<Target> && requires {
+                      static_cast<Target*>(static_cast<implementation::Object*>(nullptr));
+                  }) {
+        return typeid(*object) == typeid(Target);
+    } else {
+        return dynamic_cast<Target*>(object) != nullptr;
+    }
+}
+
 } // namespace detail
 
 template <class H>
-H Object::try_as() const noexcept {
+H Object::try_as() const& noexcept {
     static_assert(detail::HandleType<H>, "try_as<H> needs a handle type");
     using Target = typename H::implementation_type;
-    if (m_object == nullptr || dynamic_cast<Target*>(m_object) == nullptr) {
+    if (m_object == nullptr || !detail::isA<Target>(m_object)) {
         return H(nullptr);
     }
     return H(detail::ObjectAccess::retain(m_object), detail::adopt);
 }
 
 template <class H>
+H Object::try_as() && noexcept {
+    static_assert(detail::HandleType<H>, "try_as<H> needs a handle type");
+    using Target = typename H::implementation_type;
+    if (m_object == nullptr || !detail::isA<Target>(m_object)) {
+        return H(nullptr);
+    }
+    return H(std::exchange(m_object, nullptr), detail::adopt);
+}
+
+template <class H>
 H Object::as() const {
     static_assert(detail::HandleType<H>, "as<H> needs a handle type");
     using Target = typename H::implementation_type;
-    if (m_object != nullptr && dynamic_cast<Target*>(m_object) == nullptr) {
+    if (m_object != nullptr && !detail::isA<Target>(m_object)) {
         detail::throwInvalidCast(typeid(*m_object), typeid(Target));
     }
     return H(detail::ObjectAccess::retain(m_object), detail::adopt);

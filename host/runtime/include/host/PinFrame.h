@@ -1,9 +1,11 @@
 // host::PinFrame: keeps the objects a call is using from being ended before the call is over.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <host/Object.h>
+#include <type_traits>
 
 namespace host {
 
@@ -13,11 +15,21 @@ namespace detail {
 // opened the frames, innermost first; only its own thread reads or writes it.
 struct PinFrameLink {
     PinFrameLink* outer;
-    implementation::Object* const* objects; // null entries pin nothing
     std::uint32_t size;
-    // Bit i: objects[i] lost its last reference while pinned, and this frame holds the one
+    // Bit i: object i lost its last reference while pinned, and this frame holds the one
     // reference the release path gave back to it until the frame closes.
     std::uint32_t deferred;
+    // The pinned objects, null entries pinning nothing: a frame of one object (most calls
+    // pin only their proxy) holds it right here, so opening it is three stores; a larger
+    // frame points at its own array.
+    union {
+        implementation::Object* one;
+        implementation::Object* const* many;
+    };
+
+    implementation::Object* object(std::uint32_t i) const noexcept {
+        return size == 1 ? one : many[i];
+    }
 };
 
 // The innermost open frame of this thread, or null.
@@ -64,9 +76,16 @@ class PinFrame {
 
 public:
     template <class... Targets>
-    requires(sizeof...(Targets) == N) explicit PinFrame(const Targets&... targets) noexcept
-        : m_objects{detail::pinTarget(targets)...}
-        , m_link{detail::t_innermostPinFrame, m_objects, N, 0} {
+    requires(sizeof...(Targets) == N) explicit PinFrame(const Targets&... targets) noexcept {
+        m_link.outer = detail::t_innermostPinFrame;
+        m_link.size = N;
+        m_link.deferred = 0;
+        if constexpr (N == 1) {
+            m_link.one = detail::pinTarget(targets...);
+        } else {
+            m_objects = {detail::pinTarget(targets)...};
+            m_link.many = m_objects.data();
+        }
         detail::t_innermostPinFrame = &m_link;
     }
     PinFrame(const PinFrame&) = delete;
@@ -74,21 +93,24 @@ public:
     ~PinFrame() { Close(); }
 
     // Unpins everything; deferred objects end here unless referenced again. Closing again
-    // does nothing.
+    // does nothing: frames close in reverse order of opening, so when this frame closes
+    // (again) the innermost frame is the one it found when it opened, and a frame that has
+    // released what it deferred has nothing deferred left. Needing no "open" flag, a close
+    // that follows another with no call in between (the envelope's keep-alive step, then the
+    // destructor) folds away entirely.
     void Close() noexcept {
-        if (m_open) {
-            m_open = false;
-            detail::t_innermostPinFrame = m_link.outer;
-            if (m_link.deferred != 0) [[unlikely]] {
-                detail::releaseDeferred(m_link);
-            }
+        detail::t_innermostPinFrame = m_link.outer;
+        if (m_link.deferred != 0) [[unlikely]] {
+            detail::releaseDeferred(m_link);
         }
     }
 
 private:
-    implementation::Object* m_objects[N];
+    struct None {};
+    // The objects of a larger frame; a frame of one keeps its object in the link.
+    [[no_unique_address]] std::conditional_t<(N > 1), std::array<implementation::Object*, N>, None>
+        m_objects;
     detail::PinFrameLink m_link;
-    bool m_open = true;
 };
 
 template <class... Targets>

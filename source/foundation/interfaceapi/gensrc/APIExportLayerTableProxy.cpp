@@ -7,6 +7,7 @@
 #include "APIExportLayerKeyProxyTypeConverter.h"
 #include "APIExportLayerTableIteratorProxyTypeConverter.h"
 #include "APILayerModifierProxyTypeConverter.h"
+#include "HeldException.h"
 #include "InterfaceAPIManagedWeakPointer.h"
 #include "InternalAPITypeConverter.h"
 
@@ -32,8 +33,8 @@ namespace {
 // Makes the native LayerModifier of the value constructor.
 ::LayerModifier* LayerModifier_constructor(ModifierTypeProxy modifierType, const host::String& separator)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             const ManagedProxyToNativeParameter modifierType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::LayerModifier_constructor"_hs), u"modifierType"_hs, ManagedProxyToNativeOption::AcceptNull);
@@ -57,8 +58,8 @@ namespace {
 // Makes the native LayerModifier of the default constructor.
 ::LayerModifier* LayerModifier_constructor()
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::LayerModifier();
@@ -77,8 +78,8 @@ namespace {
 // Makes the native ExportLayerKey of the value constructor.
 ::ExportLayerKey* ExportLayerKey_constructor(const host::String& categoryName, const host::String& subCategoryName, SpecialTypeProxy num)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             AString categoryName_native;
@@ -105,8 +106,8 @@ namespace {
 // Makes the native ExportLayerKey of the default constructor.
 ::ExportLayerKey* ExportLayerKey_constructor()
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportLayerKey();
@@ -125,8 +126,8 @@ namespace {
 // Makes the native ExportLayerInfo of the default constructor.
 ::ExportLayerInfo* ExportLayerInfo_constructor()
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportLayerInfo();
@@ -145,8 +146,8 @@ namespace {
 // Makes the native ExportLayerTable of the default constructor.
 ::ExportLayerTable* ExportLayerTable_constructor()
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportLayerTable();
@@ -276,8 +277,8 @@ void ExportLayerTableIteratorProxy::Reset()
 
 ModifierTypeProxy LayerModifierProxy::ModifierType() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::LayerModifierProxy* const self = get();
@@ -306,8 +307,8 @@ ModifierTypeProxy LayerModifierProxy::ModifierType() const
 
 void LayerModifierProxy::ModifierType(ModifierTypeProxy modifierType) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::LayerModifierProxy* const self = get();
@@ -336,8 +337,8 @@ void LayerModifierProxy::ModifierType(ModifierTypeProxy modifierType) const
 
 host::String LayerModifierProxy::Separator() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::LayerModifierProxy* const self = get();
@@ -366,8 +367,8 @@ host::String LayerModifierProxy::Separator() const
 
 void LayerModifierProxy::Separator(const host::String& separator) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::LayerModifierProxy* const self = get();
@@ -381,7 +382,7 @@ void LayerModifierProxy::Separator(const host::String& separator) const
             APIAStringProxyTypeConverter::ManagedToNative(separator, separator_native, &separator_record);
             ::LayerModifier* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
-            target->setSeparator(AString(separator_native));
+            target->setSeparator(std::move(separator_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
@@ -419,8 +420,8 @@ void LayerModifierProxy::Dispose() const
 
 host::String ExportLayerKeyProxy::CategoryName() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerKeyProxy* const self = get();
@@ -449,8 +450,8 @@ host::String ExportLayerKeyProxy::CategoryName() const
 
 void ExportLayerKeyProxy::CategoryName(const host::String& categoryName) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerKeyProxy* const self = get();
@@ -464,7 +465,7 @@ void ExportLayerKeyProxy::CategoryName(const host::String& categoryName) const
             APIAStringProxyTypeConverter::ManagedToNative(categoryName, categoryName_native, &categoryName_record);
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
-            target->setCategoryName(AString(categoryName_native));
+            target->setCategoryName(std::move(categoryName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
@@ -480,8 +481,8 @@ void ExportLayerKeyProxy::CategoryName(const host::String& categoryName) const
 
 host::String ExportLayerKeyProxy::SubCategoryName() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerKeyProxy* const self = get();
@@ -510,8 +511,8 @@ host::String ExportLayerKeyProxy::SubCategoryName() const
 
 void ExportLayerKeyProxy::SubCategoryName(const host::String& subCategoryName) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerKeyProxy* const self = get();
@@ -525,7 +526,7 @@ void ExportLayerKeyProxy::SubCategoryName(const host::String& subCategoryName) c
             APIAStringProxyTypeConverter::ManagedToNative(subCategoryName, subCategoryName_native, &subCategoryName_record);
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
-            target->setSubCategoryName(AString(subCategoryName_native));
+            target->setSubCategoryName(std::move(subCategoryName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
@@ -541,8 +542,8 @@ void ExportLayerKeyProxy::SubCategoryName(const host::String& subCategoryName) c
 
 SpecialTypeProxy ExportLayerKeyProxy::SpecialType() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerKeyProxy* const self = get();
@@ -571,8 +572,8 @@ SpecialTypeProxy ExportLayerKeyProxy::SpecialType() const
 
 void ExportLayerKeyProxy::SpecialType(SpecialTypeProxy specialType) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerKeyProxy* const self = get();
@@ -623,8 +624,8 @@ void ExportLayerKeyProxy::Dispose() const
 
 LayerCategoryTypeProxy ExportLayerInfoProxy::CategoryType() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -653,8 +654,8 @@ LayerCategoryTypeProxy ExportLayerInfoProxy::CategoryType() const
 
 void ExportLayerInfoProxy::CategoryType(LayerCategoryTypeProxy categoryType) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -683,8 +684,8 @@ void ExportLayerInfoProxy::CategoryType(LayerCategoryTypeProxy categoryType) con
 
 host::String ExportLayerInfoProxy::ColorName() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -713,8 +714,8 @@ host::String ExportLayerInfoProxy::ColorName() const
 
 void ExportLayerInfoProxy::ColorName(const host::String& colorName) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -728,7 +729,7 @@ void ExportLayerInfoProxy::ColorName(const host::String& colorName) const
             APIAStringProxyTypeConverter::ManagedToNative(colorName, colorName_native, &colorName_record);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
-            target->setColorName(AString(colorName_native));
+            target->setColorName(std::move(colorName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
@@ -744,8 +745,8 @@ void ExportLayerInfoProxy::ColorName(const host::String& colorName) const
 
 host::String ExportLayerInfoProxy::LayerName() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -774,8 +775,8 @@ host::String ExportLayerInfoProxy::LayerName() const
 
 void ExportLayerInfoProxy::LayerName(const host::String& layerName) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -789,7 +790,7 @@ void ExportLayerInfoProxy::LayerName(const host::String& layerName) const
             APIAStringProxyTypeConverter::ManagedToNative(layerName, layerName_native, &layerName_record);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
-            target->setLayerName(AString(layerName_native));
+            target->setLayerName(std::move(layerName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
@@ -805,8 +806,8 @@ void ExportLayerInfoProxy::LayerName(const host::String& layerName) const
 
 host::String ExportLayerInfoProxy::CutLayerName() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -835,8 +836,8 @@ host::String ExportLayerInfoProxy::CutLayerName() const
 
 void ExportLayerInfoProxy::CutLayerName(const host::String& cutLayerName) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -850,7 +851,7 @@ void ExportLayerInfoProxy::CutLayerName(const host::String& cutLayerName) const
             APIAStringProxyTypeConverter::ManagedToNative(cutLayerName, cutLayerName_native, &cutLayerName_record);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
-            target->setCutLayerName(AString(cutLayerName_native));
+            target->setCutLayerName(std::move(cutLayerName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
@@ -866,8 +867,8 @@ void ExportLayerInfoProxy::CutLayerName(const host::String& cutLayerName) const
 
 std::int32_t ExportLayerInfoProxy::ColorNumber() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -896,8 +897,8 @@ std::int32_t ExportLayerInfoProxy::ColorNumber() const
 
 void ExportLayerInfoProxy::ColorNumber(std::int32_t colorNumber) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -926,8 +927,8 @@ void ExportLayerInfoProxy::ColorNumber(std::int32_t colorNumber) const
 
 std::int32_t ExportLayerInfoProxy::CutColorNumber() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -956,8 +957,8 @@ std::int32_t ExportLayerInfoProxy::CutColorNumber() const
 
 void ExportLayerInfoProxy::CutColorNumber(std::int32_t cutColorNumber) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -986,8 +987,8 @@ void ExportLayerInfoProxy::CutColorNumber(std::int32_t cutColorNumber) const
 
 void ExportLayerInfoProxy::AddLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -1018,8 +1019,8 @@ void ExportLayerInfoProxy::AddLayerModifier(const DB::LayerModifierProxy& layerM
 
 void ExportLayerInfoProxy::AddCutLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -1050,8 +1051,8 @@ void ExportLayerInfoProxy::AddCutLayerModifier(const DB::LayerModifierProxy& lay
 
 void ExportLayerInfoProxy::RemoveLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -1082,8 +1083,8 @@ void ExportLayerInfoProxy::RemoveLayerModifier(const DB::LayerModifierProxy& lay
 
 void ExportLayerInfoProxy::RemoveCutLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -1114,8 +1115,8 @@ void ExportLayerInfoProxy::RemoveCutLayerModifier(const DB::LayerModifierProxy& 
 
 void ExportLayerInfoProxy::ClearLayerModifiers() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -1142,8 +1143,8 @@ void ExportLayerInfoProxy::ClearLayerModifiers() const
 
 void ExportLayerInfoProxy::ClearCutLayerModifiers() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -1170,8 +1171,8 @@ void ExportLayerInfoProxy::ClearCutLayerModifiers() const
 
 host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetLayerModifiers() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -1200,8 +1201,8 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetLayerModifiers() const
 
 host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetCutLayerModifiers() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -1230,8 +1231,8 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetCutLayerModifiers() con
 
 void ExportLayerInfoProxy::SetLayerModifiers(const host::IList<DB::LayerModifierProxy>& layermodifiers) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -1261,8 +1262,8 @@ void ExportLayerInfoProxy::SetLayerModifiers(const host::IList<DB::LayerModifier
 
 void ExportLayerInfoProxy::SetCutLayerModifiers(const host::IList<DB::LayerModifierProxy>& cutLayermodifiers) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
@@ -1314,8 +1315,8 @@ void ExportLayerInfoProxy::Dispose() const
 
 std::int32_t ExportLayerTableProxy::Count() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableProxy* const self = get();
@@ -1344,8 +1345,8 @@ std::int32_t ExportLayerTableProxy::Count() const
 
 bool ExportLayerTableProxy::ContainsKey(const DB::ExportLayerKeyProxy& exportlayerKey) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableProxy* const self = get();
@@ -1378,8 +1379,8 @@ bool ExportLayerTableProxy::ContainsKey(const DB::ExportLayerKeyProxy& exportlay
 
 ExportLayerInfoProxy ExportLayerTableProxy::GetExportLayerInfo(const DB::ExportLayerKeyProxy& exportLayerKey) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableProxy* const self = get();
@@ -1412,8 +1413,8 @@ ExportLayerInfoProxy ExportLayerTableProxy::GetExportLayerInfo(const DB::ExportL
 
 host::IList<ExportLayerKeyProxy> ExportLayerTableProxy::GetKeys() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableProxy* const self = get();
@@ -1442,8 +1443,8 @@ host::IList<ExportLayerKeyProxy> ExportLayerTableProxy::GetKeys() const
 
 host::IList<ExportLayerInfoProxy> ExportLayerTableProxy::GetValues() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableProxy* const self = get();
@@ -1472,8 +1473,8 @@ host::IList<ExportLayerInfoProxy> ExportLayerTableProxy::GetValues() const
 
 void ExportLayerTableProxy::Add(const DB::ExportLayerKeyProxy& exportLayerKey, const DB::ExportLayerInfoProxy& exportLayerInfo) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableProxy* const self = get();
@@ -1508,8 +1509,8 @@ void ExportLayerTableProxy::Add(const DB::ExportLayerKeyProxy& exportLayerKey, c
 
 void ExportLayerTableProxy::Remove(const DB::ExportLayerKeyProxy& exportLayerKey) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableProxy* const self = get();
@@ -1540,8 +1541,8 @@ void ExportLayerTableProxy::Remove(const DB::ExportLayerKeyProxy& exportLayerKey
 
 void ExportLayerTableProxy::Clear() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableProxy* const self = get();
@@ -1568,8 +1569,8 @@ void ExportLayerTableProxy::Clear() const
 
 ExportLayerTableIteratorProxy ExportLayerTableProxy::GetExportLayerTableIteratorInternal() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableProxy* const self = get();
@@ -1638,8 +1639,8 @@ void ExportLayerTableProxy::Dispose() const
 
 bool ExportLayerTableIteratorProxy::MoveNext() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableIteratorProxy* const self = get();
@@ -1668,8 +1669,8 @@ bool ExportLayerTableIteratorProxy::MoveNext() const
 
 bool ExportLayerTableIteratorProxy::IsDone() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableIteratorProxy* const self = get();
@@ -1698,8 +1699,8 @@ bool ExportLayerTableIteratorProxy::IsDone() const
 
 void ExportLayerTableIteratorProxy::Reset() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableIteratorProxy* const self = get();
@@ -1726,8 +1727,8 @@ void ExportLayerTableIteratorProxy::Reset() const
 
 ExportLayerKeyProxy ExportLayerTableIteratorProxy::GetKey() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableIteratorProxy* const self = get();
@@ -1756,8 +1757,8 @@ ExportLayerKeyProxy ExportLayerTableIteratorProxy::GetKey() const
 
 ExportLayerInfoProxy ExportLayerTableIteratorProxy::GetValue() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableIteratorProxy* const self = get();

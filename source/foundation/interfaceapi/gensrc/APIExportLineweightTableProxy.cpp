@@ -6,6 +6,7 @@
 #include "APIExportLineweightInfoProxyTypeConverter.h"
 #include "APIExportLineweightKeyProxyTypeConverter.h"
 #include "APIExportLineweightTableIteratorProxyTypeConverter.h"
+#include "HeldException.h"
 #include "InterfaceAPIManagedWeakPointer.h"
 #include "InternalAPITypeConverter.h"
 
@@ -31,8 +32,8 @@ namespace {
 // Makes the native ExportLineweightKey of the value constructor.
 ::ExportLineweightKey* ExportLineweightKey_constructor(std::int32_t originalLineweight)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             const ManagedProxyToNativeParameter originalLineweight_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs), u"originalLineweight"_hs, ManagedProxyToNativeOption::AcceptNull);
@@ -53,8 +54,8 @@ namespace {
 // Makes the native ExportLineweightKey of the default constructor.
 ::ExportLineweightKey* ExportLineweightKey_constructor()
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportLineweightKey();
@@ -73,8 +74,8 @@ namespace {
 // Makes the native ExportLineweightKey of the copy constructor.
 ::ExportLineweightKey* ExportLineweightKey_constructor(const DB::ExportLineweightKeyProxy& other)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             host::PinFrame pins(other);
@@ -100,8 +101,8 @@ namespace {
 // Makes the native ExportLineweightInfo of the value constructor.
 ::ExportLineweightInfo* ExportLineweightInfo_constructor(const host::String& destinationLineweightName)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             AString destinationLineweightName_native;
@@ -123,8 +124,8 @@ namespace {
 // Makes the native ExportLineweightInfo of the default constructor.
 ::ExportLineweightInfo* ExportLineweightInfo_constructor()
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportLineweightInfo();
@@ -143,8 +144,8 @@ namespace {
 // Makes the native ExportLineweightInfo of the copy constructor.
 ::ExportLineweightInfo* ExportLineweightInfo_constructor(const DB::ExportLineweightInfoProxy& other)
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             host::PinFrame pins(other);
@@ -170,8 +171,8 @@ namespace {
 // Makes the native ExportLineweightTable of the default constructor.
 ::ExportLineweightTable* ExportLineweightTable_constructor()
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until the translated one has left
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until the translated one has left
+    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
+    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportLineweightTable();
@@ -309,8 +310,8 @@ void ExportLineweightTableIteratorProxy::Reset()
 
 std::int32_t ExportLineweightKeyProxy::OriginalLineweight() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightKeyProxy* const self = get();
@@ -339,8 +340,8 @@ std::int32_t ExportLineweightKeyProxy::OriginalLineweight() const
 
 void ExportLineweightKeyProxy::OriginalLineweight(std::int32_t originalLineweight) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightKeyProxy* const self = get();
@@ -391,8 +392,8 @@ void ExportLineweightKeyProxy::Dispose() const
 
 host::String ExportLineweightInfoProxy::DestinationLineweightName() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightInfoProxy* const self = get();
@@ -421,8 +422,8 @@ host::String ExportLineweightInfoProxy::DestinationLineweightName() const
 
 void ExportLineweightInfoProxy::DestinationLineweightName(const host::String& destinationLineweightName) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightInfoProxy* const self = get();
@@ -436,7 +437,7 @@ void ExportLineweightInfoProxy::DestinationLineweightName(const host::String& de
             APIAStringProxyTypeConverter::ManagedToNative(destinationLineweightName, destinationLineweightName_native, &destinationLineweightName_record);
             ::ExportLineweightInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
-            target->setDestinationLineweightName(AString(destinationLineweightName_native));
+            target->setDestinationLineweightName(std::move(destinationLineweightName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
             applicationFailure = std::current_exception();
@@ -474,8 +475,8 @@ void ExportLineweightInfoProxy::Dispose() const
 
 std::int32_t ExportLineweightTableProxy::Count() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableProxy* const self = get();
@@ -503,8 +504,8 @@ std::int32_t ExportLineweightTableProxy::Count() const
 
 bool ExportLineweightTableProxy::ContainsKey(const DB::ExportLineweightKeyProxy& exportLineweightKey) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableProxy* const self = get();
@@ -536,8 +537,8 @@ bool ExportLineweightTableProxy::ContainsKey(const DB::ExportLineweightKeyProxy&
 
 ExportLineweightInfoProxy ExportLineweightTableProxy::GetExportLineweightInfo(const DB::ExportLineweightKeyProxy& exportLineweightKey) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableProxy* const self = get();
@@ -569,8 +570,8 @@ ExportLineweightInfoProxy ExportLineweightTableProxy::GetExportLineweightInfo(co
 
 host::IList<ExportLineweightKeyProxy> ExportLineweightTableProxy::GetKeys() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableProxy* const self = get();
@@ -598,8 +599,8 @@ host::IList<ExportLineweightKeyProxy> ExportLineweightTableProxy::GetKeys() cons
 
 host::IList<ExportLineweightInfoProxy> ExportLineweightTableProxy::GetValues() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableProxy* const self = get();
@@ -627,8 +628,8 @@ host::IList<ExportLineweightInfoProxy> ExportLineweightTableProxy::GetValues() c
 
 void ExportLineweightTableProxy::Add(const DB::ExportLineweightKeyProxy& exportLineweightKey, const DB::ExportLineweightInfoProxy& exportLineweightInfo) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableProxy* const self = get();
@@ -662,8 +663,8 @@ void ExportLineweightTableProxy::Add(const DB::ExportLineweightKeyProxy& exportL
 
 void ExportLineweightTableProxy::Remove(const DB::ExportLineweightKeyProxy& exportLineweightKey) const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableProxy* const self = get();
@@ -693,8 +694,8 @@ void ExportLineweightTableProxy::Remove(const DB::ExportLineweightKeyProxy& expo
 
 void ExportLineweightTableProxy::Clear() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableProxy* const self = get();
@@ -720,8 +721,8 @@ void ExportLineweightTableProxy::Clear() const
 
 ExportLineweightTableIteratorProxy ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableProxy* const self = get();
@@ -789,8 +790,8 @@ void ExportLineweightTableProxy::Dispose() const
 
 bool ExportLineweightTableIteratorProxy::MoveNext() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableIteratorProxy* const self = get();
@@ -819,8 +820,8 @@ bool ExportLineweightTableIteratorProxy::MoveNext() const
 
 bool ExportLineweightTableIteratorProxy::IsDone() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableIteratorProxy* const self = get();
@@ -849,8 +850,8 @@ bool ExportLineweightTableIteratorProxy::IsDone() const
 
 void ExportLineweightTableIteratorProxy::Reset() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableIteratorProxy* const self = get();
@@ -877,8 +878,8 @@ void ExportLineweightTableIteratorProxy::Reset() const
 
 ExportLineweightKeyProxy ExportLineweightTableIteratorProxy::GetKey() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableIteratorProxy* const self = get();
@@ -907,8 +908,8 @@ ExportLineweightKeyProxy ExportLineweightTableIteratorProxy::GetKey() const
 
 ExportLineweightInfoProxy ExportLineweightTableIteratorProxy::GetValue() const
 {
-    std::exception_ptr applicationFailure; // keeps a caught application error until after the guard has closed
-    std::exception_ptr nativeFailure; // keeps any other caught native exception until after the guard has closed
+    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
+    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableIteratorProxy* const self = get();

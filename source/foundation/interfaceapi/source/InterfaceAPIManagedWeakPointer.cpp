@@ -1,4 +1,5 @@
-// The validity checks that stand between every proxy operation and a native object.
+// The raising halves of the validity checks, which are inline in the header; the identities
+// name the checks.
 #include "InterfaceAPIManagedWeakPointer.h"
 
 #include <foundation/FunctionIdProxy.h>
@@ -8,25 +9,25 @@
 using namespace host::literals;
 
 namespace {
-
 constexpr host::String kUnit =
     u"source\\foundation\\interfaceapi\\source\\InterfaceAPIManagedWeakPointer"_hs;
-
 } // namespace
 
-void validateManagedInstance(const void* p) {
-    if (p == nullptr) {
-        throw InvalidObjectExceptionProxy(
-            FunctionIdProxy(kUnit, __LINE__, u"validateManagedInstance"_hs),
-            u"The managed object is not valid."_hs);
-    }
+namespace Tavenor::Oskera::Proxy::DB::impl {
+
+void raiseInvalidManagedInstance() {
+    throw InvalidObjectExceptionProxy(
+        FunctionIdProxy(kUnit, __LINE__, u"validateManagedInstance"_hs),
+        u"The managed object is not valid."_hs);
 }
 
-void validateNativeInstance(const void* p) {
-    if (p == nullptr) {
-        throw InvalidObjectExceptionProxy(
-            FunctionIdProxy(kUnit, __LINE__, u"validateNativeInstance"_hs),
-            u"The referenced object is not valid, possibly because it has been deleted from the "
-            u"database, or its creation was undone."_hs);
-    }
+// A weak reference whose table has been destroyed (deleted from its document, or its
+// creation undone).
+void raiseInvalidNativeInstance() {
+    throw InvalidObjectExceptionProxy(
+        FunctionIdProxy(kUnit, __LINE__, u"validateNativeInstance"_hs),
+        u"The referenced object is not valid, possibly because it has been deleted from the "
+        u"database, or its creation was undone."_hs);
 }
+
+} // namespace Tavenor::Oskera::Proxy::DB::impl

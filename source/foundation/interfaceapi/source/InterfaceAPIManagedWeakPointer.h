@@ -11,12 +11,28 @@
 #include <utility/ReferenceableClass.h>
 #include <utility>
 
+namespace Tavenor::Oskera::Proxy::DB::impl {
+// The raising halves of the checks below: out of line and cold, so that the test which every
+// operation makes stays a compare and a branch not taken.
+[[noreturn, gnu::cold, gnu::visibility("default")]] void raiseInvalidManagedInstance();
+[[noreturn, gnu::cold, gnu::visibility("default")]] void raiseInvalidNativeInstance();
+} // namespace Tavenor::Oskera::Proxy::DB::impl
+
 // Raise InvalidObjectExceptionProxy when p is null. validateManagedInstance reports a proxy
 // (or weak reference) that holds no native object any more: "The managed object is not
 // valid."; validateNativeInstance reports a native object that has been destroyed under a
-// weak reference. Every operation calls them before it reaches a native object.
-[[gnu::visibility("default")]] void validateManagedInstance(const void* p);
-[[gnu::visibility("default")]] void validateNativeInstance(const void* p);
+// weak reference. Every operation calls them before it reaches a native object. The
+// exceptions carry the identity of these two functions.
+inline void validateManagedInstance(const void* p) {
+    if (p == nullptr) [[unlikely]] {
+        Tavenor::Oskera::Proxy::DB::impl::raiseInvalidManagedInstance();
+    }
+}
+inline void validateNativeInstance(const void* p) {
+    if (p == nullptr) [[unlikely]] {
+        Tavenor::Oskera::Proxy::DB::impl::raiseInvalidNativeInstance();
+    }
+}
 
 namespace Tavenor::Oskera::Proxy::DB {
 

@@ -1,0 +1,243 @@
+// The measured pairs: each proxy operation beside the native call it wraps, shared by the
+// timing benchmark and the instruction probe so that both measure the very same code.
+//
+// A pair is a struct with
+//   name                      the operation's name in every report
+//   Fixture                   what one run needs, made once before the calls and ended after
+//   native(Fixture&)          one call of the native operation
+//   proxy(Fixture&)           one call of the proxy operation
+//   copy(Fixture&), optional  the copy of the value that the proxy makes on top of the native
+//                             call (a string's conversion); the envelope is what remains
+//                             of the proxy's cost beyond the native call and this copy
+//   sizes, optional           the table sizes a pair is measured at; its Fixture is then made
+//                             from the size and its reports are named <name>/<size>
+//   nativeCopy(Fixture&), optional
+//                             the copy that the native twin itself makes and the proxy's copy
+//                             replaces (a setter's by-value parameter): only the difference
+//                             of the two counts as the proxy's copy
+#pragma once
+
+#include <APIAStringProxyTypeConverter.h>
+#include <array>
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <interface/Interface.h>
+#include <interfaceapi/InterfaceAPI.h>
+#include <string>
+
+namespace bench {
+
+using namespace Tavenor::Oskera::Proxy::DB;
+
+template <class Pair>
+concept HasCopy = requires(typename Pair::Fixture& fixture) {
+    Pair::copy(fixture);
+};
+template <class Pair>
+concept Sized = requires {
+    Pair::sizes;
+};
+template <class Pair>
+concept HasNativeCopy = requires(typename Pair::Fixture& fixture) {
+    Pair::nativeCopy(fixture);
+};
+
+// An integer property get: the envelope around a call that does almost nothing.
+struct GetInteger {
+    static constexpr const char* name = "GetInteger";
+    struct Fixture {
+        ExportLineweightKey native{std::int32_t{7}};
+        ExportLineweightKeyProxy proxy = host::gcnew<ExportLineweightKeyProxy>(std::int32_t{7});
+        ~Fixture() { proxy.Dispose(); }
+    };
+    static void native(Fixture& f) { benchmark::DoNotOptimize(f.native.getOriginalLineweight()); }
+    static void proxy(Fixture& f) { benchmark::DoNotOptimize(f.proxy.OriginalLineweight()); }
+};
+
+// An integer property set: the envelope with one parameter record.
+struct SetInteger {
+    static constexpr const char* name = "SetInteger";
+    struct Fixture {
+        ExportLineweightKey native;
+        ExportLineweightKeyProxy proxy = host::gcnew<ExportLineweightKeyProxy>();
+        std::int32_t value = 9;
+        ~Fixture() { proxy.Dispose(); }
+    };
+    static void native(Fixture& f) {
+        benchmark::DoNotOptimize(f.value);
+        f.native.setOriginalLineweight(f.value);
+    }
+    static void proxy(Fixture& f) {
+        benchmark::DoNotOptimize(f.value);
+        f.proxy.OriginalLineweight(f.value);
+    }
+};
+
+// A string property get: the native string returned by value, then a new host string.
+struct GetString {
+    static constexpr const char* name = "GetString";
+    struct Fixture {
+        ExportFontKey native{AString(u"Times New Roman")};
+        ExportFontKeyProxy proxy =
+            host::gcnew<ExportFontKeyProxy>(host::String(u"Times New Roman"));
+        AString nativeName{u"Times New Roman"};
+        ~Fixture() { proxy.Dispose(); }
+    };
+    static void native(Fixture& f) {
+        AString name = f.native.getOriginalFontName();
+        benchmark::DoNotOptimize(name);
+    }
+    static void proxy(Fixture& f) {
+        host::String name = f.proxy.OriginalFontName();
+        benchmark::DoNotOptimize(name);
+    }
+    static void copy(Fixture& f) {
+        host::String name = APIAStringProxyTypeConverter::NativeToManaged(f.nativeName);
+        benchmark::DoNotOptimize(name);
+    }
+};
+
+// A string property set: the host string converted to a native one, then the native setter,
+// which takes its string by value: the native twin copies its string into that parameter, the
+// proxy hands over the converted one.
+struct SetString {
+    static constexpr const char* name = "SetString";
+    struct Fixture {
+        ExportFontKey native;
+        ExportFontKeyProxy proxy = host::gcnew<ExportFontKeyProxy>();
+        AString nativeName{u"Times New Roman"};
+        host::String hostName{u"Times New Roman"};
+        ~Fixture() { proxy.Dispose(); }
+    };
+    static void native(Fixture& f) {
+        f.native.setOriginalFontName(f.nativeName);
+        benchmark::ClobberMemory();
+    }
+    static void proxy(Fixture& f) {
+        f.proxy.OriginalFontName(f.hostName);
+        benchmark::ClobberMemory();
+    }
+    static void copy(Fixture& f) {
+        AString name;
+        APIAStringProxyTypeConverter::ManagedToNative(f.hostName, name, nullptr);
+        benchmark::DoNotOptimize(name);
+    }
+    static void nativeCopy(Fixture& f) {
+        AString name(f.nativeName);
+        benchmark::DoNotOptimize(name);
+    }
+};
+
+// A key made and ended at once: the native object beside the proxy that owns it.
+struct CreateAndRelease {
+    static constexpr const char* name = "CreateAndRelease";
+    struct Fixture {
+        AString nativeName{u"Arial"};
+        host::String hostName{u"Arial"};
+    };
+    static void native(Fixture& f) {
+        auto* key = new ExportFontKey(f.nativeName);
+        benchmark::DoNotOptimize(key);
+        delete key;
+    }
+    static void proxy(Fixture& f) { host::gcnew<ExportFontKeyProxy>(f.hostName).Dispose(); }
+};
+
+// The copying constructor: a new native copy, owned by a new proxy.
+struct Copy {
+    static constexpr const char* name = "Copy";
+    struct Fixture {
+        ExportFontKey native{AString(u"Arial")};
+        ExportFontKeyProxy proxy = host::gcnew<ExportFontKeyProxy>(host::String(u"Arial"));
+        ~Fixture() { proxy.Dispose(); }
+    };
+    static void native(Fixture& f) {
+        auto* key = new ExportFontKey(f.native);
+        benchmark::DoNotOptimize(key);
+        delete key;
+    }
+    static void proxy(Fixture& f) { host::gcnew<ExportFontKeyProxy>(f.proxy).Dispose(); }
+};
+
+// A font table with `size` mappings, natively and through its proxy: keys "Font0", "Font1",
+// ... each mapped to "Mapped<n>".
+struct FontTables {
+    explicit FontTables(std::int32_t size) {
+        for (std::int32_t i = 0; i < size; ++i) {
+            const std::u16string number = digits(i);
+            const AString key(u"Font" + number);
+            const AString info(u"Mapped" + number);
+            native.add(ExportFontKey(key), ExportFontInfo(info));
+            proxy.Add(host::gcnew<ExportFontKeyProxy>(host::String(key.view())),
+                      host::gcnew<ExportFontInfoProxy>(host::String(info.view())));
+        }
+    }
+    FontTables(const FontTables&) = delete;
+    FontTables& operator=(const FontTables&) = delete;
+    ~FontTables() { proxy.Dispose(); }
+
+    static std::u16string digits(std::int32_t n) {
+        std::u16string text;
+        do {
+            text.insert(text.begin(), static_cast<char16_t>(u'0' + n % 10));
+            n /= 10;
+        } while (n != 0);
+        return text;
+    }
+
+    ExportFontTable native;
+    ExportFontTableProxy proxy = host::gcnew<ExportFontTableProxy>();
+};
+
+// A lookup that creates nothing: ContainsKey on a table of 1,000 mappings.
+struct ContainsKey {
+    static constexpr const char* name = "ContainsKey";
+    struct Fixture {
+        FontTables tables{1000};
+        ExportFontKey nativeKey{AString(u"Font500")};
+        ExportFontKeyProxy proxyKey = host::gcnew<ExportFontKeyProxy>(host::String(u"Font500"));
+        ~Fixture() { proxyKey.Dispose(); }
+    };
+    static void native(Fixture& f) {
+        benchmark::DoNotOptimize(f.tables.native.containsKey(f.nativeKey));
+    }
+    static void proxy(Fixture& f) {
+        benchmark::DoNotOptimize(f.tables.proxy.ContainsKey(f.proxyKey));
+    }
+};
+
+// Listing the keys: the native twin takes the array of copies and copies each element once
+// more, as the proxy's conversion does, and ends those copies; the proxy's list holds one new
+// proxy per key, each disposed (ending its copy) before the list goes.
+struct GetKeys {
+    static constexpr const char* name = "GetKeys";
+    static constexpr std::array<std::int32_t, 3> sizes{100, 10'000, 100'000};
+    struct Fixture {
+        explicit Fixture(std::int32_t size)
+            : tables(size) {}
+        FontTables tables;
+    };
+    static void native(Fixture& f) {
+        const Arr<ExportFontKey> keys(f.tables.native.getKeys());
+        for (std::int32_t i = 0; i < keys.count(); ++i) {
+            Owner<ExportFontKey> copy = keys[i].copy();
+            benchmark::DoNotOptimize(copy.get());
+        }
+    }
+    static void proxy(Fixture& f) {
+        // Walked through the list's own class, so that the walk pays no interface dispatch.
+        const auto keys = f.tables.proxy.GetKeys().as<host::List<ExportFontKeyProxy>>();
+        const std::int32_t count = keys.Count();
+        for (std::int32_t i = 0; i < count; ++i) {
+            keys[i].Dispose();
+        }
+    }
+};
+
+template <class... Pairs>
+struct PairList {};
+
+using AllPairs = PairList<GetInteger, SetInteger, GetString, SetString, CreateAndRelease, Copy,
+                          ContainsKey, GetKeys>;
+
+} // namespace bench

@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Counts, with valgrind's callgrind, the instructions per call of each pair of bench/Pairs.h:
+the native call, the proxy, the value's own copy where a pair makes one (less the copy the
+native twin makes itself, where the proxy's replaces it), and the envelope, which is what the
+proxy costs beyond the native call and that copy.
+
+Each side runs twice under callgrind, for n and for 2n calls; the difference of the two totals,
+divided by n, is the cost of one call with start-up, the fixture and exit cancelled out.
+Instruction counts do not depend on the machine's load, so --check can hold them to budgets.
+
+A pair measured at a table size (<name>/<size>) runs calls/size times, at least once, and
+its figures are also given per table element.
+
+Usage: bench/instructions.py BUILD_DIR [--calls N] [--only A,B] [--check] [--jobs J]
+  BUILD_DIR   a release build (its bin/ holds proxy_instruction_probe)
+  --only      count these pairs only (names as listed, comma-separated)
+  --check     exit 1 when an envelope exceeds its budget"""
+
+from __future__ import annotations
+
+import argparse
+import concurrent.futures
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+# Instructions an envelope may add beyond the native call (and the string's own copy).
+BUDGETS = {"GetInteger": 24, "GetString": 40, "SetString": 40}
+
+TOTALS = re.compile(rb"^totals:\s*(\d+)", re.MULTILINE)
+
+
+def count(valgrind: str, probe: Path, pair: str, side: str, calls: int, scratch: Path) -> int:
+    """Total instructions of one probe run under callgrind."""
+    out = scratch / f"{pair.replace('/', '-')}.{side}.{calls}.out"
+    subprocess.run(
+        [valgrind, "--tool=callgrind", f"--callgrind-out-file={out}", "--dump-line=no",
+         str(probe), pair, side, str(calls)],
+        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    found = TOTALS.search(out.read_bytes())
+    if found is None:
+        raise RuntimeError(f"no totals in {out}")
+    return int(found.group(1))
+
+
+def per_call(valgrind: str, probe: Path, pair: str, side: str, calls: int, scratch: Path) -> float:
+    once = count(valgrind, probe, pair, side, calls, scratch)
+    twice = count(valgrind, probe, pair, side, 2 * calls, scratch)
+    return (twice - once) / calls
+
+
+def main(argv: list[str]) -> int:
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build_dir", type=Path)
+    parser.add_argument("--calls", type=int, default=100_000)
+    parser.add_argument("--check", action="store_true")
+    parser.add_argument("--only", default="")
+    parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1))
+    args = parser.parse_args(argv)
+
+    probe = args.build_dir / "bin" / "proxy_instruction_probe"
+    valgrind = shutil.which("valgrind")
+    if valgrind is None:
+        print("valgrind is not installed (tools/ensure-toolchain.sh installs it)", file=sys.stderr)
+        return 2
+    if not probe.exists():
+        print(f"{probe} not found: build the release preset first", file=sys.stderr)
+        return 2
+
+    listing = subprocess.run([str(probe), "--list"], check=True, capture_output=True, text=True)
+    pairs = [(line.split()[0], line.split()[1:]) for line in listing.stdout.splitlines() if line]
+    if args.only:
+        wanted = set(args.only.split(","))
+        pairs = [(pair, sides) for pair, sides in pairs if pair in wanted]
+
+    def size_of(pair: str) -> int:
+        _, _, size = pair.partition("/")
+        return int(size) if size else 1
+
+    def calls_of(pair: str) -> int:
+        return max(1, args.calls // size_of(pair))
+
+    with tempfile.TemporaryDirectory() as scratch, \
+            concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        jobs = {(pair, side): pool.submit(per_call, valgrind, probe, pair, side, calls_of(pair),
+                                          Path(scratch))
+                for pair, sides in pairs for side in sides}
+        costs = {key: job.result() for key, job in jobs.items()}
+
+    print(f"{'operation':<18} {'native':>10} {'proxy':>10} {'copy':>8} {'envelope':>9}"
+          f" {'budget':>7} {'per element: native':>20} {'proxy':>7}")
+    over = []
+    for pair, sides in pairs:
+        native, proxy = costs[(pair, "native")], costs[(pair, "proxy")]
+        copy = costs.get((pair, "copy"), 0.0) - costs.get((pair, "nativeCopy"), 0.0)
+        envelope = proxy - native - copy
+        budget = BUDGETS.get(pair)
+        copy_text = f"{copy:8.1f}" if "copy" in sides else f"{'-':>8}"
+        budget_text = f"{budget:7d}" if budget is not None else f"{'-':>7}"
+        size = size_of(pair)
+        element = f" {native / size:20.1f} {proxy / size:7.1f}" if size > 1 else ""
+        print(f"{pair:<18} {native:10.1f} {proxy:10.1f} {copy_text} {envelope:9.1f} {budget_text}"
+              f"{element}")
+        if budget is not None and envelope > budget:
+            over.append(f"{pair}: the envelope adds {envelope:.1f} instructions, budget {budget}")
+    print("instructions per call; envelope = proxy - native - copy (copy: the proxy's own copy of"
+          " the value, less the native twin's where it replaces one)")
+
+    if args.check and over:
+        print("\n".join(["over budget:", *over]), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
