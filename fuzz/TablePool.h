@@ -83,7 +83,7 @@ public:
 
 private:
     void operate(TableSlot& t, FuzzInput& input) {
-        switch (input.below(16)) {
+        switch (input.below(17)) {
         case 0: { // a table of its own
             Table made = nullptr;
             expectOutcome("table constructor", outcomeOf([&] { made = host::gcnew<Table>(); }),
@@ -215,6 +215,16 @@ private:
                 }
             }
             break;
+        case 15: { // IsValidObject: false once disposed or once the document's table is gone
+            bool valid = false;
+            expectOutcome(
+                "table IsValidObject", outcomeOf([&] { valid = t.proxy.IsValidObject(); }),
+                t.state == SlotState::Null ? Outcome::nullReference() : Outcome::returned());
+            if (t.state != SlotState::Null && valid != usable(t)) {
+                disagree(m_tableClass + "::IsValidObject answered " + (valid ? "true" : "false"));
+            }
+            break;
+        }
         default: // drop the table proxy; an iterator still keeps it alive
             t = TableSlot{};
             break;
@@ -394,7 +404,7 @@ private:
         const bool valid = expected == Outcome::returned();
         const auto size = static_cast<std::ptrdiff_t>(w.walk.size());
         const bool onMapping = w.position >= 0 && w.position < size;
-        switch (input.below(6)) {
+        switch (input.below(7)) {
         case 0: {
             bool moved = false;
             expectOutcome("MoveNext", outcomeOf([&] { moved = w.proxy.MoveNext(); }), expected);
@@ -436,6 +446,18 @@ private:
             if (valid &&
                 (onMapping ? read != w.walk[static_cast<std::size_t>(w.position)] : !empty)) {
                 disagree(m_iteratorClass + "::Current differs from the model");
+            }
+            break;
+        }
+        case 5: { // IsValidObject: whether it still owns its native iterator
+            bool ownsIterator = false;
+            expectOutcome("iterator IsValidObject",
+                          outcomeOf([&] { ownsIterator = w.proxy.IsValidObject(); }),
+                          w.state == SlotState::Null ? Outcome::nullReference()
+                                                     : Outcome::returned());
+            if (w.state != SlotState::Null && ownsIterator != (w.state == SlotState::Live)) {
+                disagree(m_iteratorClass + "::IsValidObject answered " +
+                         (ownsIterator ? "true" : "false"));
             }
             break;
         }

@@ -4,8 +4,10 @@
 
 #include "ValueModel.h"
 
+#include <ProxyOwnership.h>
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <type_traits>
 
 namespace fuzz {
@@ -24,6 +26,13 @@ struct ModelSlot {
 };
 
 inline const std::string kValidateManagedInstance = "validateManagedInstance";
+
+// The native class a value proxy class owns.
+template <class Native>
+Native* nativeTypeOf(const Tavenor::Oskera::Proxy::DB::impl::OwningProxy<Native>*);
+template <class Proxy>
+using NativeOf = std::remove_pointer_t<decltype(nativeTypeOf(
+    static_cast<const typename Proxy::implementation_type*>(nullptr)))>;
 
 template <class Proxy>
 class ValuePool {
@@ -91,7 +100,7 @@ public:
     }
 
     void operate(ModelSlot<Proxy>& s, FuzzInput& input) {
-        switch (input.below(8)) {
+        switch (input.below(9)) {
         case 0: { // value constructor
             if (!m_class.construct) {
                 break; // the class has none
@@ -166,6 +175,9 @@ public:
         case 6: // drop: left to the finaliser
             s = ModelSlot<Proxy>{};
             break;
+        case 7: // over a native pointer: owned, not owned (an empty proxy), or null
+            adopt(s, input);
+            break;
         default: { // IsValidObject
             bool valid = false;
             expectOutcome("IsValidObject", outcomeOf([&] { valid = s.proxy.IsValidObject(); }),
@@ -191,6 +203,26 @@ public:
     }
 
 private:
+    using Native = NativeOf<Proxy>;
+
+    void adopt(ModelSlot<Proxy>& s, FuzzInput& input) {
+        const std::size_t choice = input.below(3);
+        Native* const native = choice == 2 ? nullptr : new Native();
+        const bool owned = choice == 0;
+        Proxy made = nullptr;
+        expectOutcome("pointer constructor",
+                      outcomeOf([&] { made = host::gcnew<Proxy>(native, owned); }),
+                      native != nullptr ? Outcome::returned() : Outcome::argumentNull("object"));
+        if (native == nullptr) {
+            return;
+        }
+        live(s, made, m_class.defaults);
+        if (!owned) {
+            s.state = SlotState::Disposed; // empty: it never touches the native object
+            m_lent.emplace_back(native);
+        }
+    }
+
     void live(ModelSlot<Proxy>& s, Proxy made, Value value) const {
         s.proxy = std::move(made);
         s.state = SlotState::Live;
@@ -200,6 +232,8 @@ private:
 
     const ValueClass<Proxy>& m_class;
     std::array<ModelSlot<Proxy>, kSlots> m_slots;
+    // Native objects lent to proxies made with owned false; the pool destroys them.
+    std::vector<std::unique_ptr<Native>> m_lent;
 };
 
 } // namespace fuzz

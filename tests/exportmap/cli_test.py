@@ -230,11 +230,12 @@ class Check(Scratch):
                 self.assertEqual(result.stdout, b"")
                 err = result.stderr.decode("utf-8")
                 self.assertRegex(err, "^" + path.replace("\\", "\\\\") + pattern)
-        for path, message in ((str(self.folder / "missing"), "cannot open the file: No such file"),
+        for path, message in ((str(self.folder / "missing"),
+                               "cannot open the file: No such file or directory"),
                               (str(self.folder), "is a directory; expected a mapping file")):
             result = run("check", path)
             self.assertEqual(result.returncode, 1)
-            self.assertIn(f"{path}: error: {message}", text(result)[1])
+            self.assertEqual(text(result)[1], f"{path}: error: {message}\n")
 
     def test_reports_every_malformed_line(self) -> None:
         path = self.write("three.exportmap",
@@ -268,6 +269,21 @@ class Stats(Scratch):
                     self.assertGreater(finalised, 0)
                     self.assertGreater(placed, 0)
                 self.assertIn("native objects still alive: 0", err)
+
+    def test_the_hospice_takes_every_finalised_proxy_of_a_large_file(self) -> None:
+        # Far more proxies are finalised than the hospice holds: the tool empties it as it goes.
+        lines = ["exportmap 1", "[font]"] + [f"F{i} -> D{i}" for i in range(6000)] + ["[layer]"]
+        lines += [f'C{i} S -> layer=L{i} modifiers=(Level "-") cut-modifiers=(Level "_")'
+                  for i in range(2000)]
+        result = run("--stats", "show", self.write("large.exportmap", "\n".join(lines) + "\n"))
+        err = text(result)[1]
+        self.assertEqual(result.returncode, 0, err)
+        finalised = int(re.search(r"(\d+) finalised", err).group(1))
+        placed = int(re.search(r"(\d+) records placed", err).group(1))
+        self.assertEqual(finalised, 6000 * 2 + 2000 * 4)
+        self.assertEqual(placed, finalised)
+
+    def test_statistics_stay_off_stdout(self) -> None:
         # The statistics stay off stdout, and may follow the command.
         result = run("show", "--format", "json", "--stats")
         self.assertEqual(len(json.loads(result.stdout)["layer"]), 208)

@@ -8,6 +8,7 @@
 #include <interface/testing/FaultInjection.h>
 #include <ostream>
 #include <string>
+#include <utility/Allocators.h>
 #include <utility>
 #include <vector>
 
@@ -151,6 +152,27 @@ TEST_P(ModifierLists, AnEmptyListIsPassedAsAnEmptyArray) {
     set(listOf({}));
     EXPECT_EQ(calls.calls(), 1) << "the native setter is called, with no element to copy";
     EXPECT_TRUE(values().empty());
+}
+
+// The conversion reserves its native array once for the list's count: setting one entry or
+// seven makes the same number of array allocations (the conversion's, the info's copy).
+TEST_P(ModifierLists, AListIsConvertedIntoOneArrayAllocationWhateverItsLength) {
+    const LayerModifierProxy m = modifier(ModifierTypeProxy::Level, u"-");
+    const auto arraysAllocatedBy = [&](std::int32_t entries) {
+        host::List<LayerModifierProxy> list = host::gcnew<host::List<LayerModifierProxy>>(entries);
+        for (std::int32_t i = 0; i < entries; ++i) {
+            list.Add(m);
+        }
+        const std::uint64_t before = Allor::AlloType<Allor::kArrayPool>::allocationCount();
+        set(list);
+        return Allor::AlloType<Allor::kArrayPool>::allocationCount() - before;
+    };
+    const std::uint64_t seven = arraysAllocatedBy(7);
+    EXPECT_EQ(values().size(), 7u);
+    const std::uint64_t one = arraysAllocatedBy(1);
+    EXPECT_EQ(values().size(), 1u);
+    EXPECT_EQ(seven, one);
+    m.Dispose();
 }
 
 TEST_P(ModifierLists, TheSameModifierListedTwiceGivesTwoCopiesInListOrder) {

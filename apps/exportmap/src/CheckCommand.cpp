@@ -23,8 +23,8 @@ int runCheck(const CheckRequest& request) {
     const std::int32_t layers = tables.table<LayerFamily>().count();
     fmt::print("{}: well-formed; the tables hold {} mappings (font {}, linetype {}, lineweight "
                "{}, pattern {}, layer {})\n",
-               source->name, fonts + linetypes + lineweights + patterns + layers, fonts,
-               linetypes, lineweights, patterns, layers);
+               source->name, fonts + linetypes + lineweights + patterns + layers, fonts, linetypes,
+               lineweights, patterns, layers);
     return kSuccess;
 }
 

@@ -1,6 +1,7 @@
 // The tool's commands, each given what the command line said.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +25,9 @@ struct CheckRequest {
     std::string file;
 };
 
-// Each returns the exit status; results go to stdout, faults to stderr.
-int runShow(const ShowRequest& request);
+// Each returns the exit status; results go to stdout, faults to stderr. `housekeeping` waits
+// for the finaliser and empties the hospice; show runs it while it walks large tables.
+int runShow(const ShowRequest& request, const std::function<void()>& housekeeping);
 int runLookup(const LookupRequest& request);
 int runCheck(const CheckRequest& request);
 

@@ -5,10 +5,15 @@
 #include "LayerFamily.h"
 #include "SimpleFamilies.h"
 
+#include <functional>
 #include <optional>
 #include <tuple>
 
 namespace exportmap {
+
+// Proxies a walk hands out between two rounds of housekeeping: well below the hospice's
+// capacity, so what the finaliser releases meanwhile always finds room there.
+inline constexpr std::size_t kHousekeepingInterval = 1024;
 
 // One family's table proxy, owned by the tool: made empty, disposed at the end.
 template <class F>
@@ -35,14 +40,24 @@ public:
     }
 
     // The mappings in table order, walked with the table's iterator. The key and info proxies
-    // the walk hands out are left to the collector; the iterator itself is disposed.
-    std::vector<Mapping> read() const {
+    // the walk hands out (and a layer info's modifiers) are left to the collector; the
+    // iterator itself is disposed. `housekeeping` runs after every kHousekeepingInterval of
+    // those proxies, so that the hospice keeps up however large the table is.
+    std::vector<Mapping> read(const std::function<void()>& housekeeping) const {
         std::vector<Mapping> mappings;
         mappings.reserve(static_cast<std::size_t>(m_table.Count()));
         const auto iterator = F::iterator(m_table);
+        std::size_t handedOut = 0;
         while (iterator.MoveNext()) {
-            const auto pair = iterator.Current();
-            mappings.push_back(F::mapping(pair.Key(), pair.Value()));
+            {
+                const auto pair = iterator.Current();
+                mappings.push_back(F::mapping(pair.Key(), pair.Value()));
+            }
+            handedOut += proxiesIn(mappings.back());
+            if (handedOut >= kHousekeepingInterval) {
+                housekeeping();
+                handedOut = 0;
+            }
         }
         iterator.Dispose();
         return mappings;
@@ -64,6 +79,14 @@ public:
     }
 
 private:
+    static std::size_t proxiesIn(const Mapping& m) {
+        if constexpr (F::kFamily == Family::Layer) {
+            return 2 + m.info.layerModifiers.size() + m.info.cutLayerModifiers.size();
+        } else {
+            return 2;
+        }
+    }
+
     typename F::Table m_table;
 };
 
@@ -74,9 +97,9 @@ public:
         (std::get<FamilyTable<Families>>(m_tables).load(Families::of(file)), ...);
     }
 
-    MappingFile read() const {
+    MappingFile read(const std::function<void()>& housekeeping) const {
         MappingFile file;
-        ((Families::of(file) = std::get<FamilyTable<Families>>(m_tables).read()), ...);
+        ((Families::of(file) = std::get<FamilyTable<Families>>(m_tables).read(housekeeping)), ...);
         return file;
     }
 

@@ -8,7 +8,8 @@ class OskeraApplication;
 
 namespace exportmap {
 
-// Room for what the finaliser thread hands over between two emptyings.
+// Room for what the finaliser thread hands over between two emptyings (see
+// kHousekeepingInterval).
 inline constexpr std::int32_t kHospiceCapacity = 4096;
 
 class RuntimeStatistics {

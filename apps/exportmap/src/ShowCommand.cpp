@@ -11,7 +11,7 @@
 
 namespace exportmap {
 
-int runShow(const ShowRequest& request) {
+int runShow(const ShowRequest& request, const std::function<void()>& housekeeping) {
     const std::optional<MappingSource> source = readSource(request.file);
     if (!source) {
         return kNotFoundOrInvalid;
@@ -20,7 +20,7 @@ int runShow(const ShowRequest& request) {
     {
         const ProxyTables tables;
         tables.load(source->mappings);
-        shown = tables.read();
+        shown = tables.read(housekeeping);
     }
     switch (request.format) {
     case OutputFormat::Table:

@@ -12,7 +12,7 @@
 #include <fmt/core.h>
 #include <functional>
 #include <host/Exception.h>
-#include <map>
+#include <string>
 
 namespace exportmap {
 namespace {
@@ -46,17 +46,16 @@ int runTool(int argc, char** argv) {
 
     ShowRequest show;
     std::string showFile;
-    const std::map<std::string, OutputFormat> formats{
-        {"table", OutputFormat::Table}, {"json", OutputFormat::Json}, {"map", OutputFormat::Map}};
+    std::string showFormat = "table";
     CLI::App* showCommand = app.add_subcommand(
         "show", "Load FILE (default: the bundled example) and print each table in table order");
-    showCommand->add_option("FILE", showFile, "Mapping file");
+    const CLI::Option* showFileOption = showCommand->add_option("FILE", showFile, "Mapping file");
     showCommand
-        ->add_option("--format", show.format,
+        ->add_option("--format", showFormat,
                      "table: aligned columns; json: the same as JSON; map: the mapping file "
                      "format, which loads back into the same tables")
-        ->transform(CLI::CheckedTransformer(formats))
-        ->default_str("table");
+        ->check(CLI::IsMember({"table", "json", "map"}))
+        ->capture_default_str();
 
     LookupRequest lookup;
     CLI::App* lookupCommand = app.add_subcommand(
@@ -91,10 +90,13 @@ int runTool(int argc, char** argv) {
         OskeraApplication application(kHospiceCapacity);
         statistics.attach(application);
         if (*showCommand) {
-            if (!showFile.empty()) {
+            if (*showFileOption) {
                 show.file = showFile;
             }
-            status = runCommand([&] { return runShow(show); });
+            show.format = showFormat == "json"  ? OutputFormat::Json
+                          : showFormat == "map" ? OutputFormat::Map
+                                                : OutputFormat::Table;
+            status = runCommand([&] { return runShow(show, [&] { statistics.settle(); }); });
         } else if (*lookupCommand) {
             status = runCommand([&] { return runLookup(lookup); });
         } else {

@@ -34,11 +34,13 @@ static_assert(std::is_trivially_copyable_v<ModifierType::Enum> &&
 // point back into the string, and no virtual table.
 static_assert(sizeof(AString) == sizeof(void*) && std::is_standard_layout_v<AString> &&
               !std::is_polymorphic_v<AString>);
-// The modifier adds nothing to those two: no further member, no virtual table, no hidden
-// pointer. A member added to LayerModifier changes its size and stops the build here.
+// The modifier adds nothing to those two: no virtual table, no hidden pointer, and no member
+// beyond what fits in the padding after the type (the class's own header promises bitwise
+// relocation for whatever it adds). A larger LayerModifier stops the build here.
 static_assert(sizeof(LayerModifier) == sizeof(Shape) && alignof(LayerModifier) == alignof(Shape));
 static_assert(!std::is_polymorphic_v<LayerModifier> && std::is_standard_layout_v<LayerModifier>);
-// Destroying a moved-from slot is never needed, and destroying an element never throws.
+// A relocated element's old bytes are simply abandoned, never destroyed; the one destruction
+// of each element, by DestructOper, never throws.
 static_assert(std::is_nothrow_destructible_v<LayerModifier>);
 
 } // namespace layer_modifier_layout
