@@ -37,6 +37,9 @@ int runTool(int argc, char** argv) {
     CLI::App app{kDescription, "exportmap"};
     app.set_version_flag("--version", fmt::format("exportmap {}", toolVersion()),
                          "Print the version and exit");
+    app.footer("Exit status: 0 success; 1 no mapping for the key, or invalid input; 2 a wrong "
+               "command line; 3 the tool itself failed (an unexpected error, or counts that do "
+               "not balance).");
     app.require_subcommand(1);
     app.fallthrough(); // --stats may also follow the command
     bool stats = false;
