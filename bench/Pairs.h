@@ -168,8 +168,13 @@ struct FontTables {
             const AString key(u"Font" + number);
             const AString info(u"Mapped" + number);
             native.add(ExportFontKey(key), ExportFontInfo(info));
-            proxy.Add(host::gcnew<ExportFontKeyProxy>(host::String(key.view())),
-                      host::gcnew<ExportFontInfoProxy>(host::String(info.view())));
+            // Disposed at once: left to the finaliser thread, they would be finalised while
+            // the measurement runs.
+            const auto keyProxy = host::gcnew<ExportFontKeyProxy>(host::String(key.view()));
+            const auto infoProxy = host::gcnew<ExportFontInfoProxy>(host::String(info.view()));
+            proxy.Add(keyProxy, infoProxy);
+            keyProxy.Dispose();
+            infoProxy.Dispose();
         }
     }
     FontTables(const FontTables&) = delete;
@@ -231,6 +236,8 @@ struct GetKeys {
         for (std::int32_t i = 0; i < count; ++i) {
             keys[i].Dispose();
         }
+        // Ended here, as the native twin ends its array, not on the finaliser thread.
+        host::GC::SuppressFinalize(keys);
     }
 };
 

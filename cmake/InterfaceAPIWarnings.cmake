@@ -4,6 +4,9 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+# Sized deallocation (::operator delete(p, size)) is standard since C++14; GCC enables it by
+# default, Clang 14 only on request.
+add_compile_options($<$<CXX_COMPILER_ID:Clang>:-fsized-deallocation>)
 
 # Every layer is a shared library so that each process-wide object exists once.
 set(BUILD_SHARED_LIBS ON)

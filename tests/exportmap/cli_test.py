@@ -230,11 +230,12 @@ class Check(Scratch):
                 self.assertEqual(result.stdout, b"")
                 err = result.stderr.decode("utf-8")
                 self.assertRegex(err, "^" + path.replace("\\", "\\\\") + pattern)
-        for path, message in ((str(self.folder / "missing"), "cannot open the file: No such file"),
+        for path, message in ((str(self.folder / "missing"),
+                               "cannot open the file: No such file or directory"),
                               (str(self.folder), "is a directory; expected a mapping file")):
             result = run("check", path)
             self.assertEqual(result.returncode, 1)
-            self.assertIn(f"{path}: error: {message}", text(result)[1])
+            self.assertEqual(text(result)[1], f"{path}: error: {message}\n")
 
     def test_reports_every_malformed_line(self) -> None:
         path = self.write("three.exportmap",

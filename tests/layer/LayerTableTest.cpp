@@ -332,6 +332,29 @@ TEST_F(LayerTable, AnIteratorOverAGoneOrChangedTableRaisesTheApplicationError) {
     }
 }
 
+// The getters without a frame of their own pass a null handle on to the internal getter,
+// whose instance check reports it.
+TEST_F(LayerTable, ANullTableHandleReachesTheInstanceCheckOfTheInternalGetter) {
+    const ExportLayerTableProxy none = nullptr;
+    const std::function<void()> getters[] = {
+        [&] { static_cast<void>(none.GetLayerTableIterator()); },
+        [&] { static_cast<void>(none.GetEnumerator()); },
+        [&] { static_cast<void>(none.GetBasicIEnumerator()); },
+        [&] { static_cast<void>(none.GetExportLayerTableIteratorInternal()); },
+    };
+    for (const auto& getter : getters) {
+        try {
+            getter();
+            ADD_FAILURE() << "a null table handle must be refused";
+        } catch (const ArgumentNullExceptionProxy& e) {
+            EXPECT_EQ(e.ArgumentName(), host::String(u"ExportLayerTableProxy"));
+            EXPECT_EQ(e.FunctionId().Function(),
+                      host::String(u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::"
+                                   u"GetExportLayerTableIteratorInternal"));
+        }
+    }
+}
+
 TEST_F(LayerTable, CurrentHoldsOneGuardAcrossBothReads) {
     const ExportLayerTableProxy t = threeMappings();
     const ExportLayerTableIteratorProxy it = keep(t.GetLayerTableIterator());

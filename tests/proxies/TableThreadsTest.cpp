@@ -89,7 +89,12 @@ TYPED_TEST(TableThreads, DocumentDestroysItsTableWhileAnIteratorWalksIt) {
     EXPECT_EQ(interface_testing::liveInstances<typename F::NativeTable>(), tables);
 }
 
-TYPED_TEST(TableThreads, HospiceEmptiedWhileAnIteratorWalksTheFinalisedTable) {
+// Every family's owned tables, the layer's included, go through the hospice.
+template <class F>
+class OwnedTableThreads : public ::testing::Test {};
+TYPED_TEST_SUITE(OwnedTableThreads, AllTableFamilies, TableFamilyName);
+
+TYPED_TEST(OwnedTableThreads, HospiceEmptiedWhileAnIteratorWalksTheFinalisedTable) {
     using F = TypeParam;
     OskeraApplication application;
     DiscardedObjectsHospice& hospice = application.getDiscardedObjectsHospice();

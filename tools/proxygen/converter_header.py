@@ -103,8 +103,7 @@ def emit(family: Family, cls: ProxyClass) -> tuple[str, list[records.OperationRe
     w.add("            return;")
     w.add("        }")
     record.raise_line = w.add(
-        f"        throw ArgumentNullExceptionProxy({function_id(file, function)},"
-        " record->ArgName(), record->ToString());"
+        f"        raiseNullArgument({function_id(file, function)}, *record);"
     )
     w.add("    }")
     w.add("")

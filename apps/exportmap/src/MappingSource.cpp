@@ -20,8 +20,11 @@ std::optional<MappingSource> readSource(const std::optional<std::string>& file) 
     }
     if (!result.ok()) {
         printDiagnostics(stderr, source.name, result.diagnostics);
-        fmt::print(stderr, "{}: {} malformed line{}\n", source.name, result.diagnostics.size(),
-                   result.diagnostics.size() == 1 ? "" : "s");
+        // A fault of the file as a whole (missing, a directory, ...) is not a malformed line.
+        if (result.diagnostics.front().line != 0) {
+            fmt::print(stderr, "{}: {} malformed line{}\n", source.name,
+                       result.diagnostics.size(), result.diagnostics.size() == 1 ? "" : "s");
+        }
         return std::nullopt;
     }
     source.mappings = std::move(result.mappings);

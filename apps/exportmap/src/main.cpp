@@ -12,7 +12,7 @@
 #include <fmt/core.h>
 #include <functional>
 #include <host/Exception.h>
-#include <map>
+#include <string>
 
 namespace exportmap {
 namespace {
@@ -37,6 +37,9 @@ int runTool(int argc, char** argv) {
     CLI::App app{kDescription, "exportmap"};
     app.set_version_flag("--version", fmt::format("exportmap {}", toolVersion()),
                          "Print the version and exit");
+    app.footer("Exit status: 0 success; 1 no mapping for the key, or invalid input; 2 a wrong "
+               "command line; 3 the tool itself failed (an unexpected error, or counts that do "
+               "not balance).");
     app.require_subcommand(1);
     app.fallthrough(); // --stats may also follow the command
     bool stats = false;
@@ -46,17 +49,16 @@ int runTool(int argc, char** argv) {
 
     ShowRequest show;
     std::string showFile;
-    const std::map<std::string, OutputFormat> formats{
-        {"table", OutputFormat::Table}, {"json", OutputFormat::Json}, {"map", OutputFormat::Map}};
+    std::string showFormat = "table";
     CLI::App* showCommand = app.add_subcommand(
         "show", "Load FILE (default: the bundled example) and print each table in table order");
-    showCommand->add_option("FILE", showFile, "Mapping file");
+    const CLI::Option* showFileOption = showCommand->add_option("FILE", showFile, "Mapping file");
     showCommand
-        ->add_option("--format", show.format,
+        ->add_option("--format", showFormat,
                      "table: aligned columns; json: the same as JSON; map: the mapping file "
                      "format, which loads back into the same tables")
-        ->transform(CLI::CheckedTransformer(formats))
-        ->default_str("table");
+        ->check(CLI::IsMember({"table", "json", "map"}))
+        ->capture_default_str();
 
     LookupRequest lookup;
     CLI::App* lookupCommand = app.add_subcommand(
@@ -91,9 +93,12 @@ int runTool(int argc, char** argv) {
         OskeraApplication application(kHospiceCapacity);
         statistics.attach(application);
         if (*showCommand) {
-            if (!showFile.empty()) {
+            if (*showFileOption) {
                 show.file = showFile;
             }
+            show.format = showFormat == "json"  ? OutputFormat::Json
+                          : showFormat == "map" ? OutputFormat::Map
+                                                : OutputFormat::Table;
             status = runCommand([&] { return runShow(show, [&] { statistics.settle(); }); });
         } else if (*lookupCommand) {
             status = runCommand([&] { return runLookup(lookup); });

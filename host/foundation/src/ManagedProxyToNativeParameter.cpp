@@ -1,4 +1,5 @@
 // The parameter record's text, built only when a converter refuses the argument.
+#include <foundation/ArgumentNullExceptionProxy.h>
 #include <foundation/ManagedProxyToNativeParameter.h>
 #include <host/StringBuilder.h>
 
@@ -14,4 +15,8 @@ host::String ManagedProxyToNativeParameter::ToString() const {
         .AppendNumber(m_functionId.Line())
         .Append(u")");
     return text.ToString();
+}
+
+void raiseNullArgument(const FunctionIdProxy& converter, ManagedProxyToNativeParameter record) {
+    throw ArgumentNullExceptionProxy(converter, record.ArgName(), record.ToString());
 }

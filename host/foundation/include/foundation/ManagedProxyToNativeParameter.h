@@ -30,3 +30,10 @@ private:
     host::String m_argName;
     ManagedProxyToNativeOption m_option;
 };
+
+// A converter's refusal of a null argument: raises ArgumentNullExceptionProxy with the
+// converter's identity, the record's argument name and its text. Out of line and cold, and
+// the record comes by value: an envelope's record whose address reached a call would have
+// its strings tested again after the native call, on every success path.
+[[noreturn, gnu::cold]] void raiseNullArgument(const FunctionIdProxy& converter,
+                                               ManagedProxyToNativeParameter record);

@@ -22,22 +22,6 @@ using namespace host::literals;
     assign(units.data(), std::min(units.find(u'\0'), units.size()));
 }
 
-void APIAStringProxyTypeConverter::ManagedToNative(const host::String& managed, AString& target,
-                                                   const ManagedProxyToNativeParameter* record) {
-    if (managed.IsNull()) {
-        if (record == nullptr || record->Option() == ManagedProxyToNativeOption::AcceptNull) {
-            return;
-        }
-        throw ArgumentNullExceptionProxy(
-            FunctionIdProxy(
-                u"Source\\API\\OskeraAPIFoundation\\Source\\APIAStringProxyTypeConverter"_hs,
-                __LINE__, u"APIAStringProxyTypeConverter::ManagedToNative"_hs),
-            record->ArgName(), record->ToString());
-    }
-    AString converted(managed);
-    target = std::move(converted);
-}
-
 host::String APIAStringProxyTypeConverter::NativeToManaged(const AString& native) {
     // c_str is never null, so the result is never null; String copies up to the first NUL.
     return host::String(static_cast<const char16_t*>(native));

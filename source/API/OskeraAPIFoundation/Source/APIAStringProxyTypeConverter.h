@@ -1,9 +1,12 @@
 // The string converter: host strings to and from the native AString.
 #pragma once
 
+#include <foundation/FunctionIdProxy.h>
+#include <foundation/ManagedProxyToNativeOption.h>
 #include <foundation/ManagedProxyToNativeParameter.h>
 #include <host/String.h>
 #include <utility/AString.h>
+#include <utility>
 
 // Stateless; both directions copy the code units as they are, cut at the first U+0000.
 struct [[gnu::visibility("default")]] APIAStringProxyTypeConverter {
@@ -13,8 +16,25 @@ struct [[gnu::visibility("default")]] APIAStringProxyTypeConverter {
     // this converter's identity, the record's argument name and text) unless there is no
     // record or the record accepts null; then the target is left as it is. The empty string
     // is never refused.
+    //
+    // Inline, with the refusal out of line: the record's address then reaches no call, so
+    // the envelope that built it need not test its strings again after the native call.
     static void ManagedToNative(const host::String& managed, AString& target,
-                                const ManagedProxyToNativeParameter* record);
+                                const ManagedProxyToNativeParameter* record) {
+        using namespace host::literals;
+        if (managed.IsNull()) [[unlikely]] {
+            if (record == nullptr || record->Option() == ManagedProxyToNativeOption::AcceptNull) {
+                return;
+            }
+            raiseNullArgument(
+                FunctionIdProxy(
+                    u"Source\\API\\OskeraAPIFoundation\\Source\\APIAStringProxyTypeConverter"_hs,
+                    __LINE__, u"APIAStringProxyTypeConverter::ManagedToNative"_hs),
+                *record);
+        }
+        AString converted(managed);
+        target = std::move(converted);
+    }
 
     // A new host string with native's units up to the first U+0000; never null.
     static host::String NativeToManaged(const AString& native);

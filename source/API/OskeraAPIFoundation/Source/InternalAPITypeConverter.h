@@ -100,11 +100,11 @@ private:
             if (record == nullptr || record->Option() == ManagedProxyToNativeOption::AcceptNull) {
                 return;
             }
-            throw ArgumentNullExceptionProxy(
+            raiseNullArgument(
                 FunctionIdProxy(
                     u"Source\\API\\OskeraAPIFoundation\\Source\\InternalAPITypeConverter"_hs,
                     __LINE__, u"InternalAPITypeConverter::ManagedToNative"_hs),
-                record->ArgName(), record->ToString());
+                *record);
         }
         ArrImpl::reserve(native, RelocateOper<Native>::FN, managed.Count(), sizeof(Native),
                          Arr<Native>::kExtension);

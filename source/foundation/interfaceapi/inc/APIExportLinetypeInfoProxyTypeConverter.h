@@ -34,7 +34,7 @@ struct APIExportLinetypeInfoProxyTypeConverter {
             native = nullptr;
             return;
         }
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeInfoProxyTypeConverter"_hs, __LINE__, u"APIExportLinetypeInfoProxyTypeConverter::ManagedToNative"_hs), record->ArgName(), record->ToString());
+        raiseNullArgument(FunctionIdProxy(u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeInfoProxyTypeConverter"_hs, __LINE__, u"APIExportLinetypeInfoProxyTypeConverter::ManagedToNative"_hs), *record);
     }
 
     // A new proxy owning a copy of an object the caller keeps; null for null.

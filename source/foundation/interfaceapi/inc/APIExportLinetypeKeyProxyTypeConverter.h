@@ -34,7 +34,7 @@ struct APIExportLinetypeKeyProxyTypeConverter {
             native = nullptr;
             return;
         }
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeKeyProxyTypeConverter"_hs, __LINE__, u"APIExportLinetypeKeyProxyTypeConverter::ManagedToNative"_hs), record->ArgName(), record->ToString());
+        raiseNullArgument(FunctionIdProxy(u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeKeyProxyTypeConverter"_hs, __LINE__, u"APIExportLinetypeKeyProxyTypeConverter::ManagedToNative"_hs), *record);
     }
 
     // A new proxy owning a copy of an object the caller keeps; null for null.

@@ -34,7 +34,7 @@ struct APIExportLineweightInfoProxyTypeConverter {
             native = nullptr;
             return;
         }
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLineweightInfoProxyTypeConverter"_hs, __LINE__, u"APIExportLineweightInfoProxyTypeConverter::ManagedToNative"_hs), record->ArgName(), record->ToString());
+        raiseNullArgument(FunctionIdProxy(u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLineweightInfoProxyTypeConverter"_hs, __LINE__, u"APIExportLineweightInfoProxyTypeConverter::ManagedToNative"_hs), *record);
     }
 
     // A new proxy owning a copy of an object the caller keeps; null for null.

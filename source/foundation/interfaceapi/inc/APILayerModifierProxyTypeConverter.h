@@ -35,7 +35,7 @@ struct APILayerModifierProxyTypeConverter {
             native = nullptr;
             return;
         }
-        throw ArgumentNullExceptionProxy(FunctionIdProxy(u"Source\\Foundation\\InterfaceAPI\\inc\\APILayerModifierProxyTypeConverter"_hs, __LINE__, u"APILayerModifierProxyTypeConverter::ManagedToNative"_hs), record->ArgName(), record->ToString());
+        raiseNullArgument(FunctionIdProxy(u"Source\\Foundation\\InterfaceAPI\\inc\\APILayerModifierProxyTypeConverter"_hs, __LINE__, u"APILayerModifierProxyTypeConverter::ManagedToNative"_hs), *record);
     }
 
     // A new proxy owning a copy of an object the caller keeps; null for null.

@@ -79,7 +79,12 @@ public:
         m_weakPtr.store(newWeakPointer(pObject), std::memory_order_release);
     }
 
-    bool isValid() const noexcept { return ptr() != nullptr; }
+    // Whether the link still reaches a table. Only the link's atomic address is read: the table
+    // is neither touched nor cast to, so the answer is sound while another thread destroys it.
+    bool isValid() const noexcept {
+        impl::WeakPointer<Table>* const weak = m_weakPtr.load(std::memory_order_acquire);
+        return weak != nullptr && weak->ptr() != nullptr;
+    }
 
     // The table, or InvalidObjectExceptionProxy: "not valid" without a native weak pointer,
     // the referenced-object message once the table has been destroyed (or for a link to
