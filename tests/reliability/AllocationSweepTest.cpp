@@ -6,13 +6,16 @@
 #include "AllocationCounter.h"
 #include "NativeCensus.h"
 #include "SweepCase.h"
+#include "TableFamilies.h"
 
 #include <cstdint>
 #include <db/OskeraApplication.h>
 #include <foundation/MaintainState.h>
 #include <gtest/gtest.h>
 #include <host/GC.h>
+#include <interfaceapi/InterfaceAPI.h>
 #include <iostream>
+#include <memory>
 
 namespace reliability {
 namespace {
@@ -27,6 +30,69 @@ std::int64_t liveHostObjects() {
     return host::GC::ObjectsCreated() - host::GC::ObjectsDisposed() - host::GC::ObjectsFinalized();
 }
 
+// A constructor over a native pointer with owned true, then a read and Dispose. When the
+// constructor fails, no proxy took the object: it is still the caller's.
+template <class Proxy, class Native, class Read>
+SweepCase adoptingCase(std::u16string name, Read read) {
+    return {std::move(name), identity::Construction::None, [read](Scene&) {
+                // Made before the allocations fail: only the proxy's own are swept.
+                Native* const object = new Native();
+                return PreparedCall{[object, read] {
+                                        Proxy proxy = nullptr;
+                                        try {
+                                            proxy = host::gcnew<Proxy>(object, true);
+                                        } catch (...) {
+                                            delete object;
+                                            throw;
+                                        }
+                                        read(proxy);
+                                        proxy.Dispose();
+                                    },
+                                    {},
+                                    true,
+                                    true};
+            }};
+}
+
+// A proxy over a document's table, which outlives the call.
+template <class F>
+SweepCase referencingCase() {
+    return {memberFunction(F::kTable, F::kTable) + u" (document table)",
+            identity::Construction::None, [](Scene&) {
+                const auto document = std::make_shared<typename F::NativeTable>();
+                return PreparedCall{[document] {
+                                        const auto table =
+                                            host::gcnew<typename F::Table>(document.get());
+                                        static_cast<void>(table.Count());
+                                        table.Dispose();
+                                    },
+                                    {},
+                                    false,
+                                    true};
+            }};
+}
+
+void addPointerCases(SweepCases& cases) {
+    using namespace Tavenor::Oskera::Proxy::DB;
+    using namespace table_families;
+    cases.push_back(adoptingCase<ExportFontKeyProxy, ExportFontKey>(
+        u"ExportFontKeyProxy (object, owned)",
+        [](const ExportFontKeyProxy& p) { static_cast<void>(p.OriginalFontName()); }));
+    cases.push_back(adoptingCase<ExportLayerInfoProxy, ExportLayerInfo>(
+        u"ExportLayerInfoProxy (object, owned)",
+        [](const ExportLayerInfoProxy& p) { static_cast<void>(p.GetLayerModifiers()); }));
+    cases.push_back(adoptingCase<ExportFontTableProxy, ExportFontTable>(
+        u"ExportFontTableProxy (object, owned)",
+        [](const ExportFontTableProxy& p) { static_cast<void>(p.Count()); }));
+    cases.push_back(adoptingCase<ExportLayerTableProxy, ExportLayerTable>(
+        u"ExportLayerTableProxy (object, owned)",
+        [](const ExportLayerTableProxy& p) { static_cast<void>(p.Count()); }));
+    cases.push_back(referencingCase<FontTables>());
+    cases.push_back(referencingCase<LinetypeTables>());
+    cases.push_back(referencingCase<LineweightTables>());
+    cases.push_back(referencingCase<PatternTables>());
+}
+
 const SweepCases& allCases() {
     static const SweepCases cases = [] {
         SweepCases built;
@@ -34,6 +100,7 @@ const SweepCases& allCases() {
         addTableCases(built);
         addLayerCases(built);
         addCompositeTableCases(built);
+        addPointerCases(built);
         return built;
     }();
     return cases;
@@ -84,7 +151,8 @@ TEST_F(AllocationSweep, EveryAllocationFailsCleanly) {
                         raisedNative = true;
                     }
                 }
-                EXPECT_FALSE(raisedNative) << "a native exception left the operation";
+                EXPECT_TRUE(!raisedNative || call.untranslated)
+                    << "a native exception left the operation";
                 EXPECT_LE(t_allocationsLeft, 0) << "the call made fewer allocations than before";
                 // A call may absorb a failed allocation only where it asks for storage
                 // without throwing (a table's weak pointer: no link, the proxy works on the
@@ -98,8 +166,10 @@ TEST_F(AllocationSweep, EveryAllocationFailsCleanly) {
                 }
                 settle();
                 const NativeCensus after = NativeCensus::take();
-                EXPECT_EQ(after, prepared) << "native objects leaked or destroyed twice: "
-                                           << after.differencesFrom(prepared);
+                if (!call.consumesPrepared) {
+                    EXPECT_EQ(after, prepared) << "native objects leaked or destroyed twice: "
+                                               << after.differencesFrom(prepared);
+                }
             }
             settle();
             EXPECT_EQ(NativeCensus::take(), before) << NativeCensus::take().differencesFrom(before);
