@@ -48,6 +48,12 @@ private:
 struct PreparedCall {
     std::function<void()> run;
     std::function<std::string()> observe;
+    // The call takes over native objects the preparation made (a constructor over a native
+    // pointer), so only the count after the whole scene is compared.
+    bool consumesPrepared = false;
+    // A frame without error translation (a constructor over a native pointer): a native
+    // failure inside it reaches the caller unchanged.
+    bool untranslated = false;
 };
 
 struct SweepCase {
