@@ -90,19 +90,25 @@ public:
     }
     PinFrame(const PinFrame&) = delete;
     PinFrame& operator=(const PinFrame&) = delete;
-    ~PinFrame() { Close(); }
+    // Closes the frame unless the keep-alive step already did.
+    ~PinFrame() {
+        if (m_link.size != 0) {
+            Close();
+        }
+    }
 
     // Unpins everything; deferred objects end here unless referenced again. Closing again
     // does nothing: frames close in reverse order of opening, so when this frame closes
     // (again) the innermost frame is the one it found when it opened, and a frame that has
-    // released what it deferred has nothing deferred left. Needing no "open" flag, a close
-    // that follows another with no call in between (the envelope's keep-alive step, then the
-    // destructor) folds away entirely.
+    // released what it deferred has nothing deferred left. A closed frame pins nothing
+    // (size 0): the destructor then skips its close with one test, and drops it entirely
+    // where no call comes between the keep-alive step and the end of the frame.
     void Close() noexcept {
         detail::t_innermostPinFrame = m_link.outer;
         if (m_link.deferred != 0) [[unlikely]] {
             detail::releaseDeferred(m_link);
         }
+        m_link.size = 0;
     }
 
 private:
