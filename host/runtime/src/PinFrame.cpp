@@ -34,9 +34,12 @@ bool deferIfPinned(implementation::Object* object) noexcept {
     return true;
 }
 
-void releaseDeferred(PinFrameLink& frame) noexcept {
-    // The frame is already off the chain, and no frame further out pins these objects (the
-    // outermost pinning frame took them), so a release that ends one ends it for good.
+void closeInnermostDeferred() noexcept {
+    // Frames close in reverse order of opening, so the closing frame is the innermost one.
+    // Off the chain first: no frame further out pins these objects (the outermost pinning
+    // frame took them), so a release that ends one ends it for good.
+    PinFrameLink& frame = *t_innermostPinFrame;
+    t_innermostPinFrame = frame.outer;
     std::uint32_t deferred = frame.deferred;
     frame.deferred = 0;
     for (std::uint32_t i = 0; deferred != 0; ++i, deferred >>= 1) {

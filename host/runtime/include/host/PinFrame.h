@@ -2,8 +2,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <host/Object.h>
 #include <type_traits>
 
@@ -42,9 +44,18 @@ struct PinFrameLink {
 [[gnu::visibility("default"),
   gnu::tls_model("initial-exec")]] extern thread_local constinit PinFrameLink* t_innermostPinFrame;
 
-// Out of line, for frames that deferred something: hands the deferred references back,
-// which ends each object whose last reference that was.
-[[gnu::visibility("default")]] void releaseDeferred(PinFrameLink& frame) noexcept;
+// Out of line and cold, for an innermost frame that deferred something: takes it off the
+// chain and hands the deferred references back, which ends each object whose last reference
+// that was. It finds the frame through the chain, so the caller keeps no frame address alive
+// across the call it pinned for (one callee-saved register fewer in every envelope).
+[[gnu::visibility("default"), gnu::cold]] void closeInnermostDeferred() noexcept;
+
+// The size and the empty deferral word of a frame of N objects, as the one 64-bit word they
+// occupy together: opening a frame then stores them with one immediate (GCC otherwise loads
+// the pair from a constant pool first).
+template <std::uint32_t N>
+inline constexpr std::uint64_t openingCounts =
+    std::endian::native == std::endian::little ? std::uint64_t{N} : std::uint64_t{N} << 32;
 
 inline implementation::Object* pinTarget(implementation::Object* object) noexcept {
     return object;
@@ -77,9 +88,10 @@ class PinFrame {
 public:
     template <class... Targets>
     requires(sizeof...(Targets) == N) explicit PinFrame(const Targets&... targets) noexcept {
+        static_assert(offsetof(detail::PinFrameLink, deferred) ==
+                      offsetof(detail::PinFrameLink, size) + sizeof(std::uint32_t));
         m_link.outer = detail::t_innermostPinFrame;
-        m_link.size = N;
-        m_link.deferred = 0;
+        std::memcpy(&m_link.size, &detail::openingCounts<N>, sizeof(std::uint64_t));
         if constexpr (N == 1) {
             m_link.one = detail::pinTarget(targets...);
         } else {
@@ -104,9 +116,10 @@ public:
     // (size 0): the destructor then skips its close with one test, and drops it entirely
     // where no call comes between the keep-alive step and the end of the frame.
     void Close() noexcept {
-        detail::t_innermostPinFrame = m_link.outer;
         if (m_link.deferred != 0) [[unlikely]] {
-            detail::releaseDeferred(m_link);
+            detail::closeInnermostDeferred();
+        } else {
+            detail::t_innermostPinFrame = m_link.outer;
         }
         m_link.size = 0;
     }
