@@ -23,7 +23,6 @@ from .cpp_types import (
 )
 from .names import (
     NAMESPACE,
-    NATIVE_FAILURE_MESSAGE,
     construction_function,
     constructor_function,
     family_file,
@@ -55,6 +54,17 @@ def _keep_failures(w: CodeWriter, indent: str, lines: tuple[str, str]) -> None:
         w.add(f"{indent}{line}")
 
 
+def _operation_site(w: CodeWriter, indent: str, file: str, function: str, proxy: str | None) -> None:
+    """What the operation's raises report besides their line, in static storage: each raise,
+    out of line and cold, then takes one address, and the operation's success path keeps no
+    register for any of it."""
+    proxy_class = hs(proxy) if proxy is not None else "nullptr"
+    w.add(
+        f"{indent}static constexpr impl::OperationSite site{{{hs(file)}, {hs(function)},"
+        f" {proxy_class}}};"
+    )
+
+
 # The error translation is two nested try blocks. The inner one applies the first rule: an
 # application error becomes what the foundation makes of it. Anything raised there, and
 # anything the inner block lets through, meets the outer rules: a host exception leaves
@@ -77,25 +87,19 @@ def _begin_application_rule(w: CodeWriter, indent: str) -> None:
 def _end_application_rule(w: CodeWriter, indent: str) -> None:
     """Closes the inner block with the first rule."""
     w.add(f"{indent}}} catch (const ApplicationException& applicationError) {{")
-    w.add(f"{indent}    applicationFailure = std::current_exception();")
-    w.add(
-        f"{indent}    std::rethrow_exception("
-        "ExceptionProxyConvertor::GenerateAPIException(&applicationError));"
-    )
+    w.add(f"{indent}    applicationFailure.holdCurrent();")
+    w.add(f"{indent}    impl::raiseApplicationError(applicationError);")
     w.add(f"{indent}}}")
 
 
-def _end_translation(w: CodeWriter, indent: str, file: str, function: str) -> int:
+def _end_translation(w: CodeWriter, indent: str) -> int:
     """Closes the outer block with the second and third rules; returns the line of the
     native-failure handler's raise."""
     w.add(f"{indent}}} catch (const host::Exception&) {{")
     w.add(f"{indent}    throw;")
     w.add(f"{indent}}} catch (...) {{")
-    w.add(f"{indent}    nativeFailure = std::current_exception();")
-    line = w.add(
-        f"{indent}    throw InternalExceptionProxy({function_id(file, function)},"
-        f" {hs(NATIVE_FAILURE_MESSAGE)});"
-    )
+    w.add(f"{indent}    nativeFailure.holdCurrent();")
+    line = w.add(f"{indent}    impl::raiseNativeFailure(site, __LINE__);")
     w.add(f"{indent}}}")
     return line
 
@@ -195,6 +199,7 @@ def _construction_function(
     w.add(f"// Makes the native {cls.native} of the {ctor.kind} constructor.")
     w.add(f"::{cls.native}* {cls.construction_function}({params})")
     w.add("{")
+    _operation_site(w, "    ", file, function, None)
     _keep_failures(w, "    ", KEEPS_FAILURES_UNGUARDED)
     _begin_translation(w, "    ")
     _begin_application_rule(w, "        ")
@@ -212,7 +217,7 @@ def _construction_function(
     else:
         w.add(f"{body}return new ::{cls.native}({native_args});")
     _end_application_rule(w, "        ")
-    record.native_failure_line = _end_translation(w, "    ", file, function)
+    record.native_failure_line = _end_translation(w, "    ")
     w.add("}")
     w.add("")
     return record
@@ -326,17 +331,15 @@ def _envelope(
     )
     w.add(head)
     w.add("{")
+    _operation_site(w, "    ", file, function, cls.proxy)
     _keep_failures(w, "    ", KEEPS_FAILURES)
     w.add("    OSKERA_MAINTAIN_STATE state;")
     _begin_translation(w, "    ")
     w.add(f"        implementation::{cls.proxy}* const self = get();")
-    w.add("        if (self == nullptr) {")
+    w.add("        if (self == nullptr) [[unlikely]] {")
     # Inside the outer block only: its error leaves unchanged, but a failure to build it is
     # translated like any other native failure.
-    record.instance_check_line = w.add(
-        f"            throw ArgumentNullExceptionProxy({function_id(file, function)},"
-        f" {hs(cls.proxy)});"
-    )
+    record.instance_check_line = w.add("            impl::raiseNullInstance(site, __LINE__);")
     w.add("        }")
     _begin_application_rule(w, "        ")
     body = "            "
@@ -364,7 +367,7 @@ def _envelope(
         _keep_alive(w, body)
         w.add(f"{body}return result;")
     _end_application_rule(w, "        ")
-    record.native_failure_line = _end_translation(w, "    ", file, function)
+    record.native_failure_line = _end_translation(w, "    ")
     w.add("}")
     w.add("")
     return record
@@ -573,7 +576,8 @@ def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.O
     includes.block(
         w,
         [f'"{c.converter}.h"' for c in classes if c.has_converter]
-        + [includes.STRING_CONVERTER, includes.WEAK_POINTER, includes.HELD_EXCEPTION]
+        + [includes.STRING_CONVERTER, includes.WEAK_POINTER, includes.HELD_EXCEPTION,
+           includes.ENVELOPE_RAISES]
         + ([includes.TYPE_CONVERTER] if converts_objects else []),
     )
     w.add("")

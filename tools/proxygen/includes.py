@@ -6,6 +6,7 @@ from __future__ import annotations
 OWNERSHIP = '"ProxyOwnership.h"'
 WEAK_POINTER = '"InterfaceAPIManagedWeakPointer.h"'
 HELD_EXCEPTION = '"HeldException.h"'
+ENVELOPE_RAISES = '"EnvelopeRaises.h"'
 STRING_CONVERTER = '"APIAStringProxyTypeConverter.h"'
 OBJECT_CONVERSION = '"InternalAPIObjectConversion.h"'
 TYPE_CONVERTER = '"InternalAPITypeConverter.h"'

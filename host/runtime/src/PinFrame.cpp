@@ -10,12 +10,12 @@
 
 namespace host::detail {
 
-constinit thread_local PinFrameLink* t_innermostPinFrame = nullptr;
+constinit thread_local ThreadState t_threadState{};
 
 bool deferIfPinned(implementation::Object* object) noexcept {
     PinFrameLink* outermost = nullptr;
     std::uint32_t slot = 0;
-    for (PinFrameLink* frame = t_innermostPinFrame; frame != nullptr; frame = frame->outer) {
+    for (PinFrameLink* frame = t_threadState.innermostPinFrame; frame != nullptr; frame = frame->outer) {
         for (std::uint32_t i = 0; i < frame->size; ++i) {
             if (frame->object(i) == object) {
                 outermost = frame;
@@ -38,8 +38,8 @@ void closeInnermostDeferred() noexcept {
     // Frames close in reverse order of opening, so the closing frame is the innermost one.
     // Off the chain first: no frame further out pins these objects (the outermost pinning
     // frame took them), so a release that ends one ends it for good.
-    PinFrameLink& frame = *t_innermostPinFrame;
-    t_innermostPinFrame = frame.outer;
+    PinFrameLink& frame = *t_threadState.innermostPinFrame;
+    t_threadState.innermostPinFrame = frame.outer;
     std::uint32_t deferred = frame.deferred;
     frame.deferred = 0;
     for (std::uint32_t i = 0; deferred != 0; ++i, deferred >>= 1) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <host/Object.h>
+#include <host/ThreadState.h>
 #include <type_traits>
 
 namespace host {
@@ -33,16 +34,6 @@ struct PinFrameLink {
         return size == 1 ? one : many[i];
     }
 };
-
-// The innermost open frame of this thread, or null.
-//
-// Initial-exec: the envelopes reach it with one thread-pointer-relative load instead of a
-// call to __tls_get_addr. That is sound because this library is loaded with the program
-// (every library that opens frames links it), and even where it is loaded later by dlopen
-// the one pointer fits glibc's static TLS reserve. constinit tells every user that it
-// needs no dynamic initialisation, so no TLS wrapper call is emitted either.
-[[gnu::visibility("default"),
-  gnu::tls_model("initial-exec")]] extern thread_local constinit PinFrameLink* t_innermostPinFrame;
 
 // Out of line and cold, for an innermost frame that deferred something: takes it off the
 // chain and hands the deferred references back, which ends each object whose last reference
@@ -90,7 +81,7 @@ public:
     requires(sizeof...(Targets) == N) explicit PinFrame(const Targets&... targets) noexcept {
         static_assert(offsetof(detail::PinFrameLink, deferred) ==
                       offsetof(detail::PinFrameLink, size) + sizeof(std::uint32_t));
-        m_link.outer = detail::t_innermostPinFrame;
+        m_link.outer = detail::t_threadState.innermostPinFrame;
         std::memcpy(&m_link.size, &detail::openingCounts<N>, sizeof(std::uint64_t));
         if constexpr (N == 1) {
             m_link.one = detail::pinTarget(targets...);
@@ -98,7 +89,7 @@ public:
             m_objects = {detail::pinTarget(targets)...};
             m_link.many = m_objects.data();
         }
-        detail::t_innermostPinFrame = &m_link;
+        detail::t_threadState.innermostPinFrame = &m_link;
     }
     PinFrame(const PinFrame&) = delete;
     PinFrame& operator=(const PinFrame&) = delete;
@@ -116,10 +107,16 @@ public:
     // (size 0): the destructor then skips its close with one test, and drops it entirely
     // where no call comes between the keep-alive step and the end of the frame.
     void Close() noexcept {
-        if (m_link.deferred != 0) [[unlikely]] {
-            detail::closeInnermostDeferred();
+        // One compare of the 64-bit word of size and deferral word against the value it was
+        // opened with: unequal when something was deferred, or when the frame is closed.
+        std::uint64_t counts;
+        std::memcpy(&counts, &m_link.size, sizeof counts);
+        if (counts != detail::openingCounts<N>) [[unlikely]] {
+            if (m_link.size != 0) {
+                detail::closeInnermostDeferred();
+            }
         } else {
-            detail::t_innermostPinFrame = m_link.outer;
+            detail::t_threadState.innermostPinFrame = m_link.outer;
         }
         m_link.size = 0;
     }

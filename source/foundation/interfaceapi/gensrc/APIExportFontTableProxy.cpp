@@ -6,6 +6,7 @@
 #include "APIExportFontInfoProxyTypeConverter.h"
 #include "APIExportFontKeyProxyTypeConverter.h"
 #include "APIExportFontTableIteratorProxyTypeConverter.h"
+#include "EnvelopeRaises.h"
 #include "HeldException.h"
 #include "InterfaceAPIManagedWeakPointer.h"
 #include "InternalAPITypeConverter.h"
@@ -32,6 +33,7 @@ namespace {
 // Makes the native ExportFontKey of the value constructor.
 ::ExportFontKey* ExportFontKey_constructor(const host::String& originalFontName)
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontKey_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
@@ -41,40 +43,42 @@ namespace {
             APIAStringProxyTypeConverter::ManagedToNative(originalFontName, originalFontName_native, &originalFontName_record);
             return new ::ExportFontKey(originalFontName_native);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontKey_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportFontKey of the default constructor.
 ::ExportFontKey* ExportFontKey_constructor()
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontKey_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportFontKey();
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontKey_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportFontKey of the copy constructor.
 ::ExportFontKey* ExportFontKey_constructor(const DB::ExportFontKeyProxy& other)
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontKey_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
@@ -88,20 +92,21 @@ namespace {
             host::GC::KeepAlive(pins);
             return result_native;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontKey_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportFontInfo of the value constructor.
 ::ExportFontInfo* ExportFontInfo_constructor(const host::String& destinationFontName)
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
@@ -111,40 +116,42 @@ namespace {
             APIAStringProxyTypeConverter::ManagedToNative(destinationFontName, destinationFontName_native, &destinationFontName_record);
             return new ::ExportFontInfo(destinationFontName_native);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportFontInfo of the default constructor.
 ::ExportFontInfo* ExportFontInfo_constructor()
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportFontInfo();
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportFontInfo of the copy constructor.
 ::ExportFontInfo* ExportFontInfo_constructor(const DB::ExportFontInfoProxy& other)
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
@@ -158,34 +165,35 @@ namespace {
             host::GC::KeepAlive(pins);
             return result_native;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportFontTable of the default constructor.
 ::ExportFontTable* ExportFontTable_constructor()
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontTable_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportFontTable();
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontTable_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -311,13 +319,14 @@ void ExportFontTableIteratorProxy::Reset()
 
 host::String ExportFontKeyProxy::OriginalFontName() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get"_hs, u"ExportFontKeyProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontKeyProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get"_hs), u"ExportFontKeyProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -328,26 +337,27 @@ host::String ExportFontKeyProxy::OriginalFontName() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportFontKeyProxy::OriginalFontName(const host::String& originalFontName) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs, u"ExportFontKeyProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontKeyProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs), u"ExportFontKeyProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -359,14 +369,14 @@ void ExportFontKeyProxy::OriginalFontName(const host::String& originalFontName) 
             target->setOriginalFontName(std::move(originalFontName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -394,13 +404,14 @@ void ExportFontKeyProxy::Dispose() const
 
 host::String ExportFontInfoProxy::DestinationFontName() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get"_hs, u"ExportFontInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get"_hs), u"ExportFontInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -411,26 +422,27 @@ host::String ExportFontInfoProxy::DestinationFontName() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportFontInfoProxy::DestinationFontName(const host::String& destinationFontName) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set"_hs, u"ExportFontInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set"_hs), u"ExportFontInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -442,14 +454,14 @@ void ExportFontInfoProxy::DestinationFontName(const host::String& destinationFon
             target->setDestinationFontName(std::move(destinationFontName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -477,13 +489,14 @@ void ExportFontInfoProxy::Dispose() const
 
 std::int32_t ExportFontTableProxy::Count() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get"_hs, u"ExportFontTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get"_hs), u"ExportFontTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -493,26 +506,27 @@ std::int32_t ExportFontTableProxy::Count() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 bool ExportFontTableProxy::ContainsKey(const DB::ExportFontKeyProxy& exportfontKey) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey"_hs, u"ExportFontTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey"_hs), u"ExportFontTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportfontKey);
@@ -526,26 +540,27 @@ bool ExportFontTableProxy::ContainsKey(const DB::ExportFontKeyProxy& exportfontK
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportFontInfoProxy ExportFontTableProxy::GetExportFontInfo(const DB::ExportFontKeyProxy& exportFontKey) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo"_hs, u"ExportFontTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo"_hs), u"ExportFontTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportFontKey);
@@ -559,26 +574,27 @@ ExportFontInfoProxy ExportFontTableProxy::GetExportFontInfo(const DB::ExportFont
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 host::IList<ExportFontKeyProxy> ExportFontTableProxy::GetKeys() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys"_hs, u"ExportFontTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys"_hs), u"ExportFontTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -588,26 +604,27 @@ host::IList<ExportFontKeyProxy> ExportFontTableProxy::GetKeys() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 host::IList<ExportFontInfoProxy> ExportFontTableProxy::GetValues() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues"_hs, u"ExportFontTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues"_hs), u"ExportFontTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -617,26 +634,27 @@ host::IList<ExportFontInfoProxy> ExportFontTableProxy::GetValues() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportFontTableProxy::Add(const DB::ExportFontKeyProxy& exportFontKey, const DB::ExportFontInfoProxy& exportFontInfo) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs, u"ExportFontTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs), u"ExportFontTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportFontKey, exportFontInfo);
@@ -652,26 +670,27 @@ void ExportFontTableProxy::Add(const DB::ExportFontKeyProxy& exportFontKey, cons
             target->add(*exportFontKey_native, *exportFontInfo_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportFontTableProxy::Remove(const DB::ExportFontKeyProxy& exportFontKey) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove"_hs, u"ExportFontTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove"_hs), u"ExportFontTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportFontKey);
@@ -683,26 +702,27 @@ void ExportFontTableProxy::Remove(const DB::ExportFontKeyProxy& exportFontKey) c
             target->remove(*exportFontKey_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportFontTableProxy::Clear() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear"_hs, u"ExportFontTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear"_hs), u"ExportFontTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -710,26 +730,27 @@ void ExportFontTableProxy::Clear() const
             target->clear();
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportFontTableIteratorProxy ExportFontTableProxy::GetExportFontTableIteratorInternal() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal"_hs, u"ExportFontTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal"_hs), u"ExportFontTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -739,14 +760,14 @@ ExportFontTableIteratorProxy ExportFontTableProxy::GetExportFontTableIteratorInt
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -792,13 +813,14 @@ void ExportFontTableProxy::Dispose() const
 
 bool ExportFontTableIteratorProxy::MoveNext() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext"_hs, u"ExportFontTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext"_hs), u"ExportFontTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -809,26 +831,27 @@ bool ExportFontTableIteratorProxy::MoveNext() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 bool ExportFontTableIteratorProxy::IsDone() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone"_hs, u"ExportFontTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone"_hs), u"ExportFontTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -839,26 +862,27 @@ bool ExportFontTableIteratorProxy::IsDone() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportFontTableIteratorProxy::Reset() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset"_hs, u"ExportFontTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset"_hs), u"ExportFontTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -867,26 +891,27 @@ void ExportFontTableIteratorProxy::Reset() const
             target->reset();
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportFontKeyProxy ExportFontTableIteratorProxy::GetKey() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey"_hs, u"ExportFontTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey"_hs), u"ExportFontTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -897,26 +922,27 @@ ExportFontKeyProxy ExportFontTableIteratorProxy::GetKey() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportFontInfoProxy ExportFontTableIteratorProxy::GetValue() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue"_hs, u"ExportFontTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportFontTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue"_hs), u"ExportFontTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -927,14 +953,14 @@ ExportFontInfoProxy ExportFontTableIteratorProxy::GetValue() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 

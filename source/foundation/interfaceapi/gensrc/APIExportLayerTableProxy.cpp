@@ -7,6 +7,7 @@
 #include "APIExportLayerKeyProxyTypeConverter.h"
 #include "APIExportLayerTableIteratorProxyTypeConverter.h"
 #include "APILayerModifierProxyTypeConverter.h"
+#include "EnvelopeRaises.h"
 #include "HeldException.h"
 #include "InterfaceAPIManagedWeakPointer.h"
 #include "InternalAPITypeConverter.h"
@@ -33,6 +34,7 @@ namespace {
 // Makes the native LayerModifier of the value constructor.
 ::LayerModifier* LayerModifier_constructor(ModifierTypeProxy modifierType, const host::String& separator)
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::LayerModifier_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
@@ -44,40 +46,42 @@ namespace {
             APIAStringProxyTypeConverter::ManagedToNative(separator, separator_native, &separator_record);
             return new ::LayerModifier(modifierType_native, separator_native);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::LayerModifier_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native LayerModifier of the default constructor.
 ::LayerModifier* LayerModifier_constructor()
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::LayerModifier_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::LayerModifier();
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::LayerModifier_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportLayerKey of the value constructor.
 ::ExportLayerKey* ExportLayerKey_constructor(const host::String& categoryName, const host::String& subCategoryName, SpecialTypeProxy num)
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
@@ -92,74 +96,77 @@ namespace {
             const ::SpecialType::Enum num_native = static_cast<::SpecialType::Enum>(num);
             return new ::ExportLayerKey(categoryName_native, subCategoryName_native, num_native);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportLayerKey of the default constructor.
 ::ExportLayerKey* ExportLayerKey_constructor()
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportLayerKey();
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportLayerInfo of the default constructor.
 ::ExportLayerInfo* ExportLayerInfo_constructor()
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::ExportLayerInfo_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportLayerInfo();
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLayerInfo_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportLayerTable of the default constructor.
 ::ExportLayerTable* ExportLayerTable_constructor()
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::ExportLayerTable_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportLayerTable();
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLayerTable_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -277,13 +284,14 @@ void ExportLayerTableIteratorProxy::Reset()
 
 ModifierTypeProxy LayerModifierProxy::ModifierType() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get"_hs, u"LayerModifierProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::LayerModifierProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get"_hs), u"LayerModifierProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -294,26 +302,27 @@ ModifierTypeProxy LayerModifierProxy::ModifierType() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void LayerModifierProxy::ModifierType(ModifierTypeProxy modifierType) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set"_hs, u"LayerModifierProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::LayerModifierProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set"_hs), u"LayerModifierProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -324,26 +333,27 @@ void LayerModifierProxy::ModifierType(ModifierTypeProxy modifierType) const
             target->setModifierType(modifierType_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 host::String LayerModifierProxy::Separator() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get"_hs, u"LayerModifierProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::LayerModifierProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get"_hs), u"LayerModifierProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -354,26 +364,27 @@ host::String LayerModifierProxy::Separator() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void LayerModifierProxy::Separator(const host::String& separator) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set"_hs, u"LayerModifierProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::LayerModifierProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set"_hs), u"LayerModifierProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -385,14 +396,14 @@ void LayerModifierProxy::Separator(const host::String& separator) const
             target->setSeparator(std::move(separator_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -420,13 +431,14 @@ void LayerModifierProxy::Dispose() const
 
 host::String ExportLayerKeyProxy::CategoryName() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get"_hs, u"ExportLayerKeyProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerKeyProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get"_hs), u"ExportLayerKeyProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -437,26 +449,27 @@ host::String ExportLayerKeyProxy::CategoryName() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerKeyProxy::CategoryName(const host::String& categoryName) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set"_hs, u"ExportLayerKeyProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerKeyProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set"_hs), u"ExportLayerKeyProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -468,26 +481,27 @@ void ExportLayerKeyProxy::CategoryName(const host::String& categoryName) const
             target->setCategoryName(std::move(categoryName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 host::String ExportLayerKeyProxy::SubCategoryName() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get"_hs, u"ExportLayerKeyProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerKeyProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get"_hs), u"ExportLayerKeyProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -498,26 +512,27 @@ host::String ExportLayerKeyProxy::SubCategoryName() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerKeyProxy::SubCategoryName(const host::String& subCategoryName) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set"_hs, u"ExportLayerKeyProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerKeyProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set"_hs), u"ExportLayerKeyProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -529,26 +544,27 @@ void ExportLayerKeyProxy::SubCategoryName(const host::String& subCategoryName) c
             target->setSubCategoryName(std::move(subCategoryName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 SpecialTypeProxy ExportLayerKeyProxy::SpecialType() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get"_hs, u"ExportLayerKeyProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerKeyProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get"_hs), u"ExportLayerKeyProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -559,26 +575,27 @@ SpecialTypeProxy ExportLayerKeyProxy::SpecialType() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerKeyProxy::SpecialType(SpecialTypeProxy specialType) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set"_hs, u"ExportLayerKeyProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerKeyProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set"_hs), u"ExportLayerKeyProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -589,14 +606,14 @@ void ExportLayerKeyProxy::SpecialType(SpecialTypeProxy specialType) const
             target->setSpecialType(specialType_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -624,13 +641,14 @@ void ExportLayerKeyProxy::Dispose() const
 
 LayerCategoryTypeProxy ExportLayerInfoProxy::CategoryType() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -641,26 +659,27 @@ LayerCategoryTypeProxy ExportLayerInfoProxy::CategoryType() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerInfoProxy::CategoryType(LayerCategoryTypeProxy categoryType) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -671,26 +690,27 @@ void ExportLayerInfoProxy::CategoryType(LayerCategoryTypeProxy categoryType) con
             target->setCategoryType(categoryType_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 host::String ExportLayerInfoProxy::ColorName() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -701,26 +721,27 @@ host::String ExportLayerInfoProxy::ColorName() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerInfoProxy::ColorName(const host::String& colorName) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -732,26 +753,27 @@ void ExportLayerInfoProxy::ColorName(const host::String& colorName) const
             target->setColorName(std::move(colorName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 host::String ExportLayerInfoProxy::LayerName() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -762,26 +784,27 @@ host::String ExportLayerInfoProxy::LayerName() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerInfoProxy::LayerName(const host::String& layerName) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -793,26 +816,27 @@ void ExportLayerInfoProxy::LayerName(const host::String& layerName) const
             target->setLayerName(std::move(layerName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 host::String ExportLayerInfoProxy::CutLayerName() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -823,26 +847,27 @@ host::String ExportLayerInfoProxy::CutLayerName() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerInfoProxy::CutLayerName(const host::String& cutLayerName) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -854,26 +879,27 @@ void ExportLayerInfoProxy::CutLayerName(const host::String& cutLayerName) const
             target->setCutLayerName(std::move(cutLayerName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 std::int32_t ExportLayerInfoProxy::ColorNumber() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -884,26 +910,27 @@ std::int32_t ExportLayerInfoProxy::ColorNumber() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerInfoProxy::ColorNumber(std::int32_t colorNumber) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -914,26 +941,27 @@ void ExportLayerInfoProxy::ColorNumber(std::int32_t colorNumber) const
             target->setColorNumber(colorNumber_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 std::int32_t ExportLayerInfoProxy::CutColorNumber() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -944,26 +972,27 @@ std::int32_t ExportLayerInfoProxy::CutColorNumber() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerInfoProxy::CutColorNumber(std::int32_t cutColorNumber) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -974,26 +1003,27 @@ void ExportLayerInfoProxy::CutColorNumber(std::int32_t cutColorNumber) const
             target->setCutColorNumber(cutColorNumber_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerInfoProxy::AddLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, layerModifier);
@@ -1006,26 +1036,27 @@ void ExportLayerInfoProxy::AddLayerModifier(const DB::LayerModifierProxy& layerM
             target->addLayerModifier(*layerModifier_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerInfoProxy::AddCutLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, layerModifier);
@@ -1038,26 +1069,27 @@ void ExportLayerInfoProxy::AddCutLayerModifier(const DB::LayerModifierProxy& lay
             target->addCutLayerModifier(*layerModifier_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerInfoProxy::RemoveLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, layerModifier);
@@ -1070,26 +1102,27 @@ void ExportLayerInfoProxy::RemoveLayerModifier(const DB::LayerModifierProxy& lay
             target->removeLayerModifier(*layerModifier_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerInfoProxy::RemoveCutLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, layerModifier);
@@ -1102,26 +1135,27 @@ void ExportLayerInfoProxy::RemoveCutLayerModifier(const DB::LayerModifierProxy& 
             target->removeCutLayerModifier(*layerModifier_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerInfoProxy::ClearLayerModifiers() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -1130,26 +1164,27 @@ void ExportLayerInfoProxy::ClearLayerModifiers() const
             target->clearLayerModifiers();
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerInfoProxy::ClearCutLayerModifiers() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -1158,26 +1193,27 @@ void ExportLayerInfoProxy::ClearCutLayerModifiers() const
             target->clearCutLayerModifiers();
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetLayerModifiers() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -1188,26 +1224,27 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetLayerModifiers() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetCutLayerModifiers() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -1218,26 +1255,27 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetCutLayerModifiers() con
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerInfoProxy::SetLayerModifiers(const host::IList<DB::LayerModifierProxy>& layermodifiers) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, layermodifiers);
@@ -1249,26 +1287,27 @@ void ExportLayerInfoProxy::SetLayerModifiers(const host::IList<DB::LayerModifier
             target->setLayerModifiers(layermodifiers_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerInfoProxy::SetCutLayerModifiers(const host::IList<DB::LayerModifierProxy>& cutLayermodifiers) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers"_hs), u"ExportLayerInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, cutLayermodifiers);
@@ -1280,14 +1319,14 @@ void ExportLayerInfoProxy::SetCutLayerModifiers(const host::IList<DB::LayerModif
             target->setCutLayerModifiers(cutLayermodifiers_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -1315,13 +1354,14 @@ void ExportLayerInfoProxy::Dispose() const
 
 std::int32_t ExportLayerTableProxy::Count() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Count::get"_hs, u"ExportLayerTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Count::get"_hs), u"ExportLayerTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -1332,26 +1372,27 @@ std::int32_t ExportLayerTableProxy::Count() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Count::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 bool ExportLayerTableProxy::ContainsKey(const DB::ExportLayerKeyProxy& exportlayerKey) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey"_hs, u"ExportLayerTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey"_hs), u"ExportLayerTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportlayerKey);
@@ -1366,26 +1407,27 @@ bool ExportLayerTableProxy::ContainsKey(const DB::ExportLayerKeyProxy& exportlay
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportLayerInfoProxy ExportLayerTableProxy::GetExportLayerInfo(const DB::ExportLayerKeyProxy& exportLayerKey) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo"_hs, u"ExportLayerTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo"_hs), u"ExportLayerTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportLayerKey);
@@ -1400,26 +1442,27 @@ ExportLayerInfoProxy ExportLayerTableProxy::GetExportLayerInfo(const DB::ExportL
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 host::IList<ExportLayerKeyProxy> ExportLayerTableProxy::GetKeys() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetKeys"_hs, u"ExportLayerTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetKeys"_hs), u"ExportLayerTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -1430,26 +1473,27 @@ host::IList<ExportLayerKeyProxy> ExportLayerTableProxy::GetKeys() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetKeys"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 host::IList<ExportLayerInfoProxy> ExportLayerTableProxy::GetValues() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetValues"_hs, u"ExportLayerTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetValues"_hs), u"ExportLayerTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -1460,26 +1504,27 @@ host::IList<ExportLayerInfoProxy> ExportLayerTableProxy::GetValues() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetValues"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerTableProxy::Add(const DB::ExportLayerKeyProxy& exportLayerKey, const DB::ExportLayerInfoProxy& exportLayerInfo) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add"_hs, u"ExportLayerTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add"_hs), u"ExportLayerTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportLayerKey, exportLayerInfo);
@@ -1496,26 +1541,27 @@ void ExportLayerTableProxy::Add(const DB::ExportLayerKeyProxy& exportLayerKey, c
             target->add(*exportLayerKey_native, *exportLayerInfo_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerTableProxy::Remove(const DB::ExportLayerKeyProxy& exportLayerKey) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove"_hs, u"ExportLayerTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove"_hs), u"ExportLayerTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportLayerKey);
@@ -1528,26 +1574,27 @@ void ExportLayerTableProxy::Remove(const DB::ExportLayerKeyProxy& exportLayerKey
             target->remove(*exportLayerKey_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerTableProxy::Clear() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Clear"_hs, u"ExportLayerTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Clear"_hs), u"ExportLayerTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -1556,26 +1603,27 @@ void ExportLayerTableProxy::Clear() const
             target->clear();
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Clear"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportLayerTableIteratorProxy ExportLayerTableProxy::GetExportLayerTableIteratorInternal() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerTableIteratorInternal"_hs, u"ExportLayerTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerTableIteratorInternal"_hs), u"ExportLayerTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -1586,14 +1634,14 @@ ExportLayerTableIteratorProxy ExportLayerTableProxy::GetExportLayerTableIterator
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerTableIteratorInternal"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -1639,13 +1687,14 @@ void ExportLayerTableProxy::Dispose() const
 
 bool ExportLayerTableIteratorProxy::MoveNext() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::MoveNext"_hs, u"ExportLayerTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::MoveNext"_hs), u"ExportLayerTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -1656,26 +1705,27 @@ bool ExportLayerTableIteratorProxy::MoveNext() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::MoveNext"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 bool ExportLayerTableIteratorProxy::IsDone() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::IsDone"_hs, u"ExportLayerTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::IsDone"_hs), u"ExportLayerTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -1686,26 +1736,27 @@ bool ExportLayerTableIteratorProxy::IsDone() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::IsDone"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLayerTableIteratorProxy::Reset() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::Reset"_hs, u"ExportLayerTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::Reset"_hs), u"ExportLayerTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -1714,26 +1765,27 @@ void ExportLayerTableIteratorProxy::Reset() const
             target->reset();
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::Reset"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportLayerKeyProxy ExportLayerTableIteratorProxy::GetKey() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetKey"_hs, u"ExportLayerTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetKey"_hs), u"ExportLayerTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -1744,26 +1796,27 @@ ExportLayerKeyProxy ExportLayerTableIteratorProxy::GetKey() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetKey"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportLayerInfoProxy ExportLayerTableIteratorProxy::GetValue() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetValue"_hs, u"ExportLayerTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLayerTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetValue"_hs), u"ExportLayerTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -1774,14 +1827,14 @@ ExportLayerInfoProxy ExportLayerTableIteratorProxy::GetValue() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetValue"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "APIExportLinetypeInfoProxyTypeConverter.h"
 #include "APIExportLinetypeKeyProxyTypeConverter.h"
 #include "APIExportLinetypeTableIteratorProxyTypeConverter.h"
+#include "EnvelopeRaises.h"
 #include "HeldException.h"
 #include "InterfaceAPIManagedWeakPointer.h"
 #include "InternalAPITypeConverter.h"
@@ -32,6 +33,7 @@ namespace {
 // Makes the native ExportLinetypeKey of the value constructor.
 ::ExportLinetypeKey* ExportLinetypeKey_constructor(const host::String& originalLinetypeName)
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
@@ -41,40 +43,42 @@ namespace {
             APIAStringProxyTypeConverter::ManagedToNative(originalLinetypeName, originalLinetypeName_native, &originalLinetypeName_record);
             return new ::ExportLinetypeKey(originalLinetypeName_native);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportLinetypeKey of the default constructor.
 ::ExportLinetypeKey* ExportLinetypeKey_constructor()
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportLinetypeKey();
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportLinetypeKey of the copy constructor.
 ::ExportLinetypeKey* ExportLinetypeKey_constructor(const DB::ExportLinetypeKeyProxy& other)
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
@@ -88,20 +92,21 @@ namespace {
             host::GC::KeepAlive(pins);
             return result_native;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportLinetypeInfo of the value constructor.
 ::ExportLinetypeInfo* ExportLinetypeInfo_constructor(const host::String& destinationLinetypeName)
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
@@ -111,40 +116,42 @@ namespace {
             APIAStringProxyTypeConverter::ManagedToNative(destinationLinetypeName, destinationLinetypeName_native, &destinationLinetypeName_record);
             return new ::ExportLinetypeInfo(destinationLinetypeName_native);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportLinetypeInfo of the default constructor.
 ::ExportLinetypeInfo* ExportLinetypeInfo_constructor()
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportLinetypeInfo();
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportLinetypeInfo of the copy constructor.
 ::ExportLinetypeInfo* ExportLinetypeInfo_constructor(const DB::ExportLinetypeInfoProxy& other)
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
@@ -158,34 +165,35 @@ namespace {
             host::GC::KeepAlive(pins);
             return result_native;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportLinetypeTable of the default constructor.
 ::ExportLinetypeTable* ExportLinetypeTable_constructor()
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeTable_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportLinetypeTable();
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeTable_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -311,13 +319,14 @@ void ExportLinetypeTableIteratorProxy::Reset()
 
 host::String ExportLinetypeKeyProxy::OriginalLinetypeName() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get"_hs, u"ExportLinetypeKeyProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeKeyProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get"_hs), u"ExportLinetypeKeyProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -328,26 +337,27 @@ host::String ExportLinetypeKeyProxy::OriginalLinetypeName() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLinetypeKeyProxy::OriginalLinetypeName(const host::String& originalLinetypeName) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set"_hs, u"ExportLinetypeKeyProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeKeyProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set"_hs), u"ExportLinetypeKeyProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -359,14 +369,14 @@ void ExportLinetypeKeyProxy::OriginalLinetypeName(const host::String& originalLi
             target->setOriginalLinetypeName(std::move(originalLinetypeName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -394,13 +404,14 @@ void ExportLinetypeKeyProxy::Dispose() const
 
 host::String ExportLinetypeInfoProxy::DestinationLinetypeName() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get"_hs, u"ExportLinetypeInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get"_hs), u"ExportLinetypeInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -411,26 +422,27 @@ host::String ExportLinetypeInfoProxy::DestinationLinetypeName() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLinetypeInfoProxy::DestinationLinetypeName(const host::String& destinationLinetypeName) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set"_hs, u"ExportLinetypeInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set"_hs), u"ExportLinetypeInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -442,14 +454,14 @@ void ExportLinetypeInfoProxy::DestinationLinetypeName(const host::String& destin
             target->setDestinationLinetypeName(std::move(destinationLinetypeName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -477,13 +489,14 @@ void ExportLinetypeInfoProxy::Dispose() const
 
 std::int32_t ExportLinetypeTableProxy::Count() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get"_hs, u"ExportLinetypeTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get"_hs), u"ExportLinetypeTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -493,26 +506,27 @@ std::int32_t ExportLinetypeTableProxy::Count() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 bool ExportLinetypeTableProxy::ContainsKey(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey"_hs, u"ExportLinetypeTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey"_hs), u"ExportLinetypeTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportLinetypeKey);
@@ -526,26 +540,27 @@ bool ExportLinetypeTableProxy::ContainsKey(const DB::ExportLinetypeKeyProxy& exp
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportLinetypeInfoProxy ExportLinetypeTableProxy::GetExportLinetypeInfo(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo"_hs, u"ExportLinetypeTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo"_hs), u"ExportLinetypeTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportLinetypeKey);
@@ -559,26 +574,27 @@ ExportLinetypeInfoProxy ExportLinetypeTableProxy::GetExportLinetypeInfo(const DB
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 host::IList<ExportLinetypeKeyProxy> ExportLinetypeTableProxy::GetKeys() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys"_hs, u"ExportLinetypeTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys"_hs), u"ExportLinetypeTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -588,26 +604,27 @@ host::IList<ExportLinetypeKeyProxy> ExportLinetypeTableProxy::GetKeys() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 host::IList<ExportLinetypeInfoProxy> ExportLinetypeTableProxy::GetValues() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues"_hs, u"ExportLinetypeTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues"_hs), u"ExportLinetypeTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -617,26 +634,27 @@ host::IList<ExportLinetypeInfoProxy> ExportLinetypeTableProxy::GetValues() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLinetypeTableProxy::Add(const DB::ExportLinetypeKeyProxy& exportLinetypeKey, const DB::ExportLinetypeInfoProxy& exportLinetypeInfo) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs, u"ExportLinetypeTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs), u"ExportLinetypeTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportLinetypeKey, exportLinetypeInfo);
@@ -652,26 +670,27 @@ void ExportLinetypeTableProxy::Add(const DB::ExportLinetypeKeyProxy& exportLinet
             target->add(*exportLinetypeKey_native, *exportLinetypeInfo_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLinetypeTableProxy::Remove(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove"_hs, u"ExportLinetypeTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove"_hs), u"ExportLinetypeTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportLinetypeKey);
@@ -683,26 +702,27 @@ void ExportLinetypeTableProxy::Remove(const DB::ExportLinetypeKeyProxy& exportLi
             target->remove(*exportLinetypeKey_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLinetypeTableProxy::Clear() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear"_hs, u"ExportLinetypeTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear"_hs), u"ExportLinetypeTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -710,26 +730,27 @@ void ExportLinetypeTableProxy::Clear() const
             target->clear();
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportLinetypeTableIteratorProxy ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal"_hs, u"ExportLinetypeTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal"_hs), u"ExportLinetypeTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -739,14 +760,14 @@ ExportLinetypeTableIteratorProxy ExportLinetypeTableProxy::GetExportLinetypeTabl
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -792,13 +813,14 @@ void ExportLinetypeTableProxy::Dispose() const
 
 bool ExportLinetypeTableIteratorProxy::MoveNext() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -809,26 +831,27 @@ bool ExportLinetypeTableIteratorProxy::MoveNext() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 bool ExportLinetypeTableIteratorProxy::IsDone() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -839,26 +862,27 @@ bool ExportLinetypeTableIteratorProxy::IsDone() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLinetypeTableIteratorProxy::Reset() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -867,26 +891,27 @@ void ExportLinetypeTableIteratorProxy::Reset() const
             target->reset();
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportLinetypeKeyProxy ExportLinetypeTableIteratorProxy::GetKey() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -897,26 +922,27 @@ ExportLinetypeKeyProxy ExportLinetypeTableIteratorProxy::GetKey() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportLinetypeInfoProxy ExportLinetypeTableIteratorProxy::GetValue() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLinetypeTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue"_hs), u"ExportLinetypeTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -927,14 +953,14 @@ ExportLinetypeInfoProxy ExportLinetypeTableIteratorProxy::GetValue() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "APIExportLineweightInfoProxyTypeConverter.h"
 #include "APIExportLineweightKeyProxyTypeConverter.h"
 #include "APIExportLineweightTableIteratorProxyTypeConverter.h"
+#include "EnvelopeRaises.h"
 #include "HeldException.h"
 #include "InterfaceAPIManagedWeakPointer.h"
 #include "InternalAPITypeConverter.h"
@@ -32,6 +33,7 @@ namespace {
 // Makes the native ExportLineweightKey of the value constructor.
 ::ExportLineweightKey* ExportLineweightKey_constructor(std::int32_t originalLineweight)
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
@@ -40,40 +42,42 @@ namespace {
             const std::int32_t originalLineweight_native = originalLineweight;
             return new ::ExportLineweightKey(originalLineweight_native);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportLineweightKey of the default constructor.
 ::ExportLineweightKey* ExportLineweightKey_constructor()
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportLineweightKey();
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportLineweightKey of the copy constructor.
 ::ExportLineweightKey* ExportLineweightKey_constructor(const DB::ExportLineweightKeyProxy& other)
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
@@ -87,20 +91,21 @@ namespace {
             host::GC::KeepAlive(pins);
             return result_native;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportLineweightInfo of the value constructor.
 ::ExportLineweightInfo* ExportLineweightInfo_constructor(const host::String& destinationLineweightName)
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
@@ -110,40 +115,42 @@ namespace {
             APIAStringProxyTypeConverter::ManagedToNative(destinationLineweightName, destinationLineweightName_native, &destinationLineweightName_record);
             return new ::ExportLineweightInfo(destinationLineweightName_native);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportLineweightInfo of the default constructor.
 ::ExportLineweightInfo* ExportLineweightInfo_constructor()
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportLineweightInfo();
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportLineweightInfo of the copy constructor.
 ::ExportLineweightInfo* ExportLineweightInfo_constructor(const DB::ExportLineweightInfoProxy& other)
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
@@ -157,34 +164,35 @@ namespace {
             host::GC::KeepAlive(pins);
             return result_native;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportLineweightTable of the default constructor.
 ::ExportLineweightTable* ExportLineweightTable_constructor()
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightTable_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportLineweightTable();
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightTable_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -310,13 +318,14 @@ void ExportLineweightTableIteratorProxy::Reset()
 
 std::int32_t ExportLineweightKeyProxy::OriginalLineweight() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get"_hs, u"ExportLineweightKeyProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightKeyProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get"_hs), u"ExportLineweightKeyProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -327,26 +336,27 @@ std::int32_t ExportLineweightKeyProxy::OriginalLineweight() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLineweightKeyProxy::OriginalLineweight(std::int32_t originalLineweight) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set"_hs, u"ExportLineweightKeyProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightKeyProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set"_hs), u"ExportLineweightKeyProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -357,14 +367,14 @@ void ExportLineweightKeyProxy::OriginalLineweight(std::int32_t originalLineweigh
             target->setOriginalLineweight(originalLineweight_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -392,13 +402,14 @@ void ExportLineweightKeyProxy::Dispose() const
 
 host::String ExportLineweightInfoProxy::DestinationLineweightName() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get"_hs, u"ExportLineweightInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get"_hs), u"ExportLineweightInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -409,26 +420,27 @@ host::String ExportLineweightInfoProxy::DestinationLineweightName() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLineweightInfoProxy::DestinationLineweightName(const host::String& destinationLineweightName) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set"_hs, u"ExportLineweightInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set"_hs), u"ExportLineweightInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -440,14 +452,14 @@ void ExportLineweightInfoProxy::DestinationLineweightName(const host::String& de
             target->setDestinationLineweightName(std::move(destinationLineweightName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -475,13 +487,14 @@ void ExportLineweightInfoProxy::Dispose() const
 
 std::int32_t ExportLineweightTableProxy::Count() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get"_hs, u"ExportLineweightTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get"_hs), u"ExportLineweightTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -491,26 +504,27 @@ std::int32_t ExportLineweightTableProxy::Count() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 bool ExportLineweightTableProxy::ContainsKey(const DB::ExportLineweightKeyProxy& exportLineweightKey) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey"_hs, u"ExportLineweightTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey"_hs), u"ExportLineweightTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportLineweightKey);
@@ -524,26 +538,27 @@ bool ExportLineweightTableProxy::ContainsKey(const DB::ExportLineweightKeyProxy&
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportLineweightInfoProxy ExportLineweightTableProxy::GetExportLineweightInfo(const DB::ExportLineweightKeyProxy& exportLineweightKey) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo"_hs, u"ExportLineweightTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo"_hs), u"ExportLineweightTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportLineweightKey);
@@ -557,26 +572,27 @@ ExportLineweightInfoProxy ExportLineweightTableProxy::GetExportLineweightInfo(co
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 host::IList<ExportLineweightKeyProxy> ExportLineweightTableProxy::GetKeys() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys"_hs, u"ExportLineweightTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys"_hs), u"ExportLineweightTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -586,26 +602,27 @@ host::IList<ExportLineweightKeyProxy> ExportLineweightTableProxy::GetKeys() cons
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 host::IList<ExportLineweightInfoProxy> ExportLineweightTableProxy::GetValues() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues"_hs, u"ExportLineweightTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues"_hs), u"ExportLineweightTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -615,26 +632,27 @@ host::IList<ExportLineweightInfoProxy> ExportLineweightTableProxy::GetValues() c
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLineweightTableProxy::Add(const DB::ExportLineweightKeyProxy& exportLineweightKey, const DB::ExportLineweightInfoProxy& exportLineweightInfo) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs, u"ExportLineweightTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs), u"ExportLineweightTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportLineweightKey, exportLineweightInfo);
@@ -650,26 +668,27 @@ void ExportLineweightTableProxy::Add(const DB::ExportLineweightKeyProxy& exportL
             target->add(*exportLineweightKey_native, *exportLineweightInfo_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLineweightTableProxy::Remove(const DB::ExportLineweightKeyProxy& exportLineweightKey) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove"_hs, u"ExportLineweightTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove"_hs), u"ExportLineweightTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportLineweightKey);
@@ -681,26 +700,27 @@ void ExportLineweightTableProxy::Remove(const DB::ExportLineweightKeyProxy& expo
             target->remove(*exportLineweightKey_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLineweightTableProxy::Clear() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear"_hs, u"ExportLineweightTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear"_hs), u"ExportLineweightTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -708,26 +728,27 @@ void ExportLineweightTableProxy::Clear() const
             target->clear();
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportLineweightTableIteratorProxy ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal"_hs, u"ExportLineweightTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal"_hs), u"ExportLineweightTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -737,14 +758,14 @@ ExportLineweightTableIteratorProxy ExportLineweightTableProxy::GetExportLineweig
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -790,13 +811,14 @@ void ExportLineweightTableProxy::Dispose() const
 
 bool ExportLineweightTableIteratorProxy::MoveNext() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext"_hs, u"ExportLineweightTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext"_hs), u"ExportLineweightTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -807,26 +829,27 @@ bool ExportLineweightTableIteratorProxy::MoveNext() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 bool ExportLineweightTableIteratorProxy::IsDone() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone"_hs, u"ExportLineweightTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone"_hs), u"ExportLineweightTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -837,26 +860,27 @@ bool ExportLineweightTableIteratorProxy::IsDone() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportLineweightTableIteratorProxy::Reset() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset"_hs, u"ExportLineweightTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset"_hs), u"ExportLineweightTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -865,26 +889,27 @@ void ExportLineweightTableIteratorProxy::Reset() const
             target->reset();
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportLineweightKeyProxy ExportLineweightTableIteratorProxy::GetKey() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey"_hs, u"ExportLineweightTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey"_hs), u"ExportLineweightTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -895,26 +920,27 @@ ExportLineweightKeyProxy ExportLineweightTableIteratorProxy::GetKey() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportLineweightInfoProxy ExportLineweightTableIteratorProxy::GetValue() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue"_hs, u"ExportLineweightTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportLineweightTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue"_hs), u"ExportLineweightTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -925,14 +951,14 @@ ExportLineweightInfoProxy ExportLineweightTableIteratorProxy::GetValue() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 

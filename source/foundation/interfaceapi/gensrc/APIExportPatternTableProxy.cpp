@@ -6,6 +6,7 @@
 #include "APIExportPatternInfoProxyTypeConverter.h"
 #include "APIExportPatternKeyProxyTypeConverter.h"
 #include "APIExportPatternTableIteratorProxyTypeConverter.h"
+#include "EnvelopeRaises.h"
 #include "HeldException.h"
 #include "InterfaceAPIManagedWeakPointer.h"
 #include "InternalAPITypeConverter.h"
@@ -32,6 +33,7 @@ namespace {
 // Makes the native ExportPatternKey of the value constructor.
 ::ExportPatternKey* ExportPatternKey_constructor(FillPatternTargetProxy originalFillPatternType, const host::String& originalFillPatternName)
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
@@ -43,40 +45,42 @@ namespace {
             APIAStringProxyTypeConverter::ManagedToNative(originalFillPatternName, originalFillPatternName_native, &originalFillPatternName_record);
             return new ::ExportPatternKey(originalFillPatternType_native, originalFillPatternName_native);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportPatternKey of the default constructor.
 ::ExportPatternKey* ExportPatternKey_constructor()
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportPatternKey();
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportPatternKey of the copy constructor.
 ::ExportPatternKey* ExportPatternKey_constructor(const DB::ExportPatternKeyProxy& other)
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
@@ -90,20 +94,21 @@ namespace {
             host::GC::KeepAlive(pins);
             return result_native;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportPatternInfo of the value constructor.
 ::ExportPatternInfo* ExportPatternInfo_constructor(const host::String& destinationPatternName)
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
@@ -113,40 +118,42 @@ namespace {
             APIAStringProxyTypeConverter::ManagedToNative(destinationPatternName, destinationPatternName_native, &destinationPatternName_record);
             return new ::ExportPatternInfo(destinationPatternName_native);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportPatternInfo of the default constructor.
 ::ExportPatternInfo* ExportPatternInfo_constructor()
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportPatternInfo();
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportPatternInfo of the copy constructor.
 ::ExportPatternInfo* ExportPatternInfo_constructor(const DB::ExportPatternInfoProxy& other)
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
@@ -160,34 +167,35 @@ namespace {
             host::GC::KeepAlive(pins);
             return result_native;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 // Makes the native ExportPatternTable of the default constructor.
 ::ExportPatternTable* ExportPatternTable_constructor()
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternTable_constructor"_hs, nullptr};
     impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
     impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
     try {
         try {
             return new ::ExportPatternTable();
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternTable_constructor"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -313,13 +321,14 @@ void ExportPatternTableIteratorProxy::Reset()
 
 FillPatternTargetProxy ExportPatternKeyProxy::OriginalFillPatternType() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get"_hs, u"ExportPatternKeyProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternKeyProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get"_hs), u"ExportPatternKeyProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -330,26 +339,27 @@ FillPatternTargetProxy ExportPatternKeyProxy::OriginalFillPatternType() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportPatternKeyProxy::OriginalFillPatternType(FillPatternTargetProxy originalFillPatternType) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs, u"ExportPatternKeyProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternKeyProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs), u"ExportPatternKeyProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -360,26 +370,27 @@ void ExportPatternKeyProxy::OriginalFillPatternType(FillPatternTargetProxy origi
             target->setOriginalFillPatternType(originalFillPatternType_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 host::String ExportPatternKeyProxy::OriginalFillPatternName() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get"_hs, u"ExportPatternKeyProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternKeyProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get"_hs), u"ExportPatternKeyProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -390,26 +401,27 @@ host::String ExportPatternKeyProxy::OriginalFillPatternName() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportPatternKeyProxy::OriginalFillPatternName(const host::String& originalFillPatternName) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set"_hs, u"ExportPatternKeyProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternKeyProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set"_hs), u"ExportPatternKeyProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -421,14 +433,14 @@ void ExportPatternKeyProxy::OriginalFillPatternName(const host::String& original
             target->setOriginalFillPatternName(std::move(originalFillPatternName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -456,13 +468,14 @@ void ExportPatternKeyProxy::Dispose() const
 
 host::String ExportPatternInfoProxy::DestinationPatternName() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get"_hs, u"ExportPatternInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get"_hs), u"ExportPatternInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -473,26 +486,27 @@ host::String ExportPatternInfoProxy::DestinationPatternName() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportPatternInfoProxy::DestinationPatternName(const host::String& destinationPatternName) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set"_hs, u"ExportPatternInfoProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternInfoProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set"_hs), u"ExportPatternInfoProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -504,14 +518,14 @@ void ExportPatternInfoProxy::DestinationPatternName(const host::String& destinat
             target->setDestinationPatternName(std::move(destinationPatternName_native));
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -539,13 +553,14 @@ void ExportPatternInfoProxy::Dispose() const
 
 std::int32_t ExportPatternTableProxy::Count() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get"_hs, u"ExportPatternTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get"_hs), u"ExportPatternTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -555,26 +570,27 @@ std::int32_t ExportPatternTableProxy::Count() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 bool ExportPatternTableProxy::ContainsKey(const DB::ExportPatternKeyProxy& exportpatternKey) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey"_hs, u"ExportPatternTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey"_hs), u"ExportPatternTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportpatternKey);
@@ -588,26 +604,27 @@ bool ExportPatternTableProxy::ContainsKey(const DB::ExportPatternKeyProxy& expor
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportPatternInfoProxy ExportPatternTableProxy::GetExportPatternInfo(const DB::ExportPatternKeyProxy& exportPatternKey) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo"_hs, u"ExportPatternTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo"_hs), u"ExportPatternTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportPatternKey);
@@ -621,26 +638,27 @@ ExportPatternInfoProxy ExportPatternTableProxy::GetExportPatternInfo(const DB::E
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 host::IList<ExportPatternKeyProxy> ExportPatternTableProxy::GetKeys() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys"_hs, u"ExportPatternTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys"_hs), u"ExportPatternTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -650,26 +668,27 @@ host::IList<ExportPatternKeyProxy> ExportPatternTableProxy::GetKeys() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 host::IList<ExportPatternInfoProxy> ExportPatternTableProxy::GetValues() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues"_hs, u"ExportPatternTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues"_hs), u"ExportPatternTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -679,26 +698,27 @@ host::IList<ExportPatternInfoProxy> ExportPatternTableProxy::GetValues() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportPatternTableProxy::Add(const DB::ExportPatternKeyProxy& exportPatternKey, const DB::ExportPatternInfoProxy& exportPatternInfo) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs, u"ExportPatternTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs), u"ExportPatternTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportPatternKey, exportPatternInfo);
@@ -714,26 +734,27 @@ void ExportPatternTableProxy::Add(const DB::ExportPatternKeyProxy& exportPattern
             target->add(*exportPatternKey_native, *exportPatternInfo_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportPatternTableProxy::Remove(const DB::ExportPatternKeyProxy& exportPatternKey) const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove"_hs, u"ExportPatternTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove"_hs), u"ExportPatternTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self, exportPatternKey);
@@ -745,26 +766,27 @@ void ExportPatternTableProxy::Remove(const DB::ExportPatternKeyProxy& exportPatt
             target->remove(*exportPatternKey_native);
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportPatternTableProxy::Clear() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear"_hs, u"ExportPatternTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear"_hs), u"ExportPatternTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -772,26 +794,27 @@ void ExportPatternTableProxy::Clear() const
             target->clear();
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportPatternTableIteratorProxy ExportPatternTableProxy::GetExportPatternTableIteratorInternal() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal"_hs, u"ExportPatternTableProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternTableProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal"_hs), u"ExportPatternTableProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -801,14 +824,14 @@ ExportPatternTableIteratorProxy ExportPatternTableProxy::GetExportPatternTableIt
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
@@ -854,13 +877,14 @@ void ExportPatternTableProxy::Dispose() const
 
 bool ExportPatternTableIteratorProxy::MoveNext() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext"_hs, u"ExportPatternTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext"_hs), u"ExportPatternTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -871,26 +895,27 @@ bool ExportPatternTableIteratorProxy::MoveNext() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 bool ExportPatternTableIteratorProxy::IsDone() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone"_hs, u"ExportPatternTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone"_hs), u"ExportPatternTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -901,26 +926,27 @@ bool ExportPatternTableIteratorProxy::IsDone() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 void ExportPatternTableIteratorProxy::Reset() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset"_hs, u"ExportPatternTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset"_hs), u"ExportPatternTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -929,26 +955,27 @@ void ExportPatternTableIteratorProxy::Reset() const
             target->reset();
             host::GC::KeepAlive(pins);
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportPatternKeyProxy ExportPatternTableIteratorProxy::GetKey() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey"_hs, u"ExportPatternTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey"_hs), u"ExportPatternTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -959,26 +986,27 @@ ExportPatternKeyProxy ExportPatternTableIteratorProxy::GetKey() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 
 ExportPatternInfoProxy ExportPatternTableIteratorProxy::GetValue() const
 {
+    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue"_hs, u"ExportPatternTableIteratorProxy"_hs};
     impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
     impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
     OSKERA_MAINTAIN_STATE state;
     try {
         implementation::ExportPatternTableIteratorProxy* const self = get();
-        if (self == nullptr) {
-            throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue"_hs), u"ExportPatternTableIteratorProxy"_hs);
+        if (self == nullptr) [[unlikely]] {
+            impl::raiseNullInstance(site, __LINE__);
         }
         try {
             host::PinFrame pins(self);
@@ -989,14 +1017,14 @@ ExportPatternInfoProxy ExportPatternTableIteratorProxy::GetValue() const
             host::GC::KeepAlive(pins);
             return result;
         } catch (const ApplicationException& applicationError) {
-            applicationFailure = std::current_exception();
-            std::rethrow_exception(ExceptionProxyConvertor::GenerateAPIException(&applicationError));
+            applicationFailure.holdCurrent();
+            impl::raiseApplicationError(applicationError);
         }
     } catch (const host::Exception&) {
         throw;
     } catch (...) {
-        nativeFailure = std::current_exception();
-        throw InternalExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue"_hs), u"An unidentified native exception was thrown by internal Oskera code."_hs);
+        nativeFailure.holdCurrent();
+        impl::raiseNativeFailure(site, __LINE__);
     }
 }
 

@@ -56,52 +56,52 @@ struct Operation {
 
 namespace detail {
 inline constexpr ParameterRecord kParameters0[] = {
-    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 40},
+    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 42},
 };
 inline constexpr std::string_view kNativeCalls0[] = {"ExportFontKey::ExportFontKey(const AString&)"};
 inline constexpr std::string_view kNativeCalls1[] = {"ExportFontKey::ExportFontKey()"};
 inline constexpr ParameterRecord kParameters2[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 84},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 88},
 };
 inline constexpr std::string_view kNativeCalls2[] = {"ExportFontKey::ExportFontKey(const ExportFontKey&)"};
 inline constexpr ParameterRecord kParameters3[] = {
-    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 110},
+    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 115},
 };
 inline constexpr std::string_view kNativeCalls3[] = {"ExportFontInfo::ExportFontInfo(const AString&)"};
 inline constexpr std::string_view kNativeCalls4[] = {"ExportFontInfo::ExportFontInfo()"};
 inline constexpr ParameterRecord kParameters5[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 154},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 161},
 };
 inline constexpr std::string_view kNativeCalls5[] = {"ExportFontInfo::ExportFontInfo(const ExportFontInfo&)"};
 inline constexpr std::string_view kNativeCalls6[] = {"ExportFontTable::ExportFontTable()"};
 inline constexpr std::string_view kNativeCalls12[] = {"ExportFontKey::getOriginalFontName()"};
 inline constexpr ParameterRecord kParameters13[] = {
-    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 355},
+    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 365},
 };
 inline constexpr std::string_view kNativeCalls13[] = {"ExportFontKey::setOriginalFontName(AString)"};
 inline constexpr std::string_view kNativeCalls14[] = {"ExportFontInfo::getDestinationFontName()"};
 inline constexpr ParameterRecord kParameters15[] = {
-    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 438},
+    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 450},
 };
 inline constexpr std::string_view kNativeCalls15[] = {"ExportFontInfo::setDestinationFontName(AString)"};
 inline constexpr std::string_view kNativeCalls16[] = {"ExportFontTable::getCount()"};
 inline constexpr ParameterRecord kParameters17[] = {
-    {u"exportfontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 520},
+    {u"exportfontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 534},
 };
 inline constexpr std::string_view kNativeCalls17[] = {"ExportFontTable::containsKey(const ExportFontKey&)"};
 inline constexpr ParameterRecord kParameters18[] = {
-    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 553},
+    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 568},
 };
 inline constexpr std::string_view kNativeCalls18[] = {"ExportFontTable::getExportFontInfo(const ExportFontKey&)"};
 inline constexpr std::string_view kNativeCalls19[] = {"ExportFontTable::getKeys()", "ExportFontKey::copy() const"};
 inline constexpr std::string_view kNativeCalls20[] = {"ExportFontTable::getValues()", "ExportFontInfo::copy() const"};
 inline constexpr ParameterRecord kParameters21[] = {
-    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 644},
-    {u"exportFontInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 648},
+    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 662},
+    {u"exportFontInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 666},
 };
 inline constexpr std::string_view kNativeCalls21[] = {"ExportFontTable::add(const ExportFontKey&, const ExportFontInfo&)"};
 inline constexpr ParameterRecord kParameters22[] = {
-    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 679},
+    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 698},
 };
 inline constexpr std::string_view kNativeCalls22[] = {"ExportFontTable::remove(const ExportFontKey&)"};
 inline constexpr std::string_view kNativeCalls23[] = {"ExportFontTable::clear()"};
@@ -112,52 +112,52 @@ inline constexpr std::string_view kNativeCalls27[] = {"ExportFontTableIterator::
 inline constexpr std::string_view kNativeCalls28[] = {"ExportFontTableIterator::getKey()"};
 inline constexpr std::string_view kNativeCalls29[] = {"ExportFontTableIterator::getValue()"};
 inline constexpr ParameterRecord kParameters35[] = {
-    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 40},
+    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 42},
 };
 inline constexpr std::string_view kNativeCalls35[] = {"ExportLinetypeKey::ExportLinetypeKey(const AString&)"};
 inline constexpr std::string_view kNativeCalls36[] = {"ExportLinetypeKey::ExportLinetypeKey()"};
 inline constexpr ParameterRecord kParameters37[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 84},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 88},
 };
 inline constexpr std::string_view kNativeCalls37[] = {"ExportLinetypeKey::ExportLinetypeKey(const ExportLinetypeKey&)"};
 inline constexpr ParameterRecord kParameters38[] = {
-    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 110},
+    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 115},
 };
 inline constexpr std::string_view kNativeCalls38[] = {"ExportLinetypeInfo::ExportLinetypeInfo(const AString&)"};
 inline constexpr std::string_view kNativeCalls39[] = {"ExportLinetypeInfo::ExportLinetypeInfo()"};
 inline constexpr ParameterRecord kParameters40[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 154},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 161},
 };
 inline constexpr std::string_view kNativeCalls40[] = {"ExportLinetypeInfo::ExportLinetypeInfo(const ExportLinetypeInfo&)"};
 inline constexpr std::string_view kNativeCalls41[] = {"ExportLinetypeTable::ExportLinetypeTable()"};
 inline constexpr std::string_view kNativeCalls47[] = {"ExportLinetypeKey::getOriginalLinetypeName()"};
 inline constexpr ParameterRecord kParameters48[] = {
-    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 355},
+    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 365},
 };
 inline constexpr std::string_view kNativeCalls48[] = {"ExportLinetypeKey::setOriginalLinetypeName(AString)"};
 inline constexpr std::string_view kNativeCalls49[] = {"ExportLinetypeInfo::getDestinationLinetypeName()"};
 inline constexpr ParameterRecord kParameters50[] = {
-    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 438},
+    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 450},
 };
 inline constexpr std::string_view kNativeCalls50[] = {"ExportLinetypeInfo::setDestinationLinetypeName(AString)"};
 inline constexpr std::string_view kNativeCalls51[] = {"ExportLinetypeTable::getCount()"};
 inline constexpr ParameterRecord kParameters52[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 520},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 534},
 };
 inline constexpr std::string_view kNativeCalls52[] = {"ExportLinetypeTable::containsKey(const ExportLinetypeKey&)"};
 inline constexpr ParameterRecord kParameters53[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 553},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 568},
 };
 inline constexpr std::string_view kNativeCalls53[] = {"ExportLinetypeTable::getExportLinetypeInfo(const ExportLinetypeKey&)"};
 inline constexpr std::string_view kNativeCalls54[] = {"ExportLinetypeTable::getKeys()", "ExportLinetypeKey::copy() const"};
 inline constexpr std::string_view kNativeCalls55[] = {"ExportLinetypeTable::getValues()", "ExportLinetypeInfo::copy() const"};
 inline constexpr ParameterRecord kParameters56[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 644},
-    {u"exportLinetypeInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 648},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 662},
+    {u"exportLinetypeInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 666},
 };
 inline constexpr std::string_view kNativeCalls56[] = {"ExportLinetypeTable::add(const ExportLinetypeKey&, const ExportLinetypeInfo&)"};
 inline constexpr ParameterRecord kParameters57[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 679},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 698},
 };
 inline constexpr std::string_view kNativeCalls57[] = {"ExportLinetypeTable::remove(const ExportLinetypeKey&)"};
 inline constexpr std::string_view kNativeCalls58[] = {"ExportLinetypeTable::clear()"};
@@ -168,52 +168,52 @@ inline constexpr std::string_view kNativeCalls62[] = {"ExportLinetypeTableIterat
 inline constexpr std::string_view kNativeCalls63[] = {"ExportLinetypeTableIterator::getKey()"};
 inline constexpr std::string_view kNativeCalls64[] = {"ExportLinetypeTableIterator::getValue()"};
 inline constexpr ParameterRecord kParameters70[] = {
-    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 39},
+    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 41},
 };
 inline constexpr std::string_view kNativeCalls70[] = {"ExportLineweightKey::ExportLineweightKey(const std::int32_t&)"};
 inline constexpr std::string_view kNativeCalls71[] = {"ExportLineweightKey::ExportLineweightKey()"};
 inline constexpr ParameterRecord kParameters72[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 83},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 87},
 };
 inline constexpr std::string_view kNativeCalls72[] = {"ExportLineweightKey::ExportLineweightKey(const ExportLineweightKey&)"};
 inline constexpr ParameterRecord kParameters73[] = {
-    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 109},
+    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 114},
 };
 inline constexpr std::string_view kNativeCalls73[] = {"ExportLineweightInfo::ExportLineweightInfo(const AString&)"};
 inline constexpr std::string_view kNativeCalls74[] = {"ExportLineweightInfo::ExportLineweightInfo()"};
 inline constexpr ParameterRecord kParameters75[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 153},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 160},
 };
 inline constexpr std::string_view kNativeCalls75[] = {"ExportLineweightInfo::ExportLineweightInfo(const ExportLineweightInfo&)"};
 inline constexpr std::string_view kNativeCalls76[] = {"ExportLineweightTable::ExportLineweightTable()"};
 inline constexpr std::string_view kNativeCalls82[] = {"ExportLineweightKey::getOriginalLineweight()"};
 inline constexpr ParameterRecord kParameters83[] = {
-    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 353},
+    {u"originalLineweight", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 363},
 };
 inline constexpr std::string_view kNativeCalls83[] = {"ExportLineweightKey::setOriginalLineweight(std::int32_t)"};
 inline constexpr std::string_view kNativeCalls84[] = {"ExportLineweightInfo::getDestinationLineweightName()"};
 inline constexpr ParameterRecord kParameters85[] = {
-    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 436},
+    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 448},
 };
 inline constexpr std::string_view kNativeCalls85[] = {"ExportLineweightInfo::setDestinationLineweightName(AString)"};
 inline constexpr std::string_view kNativeCalls86[] = {"ExportLineweightTable::getCount()"};
 inline constexpr ParameterRecord kParameters87[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 518},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 532},
 };
 inline constexpr std::string_view kNativeCalls87[] = {"ExportLineweightTable::containsKey(const ExportLineweightKey&)"};
 inline constexpr ParameterRecord kParameters88[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 551},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 566},
 };
 inline constexpr std::string_view kNativeCalls88[] = {"ExportLineweightTable::getExportLineweightInfo(const ExportLineweightKey&)"};
 inline constexpr std::string_view kNativeCalls89[] = {"ExportLineweightTable::getKeys()", "ExportLineweightKey::copy() const"};
 inline constexpr std::string_view kNativeCalls90[] = {"ExportLineweightTable::getValues()", "ExportLineweightInfo::copy() const"};
 inline constexpr ParameterRecord kParameters91[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 642},
-    {u"exportLineweightInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 646},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 660},
+    {u"exportLineweightInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 664},
 };
 inline constexpr std::string_view kNativeCalls91[] = {"ExportLineweightTable::add(const ExportLineweightKey&, const ExportLineweightInfo&)"};
 inline constexpr ParameterRecord kParameters92[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 677},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 696},
 };
 inline constexpr std::string_view kNativeCalls92[] = {"ExportLineweightTable::remove(const ExportLineweightKey&)"};
 inline constexpr std::string_view kNativeCalls93[] = {"ExportLineweightTable::clear()"};
@@ -224,58 +224,58 @@ inline constexpr std::string_view kNativeCalls97[] = {"ExportLineweightTableIter
 inline constexpr std::string_view kNativeCalls98[] = {"ExportLineweightTableIterator::getKey()"};
 inline constexpr std::string_view kNativeCalls99[] = {"ExportLineweightTableIterator::getValue()"};
 inline constexpr ParameterRecord kParameters105[] = {
-    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 39},
-    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 42},
+    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 41},
+    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 44},
 };
 inline constexpr std::string_view kNativeCalls105[] = {"ExportPatternKey::ExportPatternKey(FillPatternTarget::Enum, const AString&)"};
 inline constexpr std::string_view kNativeCalls106[] = {"ExportPatternKey::ExportPatternKey()"};
 inline constexpr ParameterRecord kParameters107[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 86},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 90},
 };
 inline constexpr std::string_view kNativeCalls107[] = {"ExportPatternKey::ExportPatternKey(const ExportPatternKey&)"};
 inline constexpr ParameterRecord kParameters108[] = {
-    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 112},
+    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 117},
 };
 inline constexpr std::string_view kNativeCalls108[] = {"ExportPatternInfo::ExportPatternInfo(const AString&)"};
 inline constexpr std::string_view kNativeCalls109[] = {"ExportPatternInfo::ExportPatternInfo()"};
 inline constexpr ParameterRecord kParameters110[] = {
-    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 156},
+    {u"other", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 163},
 };
 inline constexpr std::string_view kNativeCalls110[] = {"ExportPatternInfo::ExportPatternInfo(const ExportPatternInfo&)"};
 inline constexpr std::string_view kNativeCalls111[] = {"ExportPatternTable::ExportPatternTable()"};
 inline constexpr std::string_view kNativeCalls117[] = {"ExportPatternKey::getOriginalFillPatternType()"};
 inline constexpr ParameterRecord kParameters118[] = {
-    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 356},
+    {u"originalFillPatternType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 366},
 };
 inline constexpr std::string_view kNativeCalls118[] = {"ExportPatternKey::setOriginalFillPatternType(FillPatternTarget::Enum)"};
 inline constexpr std::string_view kNativeCalls119[] = {"ExportPatternKey::getOriginalFillPatternName()"};
 inline constexpr ParameterRecord kParameters120[] = {
-    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 417},
+    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 429},
 };
 inline constexpr std::string_view kNativeCalls120[] = {"ExportPatternKey::setOriginalFillPatternName(AString)"};
 inline constexpr std::string_view kNativeCalls121[] = {"ExportPatternInfo::getDestinationPatternName()"};
 inline constexpr ParameterRecord kParameters122[] = {
-    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 500},
+    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 514},
 };
 inline constexpr std::string_view kNativeCalls122[] = {"ExportPatternInfo::setDestinationPatternName(AString)"};
 inline constexpr std::string_view kNativeCalls123[] = {"ExportPatternTable::getCount()"};
 inline constexpr ParameterRecord kParameters124[] = {
-    {u"exportpatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 582},
+    {u"exportpatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 598},
 };
 inline constexpr std::string_view kNativeCalls124[] = {"ExportPatternTable::containsKey(const ExportPatternKey&)"};
 inline constexpr ParameterRecord kParameters125[] = {
-    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 615},
+    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 632},
 };
 inline constexpr std::string_view kNativeCalls125[] = {"ExportPatternTable::getExportPatternInfo(const ExportPatternKey&)"};
 inline constexpr std::string_view kNativeCalls126[] = {"ExportPatternTable::getKeys()", "ExportPatternKey::copy() const"};
 inline constexpr std::string_view kNativeCalls127[] = {"ExportPatternTable::getValues()", "ExportPatternInfo::copy() const"};
 inline constexpr ParameterRecord kParameters128[] = {
-    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 706},
-    {u"exportPatternInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 710},
+    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 726},
+    {u"exportPatternInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 730},
 };
 inline constexpr std::string_view kNativeCalls128[] = {"ExportPatternTable::add(const ExportPatternKey&, const ExportPatternInfo&)"};
 inline constexpr ParameterRecord kParameters129[] = {
-    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 741},
+    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 762},
 };
 inline constexpr std::string_view kNativeCalls129[] = {"ExportPatternTable::remove(const ExportPatternKey&)"};
 inline constexpr std::string_view kNativeCalls130[] = {"ExportPatternTable::clear()"};
@@ -286,15 +286,15 @@ inline constexpr std::string_view kNativeCalls134[] = {"ExportPatternTableIterat
 inline constexpr std::string_view kNativeCalls135[] = {"ExportPatternTableIterator::getKey()"};
 inline constexpr std::string_view kNativeCalls136[] = {"ExportPatternTableIterator::getValue()"};
 inline constexpr ParameterRecord kParameters142[] = {
-    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 40},
-    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 43},
+    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 42},
+    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 45},
 };
 inline constexpr std::string_view kNativeCalls142[] = {"LayerModifier::LayerModifier(ModifierType::Enum, const AString&)"};
 inline constexpr std::string_view kNativeCalls143[] = {"LayerModifier::LayerModifier()"};
 inline constexpr ParameterRecord kParameters144[] = {
-    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 86},
-    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 89},
-    {u"num", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 91},
+    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 90},
+    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 93},
+    {u"num", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 95},
 };
 inline constexpr std::string_view kNativeCalls144[] = {"ExportLayerKey::ExportLayerKey(const AString&, const AString&, SpecialType::Enum)"};
 inline constexpr std::string_view kNativeCalls145[] = {"ExportLayerKey::ExportLayerKey()"};
@@ -302,73 +302,73 @@ inline constexpr std::string_view kNativeCalls146[] = {"ExportLayerInfo::ExportL
 inline constexpr std::string_view kNativeCalls147[] = {"ExportLayerTable::ExportLayerTable()"};
 inline constexpr std::string_view kNativeCalls153[] = {"LayerModifier::getModifierType()"};
 inline constexpr ParameterRecord kParameters154[] = {
-    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 320},
+    {u"modifierType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 329},
 };
 inline constexpr std::string_view kNativeCalls154[] = {"LayerModifier::setModifierType(ModifierType::Enum)"};
 inline constexpr std::string_view kNativeCalls155[] = {"LayerModifier::getSeparator()"};
 inline constexpr ParameterRecord kParameters156[] = {
-    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 381},
+    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 392},
 };
 inline constexpr std::string_view kNativeCalls156[] = {"LayerModifier::setSeparator(AString)"};
 inline constexpr std::string_view kNativeCalls157[] = {"ExportLayerKey::getCategoryName()"};
 inline constexpr ParameterRecord kParameters158[] = {
-    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 464},
+    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 477},
 };
 inline constexpr std::string_view kNativeCalls158[] = {"ExportLayerKey::setCategoryName(AString)"};
 inline constexpr std::string_view kNativeCalls159[] = {"ExportLayerKey::getSubCategoryName()"};
 inline constexpr ParameterRecord kParameters160[] = {
-    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 525},
+    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 540},
 };
 inline constexpr std::string_view kNativeCalls160[] = {"ExportLayerKey::setSubCategoryName(AString)"};
 inline constexpr std::string_view kNativeCalls161[] = {"ExportLayerKey::getSpecialType()"};
 inline constexpr ParameterRecord kParameters162[] = {
-    {u"specialType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 585},
+    {u"specialType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 602},
 };
 inline constexpr std::string_view kNativeCalls162[] = {"ExportLayerKey::setSpecialType(SpecialType::Enum)"};
 inline constexpr std::string_view kNativeCalls163[] = {"ExportLayerInfo::getCategoryType()"};
 inline constexpr ParameterRecord kParameters164[] = {
-    {u"categoryType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 667},
+    {u"categoryType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 686},
 };
 inline constexpr std::string_view kNativeCalls164[] = {"ExportLayerInfo::setCategoryType(LayerCategoryType::Enum)"};
 inline constexpr std::string_view kNativeCalls165[] = {"ExportLayerInfo::getColorName()"};
 inline constexpr ParameterRecord kParameters166[] = {
-    {u"colorName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 728},
+    {u"colorName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 749},
 };
 inline constexpr std::string_view kNativeCalls166[] = {"ExportLayerInfo::setColorName(AString)"};
 inline constexpr std::string_view kNativeCalls167[] = {"ExportLayerInfo::getLayerName()"};
 inline constexpr ParameterRecord kParameters168[] = {
-    {u"layerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 789},
+    {u"layerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 812},
 };
 inline constexpr std::string_view kNativeCalls168[] = {"ExportLayerInfo::setLayerName(AString)"};
 inline constexpr std::string_view kNativeCalls169[] = {"ExportLayerInfo::getCutLayerName()"};
 inline constexpr ParameterRecord kParameters170[] = {
-    {u"cutLayerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 850},
+    {u"cutLayerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 875},
 };
 inline constexpr std::string_view kNativeCalls170[] = {"ExportLayerInfo::setCutLayerName(AString)"};
 inline constexpr std::string_view kNativeCalls171[] = {"ExportLayerInfo::getColorNumber()"};
 inline constexpr ParameterRecord kParameters172[] = {
-    {u"colorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 910},
+    {u"colorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 937},
 };
 inline constexpr std::string_view kNativeCalls172[] = {"ExportLayerInfo::setColorNumber(std::int32_t)"};
 inline constexpr std::string_view kNativeCalls173[] = {"ExportLayerInfo::getCutColorNumber()"};
 inline constexpr ParameterRecord kParameters174[] = {
-    {u"cutColorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 970},
+    {u"cutColorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 999},
 };
 inline constexpr std::string_view kNativeCalls174[] = {"ExportLayerInfo::setCutColorNumber(std::int32_t)"};
 inline constexpr ParameterRecord kParameters175[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1001},
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1031},
 };
 inline constexpr std::string_view kNativeCalls175[] = {"ExportLayerInfo::addLayerModifier(const LayerModifier&)"};
 inline constexpr ParameterRecord kParameters176[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1033},
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1064},
 };
 inline constexpr std::string_view kNativeCalls176[] = {"ExportLayerInfo::addCutLayerModifier(const LayerModifier&)"};
 inline constexpr ParameterRecord kParameters177[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1065},
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1097},
 };
 inline constexpr std::string_view kNativeCalls177[] = {"ExportLayerInfo::removeLayerModifier(const LayerModifier&)"};
 inline constexpr ParameterRecord kParameters178[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1097},
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1130},
 };
 inline constexpr std::string_view kNativeCalls178[] = {"ExportLayerInfo::removeCutLayerModifier(const LayerModifier&)"};
 inline constexpr std::string_view kNativeCalls179[] = {"ExportLayerInfo::clearLayerModifiers()"};
@@ -376,31 +376,31 @@ inline constexpr std::string_view kNativeCalls180[] = {"ExportLayerInfo::clearCu
 inline constexpr std::string_view kNativeCalls181[] = {"ExportLayerInfo::getLayerModifiers()", "LayerModifier::copy() const"};
 inline constexpr std::string_view kNativeCalls182[] = {"ExportLayerInfo::getCutLayerModifiers()", "LayerModifier::copy() const"};
 inline constexpr ParameterRecord kParameters183[] = {
-    {u"layermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1245},
+    {u"layermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1283},
 };
 inline constexpr std::string_view kNativeCalls183[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setLayerModifiers(const Arr<LayerModifier>&)"};
 inline constexpr ParameterRecord kParameters184[] = {
-    {u"cutLayermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1276},
+    {u"cutLayermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1315},
 };
 inline constexpr std::string_view kNativeCalls184[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setCutLayerModifiers(const Arr<LayerModifier>&)"};
 inline constexpr std::string_view kNativeCalls185[] = {"ExportLayerTable::getCount()"};
 inline constexpr ParameterRecord kParameters186[] = {
-    {u"exportlayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1359},
+    {u"exportlayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1400},
 };
 inline constexpr std::string_view kNativeCalls186[] = {"ExportLayerTable::containsKey(const ExportLayerKey&)"};
 inline constexpr ParameterRecord kParameters187[] = {
-    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1393},
+    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1435},
 };
 inline constexpr std::string_view kNativeCalls187[] = {"ExportLayerTable::getExportLayerInfo(const ExportLayerKey&)"};
 inline constexpr std::string_view kNativeCalls188[] = {"ExportLayerTable::getKeys()", "ExportLayerKey::copy() const"};
 inline constexpr std::string_view kNativeCalls189[] = {"ExportLayerTable::getValues()", "ExportLayerInfo::copy() const"};
 inline constexpr ParameterRecord kParameters190[] = {
-    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1487},
-    {u"exportLayerInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1491},
+    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1532},
+    {u"exportLayerInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1536},
 };
 inline constexpr std::string_view kNativeCalls190[] = {"ExportLayerTable::add(const ExportLayerKey&, const ExportLayerInfo&)"};
 inline constexpr ParameterRecord kParameters191[] = {
-    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1523},
+    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1569},
 };
 inline constexpr std::string_view kNativeCalls191[] = {"ExportLayerTable::remove(const ExportLayerKey&)"};
 inline constexpr std::string_view kNativeCalls192[] = {"ExportLayerTable::clear()"};
@@ -413,205 +413,205 @@ inline constexpr std::string_view kNativeCalls198[] = {"ExportLayerTableIterator
 } // namespace detail
 
 inline constexpr std::array<Operation, 202> kOperations = {{
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters0, 0, 51, detail::kNativeCalls0},
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, {}, 0, 71, detail::kNativeCalls1},
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters2, 0, 98, detail::kNativeCalls2},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters3, 0, 121, detail::kNativeCalls3},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, {}, 0, 141, detail::kNativeCalls4},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters5, 0, 168, detail::kNativeCalls5},
-    {u"Font", u"ExportFontTableProxy", u"ExportFontTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontTable_constructor", 0, {}, 0, 188, detail::kNativeCalls6},
-    {u"Font", u"ExportFontKeyProxy", u"ExportFontKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::ExportFontKeyProxy", 0, {}, 200, 0, {}},
-    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::ExportFontInfoProxy", 0, {}, 226, 0, {}},
-    {u"Font", u"ExportFontTableProxy", u"ExportFontTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ExportFontTableProxy", 0, {}, 253, 0, {}},
-    {u"Font", u"ExportFontTableProxy", u"ExportFontTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ExportFontTableProxy", 0, {}, 262, 0, {}},
-    {u"Font", u"ExportFontTableIteratorProxy", u"ExportFontTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::ExportFontTableIteratorProxy", 0, {}, 286, 0, {}},
-    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get", 320, {}, 0, 338, detail::kNativeCalls12},
-    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set", 350, detail::kParameters13, 0, 369, detail::kNativeCalls13},
-    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get", 403, {}, 0, 421, detail::kNativeCalls14},
-    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set", 433, detail::kParameters15, 0, 452, detail::kNativeCalls15},
-    {u"Font", u"ExportFontTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get", 486, {}, 0, 503, detail::kNativeCalls16},
-    {u"Font", u"ExportFontTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey", 515, detail::kParameters17, 0, 536, detail::kNativeCalls17},
-    {u"Font", u"ExportFontTableProxy", u"GetExportFontInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo", 548, detail::kParameters18, 0, 569, detail::kNativeCalls18},
-    {u"Font", u"ExportFontTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys", 581, {}, 0, 598, detail::kNativeCalls19},
-    {u"Font", u"ExportFontTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues", 610, {}, 0, 627, detail::kNativeCalls20},
-    {u"Font", u"ExportFontTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add", 639, detail::kParameters21, 0, 662, detail::kNativeCalls21},
-    {u"Font", u"ExportFontTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove", 674, detail::kParameters22, 0, 693, detail::kNativeCalls22},
-    {u"Font", u"ExportFontTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear", 705, {}, 0, 720, detail::kNativeCalls23},
-    {u"Font", u"ExportFontTableProxy", u"GetExportFontTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal", 732, {}, 0, 749, detail::kNativeCalls24},
-    {u"Font", u"ExportFontTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext", 801, {}, 0, 819, detail::kNativeCalls25},
-    {u"Font", u"ExportFontTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone", 831, {}, 0, 849, detail::kNativeCalls26},
-    {u"Font", u"ExportFontTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset", 861, {}, 0, 877, detail::kNativeCalls27},
-    {u"Font", u"ExportFontTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey", 889, {}, 0, 907, detail::kNativeCalls28},
-    {u"Font", u"ExportFontTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue", 919, {}, 0, 937, detail::kNativeCalls29},
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters0, 0, 53, detail::kNativeCalls0},
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, {}, 0, 74, detail::kNativeCalls1},
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontKey_constructor", 0, detail::kParameters2, 0, 102, detail::kNativeCalls2},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters3, 0, 126, detail::kNativeCalls3},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, {}, 0, 147, detail::kNativeCalls4},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontInfo_constructor", 0, detail::kParameters5, 0, 175, detail::kNativeCalls5},
+    {u"Font", u"ExportFontTableProxy", u"ExportFontTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"`anonymous-namespace'::ExportFontTable_constructor", 0, {}, 0, 196, detail::kNativeCalls6},
+    {u"Font", u"ExportFontKeyProxy", u"ExportFontKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::ExportFontKeyProxy", 0, {}, 208, 0, {}},
+    {u"Font", u"ExportFontInfoProxy", u"ExportFontInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::ExportFontInfoProxy", 0, {}, 234, 0, {}},
+    {u"Font", u"ExportFontTableProxy", u"ExportFontTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ExportFontTableProxy", 0, {}, 261, 0, {}},
+    {u"Font", u"ExportFontTableProxy", u"ExportFontTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ExportFontTableProxy", 0, {}, 270, 0, {}},
+    {u"Font", u"ExportFontTableIteratorProxy", u"ExportFontTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::ExportFontTableIteratorProxy", 0, {}, 294, 0, {}},
+    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get", 329, {}, 0, 347, detail::kNativeCalls12},
+    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set", 360, detail::kParameters13, 0, 379, detail::kNativeCalls13},
+    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get", 414, {}, 0, 432, detail::kNativeCalls14},
+    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set", 445, detail::kParameters15, 0, 464, detail::kNativeCalls15},
+    {u"Font", u"ExportFontTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get", 499, {}, 0, 516, detail::kNativeCalls16},
+    {u"Font", u"ExportFontTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey", 529, detail::kParameters17, 0, 550, detail::kNativeCalls17},
+    {u"Font", u"ExportFontTableProxy", u"GetExportFontInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo", 563, detail::kParameters18, 0, 584, detail::kNativeCalls18},
+    {u"Font", u"ExportFontTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys", 597, {}, 0, 614, detail::kNativeCalls19},
+    {u"Font", u"ExportFontTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues", 627, {}, 0, 644, detail::kNativeCalls20},
+    {u"Font", u"ExportFontTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add", 657, detail::kParameters21, 0, 680, detail::kNativeCalls21},
+    {u"Font", u"ExportFontTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove", 693, detail::kParameters22, 0, 712, detail::kNativeCalls22},
+    {u"Font", u"ExportFontTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear", 725, {}, 0, 740, detail::kNativeCalls23},
+    {u"Font", u"ExportFontTableProxy", u"GetExportFontTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal", 753, {}, 0, 770, detail::kNativeCalls24},
+    {u"Font", u"ExportFontTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext", 823, {}, 0, 841, detail::kNativeCalls25},
+    {u"Font", u"ExportFontTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone", 854, {}, 0, 872, detail::kNativeCalls26},
+    {u"Font", u"ExportFontTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset", 885, {}, 0, 901, detail::kNativeCalls27},
+    {u"Font", u"ExportFontTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey", 914, {}, 0, 932, detail::kNativeCalls28},
+    {u"Font", u"ExportFontTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue", 945, {}, 0, 963, detail::kNativeCalls29},
     {u"Font", u"ExportFontKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportFontKeyProxyTypeConverter", u"APIExportFontKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKeyProxy_ExportFontKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontKeyProxyTypeConverter", u"ExportFontKeyProxy_ExportFontKey_Creator", 0, {}, 23, 0, {}},
     {u"Font", u"ExportFontInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportFontInfoProxyTypeConverter", u"APIExportFontInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Font", u"ExportFontInfoProxy", u"ExportFontInfoProxy_ExportFontInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontInfoProxyTypeConverter", u"ExportFontInfoProxy_ExportFontInfo_Creator", 0, {}, 23, 0, {}},
     {u"Font", u"ExportFontTableProxy", u"ExportFontTableProxy_ExportFontTable_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxyTypeConverter", u"ExportFontTableProxy_ExportFontTable_Creator", 0, {}, 0, 0, {}},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters35, 0, 51, detail::kNativeCalls35},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, {}, 0, 71, detail::kNativeCalls36},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters37, 0, 98, detail::kNativeCalls37},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters38, 0, 121, detail::kNativeCalls38},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, {}, 0, 141, detail::kNativeCalls39},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters40, 0, 168, detail::kNativeCalls40},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeTable_constructor", 0, {}, 0, 188, detail::kNativeCalls41},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::ExportLinetypeKeyProxy", 0, {}, 200, 0, {}},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::ExportLinetypeInfoProxy", 0, {}, 226, 0, {}},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ExportLinetypeTableProxy", 0, {}, 253, 0, {}},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ExportLinetypeTableProxy", 0, {}, 262, 0, {}},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"ExportLinetypeTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::ExportLinetypeTableIteratorProxy", 0, {}, 286, 0, {}},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get", 320, {}, 0, 338, detail::kNativeCalls47},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set", 350, detail::kParameters48, 0, 369, detail::kNativeCalls48},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get", 403, {}, 0, 421, detail::kNativeCalls49},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set", 433, detail::kParameters50, 0, 452, detail::kNativeCalls50},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get", 486, {}, 0, 503, detail::kNativeCalls51},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey", 515, detail::kParameters52, 0, 536, detail::kNativeCalls52},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo", 548, detail::kParameters53, 0, 569, detail::kNativeCalls53},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys", 581, {}, 0, 598, detail::kNativeCalls54},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues", 610, {}, 0, 627, detail::kNativeCalls55},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add", 639, detail::kParameters56, 0, 662, detail::kNativeCalls56},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove", 674, detail::kParameters57, 0, 693, detail::kNativeCalls57},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear", 705, {}, 0, 720, detail::kNativeCalls58},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal", 732, {}, 0, 749, detail::kNativeCalls59},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext", 801, {}, 0, 819, detail::kNativeCalls60},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone", 831, {}, 0, 849, detail::kNativeCalls61},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset", 861, {}, 0, 877, detail::kNativeCalls62},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey", 889, {}, 0, 907, detail::kNativeCalls63},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue", 919, {}, 0, 937, detail::kNativeCalls64},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters35, 0, 53, detail::kNativeCalls35},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, {}, 0, 74, detail::kNativeCalls36},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeKey_constructor", 0, detail::kParameters37, 0, 102, detail::kNativeCalls37},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters38, 0, 126, detail::kNativeCalls38},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, {}, 0, 147, detail::kNativeCalls39},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeInfo_constructor", 0, detail::kParameters40, 0, 175, detail::kNativeCalls40},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"`anonymous-namespace'::ExportLinetypeTable_constructor", 0, {}, 0, 196, detail::kNativeCalls41},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::ExportLinetypeKeyProxy", 0, {}, 208, 0, {}},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::ExportLinetypeInfoProxy", 0, {}, 234, 0, {}},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ExportLinetypeTableProxy", 0, {}, 261, 0, {}},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ExportLinetypeTableProxy", 0, {}, 270, 0, {}},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"ExportLinetypeTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::ExportLinetypeTableIteratorProxy", 0, {}, 294, 0, {}},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get", 329, {}, 0, 347, detail::kNativeCalls47},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set", 360, detail::kParameters48, 0, 379, detail::kNativeCalls48},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get", 414, {}, 0, 432, detail::kNativeCalls49},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set", 445, detail::kParameters50, 0, 464, detail::kNativeCalls50},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get", 499, {}, 0, 516, detail::kNativeCalls51},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey", 529, detail::kParameters52, 0, 550, detail::kNativeCalls52},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo", 563, detail::kParameters53, 0, 584, detail::kNativeCalls53},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys", 597, {}, 0, 614, detail::kNativeCalls54},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues", 627, {}, 0, 644, detail::kNativeCalls55},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add", 657, detail::kParameters56, 0, 680, detail::kNativeCalls56},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove", 693, detail::kParameters57, 0, 712, detail::kNativeCalls57},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear", 725, {}, 0, 740, detail::kNativeCalls58},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal", 753, {}, 0, 770, detail::kNativeCalls59},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext", 823, {}, 0, 841, detail::kNativeCalls60},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone", 854, {}, 0, 872, detail::kNativeCalls61},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset", 885, {}, 0, 901, detail::kNativeCalls62},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey", 914, {}, 0, 932, detail::kNativeCalls63},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue", 945, {}, 0, 963, detail::kNativeCalls64},
     {u"Linetype", u"ExportLinetypeKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeKeyProxyTypeConverter", u"APIExportLinetypeKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKeyProxy_ExportLinetypeKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeKeyProxyTypeConverter", u"ExportLinetypeKeyProxy_ExportLinetypeKey_Creator", 0, {}, 23, 0, {}},
     {u"Linetype", u"ExportLinetypeInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeInfoProxyTypeConverter", u"APIExportLinetypeInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Linetype", u"ExportLinetypeInfoProxy", u"ExportLinetypeInfoProxy_ExportLinetypeInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeInfoProxyTypeConverter", u"ExportLinetypeInfoProxy_ExportLinetypeInfo_Creator", 0, {}, 23, 0, {}},
     {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTableProxy_ExportLinetypeTable_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxyTypeConverter", u"ExportLinetypeTableProxy_ExportLinetypeTable_Creator", 0, {}, 0, 0, {}},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters70, 0, 50, detail::kNativeCalls70},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, {}, 0, 70, detail::kNativeCalls71},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters72, 0, 97, detail::kNativeCalls72},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters73, 0, 120, detail::kNativeCalls73},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, {}, 0, 140, detail::kNativeCalls74},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters75, 0, 167, detail::kNativeCalls75},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightTable_constructor", 0, {}, 0, 187, detail::kNativeCalls76},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::ExportLineweightKeyProxy", 0, {}, 199, 0, {}},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::ExportLineweightInfoProxy", 0, {}, 225, 0, {}},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ExportLineweightTableProxy", 0, {}, 252, 0, {}},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ExportLineweightTableProxy", 0, {}, 261, 0, {}},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"ExportLineweightTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::ExportLineweightTableIteratorProxy", 0, {}, 285, 0, {}},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get", 319, {}, 0, 337, detail::kNativeCalls82},
-    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set", 349, detail::kParameters83, 0, 367, detail::kNativeCalls83},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get", 401, {}, 0, 419, detail::kNativeCalls84},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set", 431, detail::kParameters85, 0, 450, detail::kNativeCalls85},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get", 484, {}, 0, 501, detail::kNativeCalls86},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey", 513, detail::kParameters87, 0, 534, detail::kNativeCalls87},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo", 546, detail::kParameters88, 0, 567, detail::kNativeCalls88},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys", 579, {}, 0, 596, detail::kNativeCalls89},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues", 608, {}, 0, 625, detail::kNativeCalls90},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add", 637, detail::kParameters91, 0, 660, detail::kNativeCalls91},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove", 672, detail::kParameters92, 0, 691, detail::kNativeCalls92},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear", 703, {}, 0, 718, detail::kNativeCalls93},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal", 730, {}, 0, 747, detail::kNativeCalls94},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext", 799, {}, 0, 817, detail::kNativeCalls95},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone", 829, {}, 0, 847, detail::kNativeCalls96},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset", 859, {}, 0, 875, detail::kNativeCalls97},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey", 887, {}, 0, 905, detail::kNativeCalls98},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue", 917, {}, 0, 935, detail::kNativeCalls99},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters70, 0, 52, detail::kNativeCalls70},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, {}, 0, 73, detail::kNativeCalls71},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightKey_constructor", 0, detail::kParameters72, 0, 101, detail::kNativeCalls72},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters73, 0, 125, detail::kNativeCalls73},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, {}, 0, 146, detail::kNativeCalls74},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightInfo_constructor", 0, detail::kParameters75, 0, 174, detail::kNativeCalls75},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"`anonymous-namespace'::ExportLineweightTable_constructor", 0, {}, 0, 195, detail::kNativeCalls76},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::ExportLineweightKeyProxy", 0, {}, 207, 0, {}},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::ExportLineweightInfoProxy", 0, {}, 233, 0, {}},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ExportLineweightTableProxy", 0, {}, 260, 0, {}},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ExportLineweightTableProxy", 0, {}, 269, 0, {}},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"ExportLineweightTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::ExportLineweightTableIteratorProxy", 0, {}, 293, 0, {}},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get", 328, {}, 0, 346, detail::kNativeCalls82},
+    {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set", 359, detail::kParameters83, 0, 377, detail::kNativeCalls83},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get", 412, {}, 0, 430, detail::kNativeCalls84},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set", 443, detail::kParameters85, 0, 462, detail::kNativeCalls85},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get", 497, {}, 0, 514, detail::kNativeCalls86},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey", 527, detail::kParameters87, 0, 548, detail::kNativeCalls87},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo", 561, detail::kParameters88, 0, 582, detail::kNativeCalls88},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys", 595, {}, 0, 612, detail::kNativeCalls89},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues", 625, {}, 0, 642, detail::kNativeCalls90},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add", 655, detail::kParameters91, 0, 678, detail::kNativeCalls91},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove", 691, detail::kParameters92, 0, 710, detail::kNativeCalls92},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear", 723, {}, 0, 738, detail::kNativeCalls93},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal", 751, {}, 0, 768, detail::kNativeCalls94},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext", 821, {}, 0, 839, detail::kNativeCalls95},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone", 852, {}, 0, 870, detail::kNativeCalls96},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset", 883, {}, 0, 899, detail::kNativeCalls97},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey", 912, {}, 0, 930, detail::kNativeCalls98},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue", 943, {}, 0, 961, detail::kNativeCalls99},
     {u"Lineweight", u"ExportLineweightKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLineweightKeyProxyTypeConverter", u"APIExportLineweightKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKeyProxy_ExportLineweightKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightKeyProxyTypeConverter", u"ExportLineweightKeyProxy_ExportLineweightKey_Creator", 0, {}, 23, 0, {}},
     {u"Lineweight", u"ExportLineweightInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLineweightInfoProxyTypeConverter", u"APIExportLineweightInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Lineweight", u"ExportLineweightInfoProxy", u"ExportLineweightInfoProxy_ExportLineweightInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightInfoProxyTypeConverter", u"ExportLineweightInfoProxy_ExportLineweightInfo_Creator", 0, {}, 23, 0, {}},
     {u"Lineweight", u"ExportLineweightTableProxy", u"ExportLineweightTableProxy_ExportLineweightTable_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxyTypeConverter", u"ExportLineweightTableProxy_ExportLineweightTable_Creator", 0, {}, 0, 0, {}},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters105, 0, 53, detail::kNativeCalls105},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, {}, 0, 73, detail::kNativeCalls106},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters107, 0, 100, detail::kNativeCalls107},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters108, 0, 123, detail::kNativeCalls108},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, {}, 0, 143, detail::kNativeCalls109},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters110, 0, 170, detail::kNativeCalls110},
-    {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternTable_constructor", 0, {}, 0, 190, detail::kNativeCalls111},
-    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::ExportPatternKeyProxy", 0, {}, 202, 0, {}},
-    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::ExportPatternInfoProxy", 0, {}, 228, 0, {}},
-    {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ExportPatternTableProxy", 0, {}, 255, 0, {}},
-    {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ExportPatternTableProxy", 0, {}, 264, 0, {}},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"ExportPatternTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::ExportPatternTableIteratorProxy", 0, {}, 288, 0, {}},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get", 322, {}, 0, 340, detail::kNativeCalls117},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set", 352, detail::kParameters118, 0, 370, detail::kNativeCalls118},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get", 382, {}, 0, 400, detail::kNativeCalls119},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set", 412, detail::kParameters120, 0, 431, detail::kNativeCalls120},
-    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get", 465, {}, 0, 483, detail::kNativeCalls121},
-    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set", 495, detail::kParameters122, 0, 514, detail::kNativeCalls122},
-    {u"Pattern", u"ExportPatternTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get", 548, {}, 0, 565, detail::kNativeCalls123},
-    {u"Pattern", u"ExportPatternTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey", 577, detail::kParameters124, 0, 598, detail::kNativeCalls124},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo", 610, detail::kParameters125, 0, 631, detail::kNativeCalls125},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys", 643, {}, 0, 660, detail::kNativeCalls126},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues", 672, {}, 0, 689, detail::kNativeCalls127},
-    {u"Pattern", u"ExportPatternTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add", 701, detail::kParameters128, 0, 724, detail::kNativeCalls128},
-    {u"Pattern", u"ExportPatternTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove", 736, detail::kParameters129, 0, 755, detail::kNativeCalls129},
-    {u"Pattern", u"ExportPatternTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear", 767, {}, 0, 782, detail::kNativeCalls130},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal", 794, {}, 0, 811, detail::kNativeCalls131},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext", 863, {}, 0, 881, detail::kNativeCalls132},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone", 893, {}, 0, 911, detail::kNativeCalls133},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset", 923, {}, 0, 939, detail::kNativeCalls134},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey", 951, {}, 0, 969, detail::kNativeCalls135},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue", 981, {}, 0, 999, detail::kNativeCalls136},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters105, 0, 55, detail::kNativeCalls105},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, {}, 0, 76, detail::kNativeCalls106},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKey_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternKey_constructor", 0, detail::kParameters107, 0, 104, detail::kNativeCalls107},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters108, 0, 128, detail::kNativeCalls108},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, {}, 0, 149, detail::kNativeCalls109},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfo_constructor", OperationKind::ConstructionFunction, Construction::Copy, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternInfo_constructor", 0, detail::kParameters110, 0, 177, detail::kNativeCalls110},
+    {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"`anonymous-namespace'::ExportPatternTable_constructor", 0, {}, 0, 198, detail::kNativeCalls111},
+    {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::ExportPatternKeyProxy", 0, {}, 210, 0, {}},
+    {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::ExportPatternInfoProxy", 0, {}, 236, 0, {}},
+    {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ExportPatternTableProxy", 0, {}, 263, 0, {}},
+    {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ExportPatternTableProxy", 0, {}, 272, 0, {}},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"ExportPatternTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::ExportPatternTableIteratorProxy", 0, {}, 296, 0, {}},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get", 331, {}, 0, 349, detail::kNativeCalls117},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set", 362, detail::kParameters118, 0, 380, detail::kNativeCalls118},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get", 393, {}, 0, 411, detail::kNativeCalls119},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set", 424, detail::kParameters120, 0, 443, detail::kNativeCalls120},
+    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get", 478, {}, 0, 496, detail::kNativeCalls121},
+    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set", 509, detail::kParameters122, 0, 528, detail::kNativeCalls122},
+    {u"Pattern", u"ExportPatternTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get", 563, {}, 0, 580, detail::kNativeCalls123},
+    {u"Pattern", u"ExportPatternTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey", 593, detail::kParameters124, 0, 614, detail::kNativeCalls124},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo", 627, detail::kParameters125, 0, 648, detail::kNativeCalls125},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys", 661, {}, 0, 678, detail::kNativeCalls126},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues", 691, {}, 0, 708, detail::kNativeCalls127},
+    {u"Pattern", u"ExportPatternTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add", 721, detail::kParameters128, 0, 744, detail::kNativeCalls128},
+    {u"Pattern", u"ExportPatternTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove", 757, detail::kParameters129, 0, 776, detail::kNativeCalls129},
+    {u"Pattern", u"ExportPatternTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear", 789, {}, 0, 804, detail::kNativeCalls130},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal", 817, {}, 0, 834, detail::kNativeCalls131},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext", 887, {}, 0, 905, detail::kNativeCalls132},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone", 918, {}, 0, 936, detail::kNativeCalls133},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset", 949, {}, 0, 965, detail::kNativeCalls134},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey", 978, {}, 0, 996, detail::kNativeCalls135},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue", 1009, {}, 0, 1027, detail::kNativeCalls136},
     {u"Pattern", u"ExportPatternKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternKeyProxyTypeConverter", u"APIExportPatternKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy_ExportPatternKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternKeyProxyTypeConverter", u"ExportPatternKeyProxy_ExportPatternKey_Creator", 0, {}, 23, 0, {}},
     {u"Pattern", u"ExportPatternInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternInfoProxyTypeConverter", u"APIExportPatternInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Pattern", u"ExportPatternInfoProxy", u"ExportPatternInfoProxy_ExportPatternInfo_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternInfoProxyTypeConverter", u"ExportPatternInfoProxy_ExportPatternInfo_Creator", 0, {}, 23, 0, {}},
     {u"Pattern", u"ExportPatternTableProxy", u"ExportPatternTableProxy_ExportPatternTable_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxyTypeConverter", u"ExportPatternTableProxy_ExportPatternTable_Creator", 0, {}, 0, 0, {}},
-    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, detail::kParameters142, 0, 54, detail::kNativeCalls142},
-    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, {}, 0, 74, detail::kNativeCalls143},
-    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, detail::kParameters144, 0, 102, detail::kNativeCalls144},
-    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, {}, 0, 122, detail::kNativeCalls145},
-    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerInfo_constructor", 0, {}, 0, 142, detail::kNativeCalls146},
-    {u"Layer", u"ExportLayerTableProxy", u"ExportLayerTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerTable_constructor", 0, {}, 0, 162, detail::kNativeCalls147},
-    {u"Layer", u"LayerModifierProxy", u"LayerModifierProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::LayerModifierProxy", 0, {}, 174, 0, {}},
-    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::ExportLayerKeyProxy", 0, {}, 194, 0, {}},
-    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ExportLayerInfoProxy", 0, {}, 214, 0, {}},
-    {u"Layer", u"ExportLayerTableProxy", u"ExportLayerTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ExportLayerTableProxy", 0, {}, 228, 0, {}},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"ExportLayerTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::ExportLayerTableIteratorProxy", 0, {}, 252, 0, {}},
-    {u"Layer", u"LayerModifierProxy", u"ModifierType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get", 286, {}, 0, 304, detail::kNativeCalls153},
-    {u"Layer", u"LayerModifierProxy", u"ModifierType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set", 316, detail::kParameters154, 0, 334, detail::kNativeCalls154},
-    {u"Layer", u"LayerModifierProxy", u"Separator::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get", 346, {}, 0, 364, detail::kNativeCalls155},
-    {u"Layer", u"LayerModifierProxy", u"Separator::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set", 376, detail::kParameters156, 0, 395, detail::kNativeCalls156},
-    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get", 429, {}, 0, 447, detail::kNativeCalls157},
-    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set", 459, detail::kParameters158, 0, 478, detail::kNativeCalls158},
-    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get", 490, {}, 0, 508, detail::kNativeCalls159},
-    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set", 520, detail::kParameters160, 0, 539, detail::kNativeCalls160},
-    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get", 551, {}, 0, 569, detail::kNativeCalls161},
-    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set", 581, detail::kParameters162, 0, 599, detail::kNativeCalls162},
-    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get", 633, {}, 0, 651, detail::kNativeCalls163},
-    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set", 663, detail::kParameters164, 0, 681, detail::kNativeCalls164},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get", 693, {}, 0, 711, detail::kNativeCalls165},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set", 723, detail::kParameters166, 0, 742, detail::kNativeCalls166},
-    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get", 754, {}, 0, 772, detail::kNativeCalls167},
-    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set", 784, detail::kParameters168, 0, 803, detail::kNativeCalls168},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get", 815, {}, 0, 833, detail::kNativeCalls169},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set", 845, detail::kParameters170, 0, 864, detail::kNativeCalls170},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get", 876, {}, 0, 894, detail::kNativeCalls171},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set", 906, detail::kParameters172, 0, 924, detail::kNativeCalls172},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get", 936, {}, 0, 954, detail::kNativeCalls173},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set", 966, detail::kParameters174, 0, 984, detail::kNativeCalls174},
-    {u"Layer", u"ExportLayerInfoProxy", u"AddLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier", 996, detail::kParameters175, 0, 1016, detail::kNativeCalls175},
-    {u"Layer", u"ExportLayerInfoProxy", u"AddCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier", 1028, detail::kParameters176, 0, 1048, detail::kNativeCalls176},
-    {u"Layer", u"ExportLayerInfoProxy", u"RemoveLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier", 1060, detail::kParameters177, 0, 1080, detail::kNativeCalls177},
-    {u"Layer", u"ExportLayerInfoProxy", u"RemoveCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier", 1092, detail::kParameters178, 0, 1112, detail::kNativeCalls178},
-    {u"Layer", u"ExportLayerInfoProxy", u"ClearLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers", 1124, {}, 0, 1140, detail::kNativeCalls179},
-    {u"Layer", u"ExportLayerInfoProxy", u"ClearCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers", 1152, {}, 0, 1168, detail::kNativeCalls180},
-    {u"Layer", u"ExportLayerInfoProxy", u"GetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers", 1180, {}, 0, 1198, detail::kNativeCalls181},
-    {u"Layer", u"ExportLayerInfoProxy", u"GetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers", 1210, {}, 0, 1228, detail::kNativeCalls182},
-    {u"Layer", u"ExportLayerInfoProxy", u"SetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers", 1240, detail::kParameters183, 0, 1259, detail::kNativeCalls183},
-    {u"Layer", u"ExportLayerInfoProxy", u"SetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers", 1271, detail::kParameters184, 0, 1290, detail::kNativeCalls184},
-    {u"Layer", u"ExportLayerTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Count::get", 1324, {}, 0, 1342, detail::kNativeCalls185},
-    {u"Layer", u"ExportLayerTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey", 1354, detail::kParameters186, 0, 1376, detail::kNativeCalls186},
-    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo", 1388, detail::kParameters187, 0, 1410, detail::kNativeCalls187},
-    {u"Layer", u"ExportLayerTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetKeys", 1422, {}, 0, 1440, detail::kNativeCalls188},
-    {u"Layer", u"ExportLayerTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetValues", 1452, {}, 0, 1470, detail::kNativeCalls189},
-    {u"Layer", u"ExportLayerTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add", 1482, detail::kParameters190, 0, 1506, detail::kNativeCalls190},
-    {u"Layer", u"ExportLayerTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove", 1518, detail::kParameters191, 0, 1538, detail::kNativeCalls191},
-    {u"Layer", u"ExportLayerTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Clear", 1550, {}, 0, 1566, detail::kNativeCalls192},
-    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerTableIteratorInternal", 1578, {}, 0, 1596, detail::kNativeCalls193},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::MoveNext", 1648, {}, 0, 1666, detail::kNativeCalls194},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::IsDone", 1678, {}, 0, 1696, detail::kNativeCalls195},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::Reset", 1708, {}, 0, 1724, detail::kNativeCalls196},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetKey", 1736, {}, 0, 1754, detail::kNativeCalls197},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetValue", 1766, {}, 0, 1784, detail::kNativeCalls198},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, detail::kParameters142, 0, 56, detail::kNativeCalls142},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifier_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::LayerModifier_constructor", 0, {}, 0, 77, detail::kNativeCalls143},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Value, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, detail::kParameters144, 0, 106, detail::kNativeCalls144},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKey_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerKey_constructor", 0, {}, 0, 127, detail::kNativeCalls145},
+    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfo_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerInfo_constructor", 0, {}, 0, 148, detail::kNativeCalls146},
+    {u"Layer", u"ExportLayerTableProxy", u"ExportLayerTable_constructor", OperationKind::ConstructionFunction, Construction::Default, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"`anonymous-namespace'::ExportLayerTable_constructor", 0, {}, 0, 169, detail::kNativeCalls147},
+    {u"Layer", u"LayerModifierProxy", u"LayerModifierProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::LayerModifierProxy", 0, {}, 181, 0, {}},
+    {u"Layer", u"ExportLayerKeyProxy", u"ExportLayerKeyProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::ExportLayerKeyProxy", 0, {}, 201, 0, {}},
+    {u"Layer", u"ExportLayerInfoProxy", u"ExportLayerInfoProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ExportLayerInfoProxy", 0, {}, 221, 0, {}},
+    {u"Layer", u"ExportLayerTableProxy", u"ExportLayerTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ExportLayerTableProxy", 0, {}, 235, 0, {}},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"ExportLayerTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::ExportLayerTableIteratorProxy", 0, {}, 259, 0, {}},
+    {u"Layer", u"LayerModifierProxy", u"ModifierType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get", 294, {}, 0, 312, detail::kNativeCalls153},
+    {u"Layer", u"LayerModifierProxy", u"ModifierType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set", 325, detail::kParameters154, 0, 343, detail::kNativeCalls154},
+    {u"Layer", u"LayerModifierProxy", u"Separator::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get", 356, {}, 0, 374, detail::kNativeCalls155},
+    {u"Layer", u"LayerModifierProxy", u"Separator::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set", 387, detail::kParameters156, 0, 406, detail::kNativeCalls156},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get", 441, {}, 0, 459, detail::kNativeCalls157},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set", 472, detail::kParameters158, 0, 491, detail::kNativeCalls158},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get", 504, {}, 0, 522, detail::kNativeCalls159},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set", 535, detail::kParameters160, 0, 554, detail::kNativeCalls160},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get", 567, {}, 0, 585, detail::kNativeCalls161},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set", 598, detail::kParameters162, 0, 616, detail::kNativeCalls162},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get", 651, {}, 0, 669, detail::kNativeCalls163},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set", 682, detail::kParameters164, 0, 700, detail::kNativeCalls164},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get", 713, {}, 0, 731, detail::kNativeCalls165},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set", 744, detail::kParameters166, 0, 763, detail::kNativeCalls166},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get", 776, {}, 0, 794, detail::kNativeCalls167},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set", 807, detail::kParameters168, 0, 826, detail::kNativeCalls168},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get", 839, {}, 0, 857, detail::kNativeCalls169},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set", 870, detail::kParameters170, 0, 889, detail::kNativeCalls170},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get", 902, {}, 0, 920, detail::kNativeCalls171},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set", 933, detail::kParameters172, 0, 951, detail::kNativeCalls172},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get", 964, {}, 0, 982, detail::kNativeCalls173},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set", 995, detail::kParameters174, 0, 1013, detail::kNativeCalls174},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier", 1026, detail::kParameters175, 0, 1046, detail::kNativeCalls175},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier", 1059, detail::kParameters176, 0, 1079, detail::kNativeCalls176},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier", 1092, detail::kParameters177, 0, 1112, detail::kNativeCalls177},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier", 1125, detail::kParameters178, 0, 1145, detail::kNativeCalls178},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers", 1158, {}, 0, 1174, detail::kNativeCalls179},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers", 1187, {}, 0, 1203, detail::kNativeCalls180},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers", 1216, {}, 0, 1234, detail::kNativeCalls181},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers", 1247, {}, 0, 1265, detail::kNativeCalls182},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers", 1278, detail::kParameters183, 0, 1297, detail::kNativeCalls183},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers", 1310, detail::kParameters184, 0, 1329, detail::kNativeCalls184},
+    {u"Layer", u"ExportLayerTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Count::get", 1364, {}, 0, 1382, detail::kNativeCalls185},
+    {u"Layer", u"ExportLayerTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey", 1395, detail::kParameters186, 0, 1417, detail::kNativeCalls186},
+    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo", 1430, detail::kParameters187, 0, 1452, detail::kNativeCalls187},
+    {u"Layer", u"ExportLayerTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetKeys", 1465, {}, 0, 1483, detail::kNativeCalls188},
+    {u"Layer", u"ExportLayerTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetValues", 1496, {}, 0, 1514, detail::kNativeCalls189},
+    {u"Layer", u"ExportLayerTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add", 1527, detail::kParameters190, 0, 1551, detail::kNativeCalls190},
+    {u"Layer", u"ExportLayerTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove", 1564, detail::kParameters191, 0, 1584, detail::kNativeCalls191},
+    {u"Layer", u"ExportLayerTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Clear", 1597, {}, 0, 1613, detail::kNativeCalls192},
+    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerTableIteratorInternal", 1626, {}, 0, 1644, detail::kNativeCalls193},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::MoveNext", 1697, {}, 0, 1715, detail::kNativeCalls194},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::IsDone", 1728, {}, 0, 1746, detail::kNativeCalls195},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::Reset", 1759, {}, 0, 1775, detail::kNativeCalls196},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetKey", 1788, {}, 0, 1806, detail::kNativeCalls197},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetValue", 1819, {}, 0, 1837, detail::kNativeCalls198},
     {u"Layer", u"LayerModifierProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APILayerModifierProxyTypeConverter", u"APILayerModifierProxyTypeConverter::ManagedToNative", 0, {}, 38, 0, {}},
     {u"Layer", u"ExportLayerKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerKeyProxyTypeConverter", u"APIExportLayerKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Layer", u"ExportLayerInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerInfoProxyTypeConverter", u"APIExportLayerInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},

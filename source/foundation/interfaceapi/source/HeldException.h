@@ -2,44 +2,46 @@
 // cost on the paths that catch nothing.
 #pragma once
 
-#include <exception>
-
 namespace Tavenor::Oskera::Proxy::DB::impl {
 
 // Every envelope declares two, before its guard, so that a native exception it caught dies
 // after the guard has closed. A std::exception_ptr would do the same, but its destructor
 // calls out of line through its own address, so the compiler keeps it in memory and tests it
-// on every exit. This holder's only state is one pointer, set by value on the failure path:
-// on the success path the compiler knows it is still null and drops its destruction.
+// on every exit. The exception itself waits in a per-thread stack; this holder's only state
+// is whether it pushed one. That flag is a constant on every path (false on the success
+// path, so its destruction is dropped; true after a hold), so no register has to carry it
+// across the raise that follows a hold, and the envelope saves none for it at entry.
+//
+// Holders release in reverse order of holding, as scopes end: an envelope holds an
+// application error before a failure translating it, and declares the holders in that
+// order, and a nested envelope runs in another's try block, never in its catch clause.
 class HeldException {
 public:
     HeldException() noexcept = default;
     HeldException(const HeldException&) = delete;
     HeldException& operator=(const HeldException&) = delete;
     [[gnu::always_inline]] ~HeldException() {
-        if (m_held != nullptr) [[unlikely]] {
-            release(m_held);
+        if (m_holding) [[unlikely]] {
+            releaseNewest();
         }
     }
 
-    // Keeps `caught` (std::current_exception() in a catch clause) until this holder ends,
-    // releasing what it held before. Always inline, and only values cross the call: were it
-    // called, the holder's address would escape, and every exit would have to test it again.
-    [[gnu::always_inline]] HeldException& operator=(std::exception_ptr&& caught) noexcept {
-        m_held = hold(m_held, static_cast<std::exception_ptr&&>(caught));
-        return *this;
+    // In a catch clause: keeps the exception being handled until this holder ends. Each
+    // holder holds once at most (each catch clause of an envelope runs once).
+    [[gnu::always_inline]] void holdCurrent() noexcept {
+        holdCurrentException();
+        m_holding = true;
     }
 
 private:
-    // Releases `previous` (if any) and returns a slot of the calling thread holding `caught`;
-    // null when every slot is taken, and then the exception lives as long as the catch
-    // clause that handles it. Out of line and cold.
-    [[gnu::visibility("default"), gnu::cold]] static std::exception_ptr*
-    hold(std::exception_ptr* previous, std::exception_ptr&& caught) noexcept;
-    [[gnu::visibility("default"), gnu::cold]] static void
-    release(std::exception_ptr* held) noexcept;
+    // Pushes the exception being handled on the calling thread's stack of held exceptions;
+    // when the stack's slots are all taken it counts the hold only, and the exception then
+    // lives as long as the catch clause that handles it. Out of line and cold.
+    [[gnu::visibility("default"), gnu::cold]] static void holdCurrentException() noexcept;
+    // Pops the newest hold, releasing its exception (which may end it). Out of line and cold.
+    [[gnu::visibility("default"), gnu::cold]] static void releaseNewest() noexcept;
 
-    std::exception_ptr* m_held = nullptr;
+    bool m_holding = false;
 };
 
 } // namespace Tavenor::Oskera::Proxy::DB::impl
