@@ -363,9 +363,17 @@ def _envelope(
         # The result is built while the objects are still pinned: building it may read the
         # target's native object again (a by-value iterator copied into its new proxy reads
         # the table it walks), so the keep-alive step comes right after it.
-        w.add(f"{body}{result[0]} result = {result[2]};")
-        _keep_alive(w, body)
-        w.add(f"{body}return result;")
+        if "NativeToManaged" in result[2]:
+            # An object a converter builds (a string, a proxy, a list) is built in the return
+            # statement, in place in the caller's slot (a named result inside the try block
+            # would be moved there), and the keep-alive step is the frame closing as the
+            # statement returns.
+            w.add(f"{body}// The keep-alive step: the pin frame closes once the result is built.")
+            w.add(f"{body}return {result[2]};")
+        else:
+            w.add(f"{body}{result[0]} result = {result[2]};")
+            _keep_alive(w, body)
+            w.add(f"{body}return result;")
     _end_application_rule(w, "        ")
     record.native_failure_line = _end_translation(w, "    ")
     w.add("}")

@@ -101,11 +101,9 @@ public:
     }
 
     // Unpins everything; deferred objects end here unless referenced again. Closing again
-    // does nothing: frames close in reverse order of opening, so when this frame closes
-    // (again) the innermost frame is the one it found when it opened, and a frame that has
-    // released what it deferred has nothing deferred left. A closed frame pins nothing
-    // (size 0): the destructor then skips its close with one test, and drops it entirely
-    // where no call comes between the keep-alive step and the end of the frame.
+    // does nothing: a closed frame pins nothing (size 0), which the close's one compare
+    // sends to its cold branch. The destructor skips a closed frame with one test, and drops
+    // it entirely where no call comes between the keep-alive step and the end of the frame.
     void Close() noexcept {
         // One compare of the 64-bit word of size and deferral word against the value it was
         // opened with: unequal when something was deferred, or when the frame is closed.

@@ -333,9 +333,8 @@ host::String ExportFontKeyProxy::OriginalFontName() const
             ::ExportFontKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getOriginalFontName();
-            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -418,9 +417,8 @@ host::String ExportFontInfoProxy::DestinationFontName() const
             ::ExportFontInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getDestinationFontName();
-            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -570,9 +568,8 @@ ExportFontInfoProxy ExportFontTableProxy::GetExportFontInfo(const DB::ExportFont
             validateManagedInstance(exportFontKey_native);
             ::ExportFontTable* const target = self->getNativeObject();
             OwnerReturn<::ExportFontInfo> result_native = target->getExportFontInfo(*exportFontKey_native);
-            ExportFontInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportFontInfoProxy>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<ExportFontInfoProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -600,9 +597,8 @@ host::IList<ExportFontKeyProxy> ExportFontTableProxy::GetKeys() const
             host::PinFrame pins(self);
             ::ExportFontTable* const target = self->getNativeObject();
             ArrReturn<::ExportFontKey> result_native = target->getKeys();
-            host::IList<ExportFontKeyProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportFontKeyProxy>>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportFontKeyProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -630,9 +626,8 @@ host::IList<ExportFontInfoProxy> ExportFontTableProxy::GetValues() const
             host::PinFrame pins(self);
             ::ExportFontTable* const target = self->getNativeObject();
             ArrReturn<::ExportFontInfo> result_native = target->getValues();
-            host::IList<ExportFontInfoProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportFontInfoProxy>>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportFontInfoProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -756,9 +751,8 @@ ExportFontTableIteratorProxy ExportFontTableProxy::GetExportFontTableIteratorInt
             host::PinFrame pins(self);
             ::ExportFontTable* const target = self->getNativeObject();
             const ::ExportFontTableIterator result_native = target->getExportFontTableIterator();
-            ExportFontTableIteratorProxy result = APIExportFontTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return APIExportFontTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -918,9 +912,8 @@ ExportFontKeyProxy ExportFontTableIteratorProxy::GetKey() const
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportFontKey> result_native = target->getKey();
-            ExportFontKeyProxy result = InternalAPITypeConverter::NativeToManaged<ExportFontKeyProxy>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<ExportFontKeyProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -949,9 +942,8 @@ ExportFontInfoProxy ExportFontTableIteratorProxy::GetValue() const
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportFontInfo> result_native = target->getValue();
-            ExportFontInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportFontInfoProxy>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<ExportFontInfoProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);

@@ -360,9 +360,8 @@ host::String LayerModifierProxy::Separator() const
             ::LayerModifier* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getSeparator();
-            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -445,9 +444,8 @@ host::String ExportLayerKeyProxy::CategoryName() const
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getCategoryName();
-            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -508,9 +506,8 @@ host::String ExportLayerKeyProxy::SubCategoryName() const
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getSubCategoryName();
-            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -717,9 +714,8 @@ host::String ExportLayerInfoProxy::ColorName() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getColorName();
-            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -780,9 +776,8 @@ host::String ExportLayerInfoProxy::LayerName() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getLayerName();
-            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -843,9 +838,8 @@ host::String ExportLayerInfoProxy::CutLayerName() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getCutLayerName();
-            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -1220,9 +1214,8 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetLayerModifiers() const
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             ArrReturn<::LayerModifier> result_native = target->getLayerModifiers();
-            host::IList<LayerModifierProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -1251,9 +1244,8 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetCutLayerModifiers() con
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             ArrReturn<::LayerModifier> result_native = target->getCutLayerModifiers();
-            host::IList<LayerModifierProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -1438,9 +1430,8 @@ ExportLayerInfoProxy ExportLayerTableProxy::GetExportLayerInfo(const DB::ExportL
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLayerInfo> result_native = target->getExportLayerInfo(*exportLayerKey_native);
-            ExportLayerInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportLayerInfoProxy>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<ExportLayerInfoProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -1469,9 +1460,8 @@ host::IList<ExportLayerKeyProxy> ExportLayerTableProxy::GetKeys() const
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             ArrReturn<::ExportLayerKey> result_native = target->getKeys();
-            host::IList<ExportLayerKeyProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportLayerKeyProxy>>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLayerKeyProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -1500,9 +1490,8 @@ host::IList<ExportLayerInfoProxy> ExportLayerTableProxy::GetValues() const
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             ArrReturn<::ExportLayerInfo> result_native = target->getValues();
-            host::IList<ExportLayerInfoProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportLayerInfoProxy>>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLayerInfoProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -1630,9 +1619,8 @@ ExportLayerTableIteratorProxy ExportLayerTableProxy::GetExportLayerTableIterator
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const ::ExportLayerTableIterator result_native = target->getExportLayerTableIterator();
-            ExportLayerTableIteratorProxy result = APIExportLayerTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return APIExportLayerTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -1792,9 +1780,8 @@ ExportLayerKeyProxy ExportLayerTableIteratorProxy::GetKey() const
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLayerKey> result_native = target->getKey();
-            ExportLayerKeyProxy result = InternalAPITypeConverter::NativeToManaged<ExportLayerKeyProxy>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<ExportLayerKeyProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -1823,9 +1810,8 @@ ExportLayerInfoProxy ExportLayerTableIteratorProxy::GetValue() const
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLayerInfo> result_native = target->getValue();
-            ExportLayerInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportLayerInfoProxy>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<ExportLayerInfoProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);

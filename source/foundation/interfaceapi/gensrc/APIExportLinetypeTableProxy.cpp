@@ -333,9 +333,8 @@ host::String ExportLinetypeKeyProxy::OriginalLinetypeName() const
             ::ExportLinetypeKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getOriginalLinetypeName();
-            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -418,9 +417,8 @@ host::String ExportLinetypeInfoProxy::DestinationLinetypeName() const
             ::ExportLinetypeInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getDestinationLinetypeName();
-            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -570,9 +568,8 @@ ExportLinetypeInfoProxy ExportLinetypeTableProxy::GetExportLinetypeInfo(const DB
             validateManagedInstance(exportLinetypeKey_native);
             ::ExportLinetypeTable* const target = self->getNativeObject();
             OwnerReturn<::ExportLinetypeInfo> result_native = target->getExportLinetypeInfo(*exportLinetypeKey_native);
-            ExportLinetypeInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportLinetypeInfoProxy>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<ExportLinetypeInfoProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -600,9 +597,8 @@ host::IList<ExportLinetypeKeyProxy> ExportLinetypeTableProxy::GetKeys() const
             host::PinFrame pins(self);
             ::ExportLinetypeTable* const target = self->getNativeObject();
             ArrReturn<::ExportLinetypeKey> result_native = target->getKeys();
-            host::IList<ExportLinetypeKeyProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportLinetypeKeyProxy>>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLinetypeKeyProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -630,9 +626,8 @@ host::IList<ExportLinetypeInfoProxy> ExportLinetypeTableProxy::GetValues() const
             host::PinFrame pins(self);
             ::ExportLinetypeTable* const target = self->getNativeObject();
             ArrReturn<::ExportLinetypeInfo> result_native = target->getValues();
-            host::IList<ExportLinetypeInfoProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportLinetypeInfoProxy>>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLinetypeInfoProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -756,9 +751,8 @@ ExportLinetypeTableIteratorProxy ExportLinetypeTableProxy::GetExportLinetypeTabl
             host::PinFrame pins(self);
             ::ExportLinetypeTable* const target = self->getNativeObject();
             const ::ExportLinetypeTableIterator result_native = target->getExportLinetypeTableIterator();
-            ExportLinetypeTableIteratorProxy result = APIExportLinetypeTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return APIExportLinetypeTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -918,9 +912,8 @@ ExportLinetypeKeyProxy ExportLinetypeTableIteratorProxy::GetKey() const
             ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLinetypeKey> result_native = target->getKey();
-            ExportLinetypeKeyProxy result = InternalAPITypeConverter::NativeToManaged<ExportLinetypeKeyProxy>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<ExportLinetypeKeyProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -949,9 +942,8 @@ ExportLinetypeInfoProxy ExportLinetypeTableIteratorProxy::GetValue() const
             ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLinetypeInfo> result_native = target->getValue();
-            ExportLinetypeInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportLinetypeInfoProxy>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<ExportLinetypeInfoProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);

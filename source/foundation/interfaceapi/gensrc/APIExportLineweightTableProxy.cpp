@@ -416,9 +416,8 @@ host::String ExportLineweightInfoProxy::DestinationLineweightName() const
             ::ExportLineweightInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getDestinationLineweightName();
-            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -568,9 +567,8 @@ ExportLineweightInfoProxy ExportLineweightTableProxy::GetExportLineweightInfo(co
             validateManagedInstance(exportLineweightKey_native);
             ::ExportLineweightTable* const target = self->getNativeObject();
             OwnerReturn<::ExportLineweightInfo> result_native = target->getExportLineweightInfo(*exportLineweightKey_native);
-            ExportLineweightInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportLineweightInfoProxy>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<ExportLineweightInfoProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -598,9 +596,8 @@ host::IList<ExportLineweightKeyProxy> ExportLineweightTableProxy::GetKeys() cons
             host::PinFrame pins(self);
             ::ExportLineweightTable* const target = self->getNativeObject();
             ArrReturn<::ExportLineweightKey> result_native = target->getKeys();
-            host::IList<ExportLineweightKeyProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportLineweightKeyProxy>>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLineweightKeyProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -628,9 +625,8 @@ host::IList<ExportLineweightInfoProxy> ExportLineweightTableProxy::GetValues() c
             host::PinFrame pins(self);
             ::ExportLineweightTable* const target = self->getNativeObject();
             ArrReturn<::ExportLineweightInfo> result_native = target->getValues();
-            host::IList<ExportLineweightInfoProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportLineweightInfoProxy>>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLineweightInfoProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -754,9 +750,8 @@ ExportLineweightTableIteratorProxy ExportLineweightTableProxy::GetExportLineweig
             host::PinFrame pins(self);
             ::ExportLineweightTable* const target = self->getNativeObject();
             const ::ExportLineweightTableIterator result_native = target->getExportLineweightTableIterator();
-            ExportLineweightTableIteratorProxy result = APIExportLineweightTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return APIExportLineweightTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -916,9 +911,8 @@ ExportLineweightKeyProxy ExportLineweightTableIteratorProxy::GetKey() const
             ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLineweightKey> result_native = target->getKey();
-            ExportLineweightKeyProxy result = InternalAPITypeConverter::NativeToManaged<ExportLineweightKeyProxy>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<ExportLineweightKeyProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -947,9 +941,8 @@ ExportLineweightInfoProxy ExportLineweightTableIteratorProxy::GetValue() const
             ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLineweightInfo> result_native = target->getValue();
-            ExportLineweightInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportLineweightInfoProxy>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<ExportLineweightInfoProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);

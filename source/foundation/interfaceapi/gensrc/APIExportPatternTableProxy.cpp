@@ -397,9 +397,8 @@ host::String ExportPatternKeyProxy::OriginalFillPatternName() const
             ::ExportPatternKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getOriginalFillPatternName();
-            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -482,9 +481,8 @@ host::String ExportPatternInfoProxy::DestinationPatternName() const
             ::ExportPatternInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getDestinationPatternName();
-            host::String result = APIAStringProxyTypeConverter::NativeToManaged(result_native);
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -634,9 +632,8 @@ ExportPatternInfoProxy ExportPatternTableProxy::GetExportPatternInfo(const DB::E
             validateManagedInstance(exportPatternKey_native);
             ::ExportPatternTable* const target = self->getNativeObject();
             OwnerReturn<::ExportPatternInfo> result_native = target->getExportPatternInfo(*exportPatternKey_native);
-            ExportPatternInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportPatternInfoProxy>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<ExportPatternInfoProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -664,9 +661,8 @@ host::IList<ExportPatternKeyProxy> ExportPatternTableProxy::GetKeys() const
             host::PinFrame pins(self);
             ::ExportPatternTable* const target = self->getNativeObject();
             ArrReturn<::ExportPatternKey> result_native = target->getKeys();
-            host::IList<ExportPatternKeyProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportPatternKeyProxy>>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportPatternKeyProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -694,9 +690,8 @@ host::IList<ExportPatternInfoProxy> ExportPatternTableProxy::GetValues() const
             host::PinFrame pins(self);
             ::ExportPatternTable* const target = self->getNativeObject();
             ArrReturn<::ExportPatternInfo> result_native = target->getValues();
-            host::IList<ExportPatternInfoProxy> result = InternalAPITypeConverter::NativeToManaged<host::IList<ExportPatternInfoProxy>>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<host::IList<ExportPatternInfoProxy>>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -820,9 +815,8 @@ ExportPatternTableIteratorProxy ExportPatternTableProxy::GetExportPatternTableIt
             host::PinFrame pins(self);
             ::ExportPatternTable* const target = self->getNativeObject();
             const ::ExportPatternTableIterator result_native = target->getExportPatternTableIterator();
-            ExportPatternTableIteratorProxy result = APIExportPatternTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return APIExportPatternTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -982,9 +976,8 @@ ExportPatternKeyProxy ExportPatternTableIteratorProxy::GetKey() const
             ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportPatternKey> result_native = target->getKey();
-            ExportPatternKeyProxy result = InternalAPITypeConverter::NativeToManaged<ExportPatternKeyProxy>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<ExportPatternKeyProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);
@@ -1013,9 +1006,8 @@ ExportPatternInfoProxy ExportPatternTableIteratorProxy::GetValue() const
             ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportPatternInfo> result_native = target->getValue();
-            ExportPatternInfoProxy result = InternalAPITypeConverter::NativeToManaged<ExportPatternInfoProxy>(std::move(result_native));
-            host::GC::KeepAlive(pins);
-            return result;
+            // The keep-alive step: the pin frame closes once the result is built.
+            return InternalAPITypeConverter::NativeToManaged<ExportPatternInfoProxy>(std::move(result_native));
         } catch (const ApplicationException& applicationError) {
             applicationFailure.holdCurrent();
             impl::raiseApplicationError(applicationError);

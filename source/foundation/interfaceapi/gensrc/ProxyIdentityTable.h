@@ -76,32 +76,32 @@ inline constexpr std::string_view kNativeCalls5[] = {"ExportFontInfo::ExportFont
 inline constexpr std::string_view kNativeCalls6[] = {"ExportFontTable::ExportFontTable()"};
 inline constexpr std::string_view kNativeCalls12[] = {"ExportFontKey::getOriginalFontName()"};
 inline constexpr ParameterRecord kParameters13[] = {
-    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 365},
+    {u"originalFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 364},
 };
 inline constexpr std::string_view kNativeCalls13[] = {"ExportFontKey::setOriginalFontName(AString)"};
 inline constexpr std::string_view kNativeCalls14[] = {"ExportFontInfo::getDestinationFontName()"};
 inline constexpr ParameterRecord kParameters15[] = {
-    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 450},
+    {u"destinationFontName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 448},
 };
 inline constexpr std::string_view kNativeCalls15[] = {"ExportFontInfo::setDestinationFontName(AString)"};
 inline constexpr std::string_view kNativeCalls16[] = {"ExportFontTable::getCount()"};
 inline constexpr ParameterRecord kParameters17[] = {
-    {u"exportfontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 534},
+    {u"exportfontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 532},
 };
 inline constexpr std::string_view kNativeCalls17[] = {"ExportFontTable::containsKey(const ExportFontKey&)"};
 inline constexpr ParameterRecord kParameters18[] = {
-    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 568},
+    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 566},
 };
 inline constexpr std::string_view kNativeCalls18[] = {"ExportFontTable::getExportFontInfo(const ExportFontKey&)"};
 inline constexpr std::string_view kNativeCalls19[] = {"ExportFontTable::getKeys()", "ExportFontKey::copy() const"};
 inline constexpr std::string_view kNativeCalls20[] = {"ExportFontTable::getValues()", "ExportFontInfo::copy() const"};
 inline constexpr ParameterRecord kParameters21[] = {
-    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 662},
-    {u"exportFontInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 666},
+    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 657},
+    {u"exportFontInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 661},
 };
 inline constexpr std::string_view kNativeCalls21[] = {"ExportFontTable::add(const ExportFontKey&, const ExportFontInfo&)"};
 inline constexpr ParameterRecord kParameters22[] = {
-    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 698},
+    {u"exportFontKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 693},
 };
 inline constexpr std::string_view kNativeCalls22[] = {"ExportFontTable::remove(const ExportFontKey&)"};
 inline constexpr std::string_view kNativeCalls23[] = {"ExportFontTable::clear()"};
@@ -132,32 +132,32 @@ inline constexpr std::string_view kNativeCalls40[] = {"ExportLinetypeInfo::Expor
 inline constexpr std::string_view kNativeCalls41[] = {"ExportLinetypeTable::ExportLinetypeTable()"};
 inline constexpr std::string_view kNativeCalls47[] = {"ExportLinetypeKey::getOriginalLinetypeName()"};
 inline constexpr ParameterRecord kParameters48[] = {
-    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 365},
+    {u"originalLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 364},
 };
 inline constexpr std::string_view kNativeCalls48[] = {"ExportLinetypeKey::setOriginalLinetypeName(AString)"};
 inline constexpr std::string_view kNativeCalls49[] = {"ExportLinetypeInfo::getDestinationLinetypeName()"};
 inline constexpr ParameterRecord kParameters50[] = {
-    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 450},
+    {u"destinationLinetypeName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 448},
 };
 inline constexpr std::string_view kNativeCalls50[] = {"ExportLinetypeInfo::setDestinationLinetypeName(AString)"};
 inline constexpr std::string_view kNativeCalls51[] = {"ExportLinetypeTable::getCount()"};
 inline constexpr ParameterRecord kParameters52[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 534},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 532},
 };
 inline constexpr std::string_view kNativeCalls52[] = {"ExportLinetypeTable::containsKey(const ExportLinetypeKey&)"};
 inline constexpr ParameterRecord kParameters53[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 568},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 566},
 };
 inline constexpr std::string_view kNativeCalls53[] = {"ExportLinetypeTable::getExportLinetypeInfo(const ExportLinetypeKey&)"};
 inline constexpr std::string_view kNativeCalls54[] = {"ExportLinetypeTable::getKeys()", "ExportLinetypeKey::copy() const"};
 inline constexpr std::string_view kNativeCalls55[] = {"ExportLinetypeTable::getValues()", "ExportLinetypeInfo::copy() const"};
 inline constexpr ParameterRecord kParameters56[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 662},
-    {u"exportLinetypeInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 666},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 657},
+    {u"exportLinetypeInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 661},
 };
 inline constexpr std::string_view kNativeCalls56[] = {"ExportLinetypeTable::add(const ExportLinetypeKey&, const ExportLinetypeInfo&)"};
 inline constexpr ParameterRecord kParameters57[] = {
-    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 698},
+    {u"exportLinetypeKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 693},
 };
 inline constexpr std::string_view kNativeCalls57[] = {"ExportLinetypeTable::remove(const ExportLinetypeKey&)"};
 inline constexpr std::string_view kNativeCalls58[] = {"ExportLinetypeTable::clear()"};
@@ -193,27 +193,27 @@ inline constexpr ParameterRecord kParameters83[] = {
 inline constexpr std::string_view kNativeCalls83[] = {"ExportLineweightKey::setOriginalLineweight(std::int32_t)"};
 inline constexpr std::string_view kNativeCalls84[] = {"ExportLineweightInfo::getDestinationLineweightName()"};
 inline constexpr ParameterRecord kParameters85[] = {
-    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 448},
+    {u"destinationLineweightName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 447},
 };
 inline constexpr std::string_view kNativeCalls85[] = {"ExportLineweightInfo::setDestinationLineweightName(AString)"};
 inline constexpr std::string_view kNativeCalls86[] = {"ExportLineweightTable::getCount()"};
 inline constexpr ParameterRecord kParameters87[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 532},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 531},
 };
 inline constexpr std::string_view kNativeCalls87[] = {"ExportLineweightTable::containsKey(const ExportLineweightKey&)"};
 inline constexpr ParameterRecord kParameters88[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 566},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 565},
 };
 inline constexpr std::string_view kNativeCalls88[] = {"ExportLineweightTable::getExportLineweightInfo(const ExportLineweightKey&)"};
 inline constexpr std::string_view kNativeCalls89[] = {"ExportLineweightTable::getKeys()", "ExportLineweightKey::copy() const"};
 inline constexpr std::string_view kNativeCalls90[] = {"ExportLineweightTable::getValues()", "ExportLineweightInfo::copy() const"};
 inline constexpr ParameterRecord kParameters91[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 660},
-    {u"exportLineweightInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 664},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 656},
+    {u"exportLineweightInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 660},
 };
 inline constexpr std::string_view kNativeCalls91[] = {"ExportLineweightTable::add(const ExportLineweightKey&, const ExportLineweightInfo&)"};
 inline constexpr ParameterRecord kParameters92[] = {
-    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 696},
+    {u"exportLineweightKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 692},
 };
 inline constexpr std::string_view kNativeCalls92[] = {"ExportLineweightTable::remove(const ExportLineweightKey&)"};
 inline constexpr std::string_view kNativeCalls93[] = {"ExportLineweightTable::clear()"};
@@ -250,32 +250,32 @@ inline constexpr ParameterRecord kParameters118[] = {
 inline constexpr std::string_view kNativeCalls118[] = {"ExportPatternKey::setOriginalFillPatternType(FillPatternTarget::Enum)"};
 inline constexpr std::string_view kNativeCalls119[] = {"ExportPatternKey::getOriginalFillPatternName()"};
 inline constexpr ParameterRecord kParameters120[] = {
-    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 429},
+    {u"originalFillPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 428},
 };
 inline constexpr std::string_view kNativeCalls120[] = {"ExportPatternKey::setOriginalFillPatternName(AString)"};
 inline constexpr std::string_view kNativeCalls121[] = {"ExportPatternInfo::getDestinationPatternName()"};
 inline constexpr ParameterRecord kParameters122[] = {
-    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 514},
+    {u"destinationPatternName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 512},
 };
 inline constexpr std::string_view kNativeCalls122[] = {"ExportPatternInfo::setDestinationPatternName(AString)"};
 inline constexpr std::string_view kNativeCalls123[] = {"ExportPatternTable::getCount()"};
 inline constexpr ParameterRecord kParameters124[] = {
-    {u"exportpatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 598},
+    {u"exportpatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 596},
 };
 inline constexpr std::string_view kNativeCalls124[] = {"ExportPatternTable::containsKey(const ExportPatternKey&)"};
 inline constexpr ParameterRecord kParameters125[] = {
-    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 632},
+    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 630},
 };
 inline constexpr std::string_view kNativeCalls125[] = {"ExportPatternTable::getExportPatternInfo(const ExportPatternKey&)"};
 inline constexpr std::string_view kNativeCalls126[] = {"ExportPatternTable::getKeys()", "ExportPatternKey::copy() const"};
 inline constexpr std::string_view kNativeCalls127[] = {"ExportPatternTable::getValues()", "ExportPatternInfo::copy() const"};
 inline constexpr ParameterRecord kParameters128[] = {
-    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 726},
-    {u"exportPatternInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 730},
+    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 721},
+    {u"exportPatternInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 725},
 };
 inline constexpr std::string_view kNativeCalls128[] = {"ExportPatternTable::add(const ExportPatternKey&, const ExportPatternInfo&)"};
 inline constexpr ParameterRecord kParameters129[] = {
-    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 762},
+    {u"exportPatternKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 757},
 };
 inline constexpr std::string_view kNativeCalls129[] = {"ExportPatternTable::remove(const ExportPatternKey&)"};
 inline constexpr std::string_view kNativeCalls130[] = {"ExportPatternTable::clear()"};
@@ -307,68 +307,68 @@ inline constexpr ParameterRecord kParameters154[] = {
 inline constexpr std::string_view kNativeCalls154[] = {"LayerModifier::setModifierType(ModifierType::Enum)"};
 inline constexpr std::string_view kNativeCalls155[] = {"LayerModifier::getSeparator()"};
 inline constexpr ParameterRecord kParameters156[] = {
-    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 392},
+    {u"separator", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 391},
 };
 inline constexpr std::string_view kNativeCalls156[] = {"LayerModifier::setSeparator(AString)"};
 inline constexpr std::string_view kNativeCalls157[] = {"ExportLayerKey::getCategoryName()"};
 inline constexpr ParameterRecord kParameters158[] = {
-    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 477},
+    {u"categoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 475},
 };
 inline constexpr std::string_view kNativeCalls158[] = {"ExportLayerKey::setCategoryName(AString)"};
 inline constexpr std::string_view kNativeCalls159[] = {"ExportLayerKey::getSubCategoryName()"};
 inline constexpr ParameterRecord kParameters160[] = {
-    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 540},
+    {u"subCategoryName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 537},
 };
 inline constexpr std::string_view kNativeCalls160[] = {"ExportLayerKey::setSubCategoryName(AString)"};
 inline constexpr std::string_view kNativeCalls161[] = {"ExportLayerKey::getSpecialType()"};
 inline constexpr ParameterRecord kParameters162[] = {
-    {u"specialType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 602},
+    {u"specialType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 599},
 };
 inline constexpr std::string_view kNativeCalls162[] = {"ExportLayerKey::setSpecialType(SpecialType::Enum)"};
 inline constexpr std::string_view kNativeCalls163[] = {"ExportLayerInfo::getCategoryType()"};
 inline constexpr ParameterRecord kParameters164[] = {
-    {u"categoryType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 686},
+    {u"categoryType", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Enum, 683},
 };
 inline constexpr std::string_view kNativeCalls164[] = {"ExportLayerInfo::setCategoryType(LayerCategoryType::Enum)"};
 inline constexpr std::string_view kNativeCalls165[] = {"ExportLayerInfo::getColorName()"};
 inline constexpr ParameterRecord kParameters166[] = {
-    {u"colorName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 749},
+    {u"colorName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 745},
 };
 inline constexpr std::string_view kNativeCalls166[] = {"ExportLayerInfo::setColorName(AString)"};
 inline constexpr std::string_view kNativeCalls167[] = {"ExportLayerInfo::getLayerName()"};
 inline constexpr ParameterRecord kParameters168[] = {
-    {u"layerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 812},
+    {u"layerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 807},
 };
 inline constexpr std::string_view kNativeCalls168[] = {"ExportLayerInfo::setLayerName(AString)"};
 inline constexpr std::string_view kNativeCalls169[] = {"ExportLayerInfo::getCutLayerName()"};
 inline constexpr ParameterRecord kParameters170[] = {
-    {u"cutLayerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 875},
+    {u"cutLayerName", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::String, 869},
 };
 inline constexpr std::string_view kNativeCalls170[] = {"ExportLayerInfo::setCutLayerName(AString)"};
 inline constexpr std::string_view kNativeCalls171[] = {"ExportLayerInfo::getColorNumber()"};
 inline constexpr ParameterRecord kParameters172[] = {
-    {u"colorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 937},
+    {u"colorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 931},
 };
 inline constexpr std::string_view kNativeCalls172[] = {"ExportLayerInfo::setColorNumber(std::int32_t)"};
 inline constexpr std::string_view kNativeCalls173[] = {"ExportLayerInfo::getCutColorNumber()"};
 inline constexpr ParameterRecord kParameters174[] = {
-    {u"cutColorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 999},
+    {u"cutColorNumber", ManagedProxyToNativeOption::AcceptNull, ArgumentKind::Int32, 993},
 };
 inline constexpr std::string_view kNativeCalls174[] = {"ExportLayerInfo::setCutColorNumber(std::int32_t)"};
 inline constexpr ParameterRecord kParameters175[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1031},
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1025},
 };
 inline constexpr std::string_view kNativeCalls175[] = {"ExportLayerInfo::addLayerModifier(const LayerModifier&)"};
 inline constexpr ParameterRecord kParameters176[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1064},
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1058},
 };
 inline constexpr std::string_view kNativeCalls176[] = {"ExportLayerInfo::addCutLayerModifier(const LayerModifier&)"};
 inline constexpr ParameterRecord kParameters177[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1097},
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1091},
 };
 inline constexpr std::string_view kNativeCalls177[] = {"ExportLayerInfo::removeLayerModifier(const LayerModifier&)"};
 inline constexpr ParameterRecord kParameters178[] = {
-    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1130},
+    {u"layerModifier", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1124},
 };
 inline constexpr std::string_view kNativeCalls178[] = {"ExportLayerInfo::removeCutLayerModifier(const LayerModifier&)"};
 inline constexpr std::string_view kNativeCalls179[] = {"ExportLayerInfo::clearLayerModifiers()"};
@@ -376,31 +376,31 @@ inline constexpr std::string_view kNativeCalls180[] = {"ExportLayerInfo::clearCu
 inline constexpr std::string_view kNativeCalls181[] = {"ExportLayerInfo::getLayerModifiers()", "LayerModifier::copy() const"};
 inline constexpr std::string_view kNativeCalls182[] = {"ExportLayerInfo::getCutLayerModifiers()", "LayerModifier::copy() const"};
 inline constexpr ParameterRecord kParameters183[] = {
-    {u"layermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1283},
+    {u"layermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1275},
 };
 inline constexpr std::string_view kNativeCalls183[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setLayerModifiers(const Arr<LayerModifier>&)"};
 inline constexpr ParameterRecord kParameters184[] = {
-    {u"cutLayermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1315},
+    {u"cutLayermodifiers", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::List, 1307},
 };
 inline constexpr std::string_view kNativeCalls184[] = {"LayerModifier::LayerModifier(const LayerModifier&)", "ExportLayerInfo::setCutLayerModifiers(const Arr<LayerModifier>&)"};
 inline constexpr std::string_view kNativeCalls185[] = {"ExportLayerTable::getCount()"};
 inline constexpr ParameterRecord kParameters186[] = {
-    {u"exportlayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1400},
+    {u"exportlayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1392},
 };
 inline constexpr std::string_view kNativeCalls186[] = {"ExportLayerTable::containsKey(const ExportLayerKey&)"};
 inline constexpr ParameterRecord kParameters187[] = {
-    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1435},
+    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1427},
 };
 inline constexpr std::string_view kNativeCalls187[] = {"ExportLayerTable::getExportLayerInfo(const ExportLayerKey&)"};
 inline constexpr std::string_view kNativeCalls188[] = {"ExportLayerTable::getKeys()", "ExportLayerKey::copy() const"};
 inline constexpr std::string_view kNativeCalls189[] = {"ExportLayerTable::getValues()", "ExportLayerInfo::copy() const"};
 inline constexpr ParameterRecord kParameters190[] = {
-    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1532},
-    {u"exportLayerInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1536},
+    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1521},
+    {u"exportLayerInfo", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1525},
 };
 inline constexpr std::string_view kNativeCalls190[] = {"ExportLayerTable::add(const ExportLayerKey&, const ExportLayerInfo&)"};
 inline constexpr ParameterRecord kParameters191[] = {
-    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1569},
+    {u"exportLayerKey", ManagedProxyToNativeOption::RefuseNull, ArgumentKind::Proxy, 1558},
 };
 inline constexpr std::string_view kNativeCalls191[] = {"ExportLayerTable::remove(const ExportLayerKey&)"};
 inline constexpr std::string_view kNativeCalls192[] = {"ExportLayerTable::clear()"};
@@ -425,24 +425,24 @@ inline constexpr std::array<Operation, 202> kOperations = {{
     {u"Font", u"ExportFontTableProxy", u"ExportFontTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ExportFontTableProxy", 0, {}, 261, 0, {}},
     {u"Font", u"ExportFontTableProxy", u"ExportFontTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ExportFontTableProxy", 0, {}, 270, 0, {}},
     {u"Font", u"ExportFontTableIteratorProxy", u"ExportFontTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::ExportFontTableIteratorProxy", 0, {}, 294, 0, {}},
-    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get", 329, {}, 0, 347, detail::kNativeCalls12},
-    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set", 360, detail::kParameters13, 0, 379, detail::kNativeCalls13},
-    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get", 414, {}, 0, 432, detail::kNativeCalls14},
-    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set", 445, detail::kParameters15, 0, 464, detail::kNativeCalls15},
-    {u"Font", u"ExportFontTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get", 499, {}, 0, 516, detail::kNativeCalls16},
-    {u"Font", u"ExportFontTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey", 529, detail::kParameters17, 0, 550, detail::kNativeCalls17},
-    {u"Font", u"ExportFontTableProxy", u"GetExportFontInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo", 563, detail::kParameters18, 0, 584, detail::kNativeCalls18},
-    {u"Font", u"ExportFontTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys", 597, {}, 0, 614, detail::kNativeCalls19},
-    {u"Font", u"ExportFontTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues", 627, {}, 0, 644, detail::kNativeCalls20},
-    {u"Font", u"ExportFontTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add", 657, detail::kParameters21, 0, 680, detail::kNativeCalls21},
-    {u"Font", u"ExportFontTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove", 693, detail::kParameters22, 0, 712, detail::kNativeCalls22},
-    {u"Font", u"ExportFontTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear", 725, {}, 0, 740, detail::kNativeCalls23},
-    {u"Font", u"ExportFontTableProxy", u"GetExportFontTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal", 753, {}, 0, 770, detail::kNativeCalls24},
-    {u"Font", u"ExportFontTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext", 823, {}, 0, 841, detail::kNativeCalls25},
-    {u"Font", u"ExportFontTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone", 854, {}, 0, 872, detail::kNativeCalls26},
-    {u"Font", u"ExportFontTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset", 885, {}, 0, 901, detail::kNativeCalls27},
-    {u"Font", u"ExportFontTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey", 914, {}, 0, 932, detail::kNativeCalls28},
-    {u"Font", u"ExportFontTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue", 945, {}, 0, 963, detail::kNativeCalls29},
+    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get", 329, {}, 0, 346, detail::kNativeCalls12},
+    {u"Font", u"ExportFontKeyProxy", u"OriginalFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set", 359, detail::kParameters13, 0, 378, detail::kNativeCalls13},
+    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get", 413, {}, 0, 430, detail::kNativeCalls14},
+    {u"Font", u"ExportFontInfoProxy", u"DestinationFontName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set", 443, detail::kParameters15, 0, 462, detail::kNativeCalls15},
+    {u"Font", u"ExportFontTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get", 497, {}, 0, 514, detail::kNativeCalls16},
+    {u"Font", u"ExportFontTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey", 527, detail::kParameters17, 0, 548, detail::kNativeCalls17},
+    {u"Font", u"ExportFontTableProxy", u"GetExportFontInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo", 561, detail::kParameters18, 0, 581, detail::kNativeCalls18},
+    {u"Font", u"ExportFontTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys", 594, {}, 0, 610, detail::kNativeCalls19},
+    {u"Font", u"ExportFontTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues", 623, {}, 0, 639, detail::kNativeCalls20},
+    {u"Font", u"ExportFontTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add", 652, detail::kParameters21, 0, 675, detail::kNativeCalls21},
+    {u"Font", u"ExportFontTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove", 688, detail::kParameters22, 0, 707, detail::kNativeCalls22},
+    {u"Font", u"ExportFontTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear", 720, {}, 0, 735, detail::kNativeCalls23},
+    {u"Font", u"ExportFontTableProxy", u"GetExportFontTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal", 748, {}, 0, 764, detail::kNativeCalls24},
+    {u"Font", u"ExportFontTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext", 817, {}, 0, 835, detail::kNativeCalls25},
+    {u"Font", u"ExportFontTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone", 848, {}, 0, 866, detail::kNativeCalls26},
+    {u"Font", u"ExportFontTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset", 879, {}, 0, 895, detail::kNativeCalls27},
+    {u"Font", u"ExportFontTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey", 908, {}, 0, 925, detail::kNativeCalls28},
+    {u"Font", u"ExportFontTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue", 938, {}, 0, 955, detail::kNativeCalls29},
     {u"Font", u"ExportFontKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportFontKeyProxyTypeConverter", u"APIExportFontKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Font", u"ExportFontKeyProxy", u"ExportFontKeyProxy_ExportFontKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontKeyProxyTypeConverter", u"ExportFontKeyProxy_ExportFontKey_Creator", 0, {}, 23, 0, {}},
     {u"Font", u"ExportFontInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportFontInfoProxyTypeConverter", u"APIExportFontInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
@@ -460,24 +460,24 @@ inline constexpr std::array<Operation, 202> kOperations = {{
     {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTableProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ExportLinetypeTableProxy", 0, {}, 261, 0, {}},
     {u"Linetype", u"ExportLinetypeTableProxy", u"ExportLinetypeTableProxy", OperationKind::PointerConstructor, Construction::Reference, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ExportLinetypeTableProxy", 0, {}, 270, 0, {}},
     {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"ExportLinetypeTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::ExportLinetypeTableIteratorProxy", 0, {}, 294, 0, {}},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get", 329, {}, 0, 347, detail::kNativeCalls47},
-    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set", 360, detail::kParameters48, 0, 379, detail::kNativeCalls48},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get", 414, {}, 0, 432, detail::kNativeCalls49},
-    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set", 445, detail::kParameters50, 0, 464, detail::kNativeCalls50},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get", 499, {}, 0, 516, detail::kNativeCalls51},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey", 529, detail::kParameters52, 0, 550, detail::kNativeCalls52},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo", 563, detail::kParameters53, 0, 584, detail::kNativeCalls53},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys", 597, {}, 0, 614, detail::kNativeCalls54},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues", 627, {}, 0, 644, detail::kNativeCalls55},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add", 657, detail::kParameters56, 0, 680, detail::kNativeCalls56},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove", 693, detail::kParameters57, 0, 712, detail::kNativeCalls57},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear", 725, {}, 0, 740, detail::kNativeCalls58},
-    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal", 753, {}, 0, 770, detail::kNativeCalls59},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext", 823, {}, 0, 841, detail::kNativeCalls60},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone", 854, {}, 0, 872, detail::kNativeCalls61},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset", 885, {}, 0, 901, detail::kNativeCalls62},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey", 914, {}, 0, 932, detail::kNativeCalls63},
-    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue", 945, {}, 0, 963, detail::kNativeCalls64},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get", 329, {}, 0, 346, detail::kNativeCalls47},
+    {u"Linetype", u"ExportLinetypeKeyProxy", u"OriginalLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set", 359, detail::kParameters48, 0, 378, detail::kNativeCalls48},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get", 413, {}, 0, 430, detail::kNativeCalls49},
+    {u"Linetype", u"ExportLinetypeInfoProxy", u"DestinationLinetypeName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set", 443, detail::kParameters50, 0, 462, detail::kNativeCalls50},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get", 497, {}, 0, 514, detail::kNativeCalls51},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey", 527, detail::kParameters52, 0, 548, detail::kNativeCalls52},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo", 561, detail::kParameters53, 0, 581, detail::kNativeCalls53},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys", 594, {}, 0, 610, detail::kNativeCalls54},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues", 623, {}, 0, 639, detail::kNativeCalls55},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add", 652, detail::kParameters56, 0, 675, detail::kNativeCalls56},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove", 688, detail::kParameters57, 0, 707, detail::kNativeCalls57},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear", 720, {}, 0, 735, detail::kNativeCalls58},
+    {u"Linetype", u"ExportLinetypeTableProxy", u"GetExportLinetypeTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal", 748, {}, 0, 764, detail::kNativeCalls59},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext", 817, {}, 0, 835, detail::kNativeCalls60},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone", 848, {}, 0, 866, detail::kNativeCalls61},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset", 879, {}, 0, 895, detail::kNativeCalls62},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey", 908, {}, 0, 925, detail::kNativeCalls63},
+    {u"Linetype", u"ExportLinetypeTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue", 938, {}, 0, 955, detail::kNativeCalls64},
     {u"Linetype", u"ExportLinetypeKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeKeyProxyTypeConverter", u"APIExportLinetypeKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Linetype", u"ExportLinetypeKeyProxy", u"ExportLinetypeKeyProxy_ExportLinetypeKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeKeyProxyTypeConverter", u"ExportLinetypeKeyProxy_ExportLinetypeKey_Creator", 0, {}, 23, 0, {}},
     {u"Linetype", u"ExportLinetypeInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLinetypeInfoProxyTypeConverter", u"APIExportLinetypeInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
@@ -497,22 +497,22 @@ inline constexpr std::array<Operation, 202> kOperations = {{
     {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"ExportLineweightTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::ExportLineweightTableIteratorProxy", 0, {}, 293, 0, {}},
     {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get", 328, {}, 0, 346, detail::kNativeCalls82},
     {u"Lineweight", u"ExportLineweightKeyProxy", u"OriginalLineweight::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set", 359, detail::kParameters83, 0, 377, detail::kNativeCalls83},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get", 412, {}, 0, 430, detail::kNativeCalls84},
-    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set", 443, detail::kParameters85, 0, 462, detail::kNativeCalls85},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get", 497, {}, 0, 514, detail::kNativeCalls86},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey", 527, detail::kParameters87, 0, 548, detail::kNativeCalls87},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo", 561, detail::kParameters88, 0, 582, detail::kNativeCalls88},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys", 595, {}, 0, 612, detail::kNativeCalls89},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues", 625, {}, 0, 642, detail::kNativeCalls90},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add", 655, detail::kParameters91, 0, 678, detail::kNativeCalls91},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove", 691, detail::kParameters92, 0, 710, detail::kNativeCalls92},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear", 723, {}, 0, 738, detail::kNativeCalls93},
-    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal", 751, {}, 0, 768, detail::kNativeCalls94},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext", 821, {}, 0, 839, detail::kNativeCalls95},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone", 852, {}, 0, 870, detail::kNativeCalls96},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset", 883, {}, 0, 899, detail::kNativeCalls97},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey", 912, {}, 0, 930, detail::kNativeCalls98},
-    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue", 943, {}, 0, 961, detail::kNativeCalls99},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get", 412, {}, 0, 429, detail::kNativeCalls84},
+    {u"Lineweight", u"ExportLineweightInfoProxy", u"DestinationLineweightName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set", 442, detail::kParameters85, 0, 461, detail::kNativeCalls85},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get", 496, {}, 0, 513, detail::kNativeCalls86},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey", 526, detail::kParameters87, 0, 547, detail::kNativeCalls87},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo", 560, detail::kParameters88, 0, 580, detail::kNativeCalls88},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys", 593, {}, 0, 609, detail::kNativeCalls89},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues", 622, {}, 0, 638, detail::kNativeCalls90},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add", 651, detail::kParameters91, 0, 674, detail::kNativeCalls91},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove", 687, detail::kParameters92, 0, 706, detail::kNativeCalls92},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear", 719, {}, 0, 734, detail::kNativeCalls93},
+    {u"Lineweight", u"ExportLineweightTableProxy", u"GetExportLineweightTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal", 747, {}, 0, 763, detail::kNativeCalls94},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext", 816, {}, 0, 834, detail::kNativeCalls95},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone", 847, {}, 0, 865, detail::kNativeCalls96},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset", 878, {}, 0, 894, detail::kNativeCalls97},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey", 907, {}, 0, 924, detail::kNativeCalls98},
+    {u"Lineweight", u"ExportLineweightTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue", 937, {}, 0, 954, detail::kNativeCalls99},
     {u"Lineweight", u"ExportLineweightKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLineweightKeyProxyTypeConverter", u"APIExportLineweightKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Lineweight", u"ExportLineweightKeyProxy", u"ExportLineweightKeyProxy_ExportLineweightKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightKeyProxyTypeConverter", u"ExportLineweightKeyProxy_ExportLineweightKey_Creator", 0, {}, 23, 0, {}},
     {u"Lineweight", u"ExportLineweightInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLineweightInfoProxyTypeConverter", u"APIExportLineweightInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
@@ -532,24 +532,24 @@ inline constexpr std::array<Operation, 202> kOperations = {{
     {u"Pattern", u"ExportPatternTableIteratorProxy", u"ExportPatternTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::ExportPatternTableIteratorProxy", 0, {}, 296, 0, {}},
     {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get", 331, {}, 0, 349, detail::kNativeCalls117},
     {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set", 362, detail::kParameters118, 0, 380, detail::kNativeCalls118},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get", 393, {}, 0, 411, detail::kNativeCalls119},
-    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set", 424, detail::kParameters120, 0, 443, detail::kNativeCalls120},
-    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get", 478, {}, 0, 496, detail::kNativeCalls121},
-    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set", 509, detail::kParameters122, 0, 528, detail::kNativeCalls122},
-    {u"Pattern", u"ExportPatternTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get", 563, {}, 0, 580, detail::kNativeCalls123},
-    {u"Pattern", u"ExportPatternTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey", 593, detail::kParameters124, 0, 614, detail::kNativeCalls124},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo", 627, detail::kParameters125, 0, 648, detail::kNativeCalls125},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys", 661, {}, 0, 678, detail::kNativeCalls126},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues", 691, {}, 0, 708, detail::kNativeCalls127},
-    {u"Pattern", u"ExportPatternTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add", 721, detail::kParameters128, 0, 744, detail::kNativeCalls128},
-    {u"Pattern", u"ExportPatternTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove", 757, detail::kParameters129, 0, 776, detail::kNativeCalls129},
-    {u"Pattern", u"ExportPatternTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear", 789, {}, 0, 804, detail::kNativeCalls130},
-    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal", 817, {}, 0, 834, detail::kNativeCalls131},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext", 887, {}, 0, 905, detail::kNativeCalls132},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone", 918, {}, 0, 936, detail::kNativeCalls133},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset", 949, {}, 0, 965, detail::kNativeCalls134},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey", 978, {}, 0, 996, detail::kNativeCalls135},
-    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue", 1009, {}, 0, 1027, detail::kNativeCalls136},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get", 393, {}, 0, 410, detail::kNativeCalls119},
+    {u"Pattern", u"ExportPatternKeyProxy", u"OriginalFillPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set", 423, detail::kParameters120, 0, 442, detail::kNativeCalls120},
+    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get", 477, {}, 0, 494, detail::kNativeCalls121},
+    {u"Pattern", u"ExportPatternInfoProxy", u"DestinationPatternName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set", 507, detail::kParameters122, 0, 526, detail::kNativeCalls122},
+    {u"Pattern", u"ExportPatternTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get", 561, {}, 0, 578, detail::kNativeCalls123},
+    {u"Pattern", u"ExportPatternTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey", 591, detail::kParameters124, 0, 612, detail::kNativeCalls124},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo", 625, detail::kParameters125, 0, 645, detail::kNativeCalls125},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys", 658, {}, 0, 674, detail::kNativeCalls126},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues", 687, {}, 0, 703, detail::kNativeCalls127},
+    {u"Pattern", u"ExportPatternTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add", 716, detail::kParameters128, 0, 739, detail::kNativeCalls128},
+    {u"Pattern", u"ExportPatternTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove", 752, detail::kParameters129, 0, 771, detail::kNativeCalls129},
+    {u"Pattern", u"ExportPatternTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear", 784, {}, 0, 799, detail::kNativeCalls130},
+    {u"Pattern", u"ExportPatternTableProxy", u"GetExportPatternTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal", 812, {}, 0, 828, detail::kNativeCalls131},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext", 881, {}, 0, 899, detail::kNativeCalls132},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone", 912, {}, 0, 930, detail::kNativeCalls133},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset", 943, {}, 0, 959, detail::kNativeCalls134},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey", 972, {}, 0, 989, detail::kNativeCalls135},
+    {u"Pattern", u"ExportPatternTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue", 1002, {}, 0, 1019, detail::kNativeCalls136},
     {u"Pattern", u"ExportPatternKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternKeyProxyTypeConverter", u"APIExportPatternKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Pattern", u"ExportPatternKeyProxy", u"ExportPatternKeyProxy_ExportPatternKey_Creator", OperationKind::Creator, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternKeyProxyTypeConverter", u"ExportPatternKeyProxy_ExportPatternKey_Creator", 0, {}, 23, 0, {}},
     {u"Pattern", u"ExportPatternInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportPatternInfoProxyTypeConverter", u"APIExportPatternInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
@@ -568,50 +568,50 @@ inline constexpr std::array<Operation, 202> kOperations = {{
     {u"Layer", u"ExportLayerTableIteratorProxy", u"ExportLayerTableIteratorProxy", OperationKind::PointerConstructor, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::ExportLayerTableIteratorProxy", 0, {}, 259, 0, {}},
     {u"Layer", u"LayerModifierProxy", u"ModifierType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get", 294, {}, 0, 312, detail::kNativeCalls153},
     {u"Layer", u"LayerModifierProxy", u"ModifierType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set", 325, detail::kParameters154, 0, 343, detail::kNativeCalls154},
-    {u"Layer", u"LayerModifierProxy", u"Separator::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get", 356, {}, 0, 374, detail::kNativeCalls155},
-    {u"Layer", u"LayerModifierProxy", u"Separator::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set", 387, detail::kParameters156, 0, 406, detail::kNativeCalls156},
-    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get", 441, {}, 0, 459, detail::kNativeCalls157},
-    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set", 472, detail::kParameters158, 0, 491, detail::kNativeCalls158},
-    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get", 504, {}, 0, 522, detail::kNativeCalls159},
-    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set", 535, detail::kParameters160, 0, 554, detail::kNativeCalls160},
-    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get", 567, {}, 0, 585, detail::kNativeCalls161},
-    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set", 598, detail::kParameters162, 0, 616, detail::kNativeCalls162},
-    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get", 651, {}, 0, 669, detail::kNativeCalls163},
-    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set", 682, detail::kParameters164, 0, 700, detail::kNativeCalls164},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get", 713, {}, 0, 731, detail::kNativeCalls165},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set", 744, detail::kParameters166, 0, 763, detail::kNativeCalls166},
-    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get", 776, {}, 0, 794, detail::kNativeCalls167},
-    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set", 807, detail::kParameters168, 0, 826, detail::kNativeCalls168},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get", 839, {}, 0, 857, detail::kNativeCalls169},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set", 870, detail::kParameters170, 0, 889, detail::kNativeCalls170},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get", 902, {}, 0, 920, detail::kNativeCalls171},
-    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set", 933, detail::kParameters172, 0, 951, detail::kNativeCalls172},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get", 964, {}, 0, 982, detail::kNativeCalls173},
-    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set", 995, detail::kParameters174, 0, 1013, detail::kNativeCalls174},
-    {u"Layer", u"ExportLayerInfoProxy", u"AddLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier", 1026, detail::kParameters175, 0, 1046, detail::kNativeCalls175},
-    {u"Layer", u"ExportLayerInfoProxy", u"AddCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier", 1059, detail::kParameters176, 0, 1079, detail::kNativeCalls176},
-    {u"Layer", u"ExportLayerInfoProxy", u"RemoveLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier", 1092, detail::kParameters177, 0, 1112, detail::kNativeCalls177},
-    {u"Layer", u"ExportLayerInfoProxy", u"RemoveCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier", 1125, detail::kParameters178, 0, 1145, detail::kNativeCalls178},
-    {u"Layer", u"ExportLayerInfoProxy", u"ClearLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers", 1158, {}, 0, 1174, detail::kNativeCalls179},
-    {u"Layer", u"ExportLayerInfoProxy", u"ClearCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers", 1187, {}, 0, 1203, detail::kNativeCalls180},
-    {u"Layer", u"ExportLayerInfoProxy", u"GetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers", 1216, {}, 0, 1234, detail::kNativeCalls181},
-    {u"Layer", u"ExportLayerInfoProxy", u"GetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers", 1247, {}, 0, 1265, detail::kNativeCalls182},
-    {u"Layer", u"ExportLayerInfoProxy", u"SetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers", 1278, detail::kParameters183, 0, 1297, detail::kNativeCalls183},
-    {u"Layer", u"ExportLayerInfoProxy", u"SetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers", 1310, detail::kParameters184, 0, 1329, detail::kNativeCalls184},
-    {u"Layer", u"ExportLayerTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Count::get", 1364, {}, 0, 1382, detail::kNativeCalls185},
-    {u"Layer", u"ExportLayerTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey", 1395, detail::kParameters186, 0, 1417, detail::kNativeCalls186},
-    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo", 1430, detail::kParameters187, 0, 1452, detail::kNativeCalls187},
-    {u"Layer", u"ExportLayerTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetKeys", 1465, {}, 0, 1483, detail::kNativeCalls188},
-    {u"Layer", u"ExportLayerTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetValues", 1496, {}, 0, 1514, detail::kNativeCalls189},
-    {u"Layer", u"ExportLayerTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add", 1527, detail::kParameters190, 0, 1551, detail::kNativeCalls190},
-    {u"Layer", u"ExportLayerTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove", 1564, detail::kParameters191, 0, 1584, detail::kNativeCalls191},
-    {u"Layer", u"ExportLayerTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Clear", 1597, {}, 0, 1613, detail::kNativeCalls192},
-    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerTableIteratorInternal", 1626, {}, 0, 1644, detail::kNativeCalls193},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::MoveNext", 1697, {}, 0, 1715, detail::kNativeCalls194},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::IsDone", 1728, {}, 0, 1746, detail::kNativeCalls195},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::Reset", 1759, {}, 0, 1775, detail::kNativeCalls196},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetKey", 1788, {}, 0, 1806, detail::kNativeCalls197},
-    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetValue", 1819, {}, 0, 1837, detail::kNativeCalls198},
+    {u"Layer", u"LayerModifierProxy", u"Separator::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get", 356, {}, 0, 373, detail::kNativeCalls155},
+    {u"Layer", u"LayerModifierProxy", u"Separator::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set", 386, detail::kParameters156, 0, 405, detail::kNativeCalls156},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get", 440, {}, 0, 457, detail::kNativeCalls157},
+    {u"Layer", u"ExportLayerKeyProxy", u"CategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set", 470, detail::kParameters158, 0, 489, detail::kNativeCalls158},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get", 502, {}, 0, 519, detail::kNativeCalls159},
+    {u"Layer", u"ExportLayerKeyProxy", u"SubCategoryName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set", 532, detail::kParameters160, 0, 551, detail::kNativeCalls160},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get", 564, {}, 0, 582, detail::kNativeCalls161},
+    {u"Layer", u"ExportLayerKeyProxy", u"SpecialType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set", 595, detail::kParameters162, 0, 613, detail::kNativeCalls162},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get", 648, {}, 0, 666, detail::kNativeCalls163},
+    {u"Layer", u"ExportLayerInfoProxy", u"CategoryType::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set", 679, detail::kParameters164, 0, 697, detail::kNativeCalls164},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get", 710, {}, 0, 727, detail::kNativeCalls165},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set", 740, detail::kParameters166, 0, 759, detail::kNativeCalls166},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get", 772, {}, 0, 789, detail::kNativeCalls167},
+    {u"Layer", u"ExportLayerInfoProxy", u"LayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set", 802, detail::kParameters168, 0, 821, detail::kNativeCalls168},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get", 834, {}, 0, 851, detail::kNativeCalls169},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutLayerName::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set", 864, detail::kParameters170, 0, 883, detail::kNativeCalls170},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get", 896, {}, 0, 914, detail::kNativeCalls171},
+    {u"Layer", u"ExportLayerInfoProxy", u"ColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set", 927, detail::kParameters172, 0, 945, detail::kNativeCalls172},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get", 958, {}, 0, 976, detail::kNativeCalls173},
+    {u"Layer", u"ExportLayerInfoProxy", u"CutColorNumber::set", OperationKind::PropertySet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set", 989, detail::kParameters174, 0, 1007, detail::kNativeCalls174},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier", 1020, detail::kParameters175, 0, 1040, detail::kNativeCalls175},
+    {u"Layer", u"ExportLayerInfoProxy", u"AddCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier", 1053, detail::kParameters176, 0, 1073, detail::kNativeCalls176},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier", 1086, detail::kParameters177, 0, 1106, detail::kNativeCalls177},
+    {u"Layer", u"ExportLayerInfoProxy", u"RemoveCutLayerModifier", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier", 1119, detail::kParameters178, 0, 1139, detail::kNativeCalls178},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers", 1152, {}, 0, 1168, detail::kNativeCalls179},
+    {u"Layer", u"ExportLayerInfoProxy", u"ClearCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers", 1181, {}, 0, 1197, detail::kNativeCalls180},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers", 1210, {}, 0, 1227, detail::kNativeCalls181},
+    {u"Layer", u"ExportLayerInfoProxy", u"GetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers", 1240, {}, 0, 1257, detail::kNativeCalls182},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers", 1270, detail::kParameters183, 0, 1289, detail::kNativeCalls183},
+    {u"Layer", u"ExportLayerInfoProxy", u"SetCutLayerModifiers", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers", 1302, detail::kParameters184, 0, 1321, detail::kNativeCalls184},
+    {u"Layer", u"ExportLayerTableProxy", u"Count::get", OperationKind::PropertyGet, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Count::get", 1356, {}, 0, 1374, detail::kNativeCalls185},
+    {u"Layer", u"ExportLayerTableProxy", u"ContainsKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey", 1387, detail::kParameters186, 0, 1409, detail::kNativeCalls186},
+    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerInfo", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo", 1422, detail::kParameters187, 0, 1443, detail::kNativeCalls187},
+    {u"Layer", u"ExportLayerTableProxy", u"GetKeys", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetKeys", 1456, {}, 0, 1473, detail::kNativeCalls188},
+    {u"Layer", u"ExportLayerTableProxy", u"GetValues", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetValues", 1486, {}, 0, 1503, detail::kNativeCalls189},
+    {u"Layer", u"ExportLayerTableProxy", u"Add", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add", 1516, detail::kParameters190, 0, 1540, detail::kNativeCalls190},
+    {u"Layer", u"ExportLayerTableProxy", u"Remove", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove", 1553, detail::kParameters191, 0, 1573, detail::kNativeCalls191},
+    {u"Layer", u"ExportLayerTableProxy", u"Clear", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Clear", 1586, {}, 0, 1602, detail::kNativeCalls192},
+    {u"Layer", u"ExportLayerTableProxy", u"GetExportLayerTableIteratorInternal", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerTableIteratorInternal", 1615, {}, 0, 1632, detail::kNativeCalls193},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"MoveNext", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::MoveNext", 1685, {}, 0, 1703, detail::kNativeCalls194},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"IsDone", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::IsDone", 1716, {}, 0, 1734, detail::kNativeCalls195},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"Reset", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::Reset", 1747, {}, 0, 1763, detail::kNativeCalls196},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetKey", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetKey", 1776, {}, 0, 1793, detail::kNativeCalls197},
+    {u"Layer", u"ExportLayerTableIteratorProxy", u"GetValue", OperationKind::Method, Construction::None, u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy", u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetValue", 1806, {}, 0, 1823, detail::kNativeCalls198},
     {u"Layer", u"LayerModifierProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APILayerModifierProxyTypeConverter", u"APILayerModifierProxyTypeConverter::ManagedToNative", 0, {}, 38, 0, {}},
     {u"Layer", u"ExportLayerKeyProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerKeyProxyTypeConverter", u"APIExportLayerKeyProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
     {u"Layer", u"ExportLayerInfoProxy", u"ManagedToNative", OperationKind::Converter, Construction::None, u"Source\\Foundation\\InterfaceAPI\\inc\\APIExportLayerInfoProxyTypeConverter", u"APIExportLayerInfoProxyTypeConverter::ManagedToNative", 0, {}, 37, 0, {}},
