@@ -18,16 +18,6 @@ namespace {
 using namespace Tavenor::Oskera::Proxy::DB;
 using namespace host::literals;
 
-thread_local std::int64_t t_allocationsLeft = 0;
-
-bool countdownExhausted() noexcept {
-    if (t_allocationsLeft > 0) {
-        --t_allocationsLeft;
-        return false;
-    }
-    return true;
-}
-
 struct Operation {
     const char* name;
     bool runtimeAllocates; // makes host objects or strings, not only native ones
@@ -72,8 +62,7 @@ TEST(OutOfMemoryThroughProxies, EachFailingAllocationReachesTheCallerAsAHostExce
             const char* unexpected = ""; // nothing here may allocate
             std::int64_t left = 0;
             {
-                t_allocationsLeft = succeeding;
-                const AllocationFailure failure(&countdownExhausted);
+                const AllocationCountdown countdown(succeeding);
                 try {
                     operation.run(key);
                     finished = true;
@@ -88,7 +77,7 @@ TEST(OutOfMemoryThroughProxies, EachFailingAllocationReachesTheCallerAsAHostExce
                 } catch (...) {
                     unexpected = "another exception";
                 }
-                left = t_allocationsLeft;
+                left = countdown.left();
             }
             host::GC::WaitForPendingFinalizers();
             ASSERT_STREQ(unexpected, "");

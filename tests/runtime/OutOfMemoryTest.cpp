@@ -16,17 +16,6 @@ namespace {
 
 using namespace host::literals;
 
-// Allocations of this thread that still succeed; every one after them fails.
-thread_local std::int64_t t_allocationsLeft = 0;
-
-bool countdownExhausted() noexcept {
-    if (t_allocationsLeft > 0) {
-        --t_allocationsLeft;
-        return false;
-    }
-    return true;
-}
-
 bool alwaysExhausted() noexcept {
     return true;
 }
@@ -117,8 +106,7 @@ TEST(OutOfMemory, EveryFailingAllocationIsReportedAsTheHostsException) {
             bool exhausted = false;
             const char* unexpected = ""; // nothing here may allocate
             {
-                t_allocationsLeft = succeeding;
-                const AllocationFailure failure(&countdownExhausted);
+                const AllocationCountdown countdown(succeeding);
                 try {
                     operation.run();
                     finished = true;
@@ -135,7 +123,7 @@ TEST(OutOfMemory, EveryFailingAllocationIsReportedAsTheHostsException) {
                 } catch (...) {
                     unexpected = "another exception";
                 }
-                exhausted = exhausted || t_allocationsLeft == 0;
+                exhausted = exhausted || countdown.left() == 0;
             }
             ASSERT_STREQ(unexpected, "");
             if (finished && !exhausted) {

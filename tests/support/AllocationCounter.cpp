@@ -1,6 +1,7 @@
 // Replaces the global allocation functions of the test binary to count allocations per thread.
 #include "AllocationCounter.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -8,6 +9,21 @@ namespace {
 
 thread_local std::int64_t t_allocations = 0;
 thread_local AllocationFailure::Predicate t_exhausted = nullptr;
+thread_local std::int64_t t_countdownLeft = 0;
+std::atomic<std::int64_t> g_allocations{0};
+
+bool countdownExhausted() noexcept {
+    if (t_countdownLeft > 0) {
+        --t_countdownLeft;
+        return false;
+    }
+    return true;
+}
+
+AllocationFailure::Predicate startCountdown(std::int64_t succeeding) noexcept {
+    t_countdownLeft = succeeding;
+    return &countdownExhausted;
+}
 
 void failIfExhausted() {
     if (t_exhausted != nullptr && t_exhausted()) {
@@ -15,8 +31,13 @@ void failIfExhausted() {
     }
 }
 
-void* allocate(std::size_t size) {
+void count() noexcept {
     ++t_allocations;
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+void* allocate(std::size_t size) {
+    count();
     failIfExhausted();
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
@@ -25,7 +46,7 @@ void* allocate(std::size_t size) {
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t alignment) {
-    ++t_allocations;
+    count();
     failIfExhausted();
     const auto align = static_cast<std::size_t>(alignment);
     const std::size_t rounded = (size + align - 1) / align * align;
@@ -38,10 +59,15 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment) {
 } // namespace
 
 AllocationCounter::AllocationCounter() noexcept
-    : m_start(t_allocations) {}
+    : m_start(t_allocations)
+    , m_startOnAllThreads(g_allocations.load(std::memory_order_relaxed)) {}
 
 std::int64_t AllocationCounter::count() const noexcept {
     return t_allocations - m_start;
+}
+
+std::int64_t AllocationCounter::countOnAllThreads() const noexcept {
+    return g_allocations.load(std::memory_order_relaxed) - m_startOnAllThreads;
 }
 
 AllocationFailure::AllocationFailure(Predicate exhausted) noexcept
@@ -51,6 +77,13 @@ AllocationFailure::AllocationFailure(Predicate exhausted) noexcept
 
 AllocationFailure::~AllocationFailure() {
     t_exhausted = m_previous;
+}
+
+AllocationCountdown::AllocationCountdown(std::int64_t succeeding) noexcept
+    : m_failure(startCountdown(succeeding)) {}
+
+std::int64_t AllocationCountdown::left() const noexcept {
+    return t_countdownLeft;
 }
 
 void* operator new(std::size_t size) {
