@@ -280,18 +280,4 @@ const identity::Operation& converterOf(std::u16string_view proxyClass) {
     return identity::kOperations.front();
 }
 
-std::u16string memberFunction(std::u16string_view proxyClass, std::u16string_view member) {
-    return std::u16string(u"Tavenor::Oskera::Proxy::DB::") + std::u16string(proxyClass) + u"::" +
-           std::u16string(member);
-}
-
-std::u16string constructionFunction(std::u16string_view nativeClass) {
-    return std::u16string(u"`anonymous-namespace'::") + std::u16string(nativeClass) +
-           u"_constructor";
-}
-
-std::string utf8(std::u16string_view text) {
-    return host::String(text).ToUtf8();
-}
-
 } // namespace proxies_test

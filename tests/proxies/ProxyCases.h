@@ -2,6 +2,7 @@
 // table lists, and how to make the proxies those operations run on.
 #pragma once
 
+#include "IdentityNames.h"
 #include "ProxyIdentityTable.h"
 
 #include <functional>
@@ -107,12 +108,9 @@ const identity::Operation& identityOf(const OperationCase& operation);
 // The class converter's ManagedToNative row of a proxy class.
 const identity::Operation& converterOf(std::u16string_view proxyClass);
 
-// "Tavenor::Oskera::Proxy::DB::" + proxyClass + "::" + member.
-std::u16string memberFunction(std::u16string_view proxyClass, std::u16string_view member);
-// "`anonymous-namespace'::" + nativeClass + "_constructor".
-std::u16string constructionFunction(std::u16string_view nativeClass);
-
-std::string utf8(std::u16string_view text);
+using identity_names::constructionFunction;
+using identity_names::memberFunction;
+using identity_names::utf8;
 
 // The layer family's classes and operations (LayerCases.cpp).
 void addLayerClassCases(std::vector<ClassCase>& cases);

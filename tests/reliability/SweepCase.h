@@ -2,6 +2,7 @@
 // works on, how to call it, and what of the state it must leave as it was when it fails.
 #pragma once
 
+#include "IdentityNames.h"
 #include "ProxyIdentityTable.h"
 
 #include <functional>
@@ -85,11 +86,9 @@ void addLayerCases(SweepCases& cases);
 void addTableCases(SweepCases& cases);
 void addCompositeTableCases(SweepCases& cases);
 
-// "Tavenor::Oskera::Proxy::DB::" + proxyClass + "::" + member.
-std::u16string memberFunction(std::u16string_view proxyClass, std::u16string_view member);
-// "`anonymous-namespace'::" + nativeClass + "_constructor".
-std::u16string constructionFunction(std::u16string_view nativeClass);
-std::string utf8(std::u16string_view text);
+using identity_names::constructionFunction;
+using identity_names::memberFunction;
+using identity_names::utf8;
 // A host string as text for comparisons, "<null>" for a null one.
 std::string text(const host::String& value);
 
