@@ -24,6 +24,7 @@
 #include <interface/Interface.h>
 #include <interfaceapi/InterfaceAPI.h>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -211,9 +212,11 @@ struct ContainsKey {
     }
 };
 
-// Listing the keys: the native twin takes the array of copies and copies each element once
-// more, as the proxy's conversion does, and ends those copies; the proxy's list holds one new
-// proxy per key, each disposed (ending its copy) before the list goes.
+// Listing the keys. The proxy's list holds one new proxy per key, each over its own copy, all
+// live at once: the array's copies are made, the array is destroyed, then each proxy is
+// disposed (ending its copy) before the list goes. The native twin does the same native work
+// with the same lifetimes: it takes the array, copies each element once more into a new vector
+// of owners, ends the array, then ends the copies in order and the vector.
 struct GetKeys {
     static constexpr const char* name = "GetKeys";
     static constexpr std::array<std::int32_t, 3> sizes{100, 10'000, 100'000};
@@ -223,10 +226,18 @@ struct GetKeys {
         FontTables tables;
     };
     static void native(Fixture& f) {
-        const Arr<ExportFontKey> keys(f.tables.native.getKeys());
-        for (std::int32_t i = 0; i < keys.count(); ++i) {
-            Owner<ExportFontKey> copy = keys[i].copy();
+        // A new vector each time, as each listing makes a new list.
+        std::vector<Owner<ExportFontKey>> copies;
+        {
+            const Arr<ExportFontKey> keys(f.tables.native.getKeys());
+            copies.reserve(static_cast<std::size_t>(keys.count()));
+            for (std::int32_t i = 0; i < keys.count(); ++i) {
+                copies.emplace_back(keys[i].copy());
+            }
+        }
+        for (Owner<ExportFontKey>& copy : copies) {
             benchmark::DoNotOptimize(copy.get());
+            copy = Owner<ExportFontKey>();
         }
     }
     static void proxy(Fixture& f) {
@@ -241,10 +252,27 @@ struct GetKeys {
     }
 };
 
+// The same listing beside a native twin that ends each copy before it makes the next: the
+// heap then serves every copy from the block the previous one left, which no list of live
+// copies can do. docs/performance.md shows the difference.
+struct GetKeysEndingEachCopy {
+    static constexpr const char* name = "GetKeysEndingEachCopy";
+    static constexpr std::array<std::int32_t, 3> sizes = GetKeys::sizes;
+    using Fixture = GetKeys::Fixture;
+    static void native(Fixture& f) {
+        const Arr<ExportFontKey> keys(f.tables.native.getKeys());
+        for (std::int32_t i = 0; i < keys.count(); ++i) {
+            Owner<ExportFontKey> copy = keys[i].copy();
+            benchmark::DoNotOptimize(copy.get());
+        }
+    }
+    static void proxy(Fixture& f) { GetKeys::proxy(f); }
+};
+
 template <class... Pairs>
 struct PairList {};
 
 using AllPairs = PairList<GetInteger, SetInteger, GetString, SetString, CreateAndRelease, Copy,
-                          ContainsKey, GetKeys>;
+                          ContainsKey, GetKeys, GetKeysEndingEachCopy>;
 
 } // namespace bench

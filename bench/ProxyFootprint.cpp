@@ -1,6 +1,7 @@
 // Heap bytes of one live key or info proxy beyond the native object it owns, counted by a
 // replaced global operator new: the bytes that making the proxy allocates, less the bytes
-// that making its native object alone allocates.
+// that making its native object alone allocates. A proxy's block is counted in the size class
+// the runtime's object caches serve it from.
 //
 //   proxy_footprint              prints the bytes of each class
 //   proxy_footprint --limit N    also exits 1 when a class needs more than N bytes
@@ -20,6 +21,9 @@ using namespace Tavenor::Oskera::Proxy::DB;
 // Bytes that make() allocates and keeps (the result is still alive when counting stops).
 template <class Make>
 long long bytesOf(Make make) {
+    // Objects come from the runtime's caches of free blocks once a thread has freed some;
+    // emptied, the caches take the proxy's block from the heap, where it is counted.
+    host::detail::trimObjectMemory();
     const long long before = bench::allocatedBytes();
     auto made = make();
     const long long bytes = bench::allocatedBytes() - before;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs the benchmark binary and prints, for each pair, the native and the proxy time and the
-proxy's time as a ratio of the native one: the median of several repetitions of each.
+proxy's time as a ratio of the native one: the median of several repetitions of each. Pairs
+timed in wall time (names ending in /real_time) compare wall times, the others cpu times.
 
 Usage: bench/ratios.py build/release/bin/proxy_call_benchmark [--repetitions R] [benchmark flags]"""
 
@@ -37,7 +38,11 @@ def main(argv: list[str]) -> int:
         side, _, operation = run["run_name"].partition("/")
         if operation not in medians:
             order.append(operation)
-        medians.setdefault(operation, {})[side] = run["cpu_time"]
+        # Benchmarks timed in wall time (UseRealTime: another thread does part of the work, as
+        # the finaliser thread does when proxies are dropped) compare wall times; the others
+        # the calling thread's cpu time.
+        clock = "real_time" if operation.endswith("/real_time") else "cpu_time"
+        medians.setdefault(operation, {})[side] = run[clock]
 
     print(f"{'operation':<28} {'baseline':>9} {'ns':>10} {'measured':>9} {'ns':>10} {'ratio':>7}")
     for operation in order:
@@ -47,7 +52,8 @@ def main(argv: list[str]) -> int:
                 base, value = sides[baseline], sides[measured]
                 print(f"{operation:<28} {baseline:>9} {base:>10.1f} {measured:>9} {value:>10.1f}"
                       f" {value / base:>7.2f}")
-    print(f"cpu time per call, median of {repetitions} repetitions")
+    print(f"time per call (cpu time; wall time for */real_time), median of {repetitions}"
+          " repetitions")
     return 0
 
 

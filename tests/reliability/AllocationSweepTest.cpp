@@ -122,6 +122,9 @@ TEST_F(AllocationSweep, EveryAllocationFailsCleanly) {
         for (int run = 0; run < 2; ++run) {
             Scene scene;
             const PreparedCall call = sweepCase.prepare(scene);
+            // Objects then come from the heap as on the failing runs, not from blocks that
+            // the thread's cache happens to hold.
+            host::detail::trimObjectMemory();
             const AllocationCounter counter;
             call.run();
             made = counter.count();
@@ -138,6 +141,7 @@ TEST_F(AllocationSweep, EveryAllocationFailsCleanly) {
                 const std::string stateBefore = call.observe ? call.observe() : "";
                 const NativeCensus prepared = NativeCensus::take();
                 const int guards = OSKERA_MAINTAIN_STATE::openOnThisThread();
+                host::detail::trimObjectMemory();
                 bool raisedHost = false;
                 bool raisedNative = false;
                 {

@@ -3,6 +3,7 @@
 // allocating), never a raw std::bad_alloc or std::terminate.
 #include "../support/AllocationCounter.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <host/Runtime.h>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -29,9 +31,11 @@ struct Operation {
 struct Unasked {};
 
 const Operation kOperations[] = {
-    {"gcnew a box",
+    {"gcnew a box too large for the object caches",
      [] {
-         host::GC::KeepAlive(host::ToObject(42));
+         // Small objects come from the runtime's caches, which a warm thread serves without
+         // the heap; a large one always asks the heap.
+         host::GC::KeepAlive(host::ToObject(std::array<std::int64_t, 64>{}));
      }},
     {"list grown past its capacity and walked",
      [] {
@@ -163,6 +167,34 @@ TEST(OutOfMemoryDeathTest, FirstDropWithMemoryExhaustedIsFinalisedWhereReleased)
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: no finaliser thread yet
     EXPECT_EXIT(dropWithMemoryExhaustedThenAgain(), testing::ExitedWithCode(0),
                 "^finalised on the releasing thread\nfinalised on the finaliser thread\n$");
+}
+
+// Blocks that the finaliser thread frees go back to the thread that keeps making objects
+// (through the depot), instead of that thread asking the heap for new ones while the
+// finaliser's cache grows.
+class Finalised : public host::implementation::Object {
+protected:
+    void Finalize() override {}
+};
+
+TEST(ObjectMemory, FinalisedObjectsBlocksAreReused) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under AddressSanitizer every object comes from the heap";
+#endif
+    constexpr int kObjects = 20'000;
+    std::vector<host::Handle<Finalised>> live;
+    live.reserve(kObjects);
+    auto round = [&] {
+        for (int i = 0; i < kObjects; ++i) {
+            live.push_back(host::gcnew<host::Handle<Finalised>>());
+        }
+        live.clear();
+        host::GC::WaitForPendingFinalizers();
+    };
+    round(); // the blocks come from the heap once
+    const AllocationCounter counter;
+    round();
+    EXPECT_LT(counter.countOnAllThreads(), kObjects / 10);
 }
 
 } // namespace

@@ -66,7 +66,9 @@ namespace host {
 
 namespace {
 
-thread_local bool t_isFinalizerThread = false;
+// Initial-exec, as the runtime's other per-thread state: every drop that queues an object
+// reads it, and this library is mapped at start-up by every program that uses it.
+[[gnu::tls_model("initial-exec")]] constinit thread_local bool t_isFinalizerThread = false;
 
 // How often the finaliser takes finished objects off the pending count.
 constexpr std::int64_t kFlushEvery = 64;

@@ -92,15 +92,16 @@ public:
 
 namespace detail {
 
-// Memory for an object of class Impl, from the global allocation function that `delete`
-// gives it back to; none left raises the host's OutOfMemoryException.
+// Memory for an object of class Impl, from the root's allocation function that its deleting
+// destructor gives it back to; none left raises the host's OutOfMemoryException.
 template <class Impl>
 void* allocateObject() {
     try {
         if constexpr (alignof(Impl) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
-            return ::operator new(sizeof(Impl), std::align_val_t(alignof(Impl)));
+            return implementation::Object::operator new(sizeof(Impl),
+                                                        std::align_val_t(alignof(Impl)));
         } else {
-            return ::operator new(sizeof(Impl));
+            return implementation::Object::operator new(sizeof(Impl));
         }
     } catch (const std::bad_alloc&) {
         throwOutOfMemory();
@@ -110,10 +111,20 @@ void* allocateObject() {
 template <class Impl>
 void freeObject(void* memory) noexcept {
     if constexpr (alignof(Impl) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
-        ::operator delete(memory, std::align_val_t(alignof(Impl)));
+        implementation::Object::operator delete(memory, sizeof(Impl),
+                                                std::align_val_t(alignof(Impl)));
     } else {
-        ::operator delete(memory);
+        implementation::Object::operator delete(memory, sizeof(Impl));
     }
+}
+
+// Whether Impl allocates through the root's functions, as the collector frees it: a class
+// that declared its own would hide them.
+template <class Impl>
+constexpr bool usesRootAllocation() {
+    void* (*const root)(std::size_t) = &implementation::Object::operator new;
+    void* (*const own)(std::size_t) = &Impl::operator new;
+    return own == root;
 }
 
 } // namespace detail
@@ -131,9 +142,8 @@ requires detail::HandleType<H>
                   "gcnew needs a handle to an object class, not to an interface");
     static_assert(sizeof(H) == sizeof(implementation::Object*),
                   "a handle type holds the one pointer of host::Object and nothing else");
-    static_assert(
-        !requires { Impl::operator new(sizeof(Impl)); },
-        "object classes use the global allocation functions");
+    static_assert(detail::usesRootAllocation<Impl>(),
+                  "object classes use the root object's allocation functions");
     // Allocation and construction apart, so that only a failed allocation is the runtime's.
     void* const memory = detail::allocateObject<Impl>();
     implementation::Object* object = nullptr;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <host/Exception.h>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -34,6 +35,17 @@ class Collector;
 [[noreturn, gnu::visibility("default")]] void throwNullReference();
 [[noreturn, gnu::visibility("default")]] void throwInvalidCast(const std::type_info& from,
                                                                const std::type_info& to);
+
+// Memory for objects, from the runtime's per-thread caches of free blocks in front of the
+// global heap. Any thread may free memory that another allocated; `size` is the size that
+// was asked for. Allocation throws std::bad_alloc when the heap is exhausted.
+[[gnu::visibility("default")]] void* allocateObjectMemory(std::size_t size);
+[[gnu::visibility("default")]] void freeObjectMemory(void* memory, std::size_t size) noexcept;
+// Gives the calling thread's cached blocks, and the shared ones, back to the heap: until it
+// frees some again, every object the thread makes asks the heap. For a thread that is done
+// making objects, and for tests that fail the heap's allocations in turn.
+[[gnu::visibility("default")]] void trimObjectMemory() noexcept;
+
 } // namespace detail
 
 namespace implementation {
@@ -50,6 +62,25 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
+
+    // Every object class allocates through the runtime: objects come and go in large numbers
+    // (a proxy per listed key), often ending on another thread than the one that made them,
+    // and the runtime's caches serve them in a few instructions where the heap takes
+    // many. The deleting destructor passes the dynamic class's size back. Over-aligned
+    // classes go to the global heap.
+    static void* operator new(std::size_t size) {
+        return detail::allocateObjectMemory(size);
+    }
+    static void operator delete(void* memory, std::size_t size) noexcept {
+        detail::freeObjectMemory(memory, size);
+    }
+    static void* operator new(std::size_t size, std::align_val_t alignment) {
+        return ::operator new(size, alignment);
+    }
+    static void operator delete(void* memory, std::size_t size,
+                                std::align_val_t alignment) noexcept {
+        ::operator delete(memory, size, alignment);
+    }
 
     // The disposable protocol's one member. A class implementing IDisposable overrides it;
     // IDisposable itself declares nothing, so that implementing it costs an object no second

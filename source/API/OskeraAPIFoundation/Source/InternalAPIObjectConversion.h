@@ -70,14 +70,34 @@ Proxy copyingConversion(const Native* object) {
 // A new list, with exactly the capacity it needs, of new proxies over copies of the
 // elements, in array order. The array is neither changed nor destroyed. Elements are
 // walked by address up to ArrImpl::end, one element size at a time.
+//
+// The array holds its elements by value, so every one is exactly a Native and has Native's
+// runtime class: the creator the lookup finds for the first is the creator of them all, and
+// is looked up once per list rather than once per element.
 template <class Proxy, class Native>
 host::IList<Proxy> arrayToList(const Arr<Native>& array) {
     host::List<Proxy> list = host::gcnew<host::List<Proxy>>(ArrImpl::count(array.storage()));
+    auto* const begin = static_cast<const std::byte*>(array.storage());
     auto* const end = static_cast<const std::byte*>(ArrImpl::end(array.storage()));
-    for (auto* element = static_cast<const std::byte*>(array.storage()); element != end;
-         element += sizeof(Native)) {
-        list.Add(converter_for_t<Proxy>::NativeToManaged(
-            static_cast<const Native*>(static_cast<const void*>(element))));
+    auto elementAt = [](const std::byte* element) {
+        return static_cast<const Native*>(static_cast<const void*>(element));
+    };
+    if constexpr (uses_creator_lookup_v<Native>) {
+        if (begin == end) {
+            return list;
+        }
+        const InternalAPIObjectRuntimeMap::APIObjectCreator creator =
+            InternalAPIObjectRuntimeMap::getAPIObjectCreator(elementAt(begin));
+        for (auto* element = begin; element != end; element += sizeof(Native)) {
+            Owner<Native> copy(elementAt(element)->copy());
+            Proxy proxy = createProxy<Proxy>(creator, copy.get());
+            static_cast<void>(copy.relinquish());
+            list.Add(std::move(proxy));
+        }
+    } else {
+        for (auto* element = begin; element != end; element += sizeof(Native)) {
+            list.Add(converter_for_t<Proxy>::NativeToManaged(elementAt(element)));
+        }
     }
     return list;
 }
