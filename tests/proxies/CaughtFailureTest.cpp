@@ -2,8 +2,9 @@
 // (an object that a closing scope ends may run another failing envelope before the outer one
 // raises); each raise must get its own translation back, also past the inline entries and
 // when memory runs out for the entries beyond them.
-#include "AllocationCounter.h"
 #include "CaughtFailure.h"
+
+#include "AllocationCounter.h"
 
 #include <cstdint>
 #include <foundation/InternalExceptionProxy.h>
@@ -66,7 +67,7 @@ struct Nesting {
 TEST(CaughtFailure, EveryRaiseGetsItsOwnTranslationInReverseOrder) {
     const Nesting cases[] = {
         {1, 0, {1}},
-        {4, 0, {4, 3, 2, 1}},                // the inline entries
+        {4, 0, {4, 3, 2, 1}},                             // the inline entries
         {12, 0, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}}, // and spilled ones
         // Memory gone from level 6 on: those are lost and raise OutOfMemoryException.
         {8, 0b111000000, {-1, -1, -1, 5, 4, 3, 2, 1}},
