@@ -1,8 +1,12 @@
 // The state guard is closed exactly as often as it was opened, on every way out of an
-// operation: success, the instance check, a refused argument and an empty proxy.
+// operation: success, the instance check, a refused argument, an empty proxy and a thread
+// whose pin slots are all taken.
 #include "Expectations.h"
 
 #include <gtest/gtest.h>
+#include <host/Runtime.h>
+#include <memory>
+#include <vector>
 
 namespace proxies_test {
 namespace {
@@ -14,6 +18,25 @@ void runCatchingAll(const OperationCase& operation, const host::Object& subject,
         // Only the guard count matters here; the errors have suites of their own.
     }
 }
+
+// Takes every pin slot of this thread (pinning nothing) while it lives.
+class AllPinSlotsTaken {
+public:
+    AllPinSlotsTaken() {
+        while (m_frames.size() < host::detail::kPinSlots) {
+            m_frames.push_back(std::make_unique<host::PinFrame<1>>(
+                static_cast<host::implementation::Object*>(nullptr)));
+        }
+    }
+    ~AllPinSlotsTaken() {
+        while (!m_frames.empty()) {
+            m_frames.pop_back(); // frames close in reverse order of opening
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<host::PinFrame<1>>> m_frames;
+};
 
 TEST(StateGuard, EveryPathClosesWhatItOpened) {
     for (const OperationCase& operation : operationCases()) {
@@ -39,6 +62,13 @@ TEST(StateGuard, EveryPathClosesWhatItOpened) {
             const Subject subject(cls);
             const GuardBalance guard;
             runCatchingAll(operation, subject.get(), static_cast<int>(i));
+        }
+        if (operation.hasSubject()) {
+            SCOPED_TRACE("no pin slot left");
+            const Subject subject(cls);
+            const AllPinSlotsTaken full;
+            const GuardBalance guard;
+            EXPECT_THROW(operation.run(subject.get(), -1), host::InvalidOperationException);
         }
         if (operation.hasSubject()) {
             SCOPED_TRACE("disposed proxy");

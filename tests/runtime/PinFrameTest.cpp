@@ -3,8 +3,10 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <host/Runtime.h>
+#include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -156,6 +158,23 @@ TEST_P(PinFrame, FramesOfAnotherThreadDoNotDefer) {
     EXPECT_EQ(endedNow(m_ends), 1);
     host::GC::KeepAlive(pins);
     EXPECT_EQ(endedNow(m_ends), 1);
+}
+
+TEST_P(PinFrame, AFrameBeyondTheThreadsSlotsIsRefusedAndTheOthersStayIntact) {
+    ProbeHandle probe = make();
+    std::vector<std::unique_ptr<host::PinFrame<1>>> frames;
+    while (frames.size() + 1 < host::detail::kPinSlots) {
+        frames.push_back(std::make_unique<host::PinFrame<1>>(probe));
+    }
+    // One slot left: a frame of two does not fit, a frame of one does.
+    EXPECT_THROW(host::PinFrame<2>(probe, probe), host::InvalidOperationException);
+    frames.push_back(std::make_unique<host::PinFrame<1>>(probe));
+    probe = nullptr;
+    while (!frames.empty()) {
+        EXPECT_EQ(endedNow(m_ends), 0) << "still pinned by the outermost frame";
+        frames.pop_back();
+    }
+    expectEndedOnce();
 }
 
 INSTANTIATE_TEST_SUITE_P(EndedBy, PinFrame, ::testing::Values(false, true),

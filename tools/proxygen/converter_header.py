@@ -83,8 +83,10 @@ def emit(family: Family, cls: ProxyClass) -> tuple[str, list[records.OperationRe
     w.add(f"    {cls.converter}() = delete;")
     w.add("")
     w.add(f"    // Lends the native {cls.native} that a non-null proxy holds (no copy, no test:")
-    w.add("    // the envelope checks it). A null proxy leaves native as it is without a record,")
-    w.add("    // gives null when the record accepts null, and is refused otherwise.")
+    w.add("    // the envelope checks it), read inline from the proxy's object: what")
+    w.add(f"    // {cls.accessor} returns, without the call. A null proxy leaves native as")
+    w.add("    // it is without a record, gives null when the record accepts null, and is refused")
+    w.add("    // otherwise.")
     w.add(
         f"    static void ManagedToNative(const {cls.proxy}& proxy, ::{cls.native}*& native,"
         " const ManagedProxyToNativeParameter* record)"
@@ -92,7 +94,7 @@ def emit(family: Family, cls: ProxyClass) -> tuple[str, list[records.OperationRe
     w.add("    {")
     w.add("        using namespace host::literals;")
     w.add("        if (proxy) {")
-    w.add(f"            native = proxy.{cls.accessor}();")
+    w.add("            native = proxy.get()->m_pOwnedObject;")
     w.add("            return;")
     w.add("        }")
     w.add("        if (record == nullptr) {")

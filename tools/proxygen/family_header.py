@@ -67,8 +67,14 @@ def _object_class(w: CodeWriter, family: Family, cls: ProxyClass) -> None:
         w.add("    void Reset() override;")
     w.add("")
     w.add("private:")
-    w.add("    // The handle's envelopes read m_pOwnedObject directly.")
-    w.add(f"    friend class DB::{cls.proxy};")
+    if cls.has_converter:
+        w.add("    // The handle's envelopes, and the converter lending the native object to them,")
+        w.add("    // read m_pOwnedObject directly.")
+        w.add(f"    friend class DB::{cls.proxy};")
+        w.add(f"    friend struct DB::{cls.converter};")
+    else:
+        w.add("    // The handle's envelopes read m_pOwnedObject directly.")
+        w.add(f"    friend class DB::{cls.proxy};")
     if cls.table_reference is not None:
         ref = cls.table_reference
         w.add("")
@@ -150,6 +156,9 @@ def emit(family: Family, classes: list[ProxyClass]) -> str:
         _enumeration(w, enumeration)
     for cls in classes:
         w.add(f"class {cls.proxy};")
+    for cls in classes:
+        if cls.has_converter:
+            w.add(f"struct {cls.converter};")
     w.add("")
     w.add(f"}} // namespace {NAMESPACE}")
     # Each object class, then its handle: a table's handle is complete before the iterator's

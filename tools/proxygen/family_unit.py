@@ -32,26 +32,9 @@ from .names import (
 )
 from .writer import CodeWriter
 
-# Each rule keeps the exception it caught until the translated one has left the frame (past
-# the closing guard, where there is one), as a caught native exception always was: its
-# destructor may run native code, which must not run while the guard is open.
-KEEPS_FAILURES = (
-    "impl::HeldException applicationFailure; // keeps a caught application error until after the"
-    " guard has closed",
-    "impl::HeldException nativeFailure; // keeps any other caught native exception until after the"
-    " guard has closed",
-)
-KEEPS_FAILURES_UNGUARDED = (
-    "impl::HeldException applicationFailure; // keeps a caught application error until the"
-    " translated one has left",
-    "impl::HeldException nativeFailure; // keeps any other caught native exception until the"
-    " translated one has left",
-)
-
-
-def _keep_failures(w: CodeWriter, indent: str, lines: tuple[str, str]) -> None:
-    for line in lines:
-        w.add(f"{indent}{line}")
+# Every envelope translates in its catch clause, lets its scope close (pin frame, guard) as on
+# any exit, and raises the translated exception after it (CaughtFailure.h). So the caught
+# exception ends after the guard has closed, and nothing unwinds through the scope itself.
 
 
 def _operation_site(w: CodeWriter, indent: str, file: str, function: str, proxy: str | None) -> None:
@@ -65,43 +48,40 @@ def _operation_site(w: CodeWriter, indent: str, file: str, function: str, proxy:
     )
 
 
-# The error translation is two nested try blocks. The inner one applies the first rule: an
-# application error becomes what the foundation makes of it. Anything raised there, and
-# anything the inner block lets through, meets the outer rules: a host exception leaves
-# unchanged (the foundation's exception, a converter's refusal, the instance check's error),
-# anything else becomes InternalExceptionProxy. So a failure of the translation itself (the
-# foundation running out of memory copying the message, a message that cannot be read) is
-# translated too, and nothing native ever leaves.
+# The error translation is one try block with one catch clause, which hands the exception to
+# CaughtFailure::translate: an application error becomes what the foundation makes of it, a
+# host exception leaves unchanged (the foundation's exception, a converter's refusal, the
+# instance check's error), anything else becomes InternalExceptionProxy. A failure of the
+# translation itself (the foundation running out of memory copying the message) is translated
+# too, and nothing native ever leaves.
 
 
 def _begin_translation(w: CodeWriter, indent: str) -> None:
-    """Opens the outer block: what follows, up to _end_translation, is translated."""
+    """Opens the block: what follows, up to _end_translation, is translated."""
     w.add(f"{indent}try {{")
 
 
-def _begin_application_rule(w: CodeWriter, indent: str) -> None:
-    """Opens the inner block, inside the outer one."""
-    w.add(f"{indent}try {{")
-
-
-def _end_application_rule(w: CodeWriter, indent: str) -> None:
-    """Closes the inner block with the first rule."""
-    w.add(f"{indent}}} catch (const ApplicationException& applicationError) {{")
-    w.add(f"{indent}    applicationFailure.holdCurrent();")
-    w.add(f"{indent}    impl::raiseApplicationError(applicationError);")
-    w.add(f"{indent}}}")
-
-
-def _end_translation(w: CodeWriter, indent: str) -> int:
-    """Closes the outer block with the second and third rules; returns the line of the
-    native-failure handler's raise."""
-    w.add(f"{indent}}} catch (const host::Exception&) {{")
-    w.add(f"{indent}    throw;")
+def _end_translation(w: CodeWriter, indent: str, pinned: bool) -> int:
+    """Closes the block with its one handler; returns the line of the native-failure
+    handler's translation."""
     w.add(f"{indent}}} catch (...) {{")
-    w.add(f"{indent}    nativeFailure.holdCurrent();")
-    line = w.add(f"{indent}    impl::raiseNativeFailure(site, __LINE__);")
+    if pinned:
+        # Closed before the translation: the native call is over, and the frame's cleanup
+        # then never runs on a path that carries an exception.
+        w.add(f"{indent}    pins.Close();")
+    line = w.add(f"{indent}    impl::translateCaught<site>(__LINE__);")
     w.add(f"{indent}}}")
     return line
+
+
+def _begin_scope(w: CodeWriter) -> None:
+    """The envelope's scope: its guard and pin frame close at its end, before the raise."""
+    w.add("    {")
+
+
+def _end_scope(w: CodeWriter) -> None:
+    w.add("    }")
+    w.add("    impl::raiseCaught();")
 
 
 def _open_pin_frame(w: CodeWriter, indent: str, target: str | None, args) -> bool:
@@ -200,11 +180,10 @@ def _construction_function(
     w.add(f"::{cls.native}* {cls.construction_function}({params})")
     w.add("{")
     _operation_site(w, "    ", file, function, None)
-    _keep_failures(w, "    ", KEEPS_FAILURES_UNGUARDED)
-    _begin_translation(w, "    ")
-    _begin_application_rule(w, "        ")
+    _begin_scope(w)
+    pinned = _open_pin_frame(w, "        ", None, ctor.args)
+    _begin_translation(w, "        ")
     body = "            "
-    pinned = _open_pin_frame(w, body, None, ctor.args)
     for arg in ctor.args:
         _convert_argument(w, body, arg, file, function, record)
     native_args = ", ".join(native_argument(a) for a in ctor.args)
@@ -216,8 +195,8 @@ def _construction_function(
         w.add(f"{body}return result_native;")
     else:
         w.add(f"{body}return new ::{cls.native}({native_args});")
-    _end_application_rule(w, "        ")
-    record.native_failure_line = _end_translation(w, "    ")
+    record.native_failure_line = _end_translation(w, "        ", pinned)
+    _end_scope(w)
     w.add("}")
     w.add("")
     return record
@@ -332,18 +311,19 @@ def _envelope(
     w.add(head)
     w.add("{")
     _operation_site(w, "    ", file, function, cls.proxy)
-    _keep_failures(w, "    ", KEEPS_FAILURES)
-    w.add("    OSKERA_MAINTAIN_STATE state;")
-    _begin_translation(w, "    ")
+    _begin_scope(w)
+    w.add("        OSKERA_MAINTAIN_STATE state;")
     w.add(f"        implementation::{cls.proxy}* const self = get();")
-    w.add("        if (self == nullptr) [[unlikely]] {")
-    # Inside the outer block only: its error leaves unchanged, but a failure to build it is
-    # translated like any other native failure.
-    record.instance_check_line = w.add("            impl::raiseNullInstance(site, __LINE__);")
-    w.add("        }")
-    _begin_application_rule(w, "        ")
+    # Opened before the instance check, so that the check is the block's first statement; a
+    # null proxy pins nothing.
+    pinned = _open_pin_frame(w, "        ", "self", args)
+    _begin_translation(w, "        ")
     body = "            "
-    _open_pin_frame(w, body, "self", args)
+    w.add(f"{body}if (self == nullptr) [[unlikely]] {{")
+    # Its error leaves unchanged (a host exception), but a failure to build it is translated
+    # like any other native failure.
+    record.instance_check_line = w.add(f"{body}    impl::raiseNullInstance<site>(__LINE__);")
+    w.add(f"{body}}}")
     for arg in args:
         _convert_argument(w, body, arg, file, function, record)
     w.add(f"{body}::{cls.native}* const target = {_target(cls, 'self->')};")
@@ -359,6 +339,7 @@ def _envelope(
         w.add(f"{body}const {result[1]} result_native = {call};")
     if result is None:
         _keep_alive(w, body)
+        w.add(f"{body}return;")
     else:
         # The result is built while the objects are still pinned: building it may read the
         # target's native object again (a by-value iterator copied into its new proxy reads
@@ -372,10 +353,10 @@ def _envelope(
             w.add(f"{body}return {result[2]};")
         else:
             w.add(f"{body}{result[0]} result = {result[2]};")
-            _keep_alive(w, body)
-            w.add(f"{body}return result;")
-    _end_application_rule(w, "        ")
-    record.native_failure_line = _end_translation(w, "    ")
+            # The keep-alive step, handing the result through to the return.
+            w.add(f"{body}return host::GC::KeepAlive(pins, result);")
+    record.native_failure_line = _end_translation(w, "        ", pinned)
+    _end_scope(w)
     w.add("}")
     w.add("")
     return record
@@ -584,7 +565,7 @@ def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.O
     includes.block(
         w,
         [f'"{c.converter}.h"' for c in classes if c.has_converter]
-        + [includes.STRING_CONVERTER, includes.WEAK_POINTER, includes.HELD_EXCEPTION,
+        + [includes.STRING_CONVERTER, includes.WEAK_POINTER, includes.CAUGHT_FAILURE,
            includes.ENVELOPE_RAISES]
         + ([includes.TYPE_CONVERTER] if converts_objects else []),
     )

@@ -5,7 +5,7 @@ from __future__ import annotations
 # Hand-written proxy runtime, reached by bare name through the library's include path.
 OWNERSHIP = '"ProxyOwnership.h"'
 WEAK_POINTER = '"InterfaceAPIManagedWeakPointer.h"'
-HELD_EXCEPTION = '"HeldException.h"'
+CAUGHT_FAILURE = '"CaughtFailure.h"'
 ENVELOPE_RAISES = '"EnvelopeRaises.h"'
 STRING_CONVERTER = '"APIAStringProxyTypeConverter.h"'
 OBJECT_CONVERSION = '"InternalAPIObjectConversion.h"'

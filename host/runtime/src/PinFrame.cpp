@@ -1,52 +1,89 @@
-// Pin frames: the thread's chain, deferral on the release path, and the release on closing.
+// Pin frames: deferral on the release path, the release of deferred objects as their frame
+// closes, and the one limit of the thread's slots.
 //
-// Deferring gives the object one reference again, owned by the frame, instead of flagging
-// the object. So an object referenced again while deferred needs no care: its count simply
-// stays above zero when the frame lets go, and whichever release brings it to zero later
-// ends it, once, through the ordinary release path.
+// Deferring gives the object one reference again, owned by the slot that pins it (tagged in
+// its low bit), instead of flagging the object. So an object referenced again while deferred
+// needs no care: its count simply stays above zero when the frame lets go, and whichever
+// release brings it to zero later ends it, once, through the ordinary release path.
 #include "PinFrames.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <host/Exception.h>
 #include <host/PinFrame.h>
+#include <host/String.h>
+#include <string>
 
 namespace host::detail {
 
 constinit thread_local ThreadState t_threadState{};
 
+namespace {
+
+using Slot = implementation::Object*;
+
+// A deferred object's slot: its pointer with the low bit set (objects are aligned).
+constexpr std::uintptr_t kDeferredTag = 1;
+static_assert(alignof(implementation::Object) > kDeferredTag);
+
+bool isDeferred(Slot slot) noexcept {
+    return (std::bit_cast<std::uintptr_t>(slot) & kDeferredTag) != 0;
+}
+Slot tagged(Slot slot) noexcept {
+    return std::bit_cast<Slot>(std::bit_cast<std::uintptr_t>(slot) | kDeferredTag);
+}
+Slot untagged(Slot slot) noexcept {
+    return std::bit_cast<Slot>(std::bit_cast<std::uintptr_t>(slot) & ~kDeferredTag);
+}
+
+} // namespace
+
+void raiseTooManyPins() {
+    throw InvalidOperationException(
+        String::FromUtf8("Calls are nested too deeply on this thread: at most " +
+                         std::to_string(kPinSlots) + " objects can be pinned at once."));
+}
+
 bool deferIfPinned(implementation::Object* object) noexcept {
-    PinFrameLink* outermost = nullptr;
-    std::uint32_t slot = 0;
-    for (PinFrameLink* frame = t_threadState.innermostPinFrame; frame != nullptr; frame = frame->outer) {
-        for (std::uint32_t i = 0; i < frame->size; ++i) {
-            if (frame->object(i) == object) {
-                outermost = frame;
-                slot = i;
-                break;
-            }
-        }
-    }
-    if (outermost == nullptr) {
+    ThreadState& thread = t_threadState;
+    Slot* const inUse = thread.pins + thread.pinCount;
+    // The lowest slot belongs to the outermost frame pinning the object: that frame takes it.
+    Slot* const found = std::find(thread.pins, inUse, object);
+    if (found == inUse) {
         return false;
     }
     // Only this thread can reach the object now (its count is zero and the frame's caller
     // holds a plain pointer), so nothing races with this increment.
     ObjectAccess::retain(object);
-    outermost->deferred |= std::uint32_t{1} << slot;
+    *found = tagged(object);
+    ++thread.deferredPins;
     return true;
 }
 
-void closeInnermostDeferred() noexcept {
-    // Frames close in reverse order of opening, so the closing frame is the innermost one.
-    // Off the chain first: no frame further out pins these objects (the outermost pinning
-    // frame took them), so a release that ends one ends it for good.
-    PinFrameLink& frame = *t_threadState.innermostPinFrame;
-    t_threadState.innermostPinFrame = frame.outer;
-    std::uint32_t deferred = frame.deferred;
-    frame.deferred = 0;
-    for (std::uint32_t i = 0; deferred != 0; ++i, deferred >>= 1) {
-        if ((deferred & 1U) != 0) {
-            ObjectAccess::release(frame.object(i));
+void closeDeferredPins(std::size_t count) noexcept {
+    // Off the stack first, so a release that ends one of the frame's objects ends it for
+    // good: no frame further out pins it (the outermost pinning frame took it). Untagged
+    // first and released after, as a release may run code that opens frames over these slots.
+    ThreadState& thread = t_threadState;
+    thread.pinCount -= count;
+    Slot* const frame = thread.pins + thread.pinCount;
+    Slot deferred[32];
+    std::uint32_t found = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (isDeferred(frame[i])) {
+            deferred[found++] = untagged(frame[i]);
         }
     }
+    thread.deferredPins -= found;
+    for (std::uint32_t i = 0; i < found; ++i) {
+        ObjectAccess::release(deferred[i]);
+    }
+}
+
+std::uint64_t closeDeferredPinsPassing(std::size_t count, std::uint64_t passed) noexcept {
+    closeDeferredPins(count);
+    return passed;
 }
 
 } // namespace host::detail

@@ -117,18 +117,18 @@ String& String::operator=(String&& other) noexcept {
     return *this;
 }
 
-void String::retain() const noexcept {
-    headerOf(m_data)->references.fetch_add(1, std::memory_order_relaxed);
+void String::retainBuffer(const char16_t* units) noexcept {
+    headerOf(units)->references.fetch_add(1, std::memory_order_relaxed);
 }
 
-void String::release() noexcept {
-    BufferHeader* header = headerOf(m_data);
+void String::releaseBuffer(const char16_t* units, std::int32_t length) noexcept {
+    BufferHeader* header = headerOf(units);
     // The last reference needs no atomic write: holding it, no other thread can reach the
     // buffer to take another. The acquire load orders this release after the others'.
     if (header->references.load(std::memory_order_acquire) == 1 ||
         header->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         header->~BufferHeader();
-        freeBuffer(header, static_cast<std::size_t>(m_length));
+        freeBuffer(header, static_cast<std::size_t>(length));
     }
 }
 

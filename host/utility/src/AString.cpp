@@ -78,13 +78,10 @@ AString& AString::operator=(const AString& other) {
     return *this;
 }
 
-AString& AString::operator=(AString&& other) noexcept {
-    AString(std::move(other)).swap(*this);
-    return *this;
-}
-
-AString::~AString() {
-    freeUnits(m_units, length());
+void AString::releaseUnits(char16_t* units) noexcept {
+    int32_t length = 0;
+    std::memcpy(&length, static_cast<const void*>(units - kLengthUnits), sizeof length);
+    freeUnits(units, length);
 }
 
 void AString::assign(const char16_t* units, std::size_t count) {

@@ -13,6 +13,14 @@ public:
         : m_file(std::move(file))
         , m_function(std::move(function))
         , m_line(line) {}
+    // Inline wherever it is copied (a refusal copies its record's identity in a cold path):
+    // an out-of-line copy would take the original's address, and a record whose address
+    // reached a call is tested again after every later call.
+    [[gnu::always_inline]] FunctionIdProxy(const FunctionIdProxy&) = default;
+    FunctionIdProxy& operator=(const FunctionIdProxy&) = default;
+    // Inline for the same reason, also in the cleanups that end an identity on the way out of
+    // a failure.
+    [[gnu::always_inline]] ~FunctionIdProxy() = default;
 
     // The source unit's path, without drive and extension.
     const host::String& File() const noexcept { return m_file; }

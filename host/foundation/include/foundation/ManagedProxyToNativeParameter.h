@@ -16,6 +16,14 @@ public:
         : m_functionId(functionId)
         , m_argName(std::move(argName))
         , m_option(option) {}
+    // Inline, as the identity's: a refusal passes a copy of the record, and the envelope's
+    // own record must not have its address reach any call.
+    [[gnu::always_inline]] ManagedProxyToNativeParameter(const ManagedProxyToNativeParameter&) =
+        default;
+    ManagedProxyToNativeParameter& operator=(const ManagedProxyToNativeParameter&) = default;
+    // Inline in the cleanups too: an out-of-line destructor on the way out of a failure takes
+    // the record's address just the same.
+    [[gnu::always_inline]] ~ManagedProxyToNativeParameter() = default;
 
     const FunctionIdProxy& FunctionId() const noexcept { return m_functionId; }
     // The argument's declared name.

@@ -33,6 +33,11 @@ public:
     static void KeepAlive(PinFrame<N> & frame) noexcept {
         frame.Close();
     }
+    // The same for a call that returns a scalar: `return GC::KeepAlive(pins, result);`.
+    template <std::size_t N, class T>
+    static T KeepAlive(PinFrame<N> & frame, T result) noexcept {
+        return frame.Close(result);
+    }
 
     // Returns once every object pending at the call has been finalised, including objects
     // that their finalisers dropped meanwhile. Objects that other threads drop later are

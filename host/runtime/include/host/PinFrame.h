@@ -1,11 +1,8 @@
 // host::PinFrame: keeps the objects a call is using from being ended before the call is over.
 #pragma once
 
-#include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <host/Object.h>
 #include <host/ThreadState.h>
 #include <type_traits>
@@ -14,39 +11,18 @@ namespace host {
 
 namespace detail {
 
-// One frame of the calling thread's chain. The chain lives on the stacks of the calls that
-// opened the frames, innermost first; only its own thread reads or writes it.
-struct PinFrameLink {
-    PinFrameLink* outer;
-    std::uint32_t size;
-    // Bit i: object i lost its last reference while pinned, and this frame holds the one
-    // reference the release path gave back to it until the frame closes.
-    std::uint32_t deferred;
-    // The pinned objects, null entries pinning nothing: a frame of one object (most calls
-    // pin only their proxy) holds it right here, so opening it is three stores; a larger
-    // frame points at its own array.
-    union {
-        implementation::Object* one;
-        implementation::Object* const* many;
-    };
+// Out of line and cold, for a frame that does not fit in the thread's slots: raises the
+// host's InvalidOperationException.
+[[noreturn, gnu::visibility("default"), gnu::cold]] void raiseTooManyPins();
 
-    implementation::Object* object(std::uint32_t i) const noexcept {
-        return size == 1 ? one : many[i];
-    }
-};
-
-// Out of line and cold, for an innermost frame that deferred something: takes it off the
-// chain and hands the deferred references back, which ends each object whose last reference
-// that was. It finds the frame through the chain, so the caller keeps no frame address alive
-// across the call it pinned for (one callee-saved register fewer in every envelope).
-[[gnu::visibility("default"), gnu::cold]] void closeInnermostDeferred() noexcept;
-
-// The size and the empty deferral word of a frame of N objects, as the one 64-bit word they
-// occupy together: opening a frame then stores them with one immediate (GCC otherwise loads
-// the pair from a constant pool first).
-template <std::uint32_t N>
-inline constexpr std::uint64_t openingCounts =
-    std::endian::native == std::endian::little ? std::uint64_t{N} : std::uint64_t{N} << 32;
+// Out of line and cold, for a frame closing while some slot holds a deferred object: takes
+// the closing frame's `count` slots off the stack; each deferred object among them gets back
+// the reference the release path gave it, which ends it if that was its last.
+[[gnu::visibility("default"), gnu::cold]] void closeDeferredPins(std::size_t count) noexcept;
+// The same, passing a value through: a call whose result is a scalar keeps it in a register
+// across this call, instead of in its frame.
+[[gnu::visibility("default"), gnu::cold]] std::uint64_t
+closeDeferredPinsPassing(std::size_t count, std::uint64_t passed) noexcept;
 
 inline implementation::Object* pinTarget(implementation::Object* object) noexcept {
     return object;
@@ -57,7 +33,7 @@ inline implementation::Object* pinTarget(const host::Object& handle) noexcept {
 
 } // namespace detail
 
-// Pins up to 32 objects (object pointers or handles, null ones ignored) on the calling
+// Pins up to 32 objects (object pointers or handles; null ones pin nothing) on the calling
 // thread from construction until Close() or destruction, whichever comes first:
 //
 //     host::PinFrame pins(self, argument);
@@ -67,8 +43,15 @@ inline implementation::Object* pinTarget(const host::Object& handle) noexcept {
 // While pinned, an object whose last reference goes away on this thread (a call dropping
 // its caller's own handle) is not ended; it is ended when the outermost frame pinning it
 // closes, unless it has been referenced again by then. Frames nest and close in reverse
-// order of opening, as scopes do. Opening and closing touch no atomic, allocate nothing
-// and make no call; only a frame that deferred an object calls out of line as it closes.
+// order of opening, as scopes do.
+//
+// The pins live in the thread's block of slots (host/ThreadState.h), not in the frame:
+// opening stores the objects above the slots in use and raises their count, closing lowers
+// it again, and the release path looks for an object among the slots in use. Neither
+// touches an atomic, allocates or calls, and the frame itself needs no memory. Only a close
+// while something is deferred calls out of line. A thread has kPinSlots slots: a frame that
+// does not fit (calls nested that deep through native callbacks) raises the host's
+// InvalidOperationException from its constructor.
 //
 // Pins protect against this thread only: dropping the last reference to an object on
 // another thread while a call here uses it is a race on the caller's own handle.
@@ -78,53 +61,80 @@ class PinFrame {
 
 public:
     template <class... Targets>
-    requires(sizeof...(Targets) == N) explicit PinFrame(const Targets&... targets) noexcept {
-        static_assert(offsetof(detail::PinFrameLink, deferred) ==
-                      offsetof(detail::PinFrameLink, size) + sizeof(std::uint32_t));
-        m_link.outer = detail::t_threadState.innermostPinFrame;
-        std::memcpy(&m_link.size, &detail::openingCounts<N>, sizeof(std::uint64_t));
-        if constexpr (N == 1) {
-            m_link.one = detail::pinTarget(targets...);
-        } else {
-            m_objects = {detail::pinTarget(targets)...};
-            m_link.many = m_objects.data();
+    requires(sizeof...(Targets) == N)
+        [[gnu::always_inline]] explicit PinFrame(const Targets&... targets) {
+        detail::ThreadState& thread = detail::t_threadState;
+        const std::size_t count = thread.pinCount;
+        if (count > detail::kPinSlots - N) [[unlikely]] {
+            detail::raiseTooManyPins();
         }
-        detail::t_threadState.innermostPinFrame = &m_link;
+        implementation::Object** slot = thread.pins + count;
+        ((*slot++ = detail::pinTarget(targets)), ...);
+        thread.pinCount = count + N;
     }
     PinFrame(const PinFrame&) = delete;
     PinFrame& operator=(const PinFrame&) = delete;
     // Closes the frame unless the keep-alive step already did.
-    ~PinFrame() {
-        if (m_link.size != 0) {
+    [[gnu::always_inline]] ~PinFrame() {
+        if (m_open) {
             Close();
         }
     }
 
     // Unpins everything; deferred objects end here unless referenced again. Closing again
-    // does nothing: a closed frame pins nothing (size 0), which the close's one compare
-    // sends to its cold branch. The destructor skips a closed frame with one test, and drops
-    // it entirely where no call comes between the keep-alive step and the end of the frame.
-    void Close() noexcept {
-        // One compare of the 64-bit word of size and deferral word against the value it was
-        // opened with: unequal when something was deferred, or when the frame is closed.
-        std::uint64_t counts;
-        std::memcpy(&counts, &m_link.size, sizeof counts);
-        if (counts != detail::openingCounts<N>) [[unlikely]] {
-            if (m_link.size != 0) {
-                detail::closeInnermostDeferred();
-            }
-        } else {
-            detail::t_threadState.innermostPinFrame = m_link.outer;
+    // does nothing. The open flag never leaves the frame (all of it is inline), so the
+    // compiler drops it, and the destructor's test, wherever it knows the frame's state.
+    [[gnu::always_inline]] void Close() noexcept {
+        if (!m_open) {
+            return;
         }
-        m_link.size = 0;
+        m_open = false;
+        detail::ThreadState& thread = detail::t_threadState;
+        if (thread.deferredPins != 0) [[unlikely]] {
+            detail::closeDeferredPins(N);
+        } else {
+            thread.pinCount -= N;
+        }
+    }
+
+    // Close(), passing a scalar (the call's result) through, so that the compiler need not
+    // keep it in the frame across the slow path's call.
+    template <class T>
+    requires std::is_integral_v<T> || std::is_enum_v<T>
+    [[gnu::always_inline]] T Close(T passed) noexcept {
+        if (!m_open) {
+            return passed;
+        }
+        m_open = false;
+        detail::ThreadState& thread = detail::t_threadState;
+        if (thread.deferredPins != 0) [[unlikely]] {
+            return fromWord<T>(detail::closeDeferredPinsPassing(N, toWord(passed)));
+        }
+        thread.pinCount -= N;
+        return passed;
     }
 
 private:
-    struct None {};
-    // The objects of a larger frame; a frame of one keeps its object in the link.
-    [[no_unique_address]] std::conditional_t<(N > 1), std::array<implementation::Object*, N>, None>
-        m_objects;
-    detail::PinFrameLink m_link;
+    template <class T>
+    static std::uint64_t toWord(T value) noexcept {
+        if constexpr (std::is_enum_v<T>) {
+            return static_cast<std::uint64_t>(static_cast<std::underlying_type_t<T>>(value));
+        } else {
+            return static_cast<std::uint64_t>(value);
+        }
+    }
+    template <class T>
+    static T fromWord(std::uint64_t word) noexcept {
+        if constexpr (std::is_enum_v<T>) {
+            return static_cast<T>(static_cast<std::underlying_type_t<T>>(word));
+        } else if constexpr (std::is_same_v<T, bool>) {
+            return word != 0;
+        } else {
+            return static_cast<T>(word);
+        }
+    }
+
+    bool m_open = true;
 };
 
 template <class... Targets>

@@ -32,12 +32,12 @@ public:
     // Copies exactly text.size() code units, embedded U+0000 included; never null.
     explicit String(std::u16string_view text);
 
-    constexpr String(const String& other) noexcept
+    [[gnu::always_inline]] constexpr String(const String& other) noexcept
         : m_data(other.m_data)
         , m_length(other.m_length)
         , m_shared(other.m_shared) {
         if (m_shared) {
-            retain();
+            retainBuffer(m_data);
         }
     }
     constexpr String(String && other) noexcept
@@ -50,9 +50,9 @@ public:
     }
     String& operator=(const String& other) noexcept;
     String& operator=(String&& other) noexcept;
-    constexpr ~String() {
+    [[gnu::always_inline]] constexpr ~String() {
         if (m_shared) {
-            release();
+            releaseBuffer(m_data, m_length);
         }
     }
 
@@ -113,8 +113,11 @@ private:
     // A string over a new counted buffer of `length` code units (plus the terminator),
     // which the caller fills through `units` before the string is shared.
     static String allocate(std::size_t length, char16_t*& units);
-    void retain() const noexcept;
-    void release() noexcept;
+    // The counted buffer's units and length, by value: a string's own address never reaches
+    // a call, so the compiler may keep a string in registers and knows a literal's flag
+    // across every call (an envelope's parameter record costs nothing on its success path).
+    static void retainBuffer(const char16_t* units) noexcept;
+    static void releaseBuffer(const char16_t* units, std::int32_t length) noexcept;
     void swap(String & other) noexcept;
 
     const char16_t* m_data = nullptr; // null: the null string

@@ -35,8 +35,22 @@ public:
         other.m_units = nullptr;
     }
     AString& operator=(const AString& other);
-    AString& operator=(AString&& other) noexcept;
-    ~AString();
+    // Inline, with the block's release out of line: moving a string through a call and
+    // ending the emptied one cost no call (a moved-from string holds no block).
+    [[gnu::always_inline]] AString& operator=(AString&& other) noexcept {
+        char16_t* const previous = m_units;
+        m_units = other.m_units;
+        other.m_units = nullptr;
+        if (previous != nullptr) {
+            releaseUnits(previous);
+        }
+        return *this;
+    }
+    [[gnu::always_inline]] ~AString() {
+        if (m_units != nullptr) {
+            releaseUnits(m_units);
+        }
+    }
 
     // Replaces the contents with exactly `count` units from `units` (which may point into
     // this string). Throws std::bad_alloc when storage runs out or `count` exceeds the
@@ -77,6 +91,9 @@ public:
 
 private:
     static constexpr char16_t kEmpty[1] = {u'\0'};
+
+    // Gives a string's block back to the pool; `units` is not null.
+    static void releaseUnits(char16_t* units) noexcept;
 
     // Null for the empty string; otherwise the first unit of a block that keeps the length
     // as an int32 just before it.

@@ -32,8 +32,7 @@ struct [[gnu::visibility("default")]] APIAStringProxyTypeConverter {
                     __LINE__, u"APIAStringProxyTypeConverter::ManagedToNative"_hs),
                 *record);
         }
-        AString converted(managed);
-        target = std::move(converted);
+        target = AString(managed);
     }
 
     // A new host string with native's units up to the first U+0000; never null.

@@ -6,8 +6,8 @@
 #include "APIExportFontInfoProxyTypeConverter.h"
 #include "APIExportFontKeyProxyTypeConverter.h"
 #include "APIExportFontTableIteratorProxyTypeConverter.h"
+#include "CaughtFailure.h"
 #include "EnvelopeRaises.h"
-#include "HeldException.h"
 #include "InterfaceAPIManagedWeakPointer.h"
 #include "InternalAPITypeConverter.h"
 
@@ -34,56 +34,40 @@ namespace {
 ::ExportFontKey* ExportFontKey_constructor(const host::String& originalFontName)
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontKey_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             AString originalFontName_native;
             const ManagedProxyToNativeParameter originalFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontKey_constructor"_hs), u"originalFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalFontName, originalFontName_native, &originalFontName_record);
             return new ::ExportFontKey(originalFontName_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportFontKey of the default constructor.
 ::ExportFontKey* ExportFontKey_constructor()
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontKey_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             return new ::ExportFontKey();
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportFontKey of the copy constructor.
 ::ExportFontKey* ExportFontKey_constructor(const DB::ExportFontKeyProxy& other)
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontKey_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
+        host::PinFrame pins(other);
         try {
-            host::PinFrame pins(other);
             ::ExportFontKey* other_native = nullptr;
             const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
@@ -91,72 +75,52 @@ namespace {
             ::ExportFontKey* const result_native = new ::ExportFontKey(*other_native);
             host::GC::KeepAlive(pins);
             return result_native;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportFontInfo of the value constructor.
 ::ExportFontInfo* ExportFontInfo_constructor(const host::String& destinationFontName)
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             AString destinationFontName_native;
             const ManagedProxyToNativeParameter destinationFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs), u"destinationFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationFontName, destinationFontName_native, &destinationFontName_record);
             return new ::ExportFontInfo(destinationFontName_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportFontInfo of the default constructor.
 ::ExportFontInfo* ExportFontInfo_constructor()
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             return new ::ExportFontInfo();
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportFontInfo of the copy constructor.
 ::ExportFontInfo* ExportFontInfo_constructor(const DB::ExportFontInfoProxy& other)
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
+        host::PinFrame pins(other);
         try {
-            host::PinFrame pins(other);
             ::ExportFontInfo* other_native = nullptr;
             const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
@@ -164,37 +128,26 @@ namespace {
             ::ExportFontInfo* const result_native = new ::ExportFontInfo(*other_native);
             host::GC::KeepAlive(pins);
             return result_native;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportFontTable of the default constructor.
 ::ExportFontTable* ExportFontTable_constructor()
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontTable_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             return new ::ExportFontTable();
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 } // namespace
@@ -320,46 +273,38 @@ void ExportFontTableIteratorProxy::Reset()
 host::String ExportFontKeyProxy::OriginalFontName() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get"_hs, u"ExportFontKeyProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontKeyProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportFontKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getOriginalFontName();
             // The keep-alive step: the pin frame closes once the result is built.
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportFontKeyProxy::OriginalFontName(const host::String& originalFontName) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs, u"ExportFontKeyProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontKeyProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             AString originalFontName_native;
             const ManagedProxyToNativeParameter originalFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs), u"originalFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalFontName, originalFontName_native, &originalFontName_record);
@@ -367,16 +312,13 @@ void ExportFontKeyProxy::OriginalFontName(const host::String& originalFontName) 
             validateManagedInstance(target);
             target->setOriginalFontName(std::move(originalFontName_native));
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportFontKeyProxy::IsValidObject() const
@@ -404,46 +346,38 @@ void ExportFontKeyProxy::Dispose() const
 host::String ExportFontInfoProxy::DestinationFontName() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get"_hs, u"ExportFontInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportFontInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getDestinationFontName();
             // The keep-alive step: the pin frame closes once the result is built.
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportFontInfoProxy::DestinationFontName(const host::String& destinationFontName) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set"_hs, u"ExportFontInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             AString destinationFontName_native;
             const ManagedProxyToNativeParameter destinationFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set"_hs), u"destinationFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationFontName, destinationFontName_native, &destinationFontName_record);
@@ -451,16 +385,13 @@ void ExportFontInfoProxy::DestinationFontName(const host::String& destinationFon
             validateManagedInstance(target);
             target->setDestinationFontName(std::move(destinationFontName_native));
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportFontInfoProxy::IsValidObject() const
@@ -488,46 +419,37 @@ void ExportFontInfoProxy::Dispose() const
 std::int32_t ExportFontTableProxy::Count() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get"_hs, u"ExportFontTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportFontTable* const target = self->getNativeObject();
             const std::int32_t result_native = target->getCount();
             std::int32_t result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportFontTableProxy::ContainsKey(const DB::ExportFontKeyProxy& exportfontKey) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey"_hs, u"ExportFontTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportfontKey);
         try {
-            host::PinFrame pins(self, exportfontKey);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportFontKey* exportfontKey_native = nullptr;
             const ManagedProxyToNativeParameter exportfontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey"_hs), u"exportfontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontKeyProxyTypeConverter::ManagedToNative(exportfontKey, exportfontKey_native, &exportfontKey_record);
@@ -535,33 +457,26 @@ bool ExportFontTableProxy::ContainsKey(const DB::ExportFontKeyProxy& exportfontK
             ::ExportFontTable* const target = self->getNativeObject();
             const bool result_native = target->containsKey(*exportfontKey_native);
             bool result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportFontInfoProxy ExportFontTableProxy::GetExportFontInfo(const DB::ExportFontKeyProxy& exportFontKey) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo"_hs, u"ExportFontTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportFontKey);
         try {
-            host::PinFrame pins(self, exportFontKey);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportFontKey* exportFontKey_native = nullptr;
             const ManagedProxyToNativeParameter exportFontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo"_hs), u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontKeyProxyTypeConverter::ManagedToNative(exportFontKey, exportFontKey_native, &exportFontKey_record);
@@ -570,89 +485,71 @@ ExportFontInfoProxy ExportFontTableProxy::GetExportFontInfo(const DB::ExportFont
             OwnerReturn<::ExportFontInfo> result_native = target->getExportFontInfo(*exportFontKey_native);
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<ExportFontInfoProxy>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 host::IList<ExportFontKeyProxy> ExportFontTableProxy::GetKeys() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys"_hs, u"ExportFontTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportFontTable* const target = self->getNativeObject();
             ArrReturn<::ExportFontKey> result_native = target->getKeys();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportFontKeyProxy>>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 host::IList<ExportFontInfoProxy> ExportFontTableProxy::GetValues() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues"_hs, u"ExportFontTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportFontTable* const target = self->getNativeObject();
             ArrReturn<::ExportFontInfo> result_native = target->getValues();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportFontInfoProxy>>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportFontTableProxy::Add(const DB::ExportFontKeyProxy& exportFontKey, const DB::ExportFontInfoProxy& exportFontInfo) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs, u"ExportFontTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportFontKey, exportFontInfo);
         try {
-            host::PinFrame pins(self, exportFontKey, exportFontInfo);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportFontKey* exportFontKey_native = nullptr;
             const ManagedProxyToNativeParameter exportFontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs), u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontKeyProxyTypeConverter::ManagedToNative(exportFontKey, exportFontKey_native, &exportFontKey_record);
@@ -664,31 +561,26 @@ void ExportFontTableProxy::Add(const DB::ExportFontKeyProxy& exportFontKey, cons
             ::ExportFontTable* const target = self->getNativeObject();
             target->add(*exportFontKey_native, *exportFontInfo_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportFontTableProxy::Remove(const DB::ExportFontKeyProxy& exportFontKey) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove"_hs, u"ExportFontTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportFontKey);
         try {
-            host::PinFrame pins(self, exportFontKey);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportFontKey* exportFontKey_native = nullptr;
             const ManagedProxyToNativeParameter exportFontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove"_hs), u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontKeyProxyTypeConverter::ManagedToNative(exportFontKey, exportFontKey_native, &exportFontKey_record);
@@ -696,73 +588,59 @@ void ExportFontTableProxy::Remove(const DB::ExportFontKeyProxy& exportFontKey) c
             ::ExportFontTable* const target = self->getNativeObject();
             target->remove(*exportFontKey_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportFontTableProxy::Clear() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear"_hs, u"ExportFontTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportFontTable* const target = self->getNativeObject();
             target->clear();
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportFontTableIteratorProxy ExportFontTableProxy::GetExportFontTableIteratorInternal() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal"_hs, u"ExportFontTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportFontTable* const target = self->getNativeObject();
             const ::ExportFontTableIterator result_native = target->getExportFontTableIterator();
             // The keep-alive step: the pin frame closes once the result is built.
             return APIExportFontTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 DB::ExportFontTableIteratorProxy ExportFontTableProxy::GetFontTableIterator() const
@@ -808,152 +686,121 @@ void ExportFontTableProxy::Dispose() const
 bool ExportFontTableIteratorProxy::MoveNext() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext"_hs, u"ExportFontTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->moveNext();
             bool result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportFontTableIteratorProxy::IsDone() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone"_hs, u"ExportFontTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->isDone();
             bool result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportFontTableIteratorProxy::Reset() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset"_hs, u"ExportFontTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             target->reset();
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportFontKeyProxy ExportFontTableIteratorProxy::GetKey() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey"_hs, u"ExportFontTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportFontKey> result_native = target->getKey();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<ExportFontKeyProxy>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportFontInfoProxy ExportFontTableIteratorProxy::GetValue() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue"_hs, u"ExportFontTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportFontInfo> result_native = target->getValue();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<ExportFontInfoProxy>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportFontTableIteratorProxy::SetReferenceToFontTable(const DB::ExportFontTableProxy& refToFontTable) const

@@ -15,6 +15,9 @@ class ExportFontKeyProxy;
 class ExportFontInfoProxy;
 class ExportFontTableProxy;
 class ExportFontTableIteratorProxy;
+struct APIExportFontKeyProxyTypeConverter;
+struct APIExportFontInfoProxyTypeConverter;
+struct APIExportFontTableIteratorProxyTypeConverter;
 
 } // namespace Tavenor::Oskera::Proxy::DB
 
@@ -29,8 +32,10 @@ public:
     explicit ExportFontKeyProxy(const DB::ExportFontKeyProxy& other);
 
 private:
-    // The handle's envelopes read m_pOwnedObject directly.
+    // The handle's envelopes, and the converter lending the native object to them,
+    // read m_pOwnedObject directly.
     friend class DB::ExportFontKeyProxy;
+    friend struct DB::APIExportFontKeyProxyTypeConverter;
 };
 
 } // namespace Tavenor::Oskera::Proxy::DB::implementation
@@ -68,8 +73,10 @@ public:
     explicit ExportFontInfoProxy(const DB::ExportFontInfoProxy& other);
 
 private:
-    // The handle's envelopes read m_pOwnedObject directly.
+    // The handle's envelopes, and the converter lending the native object to them,
+    // read m_pOwnedObject directly.
     friend class DB::ExportFontInfoProxy;
+    friend struct DB::APIExportFontInfoProxyTypeConverter;
 };
 
 } // namespace Tavenor::Oskera::Proxy::DB::implementation
@@ -166,8 +173,10 @@ public:
     void Reset() override;
 
 private:
-    // The handle's envelopes read m_pOwnedObject directly.
+    // The handle's envelopes, and the converter lending the native object to them,
+    // read m_pOwnedObject directly.
     friend class DB::ExportFontTableIteratorProxy;
+    friend struct DB::APIExportFontTableIteratorProxyTypeConverter;
 
     // The table proxy that handed this iterator out: reachable while the iterator is,
     // so its native table outlives the walk. Never cleared, not even by Dispose.

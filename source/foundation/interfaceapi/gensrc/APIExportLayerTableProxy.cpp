@@ -7,8 +7,8 @@
 #include "APIExportLayerKeyProxyTypeConverter.h"
 #include "APIExportLayerTableIteratorProxyTypeConverter.h"
 #include "APILayerModifierProxyTypeConverter.h"
+#include "CaughtFailure.h"
 #include "EnvelopeRaises.h"
-#include "HeldException.h"
 #include "InterfaceAPIManagedWeakPointer.h"
 #include "InternalAPITypeConverter.h"
 
@@ -35,9 +35,7 @@ namespace {
 ::LayerModifier* LayerModifier_constructor(ModifierTypeProxy modifierType, const host::String& separator)
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::LayerModifier_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             const ManagedProxyToNativeParameter modifierType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::LayerModifier_constructor"_hs), u"modifierType"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::ModifierType::Enum modifierType_native = static_cast<::ModifierType::Enum>(modifierType);
@@ -45,46 +43,32 @@ namespace {
             const ManagedProxyToNativeParameter separator_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::LayerModifier_constructor"_hs), u"separator"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(separator, separator_native, &separator_record);
             return new ::LayerModifier(modifierType_native, separator_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native LayerModifier of the default constructor.
 ::LayerModifier* LayerModifier_constructor()
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::LayerModifier_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             return new ::LayerModifier();
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportLayerKey of the value constructor.
 ::ExportLayerKey* ExportLayerKey_constructor(const host::String& categoryName, const host::String& subCategoryName, SpecialTypeProxy num)
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             AString categoryName_native;
             const ManagedProxyToNativeParameter categoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs), u"categoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
@@ -95,79 +79,53 @@ namespace {
             const ManagedProxyToNativeParameter num_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs), u"num"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::SpecialType::Enum num_native = static_cast<::SpecialType::Enum>(num);
             return new ::ExportLayerKey(categoryName_native, subCategoryName_native, num_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportLayerKey of the default constructor.
 ::ExportLayerKey* ExportLayerKey_constructor()
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             return new ::ExportLayerKey();
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportLayerInfo of the default constructor.
 ::ExportLayerInfo* ExportLayerInfo_constructor()
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::ExportLayerInfo_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             return new ::ExportLayerInfo();
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportLayerTable of the default constructor.
 ::ExportLayerTable* ExportLayerTable_constructor()
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::ExportLayerTable_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             return new ::ExportLayerTable();
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 } // namespace
@@ -285,108 +243,88 @@ void ExportLayerTableIteratorProxy::Reset()
 ModifierTypeProxy LayerModifierProxy::ModifierType() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get"_hs, u"LayerModifierProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::LayerModifierProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::LayerModifier* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const ::ModifierType::Enum result_native = target->getModifierType();
             ModifierTypeProxy result = static_cast<ModifierTypeProxy>(result_native);
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void LayerModifierProxy::ModifierType(ModifierTypeProxy modifierType) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set"_hs, u"LayerModifierProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::LayerModifierProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             const ManagedProxyToNativeParameter modifierType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set"_hs), u"modifierType"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::ModifierType::Enum modifierType_native = static_cast<::ModifierType::Enum>(modifierType);
             ::LayerModifier* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             target->setModifierType(modifierType_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 host::String LayerModifierProxy::Separator() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get"_hs, u"LayerModifierProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::LayerModifierProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::LayerModifier* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getSeparator();
             // The keep-alive step: the pin frame closes once the result is built.
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void LayerModifierProxy::Separator(const host::String& separator) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set"_hs, u"LayerModifierProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::LayerModifierProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             AString separator_native;
             const ManagedProxyToNativeParameter separator_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set"_hs), u"separator"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(separator, separator_native, &separator_record);
@@ -394,16 +332,13 @@ void LayerModifierProxy::Separator(const host::String& separator) const
             validateManagedInstance(target);
             target->setSeparator(std::move(separator_native));
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool LayerModifierProxy::IsValidObject() const
@@ -431,46 +366,38 @@ void LayerModifierProxy::Dispose() const
 host::String ExportLayerKeyProxy::CategoryName() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get"_hs, u"ExportLayerKeyProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerKeyProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getCategoryName();
             // The keep-alive step: the pin frame closes once the result is built.
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerKeyProxy::CategoryName(const host::String& categoryName) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set"_hs, u"ExportLayerKeyProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerKeyProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             AString categoryName_native;
             const ManagedProxyToNativeParameter categoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set"_hs), u"categoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(categoryName, categoryName_native, &categoryName_record);
@@ -478,61 +405,50 @@ void ExportLayerKeyProxy::CategoryName(const host::String& categoryName) const
             validateManagedInstance(target);
             target->setCategoryName(std::move(categoryName_native));
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 host::String ExportLayerKeyProxy::SubCategoryName() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get"_hs, u"ExportLayerKeyProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerKeyProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getSubCategoryName();
             // The keep-alive step: the pin frame closes once the result is built.
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerKeyProxy::SubCategoryName(const host::String& subCategoryName) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set"_hs, u"ExportLayerKeyProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerKeyProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             AString subCategoryName_native;
             const ManagedProxyToNativeParameter subCategoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set"_hs), u"subCategoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(subCategoryName, subCategoryName_native, &subCategoryName_record);
@@ -540,78 +456,63 @@ void ExportLayerKeyProxy::SubCategoryName(const host::String& subCategoryName) c
             validateManagedInstance(target);
             target->setSubCategoryName(std::move(subCategoryName_native));
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 SpecialTypeProxy ExportLayerKeyProxy::SpecialType() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get"_hs, u"ExportLayerKeyProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerKeyProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const ::SpecialType::Enum result_native = target->getSpecialType();
             SpecialTypeProxy result = static_cast<SpecialTypeProxy>(result_native);
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerKeyProxy::SpecialType(SpecialTypeProxy specialType) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set"_hs, u"ExportLayerKeyProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerKeyProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             const ManagedProxyToNativeParameter specialType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set"_hs), u"specialType"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::SpecialType::Enum specialType_native = static_cast<::SpecialType::Enum>(specialType);
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             target->setSpecialType(specialType_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportLayerKeyProxy::IsValidObject() const
@@ -639,108 +540,88 @@ void ExportLayerKeyProxy::Dispose() const
 LayerCategoryTypeProxy ExportLayerInfoProxy::CategoryType() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const ::LayerCategoryType::Enum result_native = target->getCategoryType();
             LayerCategoryTypeProxy result = static_cast<LayerCategoryTypeProxy>(result_native);
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerInfoProxy::CategoryType(LayerCategoryTypeProxy categoryType) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             const ManagedProxyToNativeParameter categoryType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set"_hs), u"categoryType"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::LayerCategoryType::Enum categoryType_native = static_cast<::LayerCategoryType::Enum>(categoryType);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             target->setCategoryType(categoryType_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 host::String ExportLayerInfoProxy::ColorName() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getColorName();
             // The keep-alive step: the pin frame closes once the result is built.
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerInfoProxy::ColorName(const host::String& colorName) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             AString colorName_native;
             const ManagedProxyToNativeParameter colorName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set"_hs), u"colorName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(colorName, colorName_native, &colorName_record);
@@ -748,61 +629,50 @@ void ExportLayerInfoProxy::ColorName(const host::String& colorName) const
             validateManagedInstance(target);
             target->setColorName(std::move(colorName_native));
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 host::String ExportLayerInfoProxy::LayerName() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getLayerName();
             // The keep-alive step: the pin frame closes once the result is built.
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerInfoProxy::LayerName(const host::String& layerName) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             AString layerName_native;
             const ManagedProxyToNativeParameter layerName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set"_hs), u"layerName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(layerName, layerName_native, &layerName_record);
@@ -810,61 +680,50 @@ void ExportLayerInfoProxy::LayerName(const host::String& layerName) const
             validateManagedInstance(target);
             target->setLayerName(std::move(layerName_native));
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 host::String ExportLayerInfoProxy::CutLayerName() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getCutLayerName();
             // The keep-alive step: the pin frame closes once the result is built.
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerInfoProxy::CutLayerName(const host::String& cutLayerName) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             AString cutLayerName_native;
             const ManagedProxyToNativeParameter cutLayerName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set"_hs), u"cutLayerName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(cutLayerName, cutLayerName_native, &cutLayerName_record);
@@ -872,155 +731,126 @@ void ExportLayerInfoProxy::CutLayerName(const host::String& cutLayerName) const
             validateManagedInstance(target);
             target->setCutLayerName(std::move(cutLayerName_native));
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 std::int32_t ExportLayerInfoProxy::ColorNumber() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const std::int32_t result_native = target->getColorNumber();
             std::int32_t result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerInfoProxy::ColorNumber(std::int32_t colorNumber) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             const ManagedProxyToNativeParameter colorNumber_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set"_hs), u"colorNumber"_hs, ManagedProxyToNativeOption::AcceptNull);
             const std::int32_t colorNumber_native = colorNumber;
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             target->setColorNumber(colorNumber_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 std::int32_t ExportLayerInfoProxy::CutColorNumber() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const std::int32_t result_native = target->getCutColorNumber();
             std::int32_t result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerInfoProxy::CutColorNumber(std::int32_t cutColorNumber) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             const ManagedProxyToNativeParameter cutColorNumber_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set"_hs), u"cutColorNumber"_hs, ManagedProxyToNativeOption::AcceptNull);
             const std::int32_t cutColorNumber_native = cutColorNumber;
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             target->setCutColorNumber(cutColorNumber_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerInfoProxy::AddLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, layerModifier);
         try {
-            host::PinFrame pins(self, layerModifier);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::LayerModifier* layerModifier_native = nullptr;
             const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
             APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
@@ -1029,31 +859,26 @@ void ExportLayerInfoProxy::AddLayerModifier(const DB::LayerModifierProxy& layerM
             validateManagedInstance(target);
             target->addLayerModifier(*layerModifier_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerInfoProxy::AddCutLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, layerModifier);
         try {
-            host::PinFrame pins(self, layerModifier);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::LayerModifier* layerModifier_native = nullptr;
             const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
             APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
@@ -1062,31 +887,26 @@ void ExportLayerInfoProxy::AddCutLayerModifier(const DB::LayerModifierProxy& lay
             validateManagedInstance(target);
             target->addCutLayerModifier(*layerModifier_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerInfoProxy::RemoveLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, layerModifier);
         try {
-            host::PinFrame pins(self, layerModifier);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::LayerModifier* layerModifier_native = nullptr;
             const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
             APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
@@ -1095,31 +915,26 @@ void ExportLayerInfoProxy::RemoveLayerModifier(const DB::LayerModifierProxy& lay
             validateManagedInstance(target);
             target->removeLayerModifier(*layerModifier_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerInfoProxy::RemoveCutLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, layerModifier);
         try {
-            host::PinFrame pins(self, layerModifier);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::LayerModifier* layerModifier_native = nullptr;
             const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
             APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
@@ -1128,149 +943,122 @@ void ExportLayerInfoProxy::RemoveCutLayerModifier(const DB::LayerModifierProxy& 
             validateManagedInstance(target);
             target->removeCutLayerModifier(*layerModifier_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerInfoProxy::ClearLayerModifiers() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             target->clearLayerModifiers();
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerInfoProxy::ClearCutLayerModifiers() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             target->clearCutLayerModifiers();
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetLayerModifiers() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             ArrReturn<::LayerModifier> result_native = target->getLayerModifiers();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetCutLayerModifiers() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             ArrReturn<::LayerModifier> result_native = target->getCutLayerModifiers();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerInfoProxy::SetLayerModifiers(const host::IList<DB::LayerModifierProxy>& layermodifiers) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, layermodifiers);
         try {
-            host::PinFrame pins(self, layermodifiers);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             Arr<::LayerModifier> layermodifiers_native;
             const ManagedProxyToNativeParameter layermodifiers_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers"_hs), u"layermodifiers"_hs, ManagedProxyToNativeOption::RefuseNull);
             InternalAPITypeConverter::ManagedToNative(layermodifiers, layermodifiers_native, &layermodifiers_record);
@@ -1278,31 +1066,26 @@ void ExportLayerInfoProxy::SetLayerModifiers(const host::IList<DB::LayerModifier
             validateManagedInstance(target);
             target->setLayerModifiers(layermodifiers_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerInfoProxy::SetCutLayerModifiers(const host::IList<DB::LayerModifierProxy>& cutLayermodifiers) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, cutLayermodifiers);
         try {
-            host::PinFrame pins(self, cutLayermodifiers);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             Arr<::LayerModifier> cutLayermodifiers_native;
             const ManagedProxyToNativeParameter cutLayermodifiers_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers"_hs), u"cutLayermodifiers"_hs, ManagedProxyToNativeOption::RefuseNull);
             InternalAPITypeConverter::ManagedToNative(cutLayermodifiers, cutLayermodifiers_native, &cutLayermodifiers_record);
@@ -1310,16 +1093,13 @@ void ExportLayerInfoProxy::SetCutLayerModifiers(const host::IList<DB::LayerModif
             validateManagedInstance(target);
             target->setCutLayerModifiers(cutLayermodifiers_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportLayerInfoProxy::IsValidObject() const
@@ -1347,47 +1127,38 @@ void ExportLayerInfoProxy::Dispose() const
 std::int32_t ExportLayerTableProxy::Count() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Count::get"_hs, u"ExportLayerTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const std::int32_t result_native = target->getCount();
             std::int32_t result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportLayerTableProxy::ContainsKey(const DB::ExportLayerKeyProxy& exportlayerKey) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey"_hs, u"ExportLayerTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportlayerKey);
         try {
-            host::PinFrame pins(self, exportlayerKey);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerKey* exportlayerKey_native = nullptr;
             const ManagedProxyToNativeParameter exportlayerKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey"_hs), u"exportlayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLayerKeyProxyTypeConverter::ManagedToNative(exportlayerKey, exportlayerKey_native, &exportlayerKey_record);
@@ -1396,33 +1167,26 @@ bool ExportLayerTableProxy::ContainsKey(const DB::ExportLayerKeyProxy& exportlay
             validateManagedInstance(target);
             const bool result_native = target->containsKey(*exportlayerKey_native);
             bool result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportLayerInfoProxy ExportLayerTableProxy::GetExportLayerInfo(const DB::ExportLayerKeyProxy& exportLayerKey) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo"_hs, u"ExportLayerTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportLayerKey);
         try {
-            host::PinFrame pins(self, exportLayerKey);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerKey* exportLayerKey_native = nullptr;
             const ManagedProxyToNativeParameter exportLayerKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo"_hs), u"exportLayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLayerKeyProxyTypeConverter::ManagedToNative(exportLayerKey, exportLayerKey_native, &exportLayerKey_record);
@@ -1432,91 +1196,73 @@ ExportLayerInfoProxy ExportLayerTableProxy::GetExportLayerInfo(const DB::ExportL
             OwnerReturn<::ExportLayerInfo> result_native = target->getExportLayerInfo(*exportLayerKey_native);
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<ExportLayerInfoProxy>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 host::IList<ExportLayerKeyProxy> ExportLayerTableProxy::GetKeys() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetKeys"_hs, u"ExportLayerTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             ArrReturn<::ExportLayerKey> result_native = target->getKeys();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLayerKeyProxy>>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 host::IList<ExportLayerInfoProxy> ExportLayerTableProxy::GetValues() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetValues"_hs, u"ExportLayerTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             ArrReturn<::ExportLayerInfo> result_native = target->getValues();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLayerInfoProxy>>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerTableProxy::Add(const DB::ExportLayerKeyProxy& exportLayerKey, const DB::ExportLayerInfoProxy& exportLayerInfo) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add"_hs, u"ExportLayerTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportLayerKey, exportLayerInfo);
         try {
-            host::PinFrame pins(self, exportLayerKey, exportLayerInfo);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerKey* exportLayerKey_native = nullptr;
             const ManagedProxyToNativeParameter exportLayerKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add"_hs), u"exportLayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLayerKeyProxyTypeConverter::ManagedToNative(exportLayerKey, exportLayerKey_native, &exportLayerKey_record);
@@ -1529,31 +1275,26 @@ void ExportLayerTableProxy::Add(const DB::ExportLayerKeyProxy& exportLayerKey, c
             validateManagedInstance(target);
             target->add(*exportLayerKey_native, *exportLayerInfo_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerTableProxy::Remove(const DB::ExportLayerKeyProxy& exportLayerKey) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove"_hs, u"ExportLayerTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportLayerKey);
         try {
-            host::PinFrame pins(self, exportLayerKey);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerKey* exportLayerKey_native = nullptr;
             const ManagedProxyToNativeParameter exportLayerKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove"_hs), u"exportLayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLayerKeyProxyTypeConverter::ManagedToNative(exportLayerKey, exportLayerKey_native, &exportLayerKey_record);
@@ -1562,75 +1303,61 @@ void ExportLayerTableProxy::Remove(const DB::ExportLayerKeyProxy& exportLayerKey
             validateManagedInstance(target);
             target->remove(*exportLayerKey_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerTableProxy::Clear() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Clear"_hs, u"ExportLayerTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             target->clear();
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportLayerTableIteratorProxy ExportLayerTableProxy::GetExportLayerTableIteratorInternal() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerTableIteratorInternal"_hs, u"ExportLayerTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const ::ExportLayerTableIterator result_native = target->getExportLayerTableIterator();
             // The keep-alive step: the pin frame closes once the result is built.
             return APIExportLayerTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 DB::ExportLayerTableIteratorProxy ExportLayerTableProxy::GetLayerTableIterator() const
@@ -1676,152 +1403,121 @@ void ExportLayerTableProxy::Dispose() const
 bool ExportLayerTableIteratorProxy::MoveNext() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::MoveNext"_hs, u"ExportLayerTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->moveNext();
             bool result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportLayerTableIteratorProxy::IsDone() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::IsDone"_hs, u"ExportLayerTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->isDone();
             bool result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerTableIteratorProxy::Reset() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::Reset"_hs, u"ExportLayerTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             target->reset();
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportLayerKeyProxy ExportLayerTableIteratorProxy::GetKey() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetKey"_hs, u"ExportLayerTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLayerKey> result_native = target->getKey();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<ExportLayerKeyProxy>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportLayerInfoProxy ExportLayerTableIteratorProxy::GetValue() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetValue"_hs, u"ExportLayerTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLayerInfo> result_native = target->getValue();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<ExportLayerInfoProxy>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLayerTableIteratorProxy::SetReferenceToLayerTable(const DB::ExportLayerTableProxy& refToLayerTable) const

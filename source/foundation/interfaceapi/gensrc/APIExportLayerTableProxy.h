@@ -94,6 +94,10 @@ class ExportLayerKeyProxy;
 class ExportLayerInfoProxy;
 class ExportLayerTableProxy;
 class ExportLayerTableIteratorProxy;
+struct APILayerModifierProxyTypeConverter;
+struct APIExportLayerKeyProxyTypeConverter;
+struct APIExportLayerInfoProxyTypeConverter;
+struct APIExportLayerTableIteratorProxyTypeConverter;
 
 } // namespace Tavenor::Oskera::Proxy::DB
 
@@ -107,8 +111,10 @@ public:
     LayerModifierProxy();
 
 private:
-    // The handle's envelopes read m_pOwnedObject directly.
+    // The handle's envelopes, and the converter lending the native object to them,
+    // read m_pOwnedObject directly.
     friend class DB::LayerModifierProxy;
+    friend struct DB::APILayerModifierProxyTypeConverter;
 };
 
 } // namespace Tavenor::Oskera::Proxy::DB::implementation
@@ -147,8 +153,10 @@ public:
     ExportLayerKeyProxy();
 
 private:
-    // The handle's envelopes read m_pOwnedObject directly.
+    // The handle's envelopes, and the converter lending the native object to them,
+    // read m_pOwnedObject directly.
     friend class DB::ExportLayerKeyProxy;
+    friend struct DB::APIExportLayerKeyProxyTypeConverter;
 };
 
 } // namespace Tavenor::Oskera::Proxy::DB::implementation
@@ -188,8 +196,10 @@ public:
     ExportLayerInfoProxy();
 
 private:
-    // The handle's envelopes read m_pOwnedObject directly.
+    // The handle's envelopes, and the converter lending the native object to them,
+    // read m_pOwnedObject directly.
     friend class DB::ExportLayerInfoProxy;
+    friend struct DB::APIExportLayerInfoProxyTypeConverter;
 };
 
 } // namespace Tavenor::Oskera::Proxy::DB::implementation
@@ -305,8 +315,10 @@ public:
     void Reset() override;
 
 private:
-    // The handle's envelopes read m_pOwnedObject directly.
+    // The handle's envelopes, and the converter lending the native object to them,
+    // read m_pOwnedObject directly.
     friend class DB::ExportLayerTableIteratorProxy;
+    friend struct DB::APIExportLayerTableIteratorProxyTypeConverter;
 
     // The table proxy that handed this iterator out: reachable while the iterator is,
     // so its native table outlives the walk. Never cleared, not even by Dispose.

@@ -6,8 +6,8 @@
 #include "APIExportLinetypeInfoProxyTypeConverter.h"
 #include "APIExportLinetypeKeyProxyTypeConverter.h"
 #include "APIExportLinetypeTableIteratorProxyTypeConverter.h"
+#include "CaughtFailure.h"
 #include "EnvelopeRaises.h"
-#include "HeldException.h"
 #include "InterfaceAPIManagedWeakPointer.h"
 #include "InternalAPITypeConverter.h"
 
@@ -34,56 +34,40 @@ namespace {
 ::ExportLinetypeKey* ExportLinetypeKey_constructor(const host::String& originalLinetypeName)
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             AString originalLinetypeName_native;
             const ManagedProxyToNativeParameter originalLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs), u"originalLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalLinetypeName, originalLinetypeName_native, &originalLinetypeName_record);
             return new ::ExportLinetypeKey(originalLinetypeName_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportLinetypeKey of the default constructor.
 ::ExportLinetypeKey* ExportLinetypeKey_constructor()
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             return new ::ExportLinetypeKey();
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportLinetypeKey of the copy constructor.
 ::ExportLinetypeKey* ExportLinetypeKey_constructor(const DB::ExportLinetypeKeyProxy& other)
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
+        host::PinFrame pins(other);
         try {
-            host::PinFrame pins(other);
             ::ExportLinetypeKey* other_native = nullptr;
             const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
@@ -91,72 +75,52 @@ namespace {
             ::ExportLinetypeKey* const result_native = new ::ExportLinetypeKey(*other_native);
             host::GC::KeepAlive(pins);
             return result_native;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportLinetypeInfo of the value constructor.
 ::ExportLinetypeInfo* ExportLinetypeInfo_constructor(const host::String& destinationLinetypeName)
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             AString destinationLinetypeName_native;
             const ManagedProxyToNativeParameter destinationLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs), u"destinationLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationLinetypeName, destinationLinetypeName_native, &destinationLinetypeName_record);
             return new ::ExportLinetypeInfo(destinationLinetypeName_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportLinetypeInfo of the default constructor.
 ::ExportLinetypeInfo* ExportLinetypeInfo_constructor()
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             return new ::ExportLinetypeInfo();
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportLinetypeInfo of the copy constructor.
 ::ExportLinetypeInfo* ExportLinetypeInfo_constructor(const DB::ExportLinetypeInfoProxy& other)
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
+        host::PinFrame pins(other);
         try {
-            host::PinFrame pins(other);
             ::ExportLinetypeInfo* other_native = nullptr;
             const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
@@ -164,37 +128,26 @@ namespace {
             ::ExportLinetypeInfo* const result_native = new ::ExportLinetypeInfo(*other_native);
             host::GC::KeepAlive(pins);
             return result_native;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportLinetypeTable of the default constructor.
 ::ExportLinetypeTable* ExportLinetypeTable_constructor()
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeTable_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             return new ::ExportLinetypeTable();
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 } // namespace
@@ -320,46 +273,38 @@ void ExportLinetypeTableIteratorProxy::Reset()
 host::String ExportLinetypeKeyProxy::OriginalLinetypeName() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get"_hs, u"ExportLinetypeKeyProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeKeyProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLinetypeKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getOriginalLinetypeName();
             // The keep-alive step: the pin frame closes once the result is built.
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLinetypeKeyProxy::OriginalLinetypeName(const host::String& originalLinetypeName) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set"_hs, u"ExportLinetypeKeyProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeKeyProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             AString originalLinetypeName_native;
             const ManagedProxyToNativeParameter originalLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set"_hs), u"originalLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalLinetypeName, originalLinetypeName_native, &originalLinetypeName_record);
@@ -367,16 +312,13 @@ void ExportLinetypeKeyProxy::OriginalLinetypeName(const host::String& originalLi
             validateManagedInstance(target);
             target->setOriginalLinetypeName(std::move(originalLinetypeName_native));
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportLinetypeKeyProxy::IsValidObject() const
@@ -404,46 +346,38 @@ void ExportLinetypeKeyProxy::Dispose() const
 host::String ExportLinetypeInfoProxy::DestinationLinetypeName() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get"_hs, u"ExportLinetypeInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLinetypeInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getDestinationLinetypeName();
             // The keep-alive step: the pin frame closes once the result is built.
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLinetypeInfoProxy::DestinationLinetypeName(const host::String& destinationLinetypeName) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set"_hs, u"ExportLinetypeInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             AString destinationLinetypeName_native;
             const ManagedProxyToNativeParameter destinationLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set"_hs), u"destinationLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationLinetypeName, destinationLinetypeName_native, &destinationLinetypeName_record);
@@ -451,16 +385,13 @@ void ExportLinetypeInfoProxy::DestinationLinetypeName(const host::String& destin
             validateManagedInstance(target);
             target->setDestinationLinetypeName(std::move(destinationLinetypeName_native));
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportLinetypeInfoProxy::IsValidObject() const
@@ -488,46 +419,37 @@ void ExportLinetypeInfoProxy::Dispose() const
 std::int32_t ExportLinetypeTableProxy::Count() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get"_hs, u"ExportLinetypeTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLinetypeTable* const target = self->getNativeObject();
             const std::int32_t result_native = target->getCount();
             std::int32_t result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportLinetypeTableProxy::ContainsKey(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey"_hs, u"ExportLinetypeTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportLinetypeKey);
         try {
-            host::PinFrame pins(self, exportLinetypeKey);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
             const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
@@ -535,33 +457,26 @@ bool ExportLinetypeTableProxy::ContainsKey(const DB::ExportLinetypeKeyProxy& exp
             ::ExportLinetypeTable* const target = self->getNativeObject();
             const bool result_native = target->containsKey(*exportLinetypeKey_native);
             bool result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportLinetypeInfoProxy ExportLinetypeTableProxy::GetExportLinetypeInfo(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo"_hs, u"ExportLinetypeTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportLinetypeKey);
         try {
-            host::PinFrame pins(self, exportLinetypeKey);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
             const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
@@ -570,89 +485,71 @@ ExportLinetypeInfoProxy ExportLinetypeTableProxy::GetExportLinetypeInfo(const DB
             OwnerReturn<::ExportLinetypeInfo> result_native = target->getExportLinetypeInfo(*exportLinetypeKey_native);
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<ExportLinetypeInfoProxy>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 host::IList<ExportLinetypeKeyProxy> ExportLinetypeTableProxy::GetKeys() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys"_hs, u"ExportLinetypeTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLinetypeTable* const target = self->getNativeObject();
             ArrReturn<::ExportLinetypeKey> result_native = target->getKeys();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLinetypeKeyProxy>>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 host::IList<ExportLinetypeInfoProxy> ExportLinetypeTableProxy::GetValues() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues"_hs, u"ExportLinetypeTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLinetypeTable* const target = self->getNativeObject();
             ArrReturn<::ExportLinetypeInfo> result_native = target->getValues();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLinetypeInfoProxy>>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLinetypeTableProxy::Add(const DB::ExportLinetypeKeyProxy& exportLinetypeKey, const DB::ExportLinetypeInfoProxy& exportLinetypeInfo) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs, u"ExportLinetypeTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportLinetypeKey, exportLinetypeInfo);
         try {
-            host::PinFrame pins(self, exportLinetypeKey, exportLinetypeInfo);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
             const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
@@ -664,31 +561,26 @@ void ExportLinetypeTableProxy::Add(const DB::ExportLinetypeKeyProxy& exportLinet
             ::ExportLinetypeTable* const target = self->getNativeObject();
             target->add(*exportLinetypeKey_native, *exportLinetypeInfo_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLinetypeTableProxy::Remove(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove"_hs, u"ExportLinetypeTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportLinetypeKey);
         try {
-            host::PinFrame pins(self, exportLinetypeKey);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
             const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
@@ -696,73 +588,59 @@ void ExportLinetypeTableProxy::Remove(const DB::ExportLinetypeKeyProxy& exportLi
             ::ExportLinetypeTable* const target = self->getNativeObject();
             target->remove(*exportLinetypeKey_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLinetypeTableProxy::Clear() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear"_hs, u"ExportLinetypeTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLinetypeTable* const target = self->getNativeObject();
             target->clear();
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportLinetypeTableIteratorProxy ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal"_hs, u"ExportLinetypeTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLinetypeTable* const target = self->getNativeObject();
             const ::ExportLinetypeTableIterator result_native = target->getExportLinetypeTableIterator();
             // The keep-alive step: the pin frame closes once the result is built.
             return APIExportLinetypeTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 DB::ExportLinetypeTableIteratorProxy ExportLinetypeTableProxy::GetLinetypeTableIterator() const
@@ -808,152 +686,121 @@ void ExportLinetypeTableProxy::Dispose() const
 bool ExportLinetypeTableIteratorProxy::MoveNext() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->moveNext();
             bool result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportLinetypeTableIteratorProxy::IsDone() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->isDone();
             bool result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLinetypeTableIteratorProxy::Reset() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             target->reset();
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportLinetypeKeyProxy ExportLinetypeTableIteratorProxy::GetKey() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLinetypeKey> result_native = target->getKey();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<ExportLinetypeKeyProxy>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportLinetypeInfoProxy ExportLinetypeTableIteratorProxy::GetValue() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLinetypeInfo> result_native = target->getValue();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<ExportLinetypeInfoProxy>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLinetypeTableIteratorProxy::SetReferenceToLinetypeTable(const DB::ExportLinetypeTableProxy& refToLinetypeTable) const

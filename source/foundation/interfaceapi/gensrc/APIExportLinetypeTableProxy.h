@@ -15,6 +15,9 @@ class ExportLinetypeKeyProxy;
 class ExportLinetypeInfoProxy;
 class ExportLinetypeTableProxy;
 class ExportLinetypeTableIteratorProxy;
+struct APIExportLinetypeKeyProxyTypeConverter;
+struct APIExportLinetypeInfoProxyTypeConverter;
+struct APIExportLinetypeTableIteratorProxyTypeConverter;
 
 } // namespace Tavenor::Oskera::Proxy::DB
 
@@ -29,8 +32,10 @@ public:
     explicit ExportLinetypeKeyProxy(const DB::ExportLinetypeKeyProxy& other);
 
 private:
-    // The handle's envelopes read m_pOwnedObject directly.
+    // The handle's envelopes, and the converter lending the native object to them,
+    // read m_pOwnedObject directly.
     friend class DB::ExportLinetypeKeyProxy;
+    friend struct DB::APIExportLinetypeKeyProxyTypeConverter;
 };
 
 } // namespace Tavenor::Oskera::Proxy::DB::implementation
@@ -68,8 +73,10 @@ public:
     explicit ExportLinetypeInfoProxy(const DB::ExportLinetypeInfoProxy& other);
 
 private:
-    // The handle's envelopes read m_pOwnedObject directly.
+    // The handle's envelopes, and the converter lending the native object to them,
+    // read m_pOwnedObject directly.
     friend class DB::ExportLinetypeInfoProxy;
+    friend struct DB::APIExportLinetypeInfoProxyTypeConverter;
 };
 
 } // namespace Tavenor::Oskera::Proxy::DB::implementation
@@ -166,8 +173,10 @@ public:
     void Reset() override;
 
 private:
-    // The handle's envelopes read m_pOwnedObject directly.
+    // The handle's envelopes, and the converter lending the native object to them,
+    // read m_pOwnedObject directly.
     friend class DB::ExportLinetypeTableIteratorProxy;
+    friend struct DB::APIExportLinetypeTableIteratorProxyTypeConverter;
 
     // The table proxy that handed this iterator out: reachable while the iterator is,
     // so its native table outlives the walk. Never cleared, not even by Dispose.

@@ -6,8 +6,8 @@
 #include "APIExportLineweightInfoProxyTypeConverter.h"
 #include "APIExportLineweightKeyProxyTypeConverter.h"
 #include "APIExportLineweightTableIteratorProxyTypeConverter.h"
+#include "CaughtFailure.h"
 #include "EnvelopeRaises.h"
-#include "HeldException.h"
 #include "InterfaceAPIManagedWeakPointer.h"
 #include "InternalAPITypeConverter.h"
 
@@ -34,55 +34,39 @@ namespace {
 ::ExportLineweightKey* ExportLineweightKey_constructor(std::int32_t originalLineweight)
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             const ManagedProxyToNativeParameter originalLineweight_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs), u"originalLineweight"_hs, ManagedProxyToNativeOption::AcceptNull);
             const std::int32_t originalLineweight_native = originalLineweight;
             return new ::ExportLineweightKey(originalLineweight_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportLineweightKey of the default constructor.
 ::ExportLineweightKey* ExportLineweightKey_constructor()
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             return new ::ExportLineweightKey();
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportLineweightKey of the copy constructor.
 ::ExportLineweightKey* ExportLineweightKey_constructor(const DB::ExportLineweightKeyProxy& other)
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
+        host::PinFrame pins(other);
         try {
-            host::PinFrame pins(other);
             ::ExportLineweightKey* other_native = nullptr;
             const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
@@ -90,72 +74,52 @@ namespace {
             ::ExportLineweightKey* const result_native = new ::ExportLineweightKey(*other_native);
             host::GC::KeepAlive(pins);
             return result_native;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportLineweightInfo of the value constructor.
 ::ExportLineweightInfo* ExportLineweightInfo_constructor(const host::String& destinationLineweightName)
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             AString destinationLineweightName_native;
             const ManagedProxyToNativeParameter destinationLineweightName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs), u"destinationLineweightName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationLineweightName, destinationLineweightName_native, &destinationLineweightName_record);
             return new ::ExportLineweightInfo(destinationLineweightName_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportLineweightInfo of the default constructor.
 ::ExportLineweightInfo* ExportLineweightInfo_constructor()
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             return new ::ExportLineweightInfo();
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportLineweightInfo of the copy constructor.
 ::ExportLineweightInfo* ExportLineweightInfo_constructor(const DB::ExportLineweightInfoProxy& other)
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
+        host::PinFrame pins(other);
         try {
-            host::PinFrame pins(other);
             ::ExportLineweightInfo* other_native = nullptr;
             const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
@@ -163,37 +127,26 @@ namespace {
             ::ExportLineweightInfo* const result_native = new ::ExportLineweightInfo(*other_native);
             host::GC::KeepAlive(pins);
             return result_native;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportLineweightTable of the default constructor.
 ::ExportLineweightTable* ExportLineweightTable_constructor()
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightTable_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             return new ::ExportLineweightTable();
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 } // namespace
@@ -319,63 +272,51 @@ void ExportLineweightTableIteratorProxy::Reset()
 std::int32_t ExportLineweightKeyProxy::OriginalLineweight() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get"_hs, u"ExportLineweightKeyProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightKeyProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLineweightKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const std::int32_t result_native = target->getOriginalLineweight();
             std::int32_t result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLineweightKeyProxy::OriginalLineweight(std::int32_t originalLineweight) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set"_hs, u"ExportLineweightKeyProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightKeyProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             const ManagedProxyToNativeParameter originalLineweight_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set"_hs), u"originalLineweight"_hs, ManagedProxyToNativeOption::AcceptNull);
             const std::int32_t originalLineweight_native = originalLineweight;
             ::ExportLineweightKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             target->setOriginalLineweight(originalLineweight_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportLineweightKeyProxy::IsValidObject() const
@@ -403,46 +344,38 @@ void ExportLineweightKeyProxy::Dispose() const
 host::String ExportLineweightInfoProxy::DestinationLineweightName() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get"_hs, u"ExportLineweightInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLineweightInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getDestinationLineweightName();
             // The keep-alive step: the pin frame closes once the result is built.
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLineweightInfoProxy::DestinationLineweightName(const host::String& destinationLineweightName) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set"_hs, u"ExportLineweightInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             AString destinationLineweightName_native;
             const ManagedProxyToNativeParameter destinationLineweightName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set"_hs), u"destinationLineweightName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationLineweightName, destinationLineweightName_native, &destinationLineweightName_record);
@@ -450,16 +383,13 @@ void ExportLineweightInfoProxy::DestinationLineweightName(const host::String& de
             validateManagedInstance(target);
             target->setDestinationLineweightName(std::move(destinationLineweightName_native));
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportLineweightInfoProxy::IsValidObject() const
@@ -487,46 +417,37 @@ void ExportLineweightInfoProxy::Dispose() const
 std::int32_t ExportLineweightTableProxy::Count() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get"_hs, u"ExportLineweightTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLineweightTable* const target = self->getNativeObject();
             const std::int32_t result_native = target->getCount();
             std::int32_t result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportLineweightTableProxy::ContainsKey(const DB::ExportLineweightKeyProxy& exportLineweightKey) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey"_hs, u"ExportLineweightTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportLineweightKey);
         try {
-            host::PinFrame pins(self, exportLineweightKey);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLineweightKey* exportLineweightKey_native = nullptr;
             const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
@@ -534,33 +455,26 @@ bool ExportLineweightTableProxy::ContainsKey(const DB::ExportLineweightKeyProxy&
             ::ExportLineweightTable* const target = self->getNativeObject();
             const bool result_native = target->containsKey(*exportLineweightKey_native);
             bool result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportLineweightInfoProxy ExportLineweightTableProxy::GetExportLineweightInfo(const DB::ExportLineweightKeyProxy& exportLineweightKey) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo"_hs, u"ExportLineweightTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportLineweightKey);
         try {
-            host::PinFrame pins(self, exportLineweightKey);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLineweightKey* exportLineweightKey_native = nullptr;
             const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
@@ -569,89 +483,71 @@ ExportLineweightInfoProxy ExportLineweightTableProxy::GetExportLineweightInfo(co
             OwnerReturn<::ExportLineweightInfo> result_native = target->getExportLineweightInfo(*exportLineweightKey_native);
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<ExportLineweightInfoProxy>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 host::IList<ExportLineweightKeyProxy> ExportLineweightTableProxy::GetKeys() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys"_hs, u"ExportLineweightTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLineweightTable* const target = self->getNativeObject();
             ArrReturn<::ExportLineweightKey> result_native = target->getKeys();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLineweightKeyProxy>>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 host::IList<ExportLineweightInfoProxy> ExportLineweightTableProxy::GetValues() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues"_hs, u"ExportLineweightTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLineweightTable* const target = self->getNativeObject();
             ArrReturn<::ExportLineweightInfo> result_native = target->getValues();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLineweightInfoProxy>>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLineweightTableProxy::Add(const DB::ExportLineweightKeyProxy& exportLineweightKey, const DB::ExportLineweightInfoProxy& exportLineweightInfo) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs, u"ExportLineweightTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportLineweightKey, exportLineweightInfo);
         try {
-            host::PinFrame pins(self, exportLineweightKey, exportLineweightInfo);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLineweightKey* exportLineweightKey_native = nullptr;
             const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
@@ -663,31 +559,26 @@ void ExportLineweightTableProxy::Add(const DB::ExportLineweightKeyProxy& exportL
             ::ExportLineweightTable* const target = self->getNativeObject();
             target->add(*exportLineweightKey_native, *exportLineweightInfo_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLineweightTableProxy::Remove(const DB::ExportLineweightKeyProxy& exportLineweightKey) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove"_hs, u"ExportLineweightTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportLineweightKey);
         try {
-            host::PinFrame pins(self, exportLineweightKey);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLineweightKey* exportLineweightKey_native = nullptr;
             const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
@@ -695,73 +586,59 @@ void ExportLineweightTableProxy::Remove(const DB::ExportLineweightKeyProxy& expo
             ::ExportLineweightTable* const target = self->getNativeObject();
             target->remove(*exportLineweightKey_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLineweightTableProxy::Clear() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear"_hs, u"ExportLineweightTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLineweightTable* const target = self->getNativeObject();
             target->clear();
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportLineweightTableIteratorProxy ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal"_hs, u"ExportLineweightTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLineweightTable* const target = self->getNativeObject();
             const ::ExportLineweightTableIterator result_native = target->getExportLineweightTableIterator();
             // The keep-alive step: the pin frame closes once the result is built.
             return APIExportLineweightTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 DB::ExportLineweightTableIteratorProxy ExportLineweightTableProxy::GetLineweightTableIterator() const
@@ -807,152 +684,121 @@ void ExportLineweightTableProxy::Dispose() const
 bool ExportLineweightTableIteratorProxy::MoveNext() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext"_hs, u"ExportLineweightTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->moveNext();
             bool result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportLineweightTableIteratorProxy::IsDone() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone"_hs, u"ExportLineweightTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->isDone();
             bool result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLineweightTableIteratorProxy::Reset() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset"_hs, u"ExportLineweightTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             target->reset();
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportLineweightKeyProxy ExportLineweightTableIteratorProxy::GetKey() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey"_hs, u"ExportLineweightTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLineweightKey> result_native = target->getKey();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<ExportLineweightKeyProxy>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportLineweightInfoProxy ExportLineweightTableIteratorProxy::GetValue() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue"_hs, u"ExportLineweightTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportLineweightInfo> result_native = target->getValue();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<ExportLineweightInfoProxy>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportLineweightTableIteratorProxy::SetReferenceToLineweightTable(const DB::ExportLineweightTableProxy& refToLineweightTable) const

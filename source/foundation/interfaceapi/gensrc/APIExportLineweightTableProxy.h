@@ -15,6 +15,9 @@ class ExportLineweightKeyProxy;
 class ExportLineweightInfoProxy;
 class ExportLineweightTableProxy;
 class ExportLineweightTableIteratorProxy;
+struct APIExportLineweightKeyProxyTypeConverter;
+struct APIExportLineweightInfoProxyTypeConverter;
+struct APIExportLineweightTableIteratorProxyTypeConverter;
 
 } // namespace Tavenor::Oskera::Proxy::DB
 
@@ -29,8 +32,10 @@ public:
     explicit ExportLineweightKeyProxy(const DB::ExportLineweightKeyProxy& other);
 
 private:
-    // The handle's envelopes read m_pOwnedObject directly.
+    // The handle's envelopes, and the converter lending the native object to them,
+    // read m_pOwnedObject directly.
     friend class DB::ExportLineweightKeyProxy;
+    friend struct DB::APIExportLineweightKeyProxyTypeConverter;
 };
 
 } // namespace Tavenor::Oskera::Proxy::DB::implementation
@@ -68,8 +73,10 @@ public:
     explicit ExportLineweightInfoProxy(const DB::ExportLineweightInfoProxy& other);
 
 private:
-    // The handle's envelopes read m_pOwnedObject directly.
+    // The handle's envelopes, and the converter lending the native object to them,
+    // read m_pOwnedObject directly.
     friend class DB::ExportLineweightInfoProxy;
+    friend struct DB::APIExportLineweightInfoProxyTypeConverter;
 };
 
 } // namespace Tavenor::Oskera::Proxy::DB::implementation
@@ -166,8 +173,10 @@ public:
     void Reset() override;
 
 private:
-    // The handle's envelopes read m_pOwnedObject directly.
+    // The handle's envelopes, and the converter lending the native object to them,
+    // read m_pOwnedObject directly.
     friend class DB::ExportLineweightTableIteratorProxy;
+    friend struct DB::APIExportLineweightTableIteratorProxyTypeConverter;
 
     // The table proxy that handed this iterator out: reachable while the iterator is,
     // so its native table outlives the walk. Never cleared, not even by Dispose.

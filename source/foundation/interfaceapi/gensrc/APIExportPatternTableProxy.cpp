@@ -6,8 +6,8 @@
 #include "APIExportPatternInfoProxyTypeConverter.h"
 #include "APIExportPatternKeyProxyTypeConverter.h"
 #include "APIExportPatternTableIteratorProxyTypeConverter.h"
+#include "CaughtFailure.h"
 #include "EnvelopeRaises.h"
-#include "HeldException.h"
 #include "InterfaceAPIManagedWeakPointer.h"
 #include "InternalAPITypeConverter.h"
 
@@ -34,9 +34,7 @@ namespace {
 ::ExportPatternKey* ExportPatternKey_constructor(FillPatternTargetProxy originalFillPatternType, const host::String& originalFillPatternName)
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             const ManagedProxyToNativeParameter originalFillPatternType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::FillPatternTarget::Enum originalFillPatternType_native = static_cast<::FillPatternTarget::Enum>(originalFillPatternType);
@@ -44,48 +42,34 @@ namespace {
             const ManagedProxyToNativeParameter originalFillPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"originalFillPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalFillPatternName, originalFillPatternName_native, &originalFillPatternName_record);
             return new ::ExportPatternKey(originalFillPatternType_native, originalFillPatternName_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportPatternKey of the default constructor.
 ::ExportPatternKey* ExportPatternKey_constructor()
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             return new ::ExportPatternKey();
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportPatternKey of the copy constructor.
 ::ExportPatternKey* ExportPatternKey_constructor(const DB::ExportPatternKeyProxy& other)
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
+        host::PinFrame pins(other);
         try {
-            host::PinFrame pins(other);
             ::ExportPatternKey* other_native = nullptr;
             const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
@@ -93,72 +77,52 @@ namespace {
             ::ExportPatternKey* const result_native = new ::ExportPatternKey(*other_native);
             host::GC::KeepAlive(pins);
             return result_native;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportPatternInfo of the value constructor.
 ::ExportPatternInfo* ExportPatternInfo_constructor(const host::String& destinationPatternName)
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             AString destinationPatternName_native;
             const ManagedProxyToNativeParameter destinationPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs), u"destinationPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationPatternName, destinationPatternName_native, &destinationPatternName_record);
             return new ::ExportPatternInfo(destinationPatternName_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportPatternInfo of the default constructor.
 ::ExportPatternInfo* ExportPatternInfo_constructor()
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             return new ::ExportPatternInfo();
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportPatternInfo of the copy constructor.
 ::ExportPatternInfo* ExportPatternInfo_constructor(const DB::ExportPatternInfoProxy& other)
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
+        host::PinFrame pins(other);
         try {
-            host::PinFrame pins(other);
             ::ExportPatternInfo* other_native = nullptr;
             const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
@@ -166,37 +130,26 @@ namespace {
             ::ExportPatternInfo* const result_native = new ::ExportPatternInfo(*other_native);
             host::GC::KeepAlive(pins);
             return result_native;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 // Makes the native ExportPatternTable of the default constructor.
 ::ExportPatternTable* ExportPatternTable_constructor()
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternTable_constructor"_hs, nullptr};
-    impl::HeldException applicationFailure; // keeps a caught application error until the translated one has left
-    impl::HeldException nativeFailure; // keeps any other caught native exception until the translated one has left
-    try {
+    {
         try {
             return new ::ExportPatternTable();
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 } // namespace
@@ -322,108 +275,88 @@ void ExportPatternTableIteratorProxy::Reset()
 FillPatternTargetProxy ExportPatternKeyProxy::OriginalFillPatternType() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get"_hs, u"ExportPatternKeyProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternKeyProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportPatternKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const ::FillPatternTarget::Enum result_native = target->getOriginalFillPatternType();
             FillPatternTargetProxy result = static_cast<FillPatternTargetProxy>(result_native);
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportPatternKeyProxy::OriginalFillPatternType(FillPatternTargetProxy originalFillPatternType) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs, u"ExportPatternKeyProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternKeyProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             const ManagedProxyToNativeParameter originalFillPatternType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs), u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::FillPatternTarget::Enum originalFillPatternType_native = static_cast<::FillPatternTarget::Enum>(originalFillPatternType);
             ::ExportPatternKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             target->setOriginalFillPatternType(originalFillPatternType_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 host::String ExportPatternKeyProxy::OriginalFillPatternName() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get"_hs, u"ExportPatternKeyProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternKeyProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportPatternKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getOriginalFillPatternName();
             // The keep-alive step: the pin frame closes once the result is built.
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportPatternKeyProxy::OriginalFillPatternName(const host::String& originalFillPatternName) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set"_hs, u"ExportPatternKeyProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternKeyProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             AString originalFillPatternName_native;
             const ManagedProxyToNativeParameter originalFillPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set"_hs), u"originalFillPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalFillPatternName, originalFillPatternName_native, &originalFillPatternName_record);
@@ -431,16 +364,13 @@ void ExportPatternKeyProxy::OriginalFillPatternName(const host::String& original
             validateManagedInstance(target);
             target->setOriginalFillPatternName(std::move(originalFillPatternName_native));
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportPatternKeyProxy::IsValidObject() const
@@ -468,46 +398,38 @@ void ExportPatternKeyProxy::Dispose() const
 host::String ExportPatternInfoProxy::DestinationPatternName() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get"_hs, u"ExportPatternInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportPatternInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const AString result_native = target->getDestinationPatternName();
             // The keep-alive step: the pin frame closes once the result is built.
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportPatternInfoProxy::DestinationPatternName(const host::String& destinationPatternName) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set"_hs, u"ExportPatternInfoProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternInfoProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             AString destinationPatternName_native;
             const ManagedProxyToNativeParameter destinationPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set"_hs), u"destinationPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationPatternName, destinationPatternName_native, &destinationPatternName_record);
@@ -515,16 +437,13 @@ void ExportPatternInfoProxy::DestinationPatternName(const host::String& destinat
             validateManagedInstance(target);
             target->setDestinationPatternName(std::move(destinationPatternName_native));
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportPatternInfoProxy::IsValidObject() const
@@ -552,46 +471,37 @@ void ExportPatternInfoProxy::Dispose() const
 std::int32_t ExportPatternTableProxy::Count() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get"_hs, u"ExportPatternTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportPatternTable* const target = self->getNativeObject();
             const std::int32_t result_native = target->getCount();
             std::int32_t result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportPatternTableProxy::ContainsKey(const DB::ExportPatternKeyProxy& exportpatternKey) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey"_hs, u"ExportPatternTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportpatternKey);
         try {
-            host::PinFrame pins(self, exportpatternKey);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportPatternKey* exportpatternKey_native = nullptr;
             const ManagedProxyToNativeParameter exportpatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey"_hs), u"exportpatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportpatternKey, exportpatternKey_native, &exportpatternKey_record);
@@ -599,33 +509,26 @@ bool ExportPatternTableProxy::ContainsKey(const DB::ExportPatternKeyProxy& expor
             ::ExportPatternTable* const target = self->getNativeObject();
             const bool result_native = target->containsKey(*exportpatternKey_native);
             bool result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportPatternInfoProxy ExportPatternTableProxy::GetExportPatternInfo(const DB::ExportPatternKeyProxy& exportPatternKey) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo"_hs, u"ExportPatternTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportPatternKey);
         try {
-            host::PinFrame pins(self, exportPatternKey);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportPatternKey* exportPatternKey_native = nullptr;
             const ManagedProxyToNativeParameter exportPatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo"_hs), u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportPatternKey, exportPatternKey_native, &exportPatternKey_record);
@@ -634,89 +537,71 @@ ExportPatternInfoProxy ExportPatternTableProxy::GetExportPatternInfo(const DB::E
             OwnerReturn<::ExportPatternInfo> result_native = target->getExportPatternInfo(*exportPatternKey_native);
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<ExportPatternInfoProxy>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 host::IList<ExportPatternKeyProxy> ExportPatternTableProxy::GetKeys() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys"_hs, u"ExportPatternTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportPatternTable* const target = self->getNativeObject();
             ArrReturn<::ExportPatternKey> result_native = target->getKeys();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportPatternKeyProxy>>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 host::IList<ExportPatternInfoProxy> ExportPatternTableProxy::GetValues() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues"_hs, u"ExportPatternTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportPatternTable* const target = self->getNativeObject();
             ArrReturn<::ExportPatternInfo> result_native = target->getValues();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportPatternInfoProxy>>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportPatternTableProxy::Add(const DB::ExportPatternKeyProxy& exportPatternKey, const DB::ExportPatternInfoProxy& exportPatternInfo) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs, u"ExportPatternTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportPatternKey, exportPatternInfo);
         try {
-            host::PinFrame pins(self, exportPatternKey, exportPatternInfo);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportPatternKey* exportPatternKey_native = nullptr;
             const ManagedProxyToNativeParameter exportPatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs), u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportPatternKey, exportPatternKey_native, &exportPatternKey_record);
@@ -728,31 +613,26 @@ void ExportPatternTableProxy::Add(const DB::ExportPatternKeyProxy& exportPattern
             ::ExportPatternTable* const target = self->getNativeObject();
             target->add(*exportPatternKey_native, *exportPatternInfo_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportPatternTableProxy::Remove(const DB::ExportPatternKeyProxy& exportPatternKey) const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove"_hs, u"ExportPatternTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self, exportPatternKey);
         try {
-            host::PinFrame pins(self, exportPatternKey);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportPatternKey* exportPatternKey_native = nullptr;
             const ManagedProxyToNativeParameter exportPatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove"_hs), u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportPatternKey, exportPatternKey_native, &exportPatternKey_record);
@@ -760,73 +640,59 @@ void ExportPatternTableProxy::Remove(const DB::ExportPatternKeyProxy& exportPatt
             ::ExportPatternTable* const target = self->getNativeObject();
             target->remove(*exportPatternKey_native);
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportPatternTableProxy::Clear() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear"_hs, u"ExportPatternTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportPatternTable* const target = self->getNativeObject();
             target->clear();
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportPatternTableIteratorProxy ExportPatternTableProxy::GetExportPatternTableIteratorInternal() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal"_hs, u"ExportPatternTableProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportPatternTable* const target = self->getNativeObject();
             const ::ExportPatternTableIterator result_native = target->getExportPatternTableIterator();
             // The keep-alive step: the pin frame closes once the result is built.
             return APIExportPatternTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 DB::ExportPatternTableIteratorProxy ExportPatternTableProxy::GetPatternTableIterator() const
@@ -872,152 +738,121 @@ void ExportPatternTableProxy::Dispose() const
 bool ExportPatternTableIteratorProxy::MoveNext() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext"_hs, u"ExportPatternTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->moveNext();
             bool result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 bool ExportPatternTableIteratorProxy::IsDone() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone"_hs, u"ExportPatternTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             const bool result_native = target->isDone();
             bool result = result_native;
-            host::GC::KeepAlive(pins);
-            return result;
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return host::GC::KeepAlive(pins, result);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportPatternTableIteratorProxy::Reset() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset"_hs, u"ExportPatternTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             target->reset();
             host::GC::KeepAlive(pins);
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+            return;
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportPatternKeyProxy ExportPatternTableIteratorProxy::GetKey() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey"_hs, u"ExportPatternTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportPatternKey> result_native = target->getKey();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<ExportPatternKeyProxy>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 ExportPatternInfoProxy ExportPatternTableIteratorProxy::GetValue() const
 {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue"_hs, u"ExportPatternTableIteratorProxy"_hs};
-    impl::HeldException applicationFailure; // keeps a caught application error until after the guard has closed
-    impl::HeldException nativeFailure; // keeps any other caught native exception until after the guard has closed
-    OSKERA_MAINTAIN_STATE state;
-    try {
+    {
+        OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableIteratorProxy* const self = get();
-        if (self == nullptr) [[unlikely]] {
-            impl::raiseNullInstance(site, __LINE__);
-        }
+        host::PinFrame pins(self);
         try {
-            host::PinFrame pins(self);
+            if (self == nullptr) [[unlikely]] {
+                impl::raiseNullInstance<site>(__LINE__);
+            }
             ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
             OwnerReturn<::ExportPatternInfo> result_native = target->getValue();
             // The keep-alive step: the pin frame closes once the result is built.
             return InternalAPITypeConverter::NativeToManaged<ExportPatternInfoProxy>(std::move(result_native));
-        } catch (const ApplicationException& applicationError) {
-            applicationFailure.holdCurrent();
-            impl::raiseApplicationError(applicationError);
+        } catch (...) {
+            pins.Close();
+            impl::translateCaught<site>(__LINE__);
         }
-    } catch (const host::Exception&) {
-        throw;
-    } catch (...) {
-        nativeFailure.holdCurrent();
-        impl::raiseNativeFailure(site, __LINE__);
     }
+    impl::raiseCaught();
 }
 
 void ExportPatternTableIteratorProxy::SetReferenceToPatternTable(const DB::ExportPatternTableProxy& refToPatternTable) const

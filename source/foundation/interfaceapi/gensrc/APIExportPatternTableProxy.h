@@ -23,6 +23,9 @@ class ExportPatternKeyProxy;
 class ExportPatternInfoProxy;
 class ExportPatternTableProxy;
 class ExportPatternTableIteratorProxy;
+struct APIExportPatternKeyProxyTypeConverter;
+struct APIExportPatternInfoProxyTypeConverter;
+struct APIExportPatternTableIteratorProxyTypeConverter;
 
 } // namespace Tavenor::Oskera::Proxy::DB
 
@@ -37,8 +40,10 @@ public:
     explicit ExportPatternKeyProxy(const DB::ExportPatternKeyProxy& other);
 
 private:
-    // The handle's envelopes read m_pOwnedObject directly.
+    // The handle's envelopes, and the converter lending the native object to them,
+    // read m_pOwnedObject directly.
     friend class DB::ExportPatternKeyProxy;
+    friend struct DB::APIExportPatternKeyProxyTypeConverter;
 };
 
 } // namespace Tavenor::Oskera::Proxy::DB::implementation
@@ -78,8 +83,10 @@ public:
     explicit ExportPatternInfoProxy(const DB::ExportPatternInfoProxy& other);
 
 private:
-    // The handle's envelopes read m_pOwnedObject directly.
+    // The handle's envelopes, and the converter lending the native object to them,
+    // read m_pOwnedObject directly.
     friend class DB::ExportPatternInfoProxy;
+    friend struct DB::APIExportPatternInfoProxyTypeConverter;
 };
 
 } // namespace Tavenor::Oskera::Proxy::DB::implementation
@@ -176,8 +183,10 @@ public:
     void Reset() override;
 
 private:
-    // The handle's envelopes read m_pOwnedObject directly.
+    // The handle's envelopes, and the converter lending the native object to them,
+    // read m_pOwnedObject directly.
     friend class DB::ExportPatternTableIteratorProxy;
+    friend struct DB::APIExportPatternTableIteratorProxyTypeConverter;
 
     // The table proxy that handed this iterator out: reachable while the iterator is,
     // so its native table outlives the walk. Never cleared, not even by Dispose.

@@ -18,13 +18,15 @@ struct APIExportFontKeyProxyTypeConverter {
     APIExportFontKeyProxyTypeConverter() = delete;
 
     // Lends the native ExportFontKey that a non-null proxy holds (no copy, no test:
-    // the envelope checks it). A null proxy leaves native as it is without a record,
-    // gives null when the record accepts null, and is refused otherwise.
+    // the envelope checks it), read inline from the proxy's object: what
+    // getNativeObjectAsExportFontKey returns, without the call. A null proxy leaves native as
+    // it is without a record, gives null when the record accepts null, and is refused
+    // otherwise.
     static void ManagedToNative(const ExportFontKeyProxy& proxy, ::ExportFontKey*& native, const ManagedProxyToNativeParameter* record)
     {
         using namespace host::literals;
         if (proxy) {
-            native = proxy.getNativeObjectAsExportFontKey();
+            native = proxy.get()->m_pOwnedObject;
             return;
         }
         if (record == nullptr) {

@@ -18,13 +18,15 @@ struct APIExportLayerInfoProxyTypeConverter {
     APIExportLayerInfoProxyTypeConverter() = delete;
 
     // Lends the native ExportLayerInfo that a non-null proxy holds (no copy, no test:
-    // the envelope checks it). A null proxy leaves native as it is without a record,
-    // gives null when the record accepts null, and is refused otherwise.
+    // the envelope checks it), read inline from the proxy's object: what
+    // getNativeObjectAsExportLayerInfo returns, without the call. A null proxy leaves native as
+    // it is without a record, gives null when the record accepts null, and is refused
+    // otherwise.
     static void ManagedToNative(const ExportLayerInfoProxy& proxy, ::ExportLayerInfo*& native, const ManagedProxyToNativeParameter* record)
     {
         using namespace host::literals;
         if (proxy) {
-            native = proxy.getNativeObjectAsExportLayerInfo();
+            native = proxy.get()->m_pOwnedObject;
             return;
         }
         if (record == nullptr) {

@@ -18,13 +18,15 @@ struct APIExportLineweightKeyProxyTypeConverter {
     APIExportLineweightKeyProxyTypeConverter() = delete;
 
     // Lends the native ExportLineweightKey that a non-null proxy holds (no copy, no test:
-    // the envelope checks it). A null proxy leaves native as it is without a record,
-    // gives null when the record accepts null, and is refused otherwise.
+    // the envelope checks it), read inline from the proxy's object: what
+    // getNativeObjectAsExportLineweightKey returns, without the call. A null proxy leaves native as
+    // it is without a record, gives null when the record accepts null, and is refused
+    // otherwise.
     static void ManagedToNative(const ExportLineweightKeyProxy& proxy, ::ExportLineweightKey*& native, const ManagedProxyToNativeParameter* record)
     {
         using namespace host::literals;
         if (proxy) {
-            native = proxy.getNativeObjectAsExportLineweightKey();
+            native = proxy.get()->m_pOwnedObject;
             return;
         }
         if (record == nullptr) {

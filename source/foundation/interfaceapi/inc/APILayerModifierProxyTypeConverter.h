@@ -19,13 +19,15 @@ struct APILayerModifierProxyTypeConverter {
     APILayerModifierProxyTypeConverter() = delete;
 
     // Lends the native LayerModifier that a non-null proxy holds (no copy, no test:
-    // the envelope checks it). A null proxy leaves native as it is without a record,
-    // gives null when the record accepts null, and is refused otherwise.
+    // the envelope checks it), read inline from the proxy's object: what
+    // getNativeObjectAsLayerModifier returns, without the call. A null proxy leaves native as
+    // it is without a record, gives null when the record accepts null, and is refused
+    // otherwise.
     static void ManagedToNative(const LayerModifierProxy& proxy, ::LayerModifier*& native, const ManagedProxyToNativeParameter* record)
     {
         using namespace host::literals;
         if (proxy) {
-            native = proxy.getNativeObjectAsLayerModifier();
+            native = proxy.get()->m_pOwnedObject;
             return;
         }
         if (record == nullptr) {

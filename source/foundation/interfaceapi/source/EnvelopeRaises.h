@@ -1,11 +1,9 @@
-// The raising steps of the envelopes: out of line and cold, so that an envelope's success
-// path keeps no registers for them.
+// What an envelope raises itself, and where: out of line and cold, so that an envelope's
+// success path keeps no registers for it.
 #pragma once
 
 #include <cstdint>
 #include <host/String.h>
-
-class ApplicationException;
 
 namespace Tavenor::Oskera::Proxy::DB::impl {
 
@@ -19,16 +17,14 @@ struct OperationSite {
 };
 
 // ArgumentNullExceptionProxy for an empty handle to the proxy an operation is called on.
-[[noreturn, gnu::cold, gnu::visibility("default")]] void raiseNullInstance(const OperationSite& site,
-                                                                         std::int32_t line);
-
-// The first translation rule: the host exception the foundation makes of an application
-// error (raised in place of it, inside the handler that caught it).
 [[noreturn, gnu::cold, gnu::visibility("default")]] void
-raiseApplicationError(const ApplicationException& caught);
+raiseNullInstance(const OperationSite& site, std::int32_t line);
 
-// The third translation rule: InternalExceptionProxy for any other native exception.
-[[noreturn, gnu::cold, gnu::visibility("default")]] void raiseNativeFailure(const OperationSite& site,
-                                                                          std::int32_t line);
+// The same, for the site given as a template argument: the envelope passes only the line, so
+// the site's address is never a value it computes (and might keep) on its success path.
+template <const OperationSite& Site>
+[[noreturn, gnu::cold, gnu::noinline]] void raiseNullInstance(std::int32_t line) {
+    raiseNullInstance(Site, line);
+}
 
 } // namespace Tavenor::Oskera::Proxy::DB::impl
