@@ -3,6 +3,7 @@
 // whose pin slots are all taken.
 #include "Expectations.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <host/Runtime.h>
 #include <memory>
@@ -66,9 +67,13 @@ TEST(StateGuard, EveryPathClosesWhatItOpened) {
         if (operation.hasSubject()) {
             SCOPED_TRACE("no pin slot left");
             const Subject subject(cls);
+            // Prepared before the slots go: making the arguments runs operations too, and one
+            // that failed there would drop its proxies unfinished, to be finalised without an
+            // application, which abandons their native objects.
+            const std::function<void()> call = operation.prepare(subject.get(), -1);
             const AllPinSlotsTaken full;
             const GuardBalance guard;
-            EXPECT_THROW(operation.run(subject.get(), -1), host::InvalidOperationException);
+            EXPECT_THROW(call(), host::InvalidOperationException);
         }
         if (operation.hasSubject()) {
             SCOPED_TRACE("disposed proxy");
