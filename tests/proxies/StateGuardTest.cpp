@@ -3,6 +3,7 @@
 // whose pin slots are all taken.
 #include "Expectations.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <host/Runtime.h>
 #include <memory>
@@ -66,9 +67,11 @@ TEST(StateGuard, EveryPathClosesWhatItOpened) {
         if (operation.hasSubject()) {
             SCOPED_TRACE("no pin slot left");
             const Subject subject(cls);
+            // The arguments are made (and later disposed) with slots to spare.
+            const std::function<void()> call = operation.prepare(subject.get(), -1);
             const AllPinSlotsTaken full;
             const GuardBalance guard;
-            EXPECT_THROW(operation.run(subject.get(), -1), host::InvalidOperationException);
+            EXPECT_THROW(call(), host::InvalidOperationException);
         }
         if (operation.hasSubject()) {
             SCOPED_TRACE("disposed proxy");
