@@ -67,9 +67,7 @@ TEST(StateGuard, EveryPathClosesWhatItOpened) {
         if (operation.hasSubject()) {
             SCOPED_TRACE("no pin slot left");
             const Subject subject(cls);
-            // Prepared before the slots go: making the arguments runs operations too, and one
-            // that failed there would drop its proxies unfinished, to be finalised without an
-            // application, which abandons their native objects.
+            // The arguments are made (and later disposed) with slots to spare.
             const std::function<void()> call = operation.prepare(subject.get(), -1);
             const AllPinSlotsTaken full;
             const GuardBalance guard;

@@ -11,7 +11,7 @@
 //
 // Opening and closing are inline: every proxy operation pays for them, and an increment of a
 // per-thread counter is two instructions where a call into this library was eighteen. The
-// counter lives in the host runtime's per-thread block, beside the pin chain every operation
+// counter lives in the host runtime's per-thread block, beside the pins every operation
 // also touches, so that both are reached through one thread-pointer offset (host/ThreadState.h
 // says why that block's TLS model is sound).
 class OSKERA_MAINTAIN_STATE {
