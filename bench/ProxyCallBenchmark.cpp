@@ -1,13 +1,16 @@
 // Times each pair of bench/Pairs.h in one run: Native/<operation> beside Proxy/<operation>,
 // and Copy/<operation> for the value's own copy where a pair has one; and the two ways key
 // proxies end, Dispose/EndKeyProxies beside Finalize/EndKeyProxies. bench/ratios.py prints
-// the ratios.
+// the ratios; Here/EmptyHospice beside Elsewhere/EmptyHospice shows what emptying costs when
+// another thread placed the records.
 #include "Pairs.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdint>
 #include <db/OskeraApplication.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -82,17 +85,66 @@ void Dispose_EndKeyProxies(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kEndedKeys);
 }
 
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point& since) {
+    const Clock::time_point now = Clock::now();
+    const double elapsed = std::chrono::duration<double, std::milli>(now - since).count();
+    since = now;
+    return elapsed;
+}
+
 // The same keys dropped instead: the finaliser thread hands each native key to the
-// application's hospice, and emptying the hospice destroys them.
+// application's hospice, and emptying the hospice destroys them. The counters split each
+// run into its steps (milliseconds): dropping the handles, waiting for the finaliser, and
+// emptying the hospice.
 void Finalize_EndKeyProxies(benchmark::State& state) {
     OskeraApplication application(kEndedKeys);
+    double drop = 0;
+    double finalise = 0;
+    double empty = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<ExportFontKeyProxy> keys = makeKeys();
         host::GC::WaitForPendingFinalizers();
         state.ResumeTiming();
+        Clock::time_point step = Clock::now();
         keys.clear();
+        drop += millisecondsSince(step);
         host::GC::WaitForPendingFinalizers();
+        finalise += millisecondsSince(step);
+        application.getDiscardedObjectsHospice().emptyHospice();
+        empty += millisecondsSince(step);
+    }
+    state.SetItemsProcessed(state.iterations() * kEndedKeys);
+    state.counters["drop_ms"] = benchmark::Counter(drop, benchmark::Counter::kAvgIterations);
+    state.counters["finalise_ms"] =
+        benchmark::Counter(finalise, benchmark::Counter::kAvgIterations);
+    state.counters["empty_ms"] = benchmark::Counter(empty, benchmark::Counter::kAvgIterations);
+}
+
+// Emptying a hospice of 100,000 key records, placed by this thread (Here) or by another one
+// (Elsewhere), as the finaliser thread places them: what it costs the emptying thread to
+// read records that another core wrote.
+template <bool kElsewhere>
+void EmptyHospice(benchmark::State& state) {
+    OskeraApplication application(kEndedKeys);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<ExportFontKeyProxy> keys = makeKeys();
+        auto place = [&keys] {
+            for (const ExportFontKeyProxy& key : keys) {
+                key.get()->ReleaseUnmanagedResources(false); // what finalising does
+                host::GC::SuppressFinalize(key);
+            }
+        };
+        if constexpr (kElsewhere) {
+            std::thread(place).join();
+        } else {
+            place();
+        }
+        keys.clear();
+        state.ResumeTiming();
         application.getDiscardedObjectsHospice().emptyHospice();
     }
     state.SetItemsProcessed(state.iterations() * kEndedKeys);
@@ -104,6 +156,8 @@ int main(int argc, char** argv) {
     registerAll(bench::AllPairs{});
     benchmark::RegisterBenchmark("Dispose/EndKeyProxies", Dispose_EndKeyProxies)->UseRealTime();
     benchmark::RegisterBenchmark("Finalize/EndKeyProxies", Finalize_EndKeyProxies)->UseRealTime();
+    benchmark::RegisterBenchmark("Here/EmptyHospice", EmptyHospice<false>)->UseRealTime();
+    benchmark::RegisterBenchmark("Elsewhere/EmptyHospice", EmptyHospice<true>)->UseRealTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

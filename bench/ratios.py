@@ -12,7 +12,7 @@ import subprocess
 import sys
 
 # Benchmark names are <side>/<operation>; each pair compares a measured side with its baseline.
-SIDES = (("Native", "Proxy"), ("Dispose", "Finalize"))
+SIDES = (("Native", "Proxy"), ("Dispose", "Finalize"), ("Here", "Elsewhere"))
 
 
 def main(argv: list[str]) -> int:

@@ -1,6 +1,7 @@
 // DiscardedObjectsHospice::addOne with the system's records, alone and racing the hospice's owner.
 #include "DeferredDestruction.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <db/OskeraApplication.h>
@@ -9,6 +10,7 @@
 #include <interface/Interface.h>
 #include <interface/testing/InstanceCounters.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <string>
 #include <thread>
 #include <utility/Owner.h>
 
@@ -74,6 +76,76 @@ TEST(DeferredDestruction, FinalisationRacesTheHospicesOwner) {
         owner.join();
     } // the application empties its hospice a last time
     EXPECT_EQ(liveInstances<ExportFontKey>(), keys);
+}
+
+// The finaliser thread builds records in slots it takes many at a time and publishes them
+// with its batch: once the wait returns, every record is in place and counted, also past the
+// slots taken at once, and what found no slot was destroyed at once.
+TEST(DeferredDestruction, FinalisedRecordsAreInPlaceWhenTheWaitReturns) {
+    using Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy;
+    struct Case {
+        std::int32_t capacity;
+        int dropped;
+    };
+    const Case cases[] = {{1000, 700}, {300, 700}, {0, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("capacity " + std::to_string(c.capacity) + ", dropped " +
+                     std::to_string(c.dropped));
+        const std::int64_t keys = liveInstances<ExportFontKey>();
+        OskeraApplication application(c.capacity);
+        DiscardedObjectsHospice& hospice = application.getDiscardedObjectsHospice();
+        for (int i = 0; i < c.dropped; ++i) {
+            static_cast<void>(host::gcnew<ExportFontKeyProxy>()); // dropped at once: finalised
+        }
+        host::GC::WaitForPendingFinalizers();
+        const std::int32_t kept = std::min(c.capacity, static_cast<std::int32_t>(c.dropped));
+        EXPECT_EQ(hospice.count(), kept);
+        EXPECT_EQ(liveInstances<ExportFontKey>(), keys + kept);
+        EXPECT_EQ(hospice.emptyHospice(), kept);
+        EXPECT_EQ(liveInstances<ExportFontKey>(), keys);
+    }
+}
+
+// A finaliser that ends the application whose hospice the same batch has been filling: the
+// records built so far go in and are destroyed with the hospice, and the end of the batch
+// does not reach the hospice that is gone.
+std::atomic<bool> g_gateOpen{false};
+
+class Gate : public host::implementation::Object {
+protected:
+    void Finalize() override {
+        while (!g_gateOpen.load()) {
+            std::this_thread::yield(); // holds the finaliser while the next batch is queued
+        }
+    }
+};
+
+class EndsTheApplication : public host::implementation::Object {
+public:
+    explicit EndsTheApplication(OskeraApplication* application)
+        : m_application(application) {}
+
+protected:
+    void Finalize() override { delete m_application; }
+
+private:
+    OskeraApplication* m_application;
+};
+
+TEST(DeferredDestruction, ApplicationEndedByAFinaliserInTheBatchThatFillsItsHospice) {
+    using Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy;
+    const std::int64_t keys = liveInstances<ExportFontKey>();
+    auto* application = new OskeraApplication(1000);
+    g_gateOpen = false;
+    static_cast<void>(host::gcnew<host::Handle<Gate>>());
+    for (int i = 0; i < 300; ++i) {
+        static_cast<void>(host::gcnew<ExportFontKeyProxy>()); // queued behind the gate
+    }
+    static_cast<void>(host::gcnew<host::Handle<EndsTheApplication>>(application));
+    g_gateOpen = true;
+    host::GC::WaitForPendingFinalizers();
+    EXPECT_EQ(OskeraApplication::getApplication_(), nullptr);
+    EXPECT_EQ(liveInstances<ExportFontKey>(), keys) << "each went to the hospice and died with it";
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Slot bookkeeping and emptying of the discarded-objects hospice.
+#include <algorithm>
 #include <db/DiscardedObjectsHospice.h>
 #include <db/MostlyDeadObject.h>
+#include <host/GC.h>
 #include <stdexcept>
 
 namespace {
@@ -16,10 +18,13 @@ std::int32_t checkedCapacity(std::int32_t capacity) {
 
 DiscardedObjectsHospice::DiscardedObjectsHospice(std::int32_t capacity)
     : m_capacity(checkedCapacity(capacity))
-    , m_slots(std::make_unique<Slot[]>(static_cast<std::size_t>(capacity))) {
+    , m_slots(std::make_unique<Slot[]>(static_cast<std::size_t>(capacity)))
+    , m_staged(std::make_unique<std::int32_t[]>(
+          static_cast<std::size_t>(std::min(capacity, kStagedSlots)))) {
     const auto size = static_cast<std::size_t>(capacity);
     m_free.reserve(size);
     m_occupied.reserve(size);
+    m_emptying.reserve(size);
     // Hand out the lowest slots first: pushed in reverse, popped from the back.
     for (std::int32_t index = capacity; index > 0; --index) {
         m_free.push_back(index - 1);
@@ -27,6 +32,14 @@ DiscardedObjectsHospice::DiscardedObjectsHospice(std::int32_t capacity)
 }
 
 DiscardedObjectsHospice::~DiscardedObjectsHospice() {
+    // Ended by a finaliser: what the finaliser thread built here goes in first, and the end
+    // of its batch no longer publishes into this hospice.
+    if (host::GC::IsFinalizerThread()) {
+        publishStaged();
+        if (m_stagedToPublish) {
+            host::detail::cancelFinalizerBatchEnd(&publishAtBatchEnd, this);
+        }
+    }
     emptyHospice();
 }
 
@@ -44,11 +57,77 @@ void* DiscardedObjectsHospice::reserve() noexcept {
     return slotAt(index);
 }
 
+void* DiscardedObjectsHospice::stagedSlot() noexcept {
+    if (!host::GC::IsFinalizerThread()) {
+        return nullptr;
+    }
+    if (m_stagedBuilt == m_stagedTaken) {
+        publishStaged(); // every slot taken holds a record
+        if (!m_stagedToPublish) {
+            if (!host::detail::callAtFinalizerBatchEnd(&publishAtBatchEnd, this)) {
+                return nullptr;
+            }
+            m_stagedToPublish = true;
+        }
+        std::int32_t taken = 0;
+        {
+            CriticalBlock block(m_criticalSection);
+            const std::int32_t limit = std::min(kStagedSlots, m_capacity);
+            while (taken < limit && !m_free.empty()) {
+                m_staged[static_cast<std::size_t>(taken++)] = m_free.back();
+                m_free.pop_back();
+            }
+        }
+        m_stagedTaken = taken;
+        if (taken == 0) {
+            return nullptr; // full: addOne's locked way finds no slot either
+        }
+    }
+    return slotAt(m_staged[static_cast<std::size_t>(m_stagedBuilt)]);
+}
+
+void DiscardedObjectsHospice::publishStaged() noexcept {
+    if (m_stagedTaken == 0) {
+        return;
+    }
+    {
+        CriticalBlock block(m_criticalSection);
+        for (std::int32_t i = 0; i < m_stagedBuilt; ++i) {
+            m_occupied.push_back(m_staged[static_cast<std::size_t>(i)]); // within capacity
+        }
+        // Unused slots go back lowest last, so that the lowest is handed out first again.
+        for (std::int32_t i = m_stagedTaken; i > m_stagedBuilt; --i) {
+            m_free.push_back(m_staged[static_cast<std::size_t>(i - 1)]);
+        }
+        m_count.fetch_add(m_stagedBuilt, std::memory_order_release);
+    }
+    m_stagedTaken = 0;
+    m_stagedBuilt = 0;
+}
+
+void DiscardedObjectsHospice::publishAtBatchEnd(void* hospice) noexcept {
+    auto& self = *static_cast<DiscardedObjectsHospice*>(hospice);
+    self.m_stagedToPublish = false;
+    self.publishStaged();
+}
+
 std::int32_t DiscardedObjectsHospice::emptyHospice() {
     // Take the current records out under the lock; the swap leaves the hospice with a list
-    // that still has the full capacity reserved.
+    // that still has the full capacity reserved: the emptying list, lent to one emptying at
+    // a time, or (while it is lent) a new one.
     std::vector<std::int32_t> batch;
-    batch.reserve(static_cast<std::size_t>(m_capacity));
+    bool lent = false;
+    {
+        CriticalBlock block(m_criticalSection);
+        if (!m_emptyingLent) {
+            m_emptyingLent = true;
+            lent = true;
+            batch.swap(m_emptying);
+        }
+    }
+    if (!lent) {
+        batch.reserve(static_cast<std::size_t>(m_capacity));
+    }
     {
         CriticalBlock block(m_criticalSection);
         batch.swap(m_occupied);
@@ -61,5 +140,10 @@ std::int32_t DiscardedObjectsHospice::emptyHospice() {
     CriticalBlock block(m_criticalSection);
     m_free.insert(m_free.end(), batch.begin(), batch.end());
     m_count.fetch_sub(destroyed, std::memory_order_acq_rel);
+    if (lent) {
+        batch.clear();
+        m_emptying.swap(batch);
+        m_emptyingLent = false;
+    }
     return destroyed;
 }

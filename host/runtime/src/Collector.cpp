@@ -277,6 +277,7 @@ void Collector::run() noexcept {
     bool finishedBatch = false;
     while (implementation::Object* batch = takeBatch(finishedBatch)) {
         finalizeBatch(batch);
+        endBatch();
         finishedBatch = true;
     }
     m_localOpen = false;
@@ -344,6 +345,41 @@ void Collector::finalizeCurrentAndLocal() noexcept {
         finalizeAndDestroy(object);
         finishedOne();
     }
+}
+
+// The batch's finalisations are done: what was registered to run now runs, in the order of
+// registration, and what those calls drop is finalised with the batch.
+void Collector::endBatch() noexcept {
+    while (m_batchEndCount != 0) {
+        const BatchEnd end = m_batchEnd[0];
+        for (std::size_t i = 1; i < m_batchEndCount; ++i) {
+            m_batchEnd[i - 1] = m_batchEnd[i];
+        }
+        --m_batchEndCount;
+        end.call(end.context);
+        finalizeCurrentAndLocal();
+    }
+}
+
+bool Collector::callAtBatchEnd(BatchEndCall call, void* context) noexcept {
+    if (!t_isFinalizerThread || !m_localOpen || m_batchEndCount == kBatchEndCalls) {
+        return false;
+    }
+    m_batchEnd[m_batchEndCount++] = BatchEnd{call, context};
+    return true;
+}
+
+void Collector::cancelBatchEndCall(BatchEndCall call, void* context) noexcept {
+    if (!t_isFinalizerThread) {
+        return;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_batchEndCount; ++i) {
+        if (m_batchEnd[i].call != call || m_batchEnd[i].context != context) {
+            m_batchEnd[kept++] = m_batchEnd[i];
+        }
+    }
+    m_batchEndCount = kept;
 }
 
 void Collector::finishedOne() noexcept {
@@ -420,6 +456,7 @@ void Collector::drainOnThisThread() noexcept {
     if (last != nullptr) {
         finalizeBatch(last);
     }
+    endBatch();
     flushPending();
     m_localOpen = false;
     {
@@ -487,6 +524,14 @@ std::int64_t GC::MaxPendingFinalizers() noexcept {
 
 void GC::SetMaxPendingFinalizers(std::int64_t bound) noexcept {
     detail::Collector::instance().setPendingBound(bound);
+}
+
+bool detail::callAtFinalizerBatchEnd(void (*call)(void*) noexcept, void* context) noexcept {
+    return detail::Collector::instance().callAtBatchEnd(call, context);
+}
+
+void detail::cancelFinalizerBatchEnd(void (*call)(void*) noexcept, void* context) noexcept {
+    detail::Collector::instance().cancelBatchEndCall(call, context);
 }
 
 std::int64_t GC::ObjectsCreated() noexcept {

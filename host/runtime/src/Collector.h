@@ -1,14 +1,18 @@
 // The collector: the finaliser queue, the one finaliser thread, back-pressure and exit.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <host/Object.h>
 #include <mutex>
 #include <thread>
 
 namespace host::detail {
+
+using BatchEndCall = void (*)(void* context) noexcept;
 
 class Collector {
 public:
@@ -38,6 +42,11 @@ public:
     // Finalize() made it reachable again.
     static void finalizeAndDestroy(implementation::Object* object) noexcept;
 
+    // On the finaliser thread: `call(context)` runs once the batch being finalised is done,
+    // before it counts as finished. False elsewhere, or when kBatchEndCalls are registered.
+    bool callAtBatchEnd(BatchEndCall call, void* context) noexcept;
+    void cancelBatchEndCall(BatchEndCall call, void* context) noexcept;
+
 private:
     enum class State { NotStarted, Running, Closed, Stopped };
 
@@ -56,6 +65,7 @@ private:
     void finalizeCurrentAndLocal() noexcept;
     void finishedOne() noexcept;
     void flushPending() noexcept;
+    void endBatch() noexcept;
 
     // Exit.
     static void shutdownAtExit() noexcept;
@@ -89,6 +99,13 @@ private:
     implementation::Object* m_local = nullptr;   // objects the finaliser thread itself dropped
     bool m_localOpen = false;                    // drops on the finaliser thread go to m_local
     std::int64_t m_unflushed = 0;                // finished, not yet taken off the pending count
+    struct BatchEnd {
+        BatchEndCall call;
+        void* context;
+    };
+    static constexpr std::size_t kBatchEndCalls = 8;
+    std::array<BatchEnd, kBatchEndCalls> m_batchEnd{}; // what runs when the batch is done
+    std::size_t m_batchEndCount = 0;
 };
 
 } // namespace host::detail

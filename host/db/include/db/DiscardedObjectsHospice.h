@@ -19,6 +19,13 @@
 // template's definition has the access it needs to the private reserve and m_count.
 // The hospice destroys a record through the slot's address taken as a MostlyDeadObject, so
 // a record derives from MostlyDeadObject alone (single inheritance, base at its start).
+//
+// On the finaliser thread addOne takes no lock per record. That thread takes up to
+// kStagedSlots free slots at once (under the lock), builds records in them without it, and
+// publishes them (to count() and emptyHospice) under the lock once per batch of the host's
+// finalisations, before the batch counts as finished (so GC::WaitForPendingFinalizers still
+// returns with every record in place), or when the slots it took are used up; slots it took
+// and did not use go back then. Other threads place each record under the lock.
 class DiscardedObjectsHospice {
 public:
     // A record is a vptr and one pointer to the discarded object.
@@ -46,10 +53,23 @@ public:
     std::int32_t count() const noexcept { return m_count.load(std::memory_order_acquire); }
     std::int32_t capacity() const noexcept { return m_capacity; }
 
+    // Slots the finaliser thread takes at once.
+    static constexpr std::int32_t kStagedSlots = 256;
+
 private:
     // One slot of kRecordSize bytes, or null when all are taken. Caller holds the lock.
     void* reserve() noexcept;
     void* slotAt(std::int32_t index) const noexcept;
+
+    // On the finaliser thread: a slot for addOne to build a record in without the lock, or
+    // null (another thread, no free slot, or no batch to publish at the end of), when addOne
+    // goes the locked way. built() says the record is in it.
+    void* stagedSlot() noexcept;
+    void built() noexcept { ++m_stagedBuilt; }
+    // Publishes the records built in taken slots and gives the unused ones back. Finaliser
+    // thread only.
+    void publishStaged() noexcept;
+    static void publishAtBatchEnd(void* hospice) noexcept;
 
     struct alignas(kRecordAlign) Slot {
         std::byte bytes[kRecordSize];
@@ -63,4 +83,15 @@ private:
     std::vector<std::int32_t> m_occupied; // slots that hold a record
     // Incremented by addOne under the lock; read by anyone.
     std::atomic<std::int32_t> m_count{0};
+    // emptyHospice's list, reserved to the full capacity, lent to one emptying at a time so
+    // that emptying allocates nothing. Guarded by the lock.
+    std::vector<std::int32_t> m_emptying;
+    bool m_emptyingLent = false;
+
+    // The finaliser thread's slots: [0, m_stagedBuilt) hold records not yet published,
+    // [m_stagedBuilt, m_stagedTaken) are free. Touched by the finaliser thread only.
+    std::unique_ptr<std::int32_t[]> m_staged;
+    std::int32_t m_stagedTaken = 0;
+    std::int32_t m_stagedBuilt = 0;
+    bool m_stagedToPublish = false; // publishAtBatchEnd is registered for this batch
 };

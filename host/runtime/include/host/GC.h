@@ -8,6 +8,19 @@
 
 namespace host {
 
+namespace detail {
+// For libraries whose finalisers hand work on (the hospice of discarded native objects): on
+// the finaliser thread, `call(context)` runs once the batch of finalisations being run is
+// done, before the batch counts as finished, so a caller of GC::WaitForPendingFinalizers
+// sees what it did. Work finalisers defer this way is done once per batch instead of once
+// per object. False off the finaliser thread, or when the batch has all the calls it can
+// hold: do the work at once then. A registration can be taken back (the context is going).
+[[gnu::visibility("default")]] bool callAtFinalizerBatchEnd(void (*call)(void*) noexcept,
+                                                            void* context) noexcept;
+[[gnu::visibility("default")]] void cancelFinalizerBatchEnd(void (*call)(void*) noexcept,
+                                                            void* context) noexcept;
+} // namespace detail
+
 class [[gnu::visibility("default")]] GC {
 public:
     GC() = delete;

@@ -28,15 +28,22 @@ private:
 
 } // namespace Tavenor::Oskera::Proxy::DB::impl
 
-// Takes over pMostlyDead, or destroys it at once when the hospice has no storage left. The
-// lock is held across reserve, the record's construction and the count's increment and
-// nothing else: nothing is allocated under it and no native object is destroyed under it.
+// Takes over pMostlyDead, or destroys it at once when the hospice has no storage left. On the
+// finaliser thread the record goes into a slot that thread took beforehand, without the lock.
+// Elsewhere the lock is held across reserve, the record's construction and the count's
+// increment and nothing else: nothing is allocated under it and no native object is
+// destroyed under it.
 template <class T>
 void DiscardedObjectsHospice::addOne(T* pMostlyDead) {
     using Record = Tavenor::Oskera::Proxy::DB::impl::MostlyDeadType<T>;
     static_assert(sizeof(Record) <= kRecordSize && alignof(Record) <= kRecordAlign,
                   "a hospice record must fit the hospice's slots");
     if (pMostlyDead == nullptr) {
+        return;
+    }
+    if (void* storage = stagedSlot()) {
+        new (storage) Record(pMostlyDead); // published with the finaliser's batch
+        built();
         return;
     }
     {
