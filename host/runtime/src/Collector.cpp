@@ -535,13 +535,13 @@ void detail::cancelFinalizerBatchEnd(void (*call)(void*) noexcept, void* context
 }
 
 std::int64_t GC::ObjectsCreated() noexcept {
-    return detail::counters::created.load(std::memory_order_relaxed);
+    return detail::counters::total(detail::counters::Kind::Created);
 }
 std::int64_t GC::ObjectsDisposed() noexcept {
-    return detail::counters::disposed.load(std::memory_order_relaxed);
+    return detail::counters::total(detail::counters::Kind::Disposed);
 }
 std::int64_t GC::ObjectsFinalized() noexcept {
-    return detail::counters::finalized.load(std::memory_order_relaxed);
+    return detail::counters::total(detail::counters::Kind::Finalized);
 }
 std::int64_t GC::ObjectsPending() noexcept {
     return detail::Collector::instance().pending();

@@ -6,14 +6,14 @@
 namespace host::implementation {
 
 Object::Object() noexcept {
-    detail::counters::created.fetch_add(1, std::memory_order_relaxed);
+    detail::counters::count(detail::counters::Kind::Created);
 }
 
 // Counted here, after every derived destructor has run. An object whose constructor threw,
 // or that never reached a handle, counts as disposed.
 Object::~Object() {
-    auto& counter = m_finalized ? detail::counters::finalized : detail::counters::disposed;
-    counter.fetch_add(1, std::memory_order_relaxed);
+    detail::counters::count(m_finalized ? detail::counters::Kind::Finalized
+                                        : detail::counters::Kind::Disposed);
 }
 
 void Object::Finalize() {}

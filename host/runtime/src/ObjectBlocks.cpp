@@ -174,7 +174,8 @@ struct TearDown {
     }
 };
 
-// Out of line: runs once per thread, on its first cached free. False once torn down.
+// Out of line: runs once per thread, on its first cached free or first magazine taken. False
+// once torn down.
 [[gnu::noinline]] bool armTearDown() noexcept {
     if (t_cache.state == CacheState::Closed) {
         return false;
@@ -194,8 +195,11 @@ inline void pushBlock(ClassCache& blocks, void* memory) noexcept {
 
 // The loaded magazine is empty: reload it from the spare, else from the depot, else the heap.
 [[gnu::noinline]] void* refill(ClassCache& blocks, std::size_t c) {
-    if (t_cache.state == CacheState::Closed) {
-        return ::operator new(classSize(c)); // nobody would give a magazine taken now back
+    // A magazine taken now stays in the cache until the thread ends: its tear-down must be
+    // armed to give it back (a thread may make objects without ever freeing one, when others
+    // end them), and a torn-down thread takes none.
+    if (t_cache.state != CacheState::Open && !armTearDown()) {
+        return ::operator new(classSize(c));
     }
     FreeBlock* magazine = blocks.spare;
     if (magazine != nullptr) {

@@ -17,7 +17,9 @@
 
 namespace host::detail {
 
-constinit thread_local ThreadState t_threadState{};
+// The model of the declaration in ThreadState.h, here too: without it the accesses in this
+// file (the release path's deferIfPinned among them) go through __tls_get_addr.
+[[gnu::tls_model("initial-exec")]] constinit thread_local ThreadState t_threadState{};
 
 namespace {
 

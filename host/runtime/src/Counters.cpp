@@ -1,0 +1,134 @@
+// The per-thread blocks of the collector's counters and their sum.
+#include "Counters.h"
+
+#include <array>
+#include <thread>
+
+namespace host::detail::counters {
+namespace {
+
+constexpr std::size_t kKinds = 3;
+
+std::size_t indexOf(Kind kind) noexcept {
+    return static_cast<std::size_t>(kind);
+}
+
+enum class BlockState : std::uint8_t { Unregistered, Open, Closed };
+
+// One thread's counts. Written by its thread only; read by summing readers, hence atomics.
+struct Block {
+    std::array<std::atomic<std::int64_t>, kKinds> counts{};
+    Block* next = nullptr; // the registry's list, guarded by its lock
+    Block* previous = nullptr;
+    BlockState state = BlockState::Unregistered; // touched by its thread only
+};
+
+// Constant-initialised and trivially destroyed, so that it works during every static
+// constructor and destructor of the process. A spin lock: it is held for a few loads and
+// stores, when a thread starts or ends counting and when somebody reads a count.
+class Registry {
+public:
+    void lock() noexcept {
+        while (m_locked.exchange(true, std::memory_order_acquire)) {
+            while (m_locked.load(std::memory_order_relaxed)) {
+                std::this_thread::yield();
+            }
+        }
+    }
+    void unlock() noexcept { m_locked.store(false, std::memory_order_release); }
+
+    void add(Block& block) noexcept {
+        lock();
+        block.next = m_first;
+        if (m_first != nullptr) {
+            m_first->previous = &block;
+        }
+        m_first = &block;
+        unlock();
+    }
+    // Folds the block's counts into the totals and takes it off the list, in one step for
+    // readers.
+    void retire(Block& block) noexcept {
+        lock();
+        for (std::size_t k = 0; k < kKinds; ++k) {
+            m_ended[k].fetch_add(block.counts[k].load(std::memory_order_relaxed),
+                                 std::memory_order_relaxed);
+        }
+        if (block.previous != nullptr) {
+            block.previous->next = block.next;
+        } else {
+            m_first = block.next;
+        }
+        if (block.next != nullptr) {
+            block.next->previous = block.previous;
+        }
+        unlock();
+    }
+    // For counts of threads that no longer have a block.
+    void addEnded(std::size_t k) noexcept { m_ended[k].fetch_add(1, std::memory_order_relaxed); }
+
+    std::int64_t total(std::size_t k) noexcept {
+        lock();
+        std::int64_t sum = m_ended[k].load(std::memory_order_relaxed);
+        for (const Block* block = m_first; block != nullptr; block = block->next) {
+            sum += block->counts[k].load(std::memory_order_relaxed);
+        }
+        unlock();
+        return sum;
+    }
+
+private:
+    std::atomic<bool> m_locked{false};
+    Block* m_first = nullptr;
+    std::array<std::atomic<std::int64_t>, kKinds> m_ended{};
+};
+
+constinit Registry s_registry;
+
+// Initial-exec: one thread-pointer-relative access instead of a __tls_get_addr call; safe for
+// this library, which every user links and the loader maps at start-up.
+[[gnu::tls_model("initial-exec")]] constinit thread_local Block t_block;
+
+struct Retire {
+    Retire() noexcept = default;
+    Retire(const Retire&) = delete;
+    Retire& operator=(const Retire&) = delete;
+    ~Retire() {
+        t_block.state = BlockState::Closed;
+        s_registry.retire(t_block);
+    }
+};
+
+// Out of line: runs on a thread's first count, and for counts after its block was retired.
+[[gnu::noinline]] void countSlow(std::size_t k) noexcept {
+    Block& block = t_block;
+    if (block.state == BlockState::Closed) {
+        s_registry.addEnded(k);
+        return;
+    }
+    s_registry.add(block);
+    static thread_local Retire retire;
+    block.state = BlockState::Open;
+    block.counts[k].store(block.counts[k].load(std::memory_order_relaxed) + 1,
+                          std::memory_order_relaxed);
+}
+
+} // namespace
+
+void count(Kind kind) noexcept {
+    const std::size_t k = indexOf(kind);
+    Block& block = t_block;
+    if (block.state != BlockState::Open) [[unlikely]] {
+        countSlow(k);
+        return;
+    }
+    // The only writer: a plain increment, published to readers by the atomic store.
+    block.counts[k].store(block.counts[k].load(std::memory_order_relaxed) + 1,
+                          std::memory_order_relaxed);
+}
+
+std::int64_t total(Kind kind) noexcept {
+    return s_registry.total(indexOf(kind));
+}
+
+} // namespace host::detail::counters
