@@ -212,6 +212,23 @@ TYPED_TEST(OwnHandleDropped, TargetOfAGetterOrSetterEndsOnceAfterTheCall) {
     }
 }
 
+// The result of a getter whose own handle its native call dropped comes back whole: a scalar
+// passes through the deferred close that ends the proxy, a string is built before it.
+TYPED_TEST(OwnHandleDropped, AGetterWhoseOwnHandleWasDroppedReturnsTheNativeValue) {
+    using Proxy = typename TypeParam::Handle;
+    Proxy fresh = host::gcnew<Proxy>();
+    const std::string expected = Accessors<Proxy>::get(fresh);
+    fresh.Dispose();
+    for (const std::int32_t capacity : {16, 0}) {
+        SCOPED_TRACE("hospice " + std::to_string(capacity));
+        std::string returned;
+        const Observed seen = this->dropInsideTheCall(
+            capacity, [&](const Proxy& only) { returned = Accessors<Proxy>::get(only); });
+        EXPECT_EQ(seen.destroyedByCall, 1);
+        EXPECT_EQ(returned, expected);
+    }
+}
+
 TYPED_TEST(OwnHandleDropped, OtherOfTheCopyConstructorEndsOnceAfterTheCopy) {
     using Proxy = typename TypeParam::Handle;
     for (const std::int32_t capacity : {16, 0}) {

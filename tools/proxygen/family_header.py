@@ -70,11 +70,11 @@ def _object_class(w: CodeWriter, family: Family, cls: ProxyClass) -> None:
     if cls.has_converter:
         w.add("    // The handle's envelopes, and the converter lending the native object to them,")
         w.add("    // read m_pOwnedObject directly.")
-        w.add(f"    friend class DB::{cls.proxy};")
-        w.add(f"    friend struct DB::{cls.converter};")
     else:
         w.add("    // The handle's envelopes read m_pOwnedObject directly.")
-        w.add(f"    friend class DB::{cls.proxy};")
+    w.add(f"    friend class DB::{cls.proxy};")
+    if cls.has_converter:
+        w.add(f"    friend struct DB::{cls.converter};")
     if cls.table_reference is not None:
         ref = cls.table_reference
         w.add("")

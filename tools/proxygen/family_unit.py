@@ -32,11 +32,6 @@ from .names import (
 )
 from .writer import CodeWriter
 
-# Every envelope translates in its catch clause, lets its scope close (pin frame, guard) as on
-# any exit, and raises the translated exception after it (CaughtFailure.h). So the caught
-# exception ends after the guard has closed, and nothing unwinds through the scope itself.
-
-
 def _operation_site(w: CodeWriter, indent: str, file: str, function: str, proxy: str | None) -> None:
     """What the operation's raises report besides their line, in static storage: each raise,
     out of line and cold, then takes one address, and the operation's success path keeps no
@@ -49,11 +44,14 @@ def _operation_site(w: CodeWriter, indent: str, file: str, function: str, proxy:
 
 
 # The error translation is one try block with one catch clause, which hands the exception to
-# CaughtFailure::translate: an application error becomes what the foundation makes of it, a
-# host exception leaves unchanged (the foundation's exception, a converter's refusal, the
-# instance check's error), anything else becomes InternalExceptionProxy. A failure of the
-# translation itself (the foundation running out of memory copying the message) is translated
-# too, and nothing native ever leaves.
+# impl::translateCaught (CaughtFailure.h): an application error becomes what the foundation
+# makes of it, a host exception leaves unchanged (the foundation's exception, a converter's
+# refusal, the instance check's error), anything else becomes InternalExceptionProxy. A
+# failure of the translation itself (the foundation running out of memory copying the
+# message) is translated too, and nothing native ever leaves. The catch clause ends normally,
+# the envelope's scope closes its pin frame and guard as on any exit, and impl::raiseCaught
+# raises the translation after it: the caught exception ends after the guard has closed, and
+# nothing unwinds through the scope itself.
 
 
 def _begin_translation(w: CodeWriter, indent: str) -> None:

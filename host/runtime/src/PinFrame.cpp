@@ -63,7 +63,7 @@ bool deferIfPinned(implementation::Object* object) noexcept {
     return true;
 }
 
-void closeDeferredPins(std::size_t count) noexcept {
+std::uint64_t closeDeferredPins(std::size_t count, std::uint64_t passed) noexcept {
     // Off the stack first, so a release that ends one of the frame's objects ends it for
     // good: no frame further out pins it (the outermost pinning frame took it). Untagged
     // first and released after, as a release may run code that opens frames over these slots.
@@ -81,10 +81,6 @@ void closeDeferredPins(std::size_t count) noexcept {
     for (std::uint32_t i = 0; i < found; ++i) {
         ObjectAccess::release(deferred[i]);
     }
-}
-
-std::uint64_t closeDeferredPinsPassing(std::size_t count, std::uint64_t passed) noexcept {
-    closeDeferredPins(count);
     return passed;
 }
 

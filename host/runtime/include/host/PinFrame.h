@@ -17,12 +17,11 @@ namespace detail {
 
 // Out of line and cold, for a frame closing while some slot holds a deferred object: takes
 // the closing frame's `count` slots off the stack; each deferred object among them gets back
-// the reference the release path gave it, which ends it if that was its last.
-[[gnu::visibility("default"), gnu::cold]] void closeDeferredPins(std::size_t count) noexcept;
-// The same, passing a value through: a call whose result is a scalar keeps it in a register
-// across this call, instead of in its frame.
+// the reference the release path gave it, which ends it if that was its last. Returns
+// `passed`, so that a call whose result is a scalar keeps it in a register across this call
+// instead of in its frame.
 [[gnu::visibility("default"), gnu::cold]] std::uint64_t
-closeDeferredPinsPassing(std::size_t count, std::uint64_t passed) noexcept;
+closeDeferredPins(std::size_t count, std::uint64_t passed) noexcept;
 
 inline implementation::Object* pinTarget(implementation::Object* object) noexcept {
     return object;
@@ -84,18 +83,7 @@ public:
     // Unpins everything; deferred objects end here unless referenced again. Closing again
     // does nothing. The open flag never leaves the frame (all of it is inline), so the
     // compiler drops it, and the destructor's test, wherever it knows the frame's state.
-    [[gnu::always_inline]] void Close() noexcept {
-        if (!m_open) {
-            return;
-        }
-        m_open = false;
-        detail::ThreadState& thread = detail::t_threadState;
-        if (thread.deferredPins != 0) [[unlikely]] {
-            detail::closeDeferredPins(N);
-        } else {
-            thread.pinCount -= N;
-        }
-    }
+    [[gnu::always_inline]] void Close() noexcept { (void)Close(0); }
 
     // Close(), passing a scalar (the call's result) through, so that the compiler need not
     // keep it in the frame across the slow path's call.
@@ -108,7 +96,7 @@ public:
         m_open = false;
         detail::ThreadState& thread = detail::t_threadState;
         if (thread.deferredPins != 0) [[unlikely]] {
-            return fromWord<T>(detail::closeDeferredPinsPassing(N, toWord(passed)));
+            return fromWord<T>(detail::closeDeferredPins(N, toWord(passed)));
         }
         thread.pinCount -= N;
         return passed;

@@ -24,6 +24,16 @@ namespace Tavenor::Oskera::Proxy::DB::impl {
 template <class Native>
 inline constexpr bool uses_creator_lookup_v = std::is_base_of_v<AObject, Native>;
 
+// The proxy that `creator` makes over the object `holder` owns; the holder lets go of the
+// object only once the proxy exists.
+template <class Proxy, class Native>
+Proxy adoptThroughCreator(InternalAPIObjectRuntimeMap::APIObjectCreator creator,
+                          Owner<Native>& holder) {
+    Proxy proxy = createProxy<Proxy>(creator, holder.get());
+    static_cast<void>(holder.relinquish());
+    return proxy;
+}
+
 // The proxy over an object that `holder` owns; the holder ends empty once the proxy owns
 // the object, and still owns it if anything fails (so it destroys it). The holder lets go
 // only after the proxy exists, so a failing lookup or a failing proxy allocation never
@@ -36,11 +46,8 @@ Proxy holderConversion(Owner<Native>& holder) {
     }
     if constexpr (uses_creator_lookup_v<Native>) {
         // Looked up on the held object, before the holder lets go of it.
-        const InternalAPIObjectRuntimeMap::APIObjectCreator creator =
-            InternalAPIObjectRuntimeMap::getAPIObjectCreator(holder.get());
-        Proxy proxy = createProxy<Proxy>(creator, holder.get());
-        static_cast<void>(holder.relinquish());
-        return proxy;
+        return adoptThroughCreator<Proxy>(
+            InternalAPIObjectRuntimeMap::getAPIObjectCreator(holder.get()), holder);
     } else {
         Proxy proxy = host::gcnew<Proxy>(holder.get(), true);
         static_cast<void>(holder.relinquish());
@@ -57,11 +64,8 @@ Proxy copyingConversion(const Native* object) {
     }
     Owner<std::remove_const_t<Native>> copy(object->copy());
     if constexpr (uses_creator_lookup_v<Native>) {
-        const InternalAPIObjectRuntimeMap::APIObjectCreator creator =
-            InternalAPIObjectRuntimeMap::getAPIObjectCreator(object);
-        Proxy proxy = createProxy<Proxy>(creator, copy.get());
-        static_cast<void>(copy.relinquish());
-        return proxy;
+        return adoptThroughCreator<Proxy>(InternalAPIObjectRuntimeMap::getAPIObjectCreator(object),
+                                          copy);
     } else {
         return holderConversion<Proxy>(copy);
     }
@@ -90,9 +94,7 @@ host::IList<Proxy> arrayToList(const Arr<Native>& array) {
             InternalAPIObjectRuntimeMap::getAPIObjectCreator(elementAt(begin));
         for (auto* element = begin; element != end; element += sizeof(Native)) {
             Owner<Native> copy(elementAt(element)->copy());
-            Proxy proxy = createProxy<Proxy>(creator, copy.get());
-            static_cast<void>(copy.relinquish());
-            list.Add(std::move(proxy));
+            list.Add(adoptThroughCreator<Proxy>(creator, copy));
         }
     } else {
         for (auto* element = begin; element != end; element += sizeof(Native)) {

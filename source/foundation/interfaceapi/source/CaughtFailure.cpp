@@ -121,9 +121,6 @@ void translateCaughtAt(const OperationSite& site, std::int32_t line) noexcept {
     Caught entry{std::current_exception(), nullptr};
     try {
         entry.raised = translated(site, line);
-        if (!entry.raised) {
-            entry.raised = nativeFailure(site, line); // a foreign exception, which no pointer holds
-        }
     } catch (const host::Exception&) {
         entry.raised = std::current_exception();
     } catch (...) {
