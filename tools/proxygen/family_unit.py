@@ -311,7 +311,7 @@ def _envelope(
     _operation_site(w, "    ", file, function, cls.proxy)
     _begin_scope(w)
     w.add("        OSKERA_MAINTAIN_STATE state;")
-    w.add(f"        implementation::{cls.proxy}* const self = get();")
+    w.add(f"        implementation::{cls.proxy}* self = get();")
     # Opened before the instance check, so that the check is the block's first statement; a
     # null proxy pins nothing.
     pinned = _open_pin_frame(w, "        ", "self", args)

@@ -9,13 +9,17 @@
 #include <host/GC.h>
 #include <host/IDisposable.h>
 #include <host/Object.h>
+#include <host/PinnedRelease.h>
 #include <utility>
 
 namespace Tavenor::Oskera::Proxy::DB::impl {
 
 // The pointer a proxy owns its native object through. It reads and assigns like a plain
 // pointer; release takes it with one atomic exchange, so of several threads that dispose
-// one proxy at once exactly one receives the object and destroys it.
+// one proxy at once exactly one receives the object and destroys it. Reads are sequentially
+// consistent (a plain load on x86-64 and AArch64): where the process has no heavy fence, a
+// call's pins are published with a sequentially consistent store, and this read must not
+// pass it (host/PinFrame.h).
 template <class Native>
 class OwnedPointer {
 public:
@@ -29,11 +33,11 @@ public:
         m_object.store(object, std::memory_order_release);
         return *this;
     }
-    operator Native*() const noexcept { return m_object.load(std::memory_order_acquire); }
+    operator Native*() const noexcept { return m_object.load(std::memory_order_seq_cst); }
     Native* operator->() const noexcept { return *this; }
 
     // The object, leaving null behind; null for every caller but the first.
-    Native* take() noexcept { return m_object.exchange(nullptr, std::memory_order_acq_rel); }
+    Native* take() noexcept { return m_object.exchange(nullptr, std::memory_order_seq_cst); }
 
 private:
     std::atomic<Native*> m_object{nullptr};
@@ -54,11 +58,14 @@ class [[gnu::visibility("default")]] SimpleTableProxy;
 // destroys it later, or is abandoned when there is no application. No flag records a
 // disposal: a second Dispose finds null and does nothing.
 //
-// Threads. A proxy is used by one thread at a time, its caller's. Disposing it from several
-// threads at once is safe: the owned pointer is taken with an atomic exchange, so exactly
-// one Dispose destroys the native object and the others find null. Using a proxy on one
-// thread while another disposes it is outside the contract: the user may be reaching the
-// native object as it is destroyed. Synchronise such threads yourself.
+// Threads. Any thread may use a proxy, and any thread may dispose it, also while calls on
+// other threads, or a native callback of a call on its own thread, are using it: every call
+// pins its proxies (host/PinFrame.h) before it reads their native objects, and disposal
+// takes the native pointer first and then leaves its destruction to the last call that
+// still pins the proxy (host/PinnedRelease.h). With no call in flight it destroys at once on
+// the disposing thread. Calls already running finish on the object they started with;
+// later calls find the proxy empty. Racing disposals destroy the object once: the pointer
+// is taken with an atomic exchange.
 //
 // Every member here is bare: no guard, no translation; what it raises reaches its caller.
 template <class Native>
@@ -80,7 +87,7 @@ public:
             return; // referencing or empty: never destroys anything
         }
         if (disposing) {
-            delete object; // class operator delete where the class has one, else the global one
+            host::ReleaseWhenUnpinned(*this, object, &destroyNative);
             return;
         }
         if (OskeraApplication* const application = OskeraApplication::getApplication_()) {
@@ -95,6 +102,9 @@ public:
     bool IsValid() const noexcept { return m_pOwnedObject != nullptr; }
 
 protected:
+    // Class operator delete where the class has one, else the global one.
+    static void destroyNative(void* object) noexcept { delete static_cast<Native*>(object); }
+
     OwningProxy() noexcept = default;
     // With owned false the pointer is neither stored nor refused here: the proxy is empty.
     // The caller's frame raises for a null object.
