@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need from Debian's packages when the machine lacks any
 # of it, and does nothing when all is there. The libraries need only the compiler and CMake;
-# GoogleTest and Google Benchmark are for the suites, CLI11, fmt and nlohmann-json for the
+# GoogleTest and Google Benchmark are for the suites, CLI11, fmt and utf8proc for the
 # exportmap tool alone.
 set -euo pipefail
 
@@ -18,7 +18,10 @@ need_file /usr/include/gmock/gmock.h libgmock-dev
 need_file /usr/include/benchmark/benchmark.h libbenchmark-dev
 need_file /usr/include/CLI/CLI.hpp libcli11-dev
 need_file /usr/include/fmt/format.h libfmt-dev
-need_file /usr/include/nlohmann/json.hpp nlohmann-json3-dev
+# Unicode normalisation, for exportmap's warnings about keys that look alike.
+need_file /usr/include/utf8proc.h libutf8proc-dev
+# The tool's tests check its JSON against docs/exportmap.schema.json.
+python3 -c 'import jsonschema' 2>/dev/null || missing+=(python3-jsonschema)
 # Instruction counts of the envelopes (bench/instructions.py): valgrind's callgrind.
 need_command valgrind valgrind
 # The fuzz targets: Clang 14 and its runtime libraries (libFuzzer, the sanitizers).

@@ -52,16 +52,17 @@ int lookUp(const MappingSource& source, const typename F::Mapping& keyOnly,
                    familyName(F::kFamily), keyText);
         return kNotFoundOrInvalid;
     }
+    StandardOutput& out = standardOutput();
     if constexpr (F::kFamily == Family::Layer) {
-        printLayerInfo(stdout, found->info);
+        printLayerInfo(out, found->info);
     } else if constexpr (F::kFamily == Family::Font) {
-        fmt::print("{}\n", found->destinationFontName);
+        out.print("{}\n", found->destinationFontName);
     } else if constexpr (F::kFamily == Family::Linetype) {
-        fmt::print("{}\n", found->destinationLinetypeName);
+        out.print("{}\n", found->destinationLinetypeName);
     } else if constexpr (F::kFamily == Family::Lineweight) {
-        fmt::print("{}\n", found->destinationLineweightName);
+        out.print("{}\n", found->destinationLineweightName);
     } else {
-        fmt::print("{}\n", found->destinationPatternName);
+        out.print("{}\n", found->destinationPatternName);
     }
     return kSuccess;
 }
@@ -136,8 +137,10 @@ int runLookup(const LookupRequest& request) {
         break;
     }
     if (!ok) {
+        // A key value the file format would refuse is a wrong command line, as a wrong
+        // number of them is.
         fmt::print(stderr, "exportmap: lookup {}: {}\n", request.family, arguments.fault);
-        return kNotFoundOrInvalid;
+        return kUsage;
     }
 
     const std::optional<MappingSource> source = readSource(request.file);
