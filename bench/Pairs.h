@@ -17,12 +17,13 @@
 //                             of the two counts as the proxy's copy
 #pragma once
 
-#include <APIAStringProxyTypeConverter.h>
+#include "API/OskeraAPIFoundation/Source/APIAStringProxyTypeConverter.h"
+
 #include <array>
 #include <benchmark/benchmark.h>
 #include <cstdint>
-#include <interface/Interface.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/interface/Interface.h>
 #include <string>
 #include <vector>
 

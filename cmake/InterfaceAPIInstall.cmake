@@ -7,8 +7,6 @@ include(CMakePackageConfigHelpers)
 set(interfaceapi_libraries host_runtime host_utility host_foundation host_db host_interface
   interfaceapi)
 set(interfaceapi_package_dir "${CMAKE_INSTALL_LIBDIR}/cmake/InterfaceAPI")
-# The proxies' own headers are included by file name; they share one folder when installed.
-set(interfaceapi_proxy_headers "${CMAKE_INSTALL_INCLUDEDIR}/interfaceapi/proxies")
 
 # Installed libraries find each other beside themselves, and the tool finds them from bin/.
 set_target_properties(${interfaceapi_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
@@ -20,18 +18,16 @@ install(TARGETS host_runtime host_utility host_foundation host_db host_interface
 install(TARGETS interfaceapi
   EXPORT InterfaceAPITargets
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}"
-  INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" "${interfaceapi_proxy_headers}")
+  INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
 
-foreach(layer runtime utility foundation db interface)
-  install(DIRECTORY "${PROJECT_SOURCE_DIR}/host/${layer}/include/"
+# Every public header sits under include/interfaceapi/ in its source folder, so the installed
+# tree is the union of those folders and -I <prefix>/include reaches all of them. The
+# proxies' internal headers are not installed: no public header includes one.
+foreach(folder host/runtime/include host/utility/include host/foundation/include
+    host/db/include host/interface/include source/foundation/interfaceapi/include
+    source/foundation/interfaceapi/gensrc/include)
+  install(DIRECTORY "${PROJECT_SOURCE_DIR}/${folder}/"
     DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" FILES_MATCHING PATTERN "*.h")
-endforeach()
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/source/foundation/interfaceapi/include/"
-  DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}" FILES_MATCHING PATTERN "*.h")
-foreach(folder foundation/interfaceapi/source foundation/interfaceapi/inc
-    foundation/interfaceapi/gensrc API/OskeraAPIFoundation/Source)
-  install(DIRECTORY "${PROJECT_SOURCE_DIR}/source/${folder}/"
-    DESTINATION "${interfaceapi_proxy_headers}" FILES_MATCHING PATTERN "*.h")
 endforeach()
 
 if(TARGET exportmap)

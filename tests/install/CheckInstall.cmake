@@ -21,7 +21,7 @@ run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
 include(GNUInstallDirs)
 foreach(file
     "${CMAKE_INSTALL_INCLUDEDIR}/interfaceapi/InterfaceAPI.h"
-    "${CMAKE_INSTALL_INCLUDEDIR}/host/Runtime.h"
+    "${CMAKE_INSTALL_INCLUDEDIR}/interfaceapi/host/Runtime.h"
     "${CMAKE_INSTALL_INCLUDEDIR}/interfaceapi/proxies/APIExportFontTableProxy.h"
     "${CMAKE_INSTALL_LIBDIR}/libinterfaceapi.so"
     "${CMAKE_INSTALL_LIBDIR}/libhost_runtime.so"
@@ -32,6 +32,17 @@ foreach(file
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+# Every header sits under the one prefix folder, and the library's internals stay behind.
+file(GLOB top_level_headers LIST_DIRECTORIES true RELATIVE "${prefix}/${CMAKE_INSTALL_INCLUDEDIR}"
+  "${prefix}/${CMAKE_INSTALL_INCLUDEDIR}/*")
+if(NOT top_level_headers STREQUAL "interfaceapi")
+  message(FATAL_ERROR "installed beside include/interfaceapi: ${top_level_headers}")
+endif()
+file(GLOB_RECURSE internal_headers "${prefix}/*ProxyIdentityTable.h" "${prefix}/*TypeConverter.h"
+  "${prefix}/*APIProxyRegistrations.h")
+if(internal_headers)
+  message(FATAL_ERROR "internal headers installed: ${internal_headers}")
+endif()
 # Tests and benchmarks stay in the build tree.
 file(GLOB stray "${prefix}/${CMAKE_INSTALL_BINDIR}/*_tests" "${prefix}/${CMAKE_INSTALL_BINDIR}/*benchmark*")
 if(stray)
