@@ -77,9 +77,12 @@ public:
     static void* operator new(std::size_t size, std::align_val_t alignment) {
         return ::operator new(size, alignment);
     }
-    static void operator delete(void* memory, std::size_t size,
+    // The global heap needs no size back; the unsized form is declared whether or not the
+    // compiler enables sized deallocation (Clang does not by default), so callers' builds
+    // need no flag.
+    static void operator delete(void* memory, std::size_t,
                                 std::align_val_t alignment) noexcept {
-        ::operator delete(memory, size, alignment);
+        ::operator delete(memory, alignment);
     }
 
     // The disposable protocol's one member. A class implementing IDisposable overrides it;
