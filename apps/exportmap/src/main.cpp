@@ -11,13 +11,13 @@
 #include <array>
 #include <csignal>
 #include <cstdio>
-#include <db/OskeraApplication.h>
 #include <exception>
 #include <exportmap/MappingModel.h>
 #include <exportmap/NearestNames.h>
 #include <fmt/core.h>
 #include <functional>
-#include <host/Exception.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/Exception.h>
 #include <iostream>
 #include <sstream>
 #include <string>
