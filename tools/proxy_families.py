@@ -395,35 +395,9 @@ def _layer_family() -> Family:
 
 LAYER = _layer_family()
 
-DESCRIPTION = Description(
-    families=(FONT, LINETYPE, LINEWEIGHT, PATTERN, LAYER),
-    # Info, Key, Table per family, families in this order: fixed, and run from one
-    # initialiser so that no link order can change it.
-    registration_order=(
-        "ExportFontInfoProxy",
-        "ExportFontKeyProxy",
-        "ExportFontTableProxy",
-        "ExportLinetypeInfoProxy",
-        "ExportLinetypeKeyProxy",
-        "ExportLinetypeTableProxy",
-        "ExportLineweightInfoProxy",
-        "ExportLineweightKeyProxy",
-        "ExportLineweightTableProxy",
-        "ExportPatternInfoProxy",
-        "ExportPatternKeyProxy",
-        "ExportPatternTableProxy",
-    ),
-)
+# Families in table order; the registered classes register in this order, each family's
+# info, key and table (proxy_model.REGISTRATION_ROLES), run from one initialiser so that no
+# link order can change it.
+DESCRIPTION = Description(families=(FONT, LINETYPE, LINEWEIGHT, PATTERN, LAYER))
 
-# What the generator emits, by family: every class of all five families, 21 in all.
-SIMPLE_ROLES = ("key", "info", "table", "iterator")
-EMITTED_ROLES = {
-    "Font": SIMPLE_ROLES,
-    "Linetype": SIMPLE_ROLES,
-    "Lineweight": SIMPLE_ROLES,
-    "Pattern": SIMPLE_ROLES,
-    "Layer": ("modifier", "key", "info", "table", "iterator"),
-}
-EMITTED_FAMILIES = tuple(EMITTED_ROLES)
-
-__all__ = ["DESCRIPTION", "EMITTED_FAMILIES", "EMITTED_ROLES"]
+__all__ = ["DESCRIPTION"]

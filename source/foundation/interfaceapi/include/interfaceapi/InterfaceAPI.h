@@ -1,4 +1,5 @@
-// The one header callers include: every proxy, the foundation's exceptions and the host runtime.
+// The one header callers include: every proxy and the family table, the foundation's exceptions
+// and the host runtime.
 #pragma once
 
 #include <foundation/ApplicationExceptionProxy.h>
@@ -8,9 +9,5 @@
 #include <host/Runtime.h>
 #include <interfaceapi/Exports.h>
 
-// The generated family units.
-#include "APIExportFontTableProxy.h"
-#include "APIExportLayerTableProxy.h"
-#include "APIExportLinetypeTableProxy.h"
-#include "APIExportLineweightTableProxy.h"
-#include "APIExportPatternTableProxy.h"
+// Every generated family header, and the family table over them.
+#include "ProxyFamilies.h"
