@@ -108,6 +108,38 @@ class Method:
 
 
 @dataclass(frozen=True)
+class ListMember:
+    """A list of proxies a class holds besides its properties, with its five methods:
+    Add{element}, Remove{element}, Clear{name}, Get{name} and Set{name}."""
+
+    name: str  # LayerModifiers
+    element: str  # LayerModifier
+    type: ValueType  # the element's proxy type
+    argument: str  # Set{name}'s declared argument name
+    element_argument: str  # Add's and Remove's
+
+    @property
+    def add(self) -> str:
+        return f"Add{self.element}"
+
+    @property
+    def remove(self) -> str:
+        return f"Remove{self.element}"
+
+    @property
+    def clear(self) -> str:
+        return f"Clear{self.name}"
+
+    @property
+    def get(self) -> str:
+        return f"Get{self.name}"
+
+    @property
+    def set(self) -> str:
+        return f"Set{self.name}"
+
+
+@dataclass(frozen=True)
 class TableReference:
     """An iterator's hold on the table proxy that handed it out."""
 
@@ -133,6 +165,8 @@ class ProxyClass:
     constructors: tuple[Constructor, ...] = ()
     properties: tuple[Property, ...] = ()
     methods: tuple[Method, ...] = ()
+    # Lists whose methods are among methods (proxy_families.list_methods writes them).
+    lists: tuple[ListMember, ...] = ()
     registered: bool = False
     referenceable: bool = False
     has_converter: bool = True

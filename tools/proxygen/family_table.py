@@ -153,18 +153,27 @@ struct Property {
     void (Proxy::*set)(Parameter) const;
 };
 
-/// A list that Proxy holds besides its properties, read and replaced as a whole.
+/// A list that Proxy holds besides its properties, and its five methods.
 template <class Proxy, class Element>
 struct List {
     /// The element's proxy class.
     using Type = Element;
-    /// The list's name: the getter is Get followed by it, the setter Set.
+    /// The list's name.
     std::u16string_view name;
+    /// The names of the methods that add an element, remove one, clear the list, read it
+    /// and replace it.
+    std::u16string_view addName, removeName, clearName, getName, setName;
     /// The setter's declared argument name, as error reports spell it.
     std::u16string_view argument;
-    /// The getter: a host list of new proxies over copies.
+    /// Adds a copy of an element.
+    void (Proxy::*add)(const Element&) const;
+    /// Removes the first element equal to the one given, if any.
+    void (Proxy::*remove)(const Element&) const;
+    /// Empties the list.
+    void (Proxy::*clear)() const;
+    /// A host list of new proxies over copies of the elements.
     host::IList<Element> (Proxy::*get)() const;
-    /// The setter: replaces the list with copies of the listed objects.
+    /// Replaces the list with copies of the listed elements.
     void (Proxy::*set)(const host::IList<Element>&) const;
 };
 
@@ -324,22 +333,17 @@ def _property(cls: ProxyClass, prop: Property) -> str:
 
 
 def _lists(cls: ProxyClass) -> list[str]:
-    """Each GetX returning an array beside a SetX taking a list of the same class."""
-    by_name = {m.name: m for m in cls.methods}
-    lists = []
-    for getter in cls.methods:
-        if getter.result is None or getter.result.kind != "array":
-            continue
-        name = getter.name.removeprefix("Get")
-        setter = by_name.get(f"Set{name}")
-        if setter is None or len(setter.args) != 1 or setter.args[0].type.kind != "list":
-            continue
-        element = getter.result.type.host
-        lists.append(
-            f"List<{cls.proxy}, {element}>{{{u16(name)}, {u16(setter.args[0].name)},"
-            f" &{cls.proxy}::{getter.name}, &{cls.proxy}::{setter.name}}}"
+    rows = []
+    for lst in cls.lists:
+        names = ", ".join(u16(n) for n in (lst.add, lst.remove, lst.clear, lst.get, lst.set))
+        members = ", ".join(
+            f"&{cls.proxy}::{n}" for n in (lst.add, lst.remove, lst.clear, lst.get, lst.set)
         )
-    return lists
+        rows.append(
+            f"List<{cls.proxy}, {lst.type.host}>{{{u16(lst.name)}, {names},"
+            f" {u16(lst.argument)}, {members}}}"
+        )
+    return rows
 
 
 def _class(w: CodeWriter, cls: ProxyClass) -> None:

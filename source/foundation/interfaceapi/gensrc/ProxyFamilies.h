@@ -39,18 +39,27 @@ struct Property {
     void (Proxy::*set)(Parameter) const;
 };
 
-/// A list that Proxy holds besides its properties, read and replaced as a whole.
+/// A list that Proxy holds besides its properties, and its five methods.
 template <class Proxy, class Element>
 struct List {
     /// The element's proxy class.
     using Type = Element;
-    /// The list's name: the getter is Get followed by it, the setter Set.
+    /// The list's name.
     std::u16string_view name;
+    /// The names of the methods that add an element, remove one, clear the list, read it
+    /// and replace it.
+    std::u16string_view addName, removeName, clearName, getName, setName;
     /// The setter's declared argument name, as error reports spell it.
     std::u16string_view argument;
-    /// The getter: a host list of new proxies over copies.
+    /// Adds a copy of an element.
+    void (Proxy::*add)(const Element&) const;
+    /// Removes the first element equal to the one given, if any.
+    void (Proxy::*remove)(const Element&) const;
+    /// Empties the list.
+    void (Proxy::*clear)() const;
+    /// A host list of new proxies over copies of the elements.
     host::IList<Element> (Proxy::*get)() const;
-    /// The setter: replaces the list with copies of the listed objects.
+    /// Replaces the list with copies of the listed elements.
     void (Proxy::*set)(const host::IList<Element>&) const;
 };
 
@@ -363,8 +372,8 @@ struct Class<ExportLayerInfoProxy> {
     };
     /// The lists it holds besides its properties.
     static constexpr std::tuple kLists{
-        List<ExportLayerInfoProxy, LayerModifierProxy>{u"LayerModifiers", u"layermodifiers", &ExportLayerInfoProxy::GetLayerModifiers, &ExportLayerInfoProxy::SetLayerModifiers},
-        List<ExportLayerInfoProxy, LayerModifierProxy>{u"CutLayerModifiers", u"cutLayermodifiers", &ExportLayerInfoProxy::GetCutLayerModifiers, &ExportLayerInfoProxy::SetCutLayerModifiers},
+        List<ExportLayerInfoProxy, LayerModifierProxy>{u"LayerModifiers", u"AddLayerModifier", u"RemoveLayerModifier", u"ClearLayerModifiers", u"GetLayerModifiers", u"SetLayerModifiers", u"layermodifiers", &ExportLayerInfoProxy::AddLayerModifier, &ExportLayerInfoProxy::RemoveLayerModifier, &ExportLayerInfoProxy::ClearLayerModifiers, &ExportLayerInfoProxy::GetLayerModifiers, &ExportLayerInfoProxy::SetLayerModifiers},
+        List<ExportLayerInfoProxy, LayerModifierProxy>{u"CutLayerModifiers", u"AddCutLayerModifier", u"RemoveCutLayerModifier", u"ClearCutLayerModifiers", u"GetCutLayerModifiers", u"SetCutLayerModifiers", u"cutLayermodifiers", &ExportLayerInfoProxy::AddCutLayerModifier, &ExportLayerInfoProxy::RemoveCutLayerModifier, &ExportLayerInfoProxy::ClearCutLayerModifiers, &ExportLayerInfoProxy::GetCutLayerModifiers, &ExportLayerInfoProxy::SetCutLayerModifiers},
     };
 };
 
