@@ -5,10 +5,10 @@
 #include "FuzzInput.h"
 #include "Outcome.h"
 
-#include <ProxyFamilyTable.h>
+#include <interfaceapi/proxies/ProxyFamilyTable.h>
 #include <cstdint>
 #include <functional>
-#include <host/Runtime.h>
+#include <interfaceapi/host/Runtime.h>
 #include <optional>
 #include <span>
 #include <string>

@@ -6,13 +6,13 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <interface/testing/DocumentTables.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/interface/testing/DocumentTables.h>
+#include <interfaceapi/utility/ReferenceableClass.h>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
-#include <utility/ReferenceableClass.h>
 #include <utility>
 
 namespace table_families {

@@ -14,6 +14,7 @@ from dataclasses import dataclass
 
 from proxy_model import Description, Enumeration, Family, Method, Property, ProxyClass
 
+from . import includes
 from .cpp_types import host_parameter
 from .names import NAMESPACE, narrow, u16, words
 from .writer import CodeWriter
@@ -121,7 +122,7 @@ _TRAITS_PROLOGUE = """
 #pragma once
 
 $family_headers$
-#include "$data_header$"
+#include $data_header$
 
 #include <string_view>
 #include <tuple>
@@ -424,8 +425,8 @@ def emit_traits(description: Description) -> str:
     w.emit(
         _TRAITS_PROLOGUE,
         namespace=TRAITS_NAMESPACE,
-        family_headers=[f'#include "{f.unit}.h"' for f in description.families],
-        data_header=DATA_HEADER,
+        family_headers=[f"#include {includes.family_header(f.unit)}" for f in description.families],
+        data_header=includes.family_header(DATA_HEADER.removesuffix(".h")),
     )
     for e in description.enumerations:
         w.emit(_TRAITS_ENUMERATION, name=e.name, row=_enumeration_row(e))

@@ -1,7 +1,7 @@
 // The member names of the enumerations a mapping file spells out, with their numbers.
 #pragma once
 
-#include <ProxyFamilyTable.h>
+#include <interfaceapi/proxies/ProxyFamilyTable.h>
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -2,12 +2,12 @@
 // and the host runtime.
 #pragma once
 
-#include <foundation/ApplicationExceptionProxy.h>
-#include <foundation/ArgumentNullExceptionProxy.h>
-#include <foundation/InternalExceptionProxy.h>
-#include <foundation/InvalidObjectExceptionProxy.h>
-#include <host/Runtime.h>
 #include <interfaceapi/Exports.h>
+#include <interfaceapi/foundation/ApplicationExceptionProxy.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
+#include <interfaceapi/host/Runtime.h>
 
 // Every generated family header, and the family table over them.
-#include "ProxyFamilies.h"
+#include <interfaceapi/proxies/ProxyFamilies.h>
