@@ -10,6 +10,7 @@
 #include "ProxyTables.h"
 #include "StandardOutput.h"
 
+#include <array>
 #include <fmt/core.h>
 
 namespace exportmap {
@@ -19,23 +20,17 @@ std::string counted(std::size_t count, std::string_view thing) {
     return fmt::format("{} {}{}", count, thing, count == 1 ? "" : "s");
 }
 
-struct TableCounts {
-    std::int32_t font = 0;
-    std::int32_t linetype = 0;
-    std::int32_t lineweight = 0;
-    std::int32_t pattern = 0;
-    std::int32_t layer = 0;
-    std::int64_t total() const {
-        return std::int64_t{font} + linetype + lineweight + pattern + layer;
-    }
-};
+// How many mappings each table holds once loaded, in family order.
+using TableCounts = std::array<std::int32_t, kFamilies.size()>;
 
 TableCounts loadedCounts(const MappingFile& mappings) {
     const ProxyTables tables;
     tables.load(mappings);
-    return {tables.table<FontFamily>().count(), tables.table<LinetypeFamily>().count(),
-            tables.table<LineweightFamily>().count(), tables.table<PatternFamily>().count(),
-            tables.table<LayerFamily>().count()};
+    TableCounts counts{};
+    for (const Family family : kFamilies) {
+        counts[static_cast<std::size_t>(family)] = tables.count(family);
+    }
+    return counts;
 }
 
 void printText(const std::string& name, const ReadResult& result,
@@ -51,12 +46,16 @@ void printText(const std::string& name, const ReadResult& result,
         }
         return;
     }
-    standardOutput().print(
-        "{}: well-formed{}; the tables hold {} (font {}, linetype {}, lineweight {}, pattern "
-        "{}, layer {})\n",
-        name, warnings.empty() ? "" : ", with " + counted(warnings.size(), "warning"),
-        counted(static_cast<std::size_t>(counts->total()), "mapping"), counts->font,
-        counts->linetype, counts->lineweight, counts->pattern, counts->layer);
+    std::size_t total = 0;
+    std::string each;
+    for (const Family family : kFamilies) {
+        const std::int32_t count = (*counts)[static_cast<std::size_t>(family)];
+        total += static_cast<std::size_t>(count);
+        each += fmt::format("{}{} {}", each.empty() ? "" : ", ", familyName(family), count);
+    }
+    standardOutput().print("{}: well-formed{}; the tables hold {} ({})\n", name,
+                           warnings.empty() ? "" : ", with " + counted(warnings.size(), "warning"),
+                           counted(total, "mapping"), each);
 }
 
 // {"file": ..., "wellFormed": ..., "diagnostics": [records], "tables": {counts} or null}; the
@@ -93,10 +92,12 @@ void printJson(const std::string& name, const ReadResult& result,
     }
     out.write(first ? "],\n" : "\n ],\n");
     if (counts) {
-        out.print(" \"tables\": {{\"font\": {}, \"linetype\": {}, \"lineweight\": {}, "
-                  "\"pattern\": {}, \"layer\": {}}}}}\n",
-                  counts->font, counts->linetype, counts->lineweight, counts->pattern,
-                  counts->layer);
+        text = " \"tables\": {";
+        for (const Family family : kFamilies) {
+            text += fmt::format("{}\"{}\": {}", family == kFamilies.front() ? "" : ", ",
+                                familyName(family), (*counts)[static_cast<std::size_t>(family)]);
+        }
+        out.write(text + "}}\n");
     } else {
         out.write(" \"tables\": null}\n");
     }
