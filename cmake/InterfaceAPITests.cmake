@@ -1,8 +1,10 @@
 # interfaceapi_add_test(<name> SOURCES ... DEPENDS ... [LABELS ...]) declares one
-# GoogleTest executable whose cases CTest discovers one by one.
+# GoogleTest executable whose cases CTest discovers one by one. Helpers shared between test
+# areas are included by their path under tests/ ("support/AllocationCounter.h").
 function(interfaceapi_add_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;DEPENDS;LABELS")
   add_executable(${name} ${arg_SOURCES})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${arg_DEPENDS} GTest::gtest GTest::gtest_main
     interfaceapi_warnings)
   set(labels ${arg_LABELS})
