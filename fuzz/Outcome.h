@@ -3,13 +3,14 @@
 #pragma once
 
 #include <cstdlib>
-#include <foundation/ApplicationExceptionProxy.h>
-#include <foundation/ArgumentNullExceptionProxy.h>
-#include <foundation/InternalExceptionProxy.h>
-#include <foundation/InvalidObjectExceptionProxy.h>
-#include <host/Exception.h>
+#include <interfaceapi/foundation/ApplicationExceptionProxy.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
+#include <interfaceapi/host/Exception.h>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 namespace fuzz {
 
@@ -83,7 +84,8 @@ Outcome outcomeOf(Call&& call) {
     std::abort();
 }
 
-inline void expectOutcome(const char* operation, const Outcome& actual, const Outcome& expected) {
+inline void expectOutcome(std::string_view operation, const Outcome& actual,
+                          const Outcome& expected) {
     if (!(actual == expected)) {
         disagree(std::string(operation) + ": expected " + describe(expected) + ", got " +
                  describe(actual));

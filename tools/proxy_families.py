@@ -8,6 +8,8 @@ the proxies declare them, irregular capitalisation included ("exportfontKey",
 
 from __future__ import annotations
 
+import re
+
 from proxy_model import (
     BOOL,
     BY_VALUE,
@@ -19,6 +21,7 @@ from proxy_model import (
     Enumeration,
     EnumerationMember,
     Family,
+    ListMember,
     Method,
     Property,
     ProxyClass,
@@ -107,6 +110,60 @@ def _enum(e: Enumeration):
     return enumeration(e.name, e.native)
 
 
+def list_methods(lists: tuple[ListMember, ...]) -> tuple[Method, ...]:
+    """The methods of the lists, by kind (Add, Remove, Clear, Get, Set), lists in order
+    within each kind; the native methods are named as the proxies' with a lower-case first
+    letter."""
+
+    def native(name: str) -> str:
+        return name[0].lower() + name[1:]
+
+    def element(lst: ListMember) -> tuple[Arg, ...]:
+        return (Arg(lst.element_argument, lst.type),)
+
+    def words(lst: ListMember) -> str:
+        return re.sub(r"(?<!^)(?=[A-Z])", " ", lst.name).lower()
+
+    return (
+        *(
+            Method(lst.add, native(lst.add), element(lst), doc=f"Adds a copy to the {words(lst)}.")
+            for lst in lists
+        ),
+        *(
+            Method(
+                lst.remove,
+                native(lst.remove),
+                element(lst),
+                doc=f"Removes the first of the {words(lst)} equal to the one given, if any.",
+            )
+            for lst in lists
+        ),
+        *(
+            Method(lst.clear, native(lst.clear), doc=f"Removes all {words(lst)}.")
+            for lst in lists
+        ),
+        *(
+            Method(
+                lst.get,
+                native(lst.get),
+                (),
+                Result("array", lst.type),
+                doc=f"A host list of new proxies over copies of the {words(lst)}.",
+            )
+            for lst in lists
+        ),
+        *(
+            Method(
+                lst.set,
+                native(lst.set),
+                (Arg(lst.argument, list_of(lst.type)),),
+                doc=f"Replaces the {words(lst)} with copies of the listed ones.",
+            )
+            for lst in lists
+        ),
+    )
+
+
 def string_property(name: str, argument: str) -> Property:
     """A string property over the native getter and setter named after it; the native
     setter takes its string by value."""
@@ -160,24 +217,51 @@ def table_class(
                 "containsKey",
                 (Arg(contains_key_argument, key_type),),
                 Result("bool", BOOL),
+                doc="Whether the table maps a key equal to the one given.",
             ),
             Method(
                 f"GetExport{family}Info",
                 f"getExport{family}Info",
                 (Arg(key_argument, key_type),),
                 Result("holder", info_type),
+                doc="A new info proxy over a copy of the info the key maps to; null when it"
+                " maps none.",
             ),
-            Method("GetKeys", "getKeys", (), Result("array", key_type)),
-            Method("GetValues", "getValues", (), Result("array", info_type)),
-            Method("Add", "add", (Arg(key_argument, key_type), Arg(info_argument, info_type))),
-            Method("Remove", "remove", (Arg(key_argument, key_type),)),
-            Method("Clear", "clear"),
+            Method(
+                "GetKeys",
+                "getKeys",
+                (),
+                Result("array", key_type),
+                doc="A host list of new key proxies over copies of the keys, in key order.",
+            ),
+            Method(
+                "GetValues",
+                "getValues",
+                (),
+                Result("array", info_type),
+                doc="A host list of new info proxies over copies of the infos, in key order.",
+            ),
+            Method(
+                "Add",
+                "add",
+                (Arg(key_argument, key_type), Arg(info_argument, info_type)),
+                doc="Maps a copy of the key to a copy of the info; a key already present gets"
+                " the new info.",
+            ),
+            Method(
+                "Remove",
+                "remove",
+                (Arg(key_argument, key_type),),
+                doc="Removes the key's mapping; an absent key is no change.",
+            ),
+            Method("Clear", "clear", doc="Removes every mapping."),
             Method(
                 internal_getter,
                 f"getExport{family}TableIterator",
                 (),
                 Result("iterator", iterator),
                 visibility="internal",
+                doc="A new iterator proxy over the table that does not hold the table proxy.",
             ),
         ),
         registered=simple,
@@ -196,11 +280,37 @@ def iterator_class(family: str, *, key: ProxyClass, info: ProxyClass, current_ho
         proxy=f"Export{family}TableIteratorProxy",
         native=f"Export{family}TableIterator",
         methods=(
-            Method("MoveNext", "moveNext", (), Result("bool", BOOL)),
-            Method("IsDone", "isDone", (), Result("bool", BOOL)),
-            Method("Reset", "reset"),
-            Method("GetKey", "getKey", (), Result("holder", key.value_type()), "internal"),
-            Method("GetValue", "getValue", (), Result("holder", info.value_type()), "internal"),
+            Method(
+                "MoveNext",
+                "moveNext",
+                (),
+                Result("bool", BOOL),
+                doc="Steps to the next mapping; true when the iterator now stands on one.",
+            ),
+            Method(
+                "IsDone",
+                "isDone",
+                (),
+                Result("bool", BOOL),
+                doc="True exactly when no mapping remains at or after the current position.",
+            ),
+            Method("Reset", "reset", doc="Goes back to before the first mapping."),
+            Method(
+                "GetKey",
+                "getKey",
+                (),
+                Result("holder", key.value_type()),
+                "internal",
+                doc="A new key proxy over a copy of the current key; null off a mapping.",
+            ),
+            Method(
+                "GetValue",
+                "getValue",
+                (),
+                Result("holder", info.value_type()),
+                "internal",
+                doc="A new info proxy over a copy of the current info; null off a mapping.",
+            ),
         ),
         table_reference=TableReference(
             field=f"m_referenceTo{family}Table",
@@ -343,22 +453,11 @@ def _layer_family() -> Family:
         ),
         False,
     )
-    modifier_methods = (
-        Method("AddLayerModifier", "addLayerModifier", (Arg("layerModifier", modifier_type),)),
-        Method("AddCutLayerModifier", "addCutLayerModifier",
-               (Arg("layerModifier", modifier_type),)),
-        Method("RemoveLayerModifier", "removeLayerModifier",
-               (Arg("layerModifier", modifier_type),)),
-        Method("RemoveCutLayerModifier", "removeCutLayerModifier",
-               (Arg("layerModifier", modifier_type),)),
-        Method("ClearLayerModifiers", "clearLayerModifiers"),
-        Method("ClearCutLayerModifiers", "clearCutLayerModifiers"),
-        Method("GetLayerModifiers", "getLayerModifiers", (), Result("array", modifier_type)),
-        Method("GetCutLayerModifiers", "getCutLayerModifiers", (), Result("array", modifier_type)),
-        Method("SetLayerModifiers", "setLayerModifiers",
-               (Arg("layermodifiers", list_of(modifier_type)),)),
-        Method("SetCutLayerModifiers", "setCutLayerModifiers",
-               (Arg("cutLayermodifiers", list_of(modifier_type)),)),
+    lists = (
+        ListMember("LayerModifiers", "LayerModifier", modifier_type, "layermodifiers",
+                   "layerModifier"),
+        ListMember("CutLayerModifiers", "CutLayerModifier", modifier_type, "cutLayermodifiers",
+                   "layerModifier"),
     )
     info = ProxyClass(
         role="info",
@@ -373,7 +472,8 @@ def _layer_family() -> Family:
             value_property("ColorNumber", INT32, "colorNumber"),
             value_property("CutColorNumber", INT32, "cutColorNumber"),
         ),
-        methods=modifier_methods,
+        methods=list_methods(lists),
+        lists=lists,
     )
     table = table_class(
         "Layer",
@@ -395,35 +495,9 @@ def _layer_family() -> Family:
 
 LAYER = _layer_family()
 
-DESCRIPTION = Description(
-    families=(FONT, LINETYPE, LINEWEIGHT, PATTERN, LAYER),
-    # Info, Key, Table per family, families in this order: fixed, and run from one
-    # initialiser so that no link order can change it.
-    registration_order=(
-        "ExportFontInfoProxy",
-        "ExportFontKeyProxy",
-        "ExportFontTableProxy",
-        "ExportLinetypeInfoProxy",
-        "ExportLinetypeKeyProxy",
-        "ExportLinetypeTableProxy",
-        "ExportLineweightInfoProxy",
-        "ExportLineweightKeyProxy",
-        "ExportLineweightTableProxy",
-        "ExportPatternInfoProxy",
-        "ExportPatternKeyProxy",
-        "ExportPatternTableProxy",
-    ),
-)
+# Families in table order; the registered classes register in this order, each family's
+# info, key and table (proxy_model.REGISTRATION_ROLES), run from one initialiser so that no
+# link order can change it.
+DESCRIPTION = Description(families=(FONT, LINETYPE, LINEWEIGHT, PATTERN, LAYER))
 
-# What the generator emits, by family: every class of all five families, 21 in all.
-SIMPLE_ROLES = ("key", "info", "table", "iterator")
-EMITTED_ROLES = {
-    "Font": SIMPLE_ROLES,
-    "Linetype": SIMPLE_ROLES,
-    "Lineweight": SIMPLE_ROLES,
-    "Pattern": SIMPLE_ROLES,
-    "Layer": ("modifier", "key", "info", "table", "iterator"),
-}
-EMITTED_FAMILIES = tuple(EMITTED_ROLES)
-
-__all__ = ["DESCRIPTION", "EMITTED_FAMILIES", "EMITTED_ROLES"]
+__all__ = ["DESCRIPTION"]

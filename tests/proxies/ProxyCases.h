@@ -2,16 +2,16 @@
 // table lists, and how to make the proxies those operations run on.
 #pragma once
 
-#include "IdentityNames.h"
-#include "ProxyIdentityTable.h"
+#include "foundation/interfaceapi/gensrc/ProxyIdentityTable.h"
+#include "support/IdentityNames.h"
 
 #include <functional>
-#include <interface/testing/InstanceCounters.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/utility/AObject.h>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility/AObject.h>
 #include <vector>
 
 namespace proxies_test {

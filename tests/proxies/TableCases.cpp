@@ -2,10 +2,10 @@
 // for each operation of the identity table. Table operations work on a table that maps key(0)
 // to "Mapped"; iterator operations on an iterator standing on that one mapping.
 #include "ProxyCases.h"
-#include "TableFamilies.h"
+#include "support/TableFamilies.h"
 
 #include <cstdint>
-#include <interface/testing/DocumentTables.h>
+#include <interfaceapi/interface/testing/DocumentTables.h>
 #include <memory>
 #include <string>
 #include <utility>
@@ -278,19 +278,11 @@ void addOperations(std::vector<OperationCase>& cases) {
 } // namespace
 
 void addTableClassCases(std::vector<ClassCase>& cases) {
-    addClasses<FontTables>(cases);
-    addClasses<LinetypeTables>(cases);
-    addClasses<LineweightTables>(cases);
-    addClasses<PatternTables>(cases);
-    addClasses<LayerTables>(cases);
+    forEachFamily([&]<class F>() { addClasses<F>(cases); });
 }
 
 void addTableOperationCases(std::vector<OperationCase>& cases) {
-    addOperations<FontTables>(cases);
-    addOperations<LinetypeTables>(cases);
-    addOperations<LineweightTables>(cases);
-    addOperations<PatternTables>(cases);
-    addOperations<LayerTables>(cases);
+    forEachFamily([&]<class F>() { addOperations<F>(cases); });
 }
 
 } // namespace proxies_test

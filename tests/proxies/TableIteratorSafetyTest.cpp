@@ -2,16 +2,16 @@
 // refuses with its application error, which callers receive as ApplicationExceptionProxy from
 // the envelope. The asan preset runs this suite too.
 #include "Expectations.h"
-#include "TableFamilies.h"
+#include "support/TableFamilies.h"
 
-#include <db/OskeraApplication.h>
-#include <foundation/ApplicationExceptionProxy.h>
-#include <foundation/InternalExceptionProxy.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <interface/testing/DocumentTables.h>
-#include <interface/testing/FaultInjection.h>
-#include <interface/testing/InstanceCounters.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/foundation/ApplicationExceptionProxy.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/interface/testing/DocumentTables.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <string>
 
 namespace proxies_test {

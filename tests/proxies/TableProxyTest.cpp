@@ -1,14 +1,14 @@
 // The table proxies of the four simple families: what they hold, what they hand out, and how
 // a proxy over a document's table behaves once that table is gone or the proxy disposed.
 #include "Expectations.h"
-#include "TableFamilies.h"
+#include "support/TableFamilies.h"
 
-#include <foundation/ArgumentNullExceptionProxy.h>
-#include <foundation/InternalExceptionProxy.h>
-#include <foundation/InvalidObjectExceptionProxy.h>
 #include <gtest/gtest.h>
-#include <interface/testing/FaultInjection.h>
-#include <interface/testing/InstanceCounters.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <string>
 #include <vector>
 

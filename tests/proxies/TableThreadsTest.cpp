@@ -1,15 +1,15 @@
 // A native table destroyed on another thread while an iterator over it walks: the walk sees
 // the mappings or the iterator's refusal, never freed memory, and runs clean under tsan. The
 // table goes either with its document or when the application empties its hospice.
-#include "TableFamilies.h"
+#include "support/TableFamilies.h"
 
 #include <atomic>
-#include <db/OskeraApplication.h>
-#include <foundation/ApplicationExceptionProxy.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <interface/testing/DocumentTables.h>
-#include <interface/testing/InstanceCounters.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/foundation/ApplicationExceptionProxy.h>
+#include <interfaceapi/interface/testing/DocumentTables.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <thread>
 
 namespace proxies_test {

@@ -1,19 +1,19 @@
 // The error translation when translating fails: an application error whose message cannot
 // be read or copied, memory exhausted while the foundation builds its exception or while the
 // instance check builds its error. Nothing native leaves an operation, in any envelope.
-#include "AllocationCounter.h"
 #include "Expectations.h"
+#include "support/AllocationCounter.h"
 
 #include <exception>
-#include <foundation/ApplicationException.h>
-#include <foundation/ArgumentNullExceptionProxy.h>
-#include <foundation/InternalExceptionProxy.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <interface/testing/FaultInjection.h>
+#include <interfaceapi/foundation/ApplicationException.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
+#include <interfaceapi/utility/Allocators.h>
 #include <new>
 #include <string>
-#include <utility/Allocators.h>
 
 namespace proxies_test {
 namespace {

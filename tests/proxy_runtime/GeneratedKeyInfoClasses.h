@@ -2,8 +2,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <interface/Interface.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/interface/Interface.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
 
 namespace proxy_runtime_test {
 

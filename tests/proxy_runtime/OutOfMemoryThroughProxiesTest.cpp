@@ -2,15 +2,15 @@
 // turn. The host runtime's own failures reach the caller as host::OutOfMemoryException,
 // passed through by the envelope; the native side's become InternalExceptionProxy. Never a
 // raw std::bad_alloc, never std::terminate.
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <cstdint>
-#include <db/OskeraApplication.h>
-#include <foundation/InternalExceptionProxy.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <host/GC.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/host/GC.h>
 #include <string>
 
 namespace {

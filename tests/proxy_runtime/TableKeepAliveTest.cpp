@@ -1,14 +1,14 @@
 // Keep-alive in the tables and iterators: the table, its key and info arguments and an
 // iterator survive a native call that clears every handle the caller had to them, and end
 // exactly once afterwards.
-#include "TableFamilies.h"
+#include "support/TableFamilies.h"
 
 #include <cstdint>
-#include <db/OskeraApplication.h>
 #include <gtest/gtest.h>
-#include <host/GC.h>
-#include <interface/testing/FaultInjection.h>
-#include <interface/testing/InstanceCounters.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <string>
 
 namespace {

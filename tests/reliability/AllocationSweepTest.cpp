@@ -3,17 +3,17 @@
 // proxy's construction, of a translation). Each time the caller sees a host exception and
 // never a native one, the state guard is balanced, no native object is leaked or destroyed
 // twice, and a call that failed left what it works on as it was.
-#include "AllocationCounter.h"
 #include "NativeCensus.h"
 #include "SweepCase.h"
-#include "TableFamilies.h"
+#include "support/AllocationCounter.h"
+#include "support/TableFamilies.h"
 
 #include <cstdint>
-#include <db/OskeraApplication.h>
-#include <foundation/MaintainState.h>
 #include <gtest/gtest.h>
-#include <host/GC.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/foundation/MaintainState.h>
+#include <interfaceapi/host/GC.h>
 #include <iostream>
 #include <memory>
 

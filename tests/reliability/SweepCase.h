@@ -2,11 +2,11 @@
 // works on, how to call it, and what of the state it must leave as it was when it fails.
 #pragma once
 
-#include "IdentityNames.h"
-#include "ProxyIdentityTable.h"
+#include "foundation/interfaceapi/gensrc/ProxyIdentityTable.h"
+#include "support/IdentityNames.h"
 
 #include <functional>
-#include <host/Runtime.h>
+#include <interfaceapi/host/Runtime.h>
 #include <string>
 #include <string_view>
 #include <utility>

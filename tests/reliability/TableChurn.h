@@ -2,11 +2,11 @@
 // walking it both ways, and working on a document's table by reference.
 #pragma once
 
-#include "TableFamilies.h"
+#include "support/TableFamilies.h"
 
 #include <cstdint>
-#include <foundation/ApplicationExceptionProxy.h>
-#include <foundation/InvalidObjectExceptionProxy.h>
+#include <interfaceapi/foundation/ApplicationExceptionProxy.h>
+#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
 #include <stdexcept>
 #include <string>
 

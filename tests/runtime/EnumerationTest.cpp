@@ -1,6 +1,6 @@
 // Range-for over host enumerables: the walk, and disposal of the enumerator on every exit.
 #include <gtest/gtest.h>
-#include <host/Runtime.h>
+#include <interfaceapi/host/Runtime.h>
 #include <string>
 #include <vector>
 

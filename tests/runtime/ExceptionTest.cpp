@@ -1,7 +1,7 @@
 // Host exceptions: messages, the class hierarchy, and rethrow keeping the very object.
 #include <exception>
 #include <gtest/gtest.h>
-#include <host/Exception.h>
+#include <interfaceapi/host/Exception.h>
 #include <type_traits>
 
 namespace {

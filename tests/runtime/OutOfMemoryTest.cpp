@@ -1,7 +1,7 @@
 // Memory running out inside the host runtime: every allocation of a few operations fails in
 // turn, and the caller sees the host's OutOfMemoryException (one instance, raised without
 // allocating), never a raw std::bad_alloc or std::terminate.
-#include "../support/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <array>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
-#include <host/Runtime.h>
+#include <interfaceapi/host/Runtime.h>
 #include <string>
 #include <typeinfo>
 #include <vector>

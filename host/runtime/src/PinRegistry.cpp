@@ -21,8 +21,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <host/Exception.h>
-#include <host/PinnedRelease.h>
+#include <interfaceapi/host/Exception.h>
+#include <interfaceapi/host/PinnedRelease.h>
 #include <mutex>
 #include <new>
 #include <pthread.h>

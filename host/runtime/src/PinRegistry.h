@@ -1,7 +1,7 @@
 // The registry of the threads' pin slots, and the resources that wait for pins to go.
 #pragma once
 
-#include <host/ThreadState.h>
+#include <interfaceapi/host/ThreadState.h>
 
 namespace host::detail {
 

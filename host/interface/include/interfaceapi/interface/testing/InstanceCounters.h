@@ -1,0 +1,36 @@
+// Live-instance counters of the native export mapping classes, so tests can prove that every
+// object is destroyed exactly once.
+#pragma once
+
+#include <cstdint>
+#include <interfaceapi/interface/detail/NativeClass.h>
+
+namespace interface_testing {
+
+// One counter per native class. Every constructor of the class (default, value, copy; also
+// the copies a table or an array keeps) adds one, its destructor takes one away.
+using interface_detail::kNativeClassCount;
+using interface_detail::NativeClass;
+using interface_detail::NativeClassOf;
+
+// Objects of the class alive now (constructed and not yet destroyed, on any thread). A
+// negative number means some object was destroyed twice.
+std::int64_t liveInstances(NativeClass nativeClass) noexcept;
+// Objects of the class constructed since the process started.
+std::int64_t constructedInstances(NativeClass nativeClass) noexcept;
+// Sum of liveInstances over all classes.
+std::int64_t totalLiveInstances() noexcept;
+// The class name, for messages.
+const char* nativeClassName(NativeClass nativeClass) noexcept;
+
+template <class T>
+std::int64_t liveInstances() noexcept {
+    return liveInstances(NativeClassOf<T>::value);
+}
+
+template <class T>
+std::int64_t constructedInstances() noexcept {
+    return constructedInstances(NativeClassOf<T>::value);
+}
+
+} // namespace interface_testing

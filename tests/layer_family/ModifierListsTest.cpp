@@ -1,0 +1,324 @@
+// The two modifier lists of a layer info, through the proxies: what goes in is copied, what
+// comes out is a private copy, refused lists leave the info as it was, and the lists are
+// independent.
+#include "LayerFixture.h"
+
+#include <cstdint>
+#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
+#include <interfaceapi/utility/Allocators.h>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace layer_test {
+namespace {
+
+using namespace Tavenor::Oskera::Proxy::DB;
+using Modifiers = host::IList<LayerModifierProxy>;
+
+// One of the info's two lists, reached through its own members.
+struct ListCase {
+    const char* name;
+    const char16_t* argument; // the Set operation's list argument
+    void (ExportLayerInfoProxy::*add)(const LayerModifierProxy&) const;
+    void (ExportLayerInfoProxy::*remove)(const LayerModifierProxy&) const;
+    void (ExportLayerInfoProxy::*clear)() const;
+    Modifiers (ExportLayerInfoProxy::*get)() const;
+    void (ExportLayerInfoProxy::*set)(const Modifiers&) const;
+    Modifiers (ExportLayerInfoProxy::*getOther)() const;
+};
+
+void PrintTo(const ListCase& list, std::ostream* out) {
+    *out << list.name << " list";
+}
+
+constexpr ListCase kLayerList = {
+    "layer",
+    u"layermodifiers",
+    &ExportLayerInfoProxy::AddLayerModifier,
+    &ExportLayerInfoProxy::RemoveLayerModifier,
+    &ExportLayerInfoProxy::ClearLayerModifiers,
+    &ExportLayerInfoProxy::GetLayerModifiers,
+    &ExportLayerInfoProxy::SetLayerModifiers,
+    &ExportLayerInfoProxy::GetCutLayerModifiers,
+};
+constexpr ListCase kCutList = {
+    "cut-layer",
+    u"cutLayermodifiers",
+    &ExportLayerInfoProxy::AddCutLayerModifier,
+    &ExportLayerInfoProxy::RemoveCutLayerModifier,
+    &ExportLayerInfoProxy::ClearCutLayerModifiers,
+    &ExportLayerInfoProxy::GetCutLayerModifiers,
+    &ExportLayerInfoProxy::SetCutLayerModifiers,
+    &ExportLayerInfoProxy::GetLayerModifiers,
+};
+
+using Value = std::pair<std::int32_t, std::u16string>;
+
+LayerModifierProxy modifier(ModifierTypeProxy type, const char16_t* separator) {
+    return host::gcnew<LayerModifierProxy>(type, host::String(separator));
+}
+
+// The values of a returned list; its proxies are disposed.
+std::vector<Value> valuesOf(const Modifiers& list) {
+    std::vector<Value> values;
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+        values.emplace_back(static_cast<std::int32_t>(list[i].ModifierType()),
+                            std::u16string(list[i].Separator().View()));
+        list[i].Dispose();
+    }
+    return values;
+}
+
+host::List<LayerModifierProxy> listOf(std::initializer_list<LayerModifierProxy> modifiers) {
+    host::List<LayerModifierProxy> list =
+        host::gcnew<host::List<LayerModifierProxy>>(static_cast<std::int32_t>(modifiers.size()));
+    for (const LayerModifierProxy& m : modifiers) {
+        list.Add(m);
+    }
+    return list;
+}
+
+const Value kLevel{static_cast<std::int32_t>(ModifierTypeProxy::Level), u"-"};
+const Value kPhase{static_cast<std::int32_t>(ModifierTypeProxy::PhaseCreated), u"_"};
+const Value kOther{static_cast<std::int32_t>(ModifierTypeProxy::Workset), u"#"};
+
+// An info whose other list holds one modifier, which no test of this list may change.
+class ModifierLists : public LayerTest, public ::testing::WithParamInterface<ListCase> {
+protected:
+    ModifierLists() {
+        const ListCase& other = GetParam().getOther == kLayerList.get ? kLayerList : kCutList;
+        const LayerModifierProxy m = modifier(ModifierTypeProxy::Workset, u"#");
+        (m_info.*other.add)(m);
+        m.Dispose();
+    }
+
+    void TearDown() override {
+        EXPECT_EQ(valuesOf((m_info.*GetParam().getOther)()), std::vector<Value>{kOther})
+            << "the other list must not change";
+        m_info.Dispose();
+        LayerTest::TearDown();
+    }
+
+    void add(const LayerModifierProxy& m) const { (m_info.*GetParam().add)(m); }
+    void remove(const LayerModifierProxy& m) const { (m_info.*GetParam().remove)(m); }
+    Modifiers get() const { return (m_info.*GetParam().get)(); }
+    void set(const Modifiers& list) const { (m_info.*GetParam().set)(list); }
+    std::vector<Value> values() const { return valuesOf(get()); }
+
+    ExportLayerInfoProxy m_info = host::gcnew<ExportLayerInfoProxy>();
+};
+
+TEST_P(ModifierLists, ANewInfoHasAnEmptyListNeverNull) {
+    const ExportLayerInfoProxy fresh = host::gcnew<ExportLayerInfoProxy>();
+    const Modifiers list = (fresh.*GetParam().get)();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list.Count(), 0);
+    fresh.Dispose();
+}
+
+TEST_P(ModifierLists, AnAddedModifierIsCopiedAndReadBackAsNewProxies) {
+    const LayerModifierProxy added = modifier(ModifierTypeProxy::Level, u"-");
+    LayerModifier* const addedNative = added.getNativeObjectAsLayerModifier();
+    add(added);
+    added.Dispose(); // the info keeps its own copy
+
+    const Modifiers first = get();
+    const Modifiers second = get();
+    ASSERT_EQ(first.Count(), 1);
+    EXPECT_NE(first[0], added);
+    EXPECT_NE(first[0], second[0]) << "every read makes new proxies";
+    EXPECT_NE(first[0].getNativeObjectAsLayerModifier(), addedNative);
+    EXPECT_NE(first[0].getNativeObjectAsLayerModifier(),
+              second[0].getNativeObjectAsLayerModifier());
+    EXPECT_EQ(valuesOf(second), std::vector<Value>{kLevel});
+
+    // A returned modifier is the caller's copy: the info changes only when it is set back.
+    first[0].Separator(host::String(u"/"));
+    EXPECT_EQ(values(), std::vector<Value>{kLevel});
+    set(first);
+    EXPECT_EQ(values(), (std::vector<Value>{{kLevel.first, u"/"}}));
+    valuesOf(first);
+}
+
+TEST_P(ModifierLists, AnEmptyListIsPassedAsAnEmptyArray) {
+    const LayerModifierProxy m = modifier(ModifierTypeProxy::Level, u"-");
+    add(m);
+    add(m);
+    m.Dispose();
+    const interface_testing::CallCounter calls;
+    set(listOf({}));
+    EXPECT_EQ(calls.calls(), 1) << "the native setter is called, with no element to copy";
+    EXPECT_TRUE(values().empty());
+}
+
+// The conversion reserves its native array once for the list's count: setting one entry or
+// seven makes the same number of array allocations (the conversion's, the info's copy).
+TEST_P(ModifierLists, AListIsConvertedIntoOneArrayAllocationWhateverItsLength) {
+    const LayerModifierProxy m = modifier(ModifierTypeProxy::Level, u"-");
+    const auto arraysAllocatedBy = [&](std::int32_t entries) {
+        host::List<LayerModifierProxy> list = host::gcnew<host::List<LayerModifierProxy>>(entries);
+        for (std::int32_t i = 0; i < entries; ++i) {
+            list.Add(m);
+        }
+        const std::uint64_t before = Allor::AlloType<Allor::kArrayPool>::allocationCount();
+        set(list);
+        return Allor::AlloType<Allor::kArrayPool>::allocationCount() - before;
+    };
+    const std::uint64_t seven = arraysAllocatedBy(7);
+    EXPECT_EQ(values().size(), 7u);
+    const std::uint64_t one = arraysAllocatedBy(1);
+    EXPECT_EQ(values().size(), 1u);
+    EXPECT_EQ(seven, one);
+    m.Dispose();
+}
+
+TEST_P(ModifierLists, TheSameModifierListedTwiceGivesTwoCopiesInListOrder) {
+    const LayerModifierProxy level = modifier(ModifierTypeProxy::Level, u"-");
+    const LayerModifierProxy phase = modifier(ModifierTypeProxy::PhaseCreated, u"_");
+    set(listOf({level, phase, level}));
+    level.Separator(host::String(u"changed after the call"));
+    EXPECT_EQ(values(), (std::vector<Value>{kLevel, kPhase, kLevel}));
+    level.Dispose();
+    phase.Dispose();
+}
+
+TEST_P(ModifierLists, RemoveTakesOutTheFirstEqualModifierOnly) {
+    const LayerModifierProxy level = modifier(ModifierTypeProxy::Level, u"-");
+    const LayerModifierProxy phase = modifier(ModifierTypeProxy::PhaseCreated, u"_");
+    set(listOf({level, phase, level}));
+    // Equal by value: a distinct proxy with the same type and separator matches.
+    const LayerModifierProxy equal = modifier(ModifierTypeProxy::Level, u"-");
+    remove(equal);
+    EXPECT_EQ(values(), (std::vector<Value>{kPhase, kLevel}));
+    const LayerModifierProxy absent = modifier(ModifierTypeProxy::Level, u"+");
+    remove(absent);
+    EXPECT_EQ(values(), (std::vector<Value>{kPhase, kLevel}));
+    for (const LayerModifierProxy& m : {level, phase, equal, absent}) {
+        m.Dispose();
+    }
+}
+
+// Lists the conversion refuses: the native setter is never called, the info keeps its list,
+// and the copies made before the refusal are destroyed.
+TEST_P(ModifierLists, ARefusedListLeavesTheInfoAsItWas) {
+    const LayerModifierProxy level = modifier(ModifierTypeProxy::Level, u"-");
+    const LayerModifierProxy phase = modifier(ModifierTypeProxy::PhaseCreated, u"_");
+    set(listOf({phase}));
+    const LayerModifierProxy disposed = modifier(ModifierTypeProxy::Level, u"-");
+    disposed.Dispose();
+    LayerModifier native;
+    const auto notOwning = host::gcnew<LayerModifierProxy>(&native, false);
+
+    struct Case {
+        const char* name;
+        Modifiers list;
+        const char16_t* function; // of ArgumentNullExceptionProxy; null: the proxy is empty
+    };
+    const Case cases[] = {
+        {"null list", nullptr, u"InternalAPITypeConverter::ManagedToNative"},
+        {"third entry null", listOf({level, level, nullptr}),
+         u"APILayerModifierProxyTypeConverter::ManagedToNative"},
+        {"disposed entry", listOf({level, disposed}), nullptr},
+        {"entry made with owned false", listOf({level, notOwning}), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t modifiersBefore =
+            interface_testing::liveInstances(interface_testing::NativeClass::LayerModifier);
+        try {
+            set(c.list);
+            ADD_FAILURE() << "the list must be refused";
+        } catch (const ArgumentNullExceptionProxy& e) {
+            ASSERT_NE(c.function, nullptr) << e.Message().ToUtf8();
+            EXPECT_EQ(e.FunctionId().Function(), host::String(c.function));
+            EXPECT_EQ(e.ArgumentName(), host::String(GetParam().argument));
+        } catch (const InvalidObjectExceptionProxy& e) {
+            EXPECT_EQ(c.function, nullptr);
+            EXPECT_EQ(e.Message(), host::String(u"The managed object is not valid."));
+        }
+        EXPECT_EQ(interface_testing::liveInstances(interface_testing::NativeClass::LayerModifier),
+                  modifiersBefore)
+            << "copies made before the refusal must be destroyed";
+        EXPECT_EQ(values(), std::vector<Value>{kPhase});
+    }
+    EXPECT_EQ(native.getModifierType(), ModifierType::UnknownType) << "never touched";
+    level.Dispose();
+    phase.Dispose();
+}
+
+TEST_P(ModifierLists, AddAndRemoveRefuseAModifierThatHoldsNothing) {
+    const LayerModifierProxy kept = modifier(ModifierTypeProxy::PhaseCreated, u"_");
+    add(kept);
+    const LayerModifierProxy disposed = modifier(ModifierTypeProxy::PhaseCreated, u"_");
+    disposed.Dispose();
+    for (auto operation : {GetParam().add, GetParam().remove}) {
+        const interface_testing::CallCounter calls;
+        EXPECT_THROW((m_info.*operation)(disposed), InvalidObjectExceptionProxy);
+        EXPECT_EQ(calls.calls(), 0);
+    }
+    EXPECT_EQ(values(), std::vector<Value>{kPhase});
+    kept.Dispose();
+}
+
+// A failure while the second entry is copied out: the proxy already made for the first is
+// dropped with the list and released through the hospice, the returned array is destroyed.
+TEST_P(ModifierLists, AFailureInTheMiddleOfAReadLeavesNothingBehind) {
+    const LayerModifierProxy level = modifier(ModifierTypeProxy::Level, u"-");
+    set(listOf({level, level}));
+    level.Dispose();
+    for (const auto kind :
+         {interface_testing::FailureKind::BadAlloc, interface_testing::FailureKind::Foreign}) {
+        // The native calls: the getter, then one copy per entry.
+        const interface_testing::ScopedFailure failure(3, kind);
+        EXPECT_THROW(static_cast<void>(get()), InternalExceptionProxy);
+        EXPECT_TRUE(failure.fired());
+    }
+    EXPECT_EQ(values(), (std::vector<Value>{kLevel, kLevel}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLists, ModifierLists, ::testing::Values(kLayerList, kCutList));
+
+// With a hospice that has no room, a finalised proxy's native object is destroyed at once on
+// the finaliser thread: a list or entry released too early would be read after it is freed.
+class ModifierListsWithoutHospiceRoom : public ::testing::TestWithParam<ListCase> {
+protected:
+    OskeraApplication m_application{0};
+};
+
+// The caller drops its last handle to the list, and with it the listed modifiers, from
+// inside the call while the first entry is being copied: both stay alive until the copies
+// are made and the setter has returned, and are released after that.
+TEST_P(ModifierListsWithoutHospiceRoom, AListDroppedDuringItsOwnConversionStaysUntilTheCallEnds) {
+    const std::int64_t modifiers =
+        interface_testing::liveInstances(interface_testing::NativeClass::LayerModifier);
+    const ExportLayerInfoProxy info = host::gcnew<ExportLayerInfoProxy>();
+    host::IList<LayerModifierProxy> list =
+        listOf({modifier(ModifierTypeProxy::Level, u"-"),
+                modifier(ModifierTypeProxy::PhaseCreated, u"_")});
+    {
+        // The first native call is the copy of the first entry into the native array.
+        const interface_testing::ScopedFailure dropInside(1, [&] {
+            list = nullptr;
+            host::GC::WaitForPendingFinalizers();
+        });
+        (info.*GetParam().set)(list);
+        EXPECT_TRUE(dropInside.fired());
+    }
+    EXPECT_EQ(valuesOf((info.*GetParam().get)()), (std::vector<Value>{kLevel, kPhase}));
+    host::GC::WaitForPendingFinalizers();
+    EXPECT_EQ(interface_testing::liveInstances(interface_testing::NativeClass::LayerModifier),
+              modifiers + 2)
+        << "only the info's copies are left";
+    info.Dispose();
+    EXPECT_EQ(interface_testing::liveInstances(interface_testing::NativeClass::LayerModifier),
+              modifiers);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLists, ModifierListsWithoutHospiceRoom,
+                         ::testing::Values(kLayerList, kCutList));
+
+} // namespace
+} // namespace layer_test
