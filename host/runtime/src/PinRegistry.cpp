@@ -102,6 +102,7 @@ private:
 // Whether a resource waits for a pin of this thread: its closes then look at what waits.
 [[gnu::tls_model("initial-exec")]] constinit thread_local bool t_holdsWaiting = false;
 
+// HOST_PINS_FENCED=1 makes the process take the fenced opens, as where membarrier is refused.
 bool environmentAsksForFence() noexcept {
     const char* const value = std::getenv("HOST_PINS_FENCED");
     return value != nullptr && value[0] == '1' && value[1] == '\0';
@@ -109,12 +110,10 @@ bool environmentAsksForFence() noexcept {
 
 // Whether the process can run the heavy fence; registers for it once.
 bool heavyFenceAvailable() noexcept {
-#if defined(__SANITIZE_THREAD__)
-    return false; // ThreadSanitizer cannot see the ordering membarrier gives
-#elif defined(__linux__) && defined(SYS_membarrier)
-    if (environmentAsksForFence()) {
+    if (kThreadSanitizer || environmentAsksForFence()) {
         return false;
     }
+#if defined(__linux__) && defined(SYS_membarrier)
     const long commands = syscall(SYS_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
     if (commands < 0 || (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) == 0) {
         return false;
@@ -125,18 +124,17 @@ bool heavyFenceAvailable() noexcept {
 #endif
 }
 
-// Makes every other thread's pins stored so far visible to this one.
+// Makes every other thread's pins stored so far visible to this one. With fenced opens there
+// is nothing to do here: they store their words sequentially consistent, and the scan's loads
+// pair with them.
 void heavyFence(const Registry& registry) noexcept {
-#if defined(__linux__) && defined(SYS_membarrier) && !defined(__SANITIZE_THREAD__)
-    if (!registry.fenced) {
-        // Registered, so it cannot be refused; should it fail all the same, the pins it
-        // would have shown are treated as present by the caller's conservative scan.
-        (void)syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+    if (registry.fenced) {
+        return;
     }
-#else
-    (void)registry;
+#if defined(__linux__) && defined(SYS_membarrier)
+    // Registered, so it is not refused.
+    (void)syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
 #endif
-    // Fenced opens store their words sequentially consistent; the scan's loads pair with them.
 }
 
 bool pinsIn(const ThreadState& state, const implementation::Object* owner) noexcept {

@@ -65,13 +65,15 @@ template <class First, class... Rest>
 // must see the store, and other targets get the atomic.
 [[gnu::always_inline]] inline void storePin(std::atomic<implementation::Object*>& slot,
                                             implementation::Object* object) noexcept {
-#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-    static_assert(sizeof(slot) == sizeof(object) &&
-                  std::atomic<implementation::Object*>::is_always_lock_free);
-    asm volatile("movq %1, %0" : "=m"(slot) : "r"(object));
-#else
-    slot.store(object, std::memory_order_relaxed);
+#if defined(__x86_64__)
+    if constexpr (!kThreadSanitizer) {
+        static_assert(sizeof(slot) == sizeof(object) &&
+                      std::atomic<implementation::Object*>::is_always_lock_free);
+        asm volatile("movq %1, %0" : "=m"(slot) : "r"(object));
+        return;
+    }
 #endif
+    slot.store(object, std::memory_order_relaxed);
 }
 
 } // namespace detail

@@ -17,6 +17,16 @@ namespace host::detail {
 // deep as native calls call back into proxies, and most frames pin one or two objects.
 inline constexpr std::size_t kPinSlots = 48;
 
+// Whether this is a ThreadSanitizer build, which must see every pin as an atomic operation and
+// cannot see the ordering that the process's heavy fence gives (host/PinFrame.h).
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+inline constexpr bool kThreadSanitizer = __has_feature(thread_sanitizer);
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
+
 // The pin word: the count of slots in use in its low 32 bits, and in its top bits the reasons
 // that send a frame's open or close out of line. Any reason sets the top bit as well, so a
 // word with one is larger than every count (the open's test of the slots left catches it)
