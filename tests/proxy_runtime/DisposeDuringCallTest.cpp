@@ -101,6 +101,13 @@ const CallCase kCases[] = {
      },
      [](const host::Object& p) { return !p.as<ExportFontTableIteratorProxy>().IsDone(); },
      disposer<ExportFontTableIteratorProxy>()},
+    {"font iterator MoveNext", NativeClass::ExportFontTableIterator,
+     [] { return host::Object(tableWithTwoMappings().GetFontTableIterator()); },
+     [](const host::Object& p) {
+         (void)p.as<ExportFontTableIteratorProxy>().MoveNext(); // true twice, then false
+         return true;
+     },
+     disposer<ExportFontTableIteratorProxy>(), true},
     {"layer modifier getter", NativeClass::LayerModifier,
      [] { return host::gcnew<LayerModifierProxy>(ModifierTypeProxy::Level, u"-"_hs); },
      [](const host::Object& p) { return p.as<LayerModifierProxy>().Separator() == u"-"_hs; },
