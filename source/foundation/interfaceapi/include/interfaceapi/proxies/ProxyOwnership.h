@@ -187,8 +187,9 @@ protected:
     // Disposes the weak reference: for constructors that fail after creating it.
     void releaseWeakReference() { m_wpRefObject.Dispose(); }
 
-    // Disposal also disposes the weak reference, even when releasing the table failed.
-    // Finalisation leaves the weak reference object to its own finalisation.
+    // Disposal also disposes the weak reference, even when releasing the table failed, and
+    // like the table its link outlives the calls that pin this proxy. Finalisation leaves the
+    // weak reference object to its own finalisation.
     void Dispose(bool disposing) override {
         if (!disposing) {
             OwningProxy<Table>::Dispose(false);
@@ -197,10 +198,10 @@ protected:
         try {
             this->DestructorBody();
         } catch (...) {
-            releaseWeakReference();
+            m_wpRefObject.DisposeHeldBy(*this);
             throw;
         }
-        releaseWeakReference();
+        m_wpRefObject.DisposeHeldBy(*this);
     }
 
     WeakReference m_wpRefObject;
