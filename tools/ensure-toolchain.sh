@@ -3,8 +3,9 @@
 # and does nothing when all is there:
 #
 #   tools/ensure-toolchain.sh main    the main job: compiler, CMake, Ninja and the exportmap
-#                                     tool's libraries (CLI11, fmt, nlohmann-json)
-#   tools/ensure-toolchain.sh tests   the test suite: the above, Python 3, GoogleTest, Google
+#                                     tool's libraries (CLI11, fmt, utf8proc)
+#   tools/ensure-toolchain.sh tests   the test suite: the above, Python 3 with jsonschema (the
+#                                     tool's JSON against its schema), GoogleTest, Google
 #                                     Benchmark and pkg-config (the install test's pkg-config
 #                                     consumer)
 #   tools/ensure-toolchain.sh ci      every CI stage: the above, valgrind (instruction counts),
@@ -25,12 +26,14 @@ main_job() {
     need_command g++ g++
     need_file /usr/include/CLI/CLI.hpp libcli11-dev
     need_file /usr/include/fmt/format.h libfmt-dev
-    need_file /usr/include/nlohmann/json.hpp nlohmann-json3-dev
+    # Unicode normalisation, for the tool's warnings about keys that look alike.
+    need_file /usr/include/utf8proc.h libutf8proc-dev
 }
 
 tests() {
     main_job
     need_command python3 python3
+    python3 -c 'import jsonschema' 2>/dev/null || missing+=(python3-jsonschema)
     need_file /usr/include/gtest/gtest.h libgtest-dev
     # GoogleTest's CMake package names the gmock libraries too.
     need_file /usr/include/gmock/gmock.h libgmock-dev
