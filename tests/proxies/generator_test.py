@@ -79,24 +79,55 @@ class GeneratorModes(GeneratedOutput):
 
 
 class DescriptionChecks(unittest.TestCase):
-    def test_a_proxy_argument_must_name_a_described_class(self) -> None:
+    def test_descriptions_the_emitters_would_get_wrong_are_refused(self) -> None:
         import dataclasses
 
         from proxy_families import DESCRIPTION
-        from proxy_model import Arg, Constructor, proxy, validate
+        from proxy_model import INT32, Arg, Constructor, proxy, validate
 
         family = DESCRIPTION.families[0]
         key = family.classes[0]
-        broken = dataclasses.replace(
-            key, constructors=(Constructor("copy", (Arg("other", proxy("NoSuchProxy", "X")),)),)
+        cases = (
+            # A proxy argument that names no described class.
+            ((Constructor("copy", (Arg("other", proxy("NoSuchProxy", "X")),)),), "NoSuchProxy"),
+            # A value constructor whose arguments are not the properties' values in order:
+            # the family table pairs them up.
+            ((Constructor("value", (Arg("originalFontName", INT32),)),), "value constructor"),
         )
-        description = dataclasses.replace(
-            DESCRIPTION,
-            families=(dataclasses.replace(family, classes=(broken,) + family.classes[1:]),)
-            + DESCRIPTION.families[1:],
+        for constructors, problem in cases:
+            broken = dataclasses.replace(key, constructors=constructors)
+            description = dataclasses.replace(
+                DESCRIPTION,
+                families=(dataclasses.replace(family, classes=(broken,) + family.classes[1:]),)
+                + DESCRIPTION.families[1:],
+            )
+            with self.subTest(problem), self.assertRaisesRegex(ValueError, problem):
+                validate(description)
+
+
+class Templates(unittest.TestCase):
+    """Anchored lines report the line they land on, wherever the template puts them: the
+    identity table's lines come from them."""
+
+    def test_anchors_count_expanded_and_written_lines(self) -> None:
+        from proxygen.writer import CodeWriter
+
+        w = CodeWriter("purpose")  # lines 1 and 2: the banner and the purpose
+        inner: dict[str, int] = {}
+        outer = w.emit(
+            """
+            first
+                $lines$
+                $nested$
+            last @last@
+            """,
+            lines=["a", "", "b"],
+            nested=lambda: inner.update(w.emit("x\n$word$ @word@", word="y")),
         )
-        with self.assertRaisesRegex(ValueError, "NoSuchProxy"):
-            validate(description)
+        self.assertEqual(
+            w.text().splitlines()[2:], ["first", "    a", "", "    b", "    x", "    y", "last"]
+        )
+        self.assertEqual((inner, outer), ({"word": 8}, {"last": 9}))
 
 
 class RegistrationOrder(GeneratedOutput):

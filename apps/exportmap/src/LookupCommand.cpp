@@ -81,13 +81,17 @@ struct FamilyLookup {
             fmt::print(stderr, "exportmap: lookup {}: {}\n", request.family, arguments.fault);
             return kUsage;
         }
-        const std::optional<MappingSource> source = readSource(request.file);
+        ProgressLine progress;
+        const std::optional<MappingSource> source = readSource(request.file, progress);
         if (!source) {
             return kNotFoundOrInvalid;
         }
         const ProxyTables tables;
-        tables.load(source->mappings);
+        tables.load(source->mappings, [&](std::size_t done) {
+            progress.mappings("loading the tables", done, source->mappings.size());
+        });
         const std::optional<Mapping> found = tables.table<Bridge>().lookup(keyOnly);
+        progress.clear();
         if (!found) {
             std::vector<KeyText> keys;
             for (const Mapping& m : Bridge::of(source->mappings)) {
