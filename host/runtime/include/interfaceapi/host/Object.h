@@ -80,8 +80,7 @@ public:
     // The global heap needs no size back; the unsized form is declared whether or not the
     // compiler enables sized deallocation (Clang does not by default), so callers' builds
     // need no flag.
-    static void operator delete(void* memory, std::size_t,
-                                std::align_val_t alignment) noexcept {
+    static void operator delete(void* memory, std::size_t, std::align_val_t alignment) noexcept {
         ::operator delete(memory, alignment);
     }
 
