@@ -50,21 +50,31 @@ class GeneratorModes(GeneratedOutput):
         (self.root / "gensrc" / "ProxyIdentityTable.h").unlink()
         stale = self.root / "gensrc" / "APIExportRetiredTableProxy.cpp"
         stale.write_text(generate_proxies.BANNER + "\n", encoding="utf-8")
+        # A retired family's public header would otherwise still be installed for callers.
+        stale_header = self.root / generate_proxies.PUBLIC_HEADERS / "APIExportRetiredTableProxy.h"
+        stale_header.write_text(generate_proxies.BANNER + "\n", encoding="utf-8")
 
         status, report = run("--check", str(self.root))
         self.assertEqual(status, 1)
         self.assertIn("out of date: inc/APIExportFontKeyProxyTypeConverter.h", report)
         self.assertIn("missing: gensrc/ProxyIdentityTable.h", report)
         self.assertIn("no longer generated: gensrc/APIExportRetiredTableProxy.cpp", report)
+        self.assertIn(
+            "no longer generated: gensrc/include/interfaceapi/proxies/APIExportRetiredTableProxy.h",
+            report,
+        )
         self.assertIn("python3 tools/generate_proxies.py", report)
 
     def test_writing_removes_stale_generated_files_only(self) -> None:
         stale = self.root / "gensrc" / "APIExportRetiredTableProxy.cpp"
         stale.write_text(generate_proxies.BANNER + "\n", encoding="utf-8")
+        stale_header = self.root / generate_proxies.PUBLIC_HEADERS / "APIExportRetiredTableProxy.h"
+        stale_header.write_text(generate_proxies.BANNER + "\n", encoding="utf-8")
         hand_written = self.root / "gensrc" / ".clang-format"
         hand_written.write_text("DisableFormat: true\n", encoding="utf-8")
         generate_proxies.write(self.root, generate_proxies.generate())
         self.assertFalse(stale.exists())
+        self.assertFalse(stale_header.exists())
         self.assertTrue(hand_written.exists())
 
 
