@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <host/Box.h>
 #include <host/Enumerable.h>
+#include <host/Enumeration.h>
 #include <host/Exception.h>
 #include <host/GC.h>
 #include <host/Handle.h>
+#include <iterator>
 #include <new>
 #include <utility>
 #include <vector>
@@ -129,6 +131,13 @@ public:
     void Add(T item) const { this->deref().Add(std::move(item)); }
     IEnumerator<T> GetEnumerator() const { return this->deref().GetEnumerator(); }
     IEnumerator<> GetBasicIEnumerator() const { return this->deref().GetBasicIEnumerator(); }
+
+    /// Starts a walk through GetEnumerator() (see host::begin).
+    detail::EnumerationIterator<IEnumerator<T>> begin() const { return host::begin(*this); }
+    /// The end of every walk.
+    std::default_sentinel_t end() const noexcept { return std::default_sentinel; }
+    /// Count(), for the standard library's sized ranges.
+    std::size_t size() const { return static_cast<std::size_t>(Count()); }
 };
 
 template <class T>
@@ -143,6 +152,13 @@ public:
     void Add(T item) const { this->deref().Add(std::move(item)); }
     IEnumerator<T> GetEnumerator() const { return this->deref().GetEnumerator(); }
     IEnumerator<> GetBasicIEnumerator() const { return this->deref().GetBasicIEnumerator(); }
+
+    /// Starts a walk through GetEnumerator() (see host::begin).
+    detail::EnumerationIterator<IEnumerator<T>> begin() const { return host::begin(*this); }
+    /// The end of every walk.
+    std::default_sentinel_t end() const noexcept { return std::default_sentinel; }
+    /// Count(), for the standard library's sized ranges.
+    std::size_t size() const { return static_cast<std::size_t>(Count()); }
 };
 
 template <class T>
