@@ -4,8 +4,8 @@
 // finaliser's throughput; the droppers run meanwhile, throttled when it falls behind.
 #include <benchmark/benchmark.h>
 #include <cstdint>
-#include <db/OskeraApplication.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/db/OskeraApplication.h>
 #include <thread>
 #include <vector>
 

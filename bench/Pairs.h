@@ -17,12 +17,13 @@
 //                             of the two counts as the proxy's copy
 #pragma once
 
-#include <APIAStringProxyTypeConverter.h>
+#include "API/OskeraAPIFoundation/Source/APIAStringProxyTypeConverter.h"
+
 #include <array>
 #include <benchmark/benchmark.h>
 #include <cstdint>
-#include <interface/Interface.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/interface/Interface.h>
 #include <string>
 #include <vector>
 
@@ -85,16 +86,16 @@ struct GetString {
         ~Fixture() { proxy.Dispose(); }
     };
     static void native(Fixture& f) {
-        AString name = f.native.getOriginalFontName();
-        benchmark::DoNotOptimize(name);
+        AString value = f.native.getOriginalFontName();
+        benchmark::DoNotOptimize(value);
     }
     static void proxy(Fixture& f) {
-        host::String name = f.proxy.OriginalFontName();
-        benchmark::DoNotOptimize(name);
+        host::String value = f.proxy.OriginalFontName();
+        benchmark::DoNotOptimize(value);
     }
     static void copy(Fixture& f) {
-        host::String name = APIAStringProxyTypeConverter::NativeToManaged(f.nativeName);
-        benchmark::DoNotOptimize(name);
+        host::String value = APIAStringProxyTypeConverter::NativeToManaged(f.nativeName);
+        benchmark::DoNotOptimize(value);
     }
 };
 
@@ -119,13 +120,13 @@ struct SetString {
         benchmark::ClobberMemory();
     }
     static void copy(Fixture& f) {
-        AString name;
-        APIAStringProxyTypeConverter::ManagedToNative(f.hostName, name, nullptr);
-        benchmark::DoNotOptimize(name);
+        AString value;
+        APIAStringProxyTypeConverter::ManagedToNative(f.hostName, value, nullptr);
+        benchmark::DoNotOptimize(value);
     }
     static void nativeCopy(Fixture& f) {
-        AString name(f.nativeName);
-        benchmark::DoNotOptimize(name);
+        AString value(f.nativeName);
+        benchmark::DoNotOptimize(value);
     }
 };
 

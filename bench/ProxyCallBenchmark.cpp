@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
-#include <db/OskeraApplication.h>
+#include <interfaceapi/db/OskeraApplication.h>
 #include <string>
 #include <thread>
 #include <vector>

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <interface/Interface.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/interface/Interface.h>
 #include <type_traits>
 
 namespace {

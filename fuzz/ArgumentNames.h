@@ -3,9 +3,9 @@
 #pragma once
 
 #include "Outcome.h"
+#include "foundation/interfaceapi/gensrc/ProxyIdentityTable.h"
 
-#include <ProxyIdentityTable.h>
-#include <host/String.h>
+#include <interfaceapi/host/String.h>
 #include <string>
 
 namespace fuzz {

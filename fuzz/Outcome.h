@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdlib>
-#include <foundation/ApplicationExceptionProxy.h>
-#include <foundation/ArgumentNullExceptionProxy.h>
-#include <foundation/InternalExceptionProxy.h>
-#include <foundation/InvalidObjectExceptionProxy.h>
-#include <host/Exception.h>
+#include <interfaceapi/foundation/ApplicationExceptionProxy.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
+#include <interfaceapi/host/Exception.h>
 #include <iostream>
 #include <string>
 

@@ -9,9 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <db/OskeraApplication.h>
-#include <host/GC.h>
-#include <interface/testing/InstanceCounters.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <string>
 
 namespace fuzz {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <host/Runtime.h>
+#include <interfaceapi/host/Runtime.h>
 #include <optional>
 #include <string>
 #include <variant>

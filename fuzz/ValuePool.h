@@ -4,9 +4,9 @@
 
 #include "ValueModel.h"
 
-#include <ProxyOwnership.h>
 #include <algorithm>
 #include <array>
+#include <interfaceapi/proxies/ProxyOwnership.h>
 #include <memory>
 #include <type_traits>
 

@@ -37,6 +37,8 @@ from proxygen import (  # noqa: E402
 )
 from proxygen.writer import BANNER  # noqa: E402
 
+# The family headers are public: callers include them as <interfaceapi/proxies/...>.
+PUBLIC_HEADERS = "gensrc/include/interfaceapi/proxies"
 GENERATED_FOLDERS = ("gensrc", "inc")
 
 
@@ -49,7 +51,7 @@ def generate() -> dict[str, str]:
         if family.name not in EMITTED_FAMILIES:
             continue
         classes = [c for c in family.classes if c.role in EMITTED_ROLES[family.name]]
-        files[f"gensrc/{family.unit}.h"] = family_header.emit(family, classes)
+        files[f"{PUBLIC_HEADERS}/{family.unit}.h"] = family_header.emit(family, classes)
         text, ops = family_unit.emit(family, classes)
         files[f"gensrc/{family.unit}.cpp"] = text
         operations += ops
@@ -90,8 +92,8 @@ def stale_files(root: Path, files: dict[str, str]) -> list[Path]:
         directory = root / folder
         if not directory.is_dir():
             continue
-        for path in sorted(directory.iterdir()):
-            relative = f"{folder}/{path.name}"
+        for path in sorted(directory.rglob("*")):
+            relative = path.relative_to(root).as_posix()
             if path.is_file() and relative not in files and is_generated(path):
                 stale.append(path)
     return stale
@@ -109,7 +111,7 @@ def write(root: Path, files: dict[str, str]) -> list[str]:
         touched.append(relative)
     for path in stale_files(root, files):
         path.unlink()
-        touched.append(f"{path.parent.name}/{path.name} (removed)")
+        touched.append(f"{path.relative_to(root).as_posix()} (removed)")
     return touched
 
 
@@ -127,7 +129,7 @@ def check(root: Path, files: dict[str, str]) -> list[str]:
             elif not filecmp.cmp(committed, fresh / relative, shallow=False):
                 problems.append(f"out of date: {relative}")
     for path in stale_files(root, files):
-        problems.append(f"no longer generated: {path.parent.name}/{path.name}")
+        problems.append(f"no longer generated: {path.relative_to(root).as_posix()}")
     return problems
 
 

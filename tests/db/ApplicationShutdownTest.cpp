@@ -4,9 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <db/OskeraApplication.h>
 #include <gtest/gtest.h>
-#include <host/GC.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/GC.h>
 #include <memory>
 #include <thread>
 #include <vector>

@@ -4,9 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <db/DiscardedObjectsHospice.h>
-#include <db/MostlyDeadObject.h>
 #include <gtest/gtest.h>
+#include <interfaceapi/db/DiscardedObjectsHospice.h>
+#include <interfaceapi/db/MostlyDeadObject.h>
 #include <stdexcept>
 #include <thread>
 #include <type_traits>

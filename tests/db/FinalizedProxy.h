@@ -6,8 +6,8 @@
 #include "HospiceRecordForTests.h"
 
 #include <atomic>
-#include <db/OskeraApplication.h>
-#include <host/Handle.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/Handle.h>
 
 // What became of the native objects of finalised proxies.
 struct FinalizationTally {

@@ -2,9 +2,9 @@
 // here; the system library has its own of both.
 #pragma once
 
-#include <db/CriticalSection.h>
-#include <db/DiscardedObjectsHospice.h>
-#include <db/MostlyDeadObject.h>
+#include <interfaceapi/db/CriticalSection.h>
+#include <interfaceapi/db/DiscardedObjectsHospice.h>
+#include <interfaceapi/db/MostlyDeadObject.h>
 
 // Owns one discarded object and destroys it with the record.
 template <class T>

@@ -1,10 +1,10 @@
 // The application: published while it exists, one at a time, emptying its hospice at the end.
 #include "FinalizedProxy.h"
 
-#include <db/OskeraApplication.h>
-#include <foundation/ApplicationException.h>
 #include <gtest/gtest.h>
-#include <host/GC.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/foundation/ApplicationException.h>
+#include <interfaceapi/host/GC.h>
 #include <memory>
 
 namespace {

@@ -5,7 +5,7 @@
 #include <exportmap/MappingReader.h>
 #include <exportmap/MappingWriter.h>
 #include <gtest/gtest.h>
-#include <interface/Enumerations.h>
+#include <interfaceapi/interface/Enumerations.h>
 #include <random>
 #include <string>
 

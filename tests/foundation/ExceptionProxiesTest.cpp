@@ -1,14 +1,14 @@
 // The exception proxies are host exceptions that keep what they were built from.
-#include <foundation/ApplicationExceptionProxy.h>
-#include <foundation/ArgumentNullExceptionProxy.h>
-#include <foundation/ExceptionProxy.h>
-#include <foundation/FunctionIdProxy.h>
-#include <foundation/InternalExceptionProxy.h>
-#include <foundation/InvalidObjectExceptionProxy.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <host/Exception.h>
-#include <host/String.h>
+#include <interfaceapi/foundation/ApplicationExceptionProxy.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/ExceptionProxy.h>
+#include <interfaceapi/foundation/FunctionIdProxy.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
+#include <interfaceapi/host/Exception.h>
+#include <interfaceapi/host/String.h>
 #include <type_traits>
 
 namespace {

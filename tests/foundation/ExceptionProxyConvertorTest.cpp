@@ -1,19 +1,19 @@
 // Native application errors become ApplicationExceptionProxy, raised whole; other natives do not.
 #include <exception>
-#include <foundation/ApplicationException.h>
-#include <foundation/ApplicationExceptionProxy.h>
-#include <foundation/ArgumentNullExceptionProxy.h>
-#include <foundation/ExceptionProxyConvertor.h>
-#include <foundation/FunctionIdProxy.h>
-#include <foundation/InternalExceptionProxy.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <host/Exception.h>
-#include <host/String.h>
+#include <interfaceapi/foundation/ApplicationException.h>
+#include <interfaceapi/foundation/ApplicationExceptionProxy.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/ExceptionProxyConvertor.h>
+#include <interfaceapi/foundation/FunctionIdProxy.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/host/Exception.h>
+#include <interfaceapi/host/String.h>
+#include <interfaceapi/utility/AString.h>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
-#include <utility/AString.h>
 
 namespace {
 

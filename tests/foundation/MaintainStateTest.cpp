@@ -1,6 +1,6 @@
 // The state guard: per-thread open counts on every path, and no way onto the heap.
-#include <foundation/MaintainState.h>
 #include <gtest/gtest.h>
+#include <interfaceapi/foundation/MaintainState.h>
 #include <stdexcept>
 #include <thread>
 #include <type_traits>

@@ -2,11 +2,11 @@
 #include "AllocationCounter.h"
 
 #include <cstdint>
-#include <foundation/FunctionIdProxy.h>
-#include <foundation/ManagedProxyToNativeOption.h>
-#include <foundation/ManagedProxyToNativeParameter.h>
 #include <gtest/gtest.h>
-#include <host/String.h>
+#include <interfaceapi/foundation/FunctionIdProxy.h>
+#include <interfaceapi/foundation/ManagedProxyToNativeOption.h>
+#include <interfaceapi/foundation/ManagedProxyToNativeParameter.h>
+#include <interfaceapi/host/String.h>
 #include <string_view>
 #include <type_traits>
 

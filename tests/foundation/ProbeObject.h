@@ -1,8 +1,8 @@
 // A host object class for tests that tells when it is destroyed.
 #pragma once
 
-#include <host/GC.h>
-#include <host/Handle.h>
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/host/Handle.h>
 
 namespace testing_probe {
 

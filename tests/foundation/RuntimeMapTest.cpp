@@ -1,12 +1,12 @@
 // The runtime map: absent until first use, created once from the registry pool, keyed by address.
-#include <foundation/InternalAPIMapsInitializer.h>
-#include <foundation/InternalAPIObjectRuntimeMap.h>
 #include <gtest/gtest.h>
-#include <host/Object.h>
+#include <interfaceapi/foundation/InternalAPIMapsInitializer.h>
+#include <interfaceapi/foundation/InternalAPIObjectRuntimeMap.h>
+#include <interfaceapi/host/Object.h>
+#include <interfaceapi/utility/AObject.h>
+#include <interfaceapi/utility/Allocators.h>
 #include <new>
 #include <type_traits>
-#include <utility/AObject.h>
-#include <utility/Allocators.h>
 #include <utility>
 
 namespace {

@@ -1,11 +1,11 @@
 // The type map: registration takes the box over and pairs the host type with the runtime class.
-#include <foundation/APIUnmanagedBox.h>
-#include <foundation/InternalAPIMapsInitializer.h>
-#include <foundation/InternalAPITypeMap.h>
 #include <gtest/gtest.h>
-#include <host/Handle.h>
-#include <host/Type.h>
-#include <utility/AObject.h>
+#include <interfaceapi/foundation/APIUnmanagedBox.h>
+#include <interfaceapi/foundation/InternalAPIMapsInitializer.h>
+#include <interfaceapi/foundation/InternalAPITypeMap.h>
+#include <interfaceapi/host/Handle.h>
+#include <interfaceapi/host/Type.h>
+#include <interfaceapi/utility/AObject.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
 // APIUnmanagedBox holds one strong reference per box, released on every way a box is destroyed.
 #include "ProbeObject.h"
 
-#include <foundation/APIUnmanagedBox.h>
 #include <gtest/gtest.h>
-#include <host/Handle.h>
+#include <interfaceapi/foundation/APIUnmanagedBox.h>
+#include <interfaceapi/host/Handle.h>
 #include <memory>
 #include <type_traits>
 #include <utility>

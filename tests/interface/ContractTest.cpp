@@ -2,9 +2,9 @@
 // allocation functions and destructors.
 #include "NativeTest.h"
 
-#include <interface/Interface.h>
+#include <interfaceapi/interface/Interface.h>
+#include <interfaceapi/utility/ReferenceableClass.h>
 #include <type_traits>
-#include <utility/ReferenceableClass.h>
 #include <utility>
 #include <vector>
 

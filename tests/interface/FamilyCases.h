@@ -4,7 +4,7 @@
 #include "NativeTest.h"
 
 #include <array>
-#include <interface/Interface.h>
+#include <interfaceapi/interface/Interface.h>
 #include <string>
 
 namespace interface_test {

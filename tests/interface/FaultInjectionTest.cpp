@@ -2,7 +2,7 @@
 #include "NativeTest.h"
 
 #include <functional>
-#include <interface/Interface.h>
+#include <interfaceapi/interface/Interface.h>
 #include <new>
 #include <vector>
 

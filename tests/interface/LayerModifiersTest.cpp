@@ -2,7 +2,7 @@
 #include "NativeTest.h"
 
 #include <functional>
-#include <interface/ExportLayerTable.h>
+#include <interfaceapi/interface/ExportLayerTable.h>
 #include <vector>
 
 namespace interface_test {

@@ -2,14 +2,14 @@
 #pragma once
 
 #include <cstring>
-#include <foundation/ApplicationException.h>
 #include <gtest/gtest.h>
-#include <interface/testing/FaultInjection.h>
-#include <interface/testing/InstanceCounters.h>
+#include <interfaceapi/foundation/ApplicationException.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/utility/AString.h>
+#include <interfaceapi/utility/Arr.h>
 #include <string>
 #include <string_view>
-#include <utility/AString.h>
-#include <utility/Arr.h>
 
 namespace interface_test {
 

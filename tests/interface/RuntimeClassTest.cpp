@@ -1,7 +1,7 @@
 // Runtime classes of the simple families, and weak links to the simple tables.
 #include "FamilyCases.h"
 
-#include <utility/ReferenceableClass.h>
+#include <interfaceapi/utility/ReferenceableClass.h>
 #include <vector>
 
 namespace interface_test {

@@ -4,7 +4,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <interface/Interface.h>
+#include <interfaceapi/interface/Interface.h>
 #include <memory>
 #include <new>
 #include <thread>

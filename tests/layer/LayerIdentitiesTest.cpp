@@ -2,9 +2,9 @@
 // the factory identities of the construction functions and the qualified member names.
 #include "LayerFixture.h"
 
-#include <foundation/InternalExceptionProxy.h>
 #include <functional>
-#include <interface/testing/FaultInjection.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
 #include <string>
 
 namespace layer_test {

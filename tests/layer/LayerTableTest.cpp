@@ -4,11 +4,11 @@
 #include "LayerFixture.h"
 
 #include <cstdint>
-#include <foundation/ApplicationExceptionProxy.h>
-#include <foundation/InvalidObjectExceptionProxy.h>
-#include <foundation/MaintainState.h>
 #include <functional>
-#include <interface/testing/FaultInjection.h>
+#include <interfaceapi/foundation/ApplicationExceptionProxy.h>
+#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
+#include <interfaceapi/foundation/MaintainState.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
 #include <string>
 #include <vector>
 

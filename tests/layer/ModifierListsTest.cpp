@@ -4,11 +4,11 @@
 #include "LayerFixture.h"
 
 #include <cstdint>
-#include <foundation/InvalidObjectExceptionProxy.h>
-#include <interface/testing/FaultInjection.h>
+#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
+#include <interfaceapi/utility/Allocators.h>
 #include <ostream>
 #include <string>
-#include <utility/Allocators.h>
 #include <utility>
 #include <vector>
 

@@ -2,11 +2,11 @@
 // process, whichever library reaches them.
 #include "ProcessWideProbe.h"
 
-#include <db/OskeraApplication.h>
-#include <foundation/InternalAPIObjectRuntimeMap.h>
-#include <foundation/MaintainState.h>
 #include <gtest/gtest.h>
-#include <host/Runtime.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/foundation/InternalAPIObjectRuntimeMap.h>
+#include <interfaceapi/foundation/MaintainState.h>
+#include <interfaceapi/host/Runtime.h>
 
 TEST(ProcessWideObjects, EveryLibrarySeesTheSameOnes) {
     OskeraApplication application;

@@ -1,10 +1,10 @@
 // A shared library that links the layers and reports the process-wide objects it sees.
 #include "ProcessWideProbe.h"
 
-#include <db/OskeraApplication.h>
-#include <foundation/InternalAPIObjectRuntimeMap.h>
-#include <foundation/MaintainState.h>
-#include <host/Runtime.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/foundation/InternalAPIObjectRuntimeMap.h>
+#include <interfaceapi/foundation/MaintainState.h>
+#include <interfaceapi/host/Runtime.h>
 
 namespace {
 class ProbeObject final : public host::implementation::Object {};

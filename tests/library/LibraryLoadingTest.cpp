@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
-#include <foundation/InternalAPIObjectRuntimeMap.h>
 #include <gtest/gtest.h>
+#include <interfaceapi/foundation/InternalAPIObjectRuntimeMap.h>
+#include <interfaceapi/utility/Allocators.h>
 #include <new>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utility/Allocators.h>
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include "Expectations.h"
 
 #include <cstdint>
-#include <foundation/ArgumentNullExceptionProxy.h>
-#include <foundation/ManagedProxyToNativeParameter.h>
 #include <gtest/gtest.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/ManagedProxyToNativeParameter.h>
 #include <limits>
 #include <set>
 #include <tuple>

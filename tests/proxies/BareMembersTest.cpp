@@ -3,7 +3,7 @@
 #include "Expectations.h"
 
 #include <gtest/gtest.h>
-#include <interface/testing/FaultInjection.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
 
 namespace proxies_test {
 namespace {

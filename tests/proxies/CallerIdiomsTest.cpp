@@ -1,10 +1,10 @@
 // What a C++ caller expects of the proxies, written as a caller writes it: tables and lists as
 // standard input ranges, pairs as structured bindings, and every error as a std::exception.
 #include <algorithm>
-#include <db/OskeraApplication.h>
 #include <exception>
 #include <gtest/gtest.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/db/OskeraApplication.h>
 #include <iterator>
 #include <ranges>
 #include <string>

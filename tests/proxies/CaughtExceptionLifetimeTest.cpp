@@ -1,12 +1,12 @@
 // A native exception an envelope caught dies after the envelope's guard has closed, also when
 // its destructor runs another operation that fails natively in turn.
 #include <cstdint>
-#include <foundation/InternalExceptionProxy.h>
-#include <foundation/MaintainState.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <interface/testing/FaultInjection.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/foundation/MaintainState.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
 #include <vector>
 
 namespace {

@@ -2,14 +2,14 @@
 // (an object that a closing scope ends may run another failing envelope before the outer one
 // raises); each raise must get its own translation back, also past the inline entries and
 // when memory runs out for the entries beyond them.
-#include "CaughtFailure.h"
+#include "foundation/interfaceapi/source/CaughtFailure.h"
 
 #include "AllocationCounter.h"
 
 #include <cstdint>
-#include <foundation/InternalExceptionProxy.h>
 #include <gtest/gtest.h>
-#include <host/Exception.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/host/Exception.h>
 #include <stdexcept>
 #include <vector>
 

@@ -1,10 +1,10 @@
 // The creators of the eight key and info classes, as the registry finds them after load.
 #include "Expectations.h"
 
-#include <foundation/InternalAPIObjectRuntimeMap.h>
-#include <foundation/InternalAPITypeMap.h>
-#include <foundation/InternalExceptionProxy.h>
 #include <gtest/gtest.h>
+#include <interfaceapi/foundation/InternalAPIObjectRuntimeMap.h>
+#include <interfaceapi/foundation/InternalAPITypeMap.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
 #include <memory>
 
 namespace proxies_test {

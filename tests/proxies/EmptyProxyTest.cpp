@@ -2,11 +2,11 @@
 // core library, as the target or as an argument.
 #include "Expectations.h"
 
-#include <foundation/ArgumentNullExceptionProxy.h>
-#include <foundation/InvalidObjectExceptionProxy.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <interface/testing/FaultInjection.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
 
 namespace proxies_test {
 namespace {

@@ -5,8 +5,8 @@
 #include "ProxyCases.h"
 
 #include <cstdint>
-#include <foundation/MaintainState.h>
 #include <gtest/gtest.h>
+#include <interfaceapi/foundation/MaintainState.h>
 #include <optional>
 #include <string_view>
 

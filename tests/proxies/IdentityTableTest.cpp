@@ -4,7 +4,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <interface/testing/FaultInjection.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
 #include <set>
 #include <utility>
 

@@ -2,11 +2,11 @@
 // and that no native object is left behind, destroyed twice or changed.
 #include "Expectations.h"
 
-#include <foundation/ApplicationExceptionProxy.h>
-#include <foundation/InternalExceptionProxy.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <interface/testing/FaultInjection.h>
+#include <interfaceapi/foundation/ApplicationExceptionProxy.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
 
 namespace proxies_test {
 namespace {

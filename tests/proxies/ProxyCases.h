@@ -3,15 +3,15 @@
 #pragma once
 
 #include "IdentityNames.h"
-#include "ProxyIdentityTable.h"
+#include "foundation/interfaceapi/gensrc/ProxyIdentityTable.h"
 
 #include <functional>
-#include <interface/testing/InstanceCounters.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/utility/AObject.h>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility/AObject.h>
 #include <vector>
 
 namespace proxies_test {

@@ -5,7 +5,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <host/Runtime.h>
+#include <interfaceapi/host/Runtime.h>
 #include <memory>
 #include <vector>
 

@@ -5,7 +5,7 @@
 #include "TableFamilies.h"
 
 #include <cstdint>
-#include <interface/testing/DocumentTables.h>
+#include <interfaceapi/interface/testing/DocumentTables.h>
 #include <memory>
 #include <string>
 #include <utility>

@@ -4,14 +4,14 @@
 #include "Expectations.h"
 #include "TableFamilies.h"
 
-#include <db/OskeraApplication.h>
-#include <foundation/ApplicationExceptionProxy.h>
-#include <foundation/InternalExceptionProxy.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <interface/testing/DocumentTables.h>
-#include <interface/testing/FaultInjection.h>
-#include <interface/testing/InstanceCounters.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/foundation/ApplicationExceptionProxy.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/interface/testing/DocumentTables.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <string>
 
 namespace proxies_test {

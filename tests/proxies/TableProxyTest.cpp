@@ -3,12 +3,12 @@
 #include "Expectations.h"
 #include "TableFamilies.h"
 
-#include <foundation/ArgumentNullExceptionProxy.h>
-#include <foundation/InternalExceptionProxy.h>
-#include <foundation/InvalidObjectExceptionProxy.h>
 #include <gtest/gtest.h>
-#include <interface/testing/FaultInjection.h>
-#include <interface/testing/InstanceCounters.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <string>
 #include <vector>
 

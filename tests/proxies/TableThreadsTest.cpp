@@ -4,12 +4,12 @@
 #include "TableFamilies.h"
 
 #include <atomic>
-#include <db/OskeraApplication.h>
-#include <foundation/ApplicationExceptionProxy.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <interface/testing/DocumentTables.h>
-#include <interface/testing/InstanceCounters.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/foundation/ApplicationExceptionProxy.h>
+#include <interfaceapi/interface/testing/DocumentTables.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <thread>
 
 namespace proxies_test {

@@ -5,15 +5,15 @@
 #include "Expectations.h"
 
 #include <exception>
-#include <foundation/ApplicationException.h>
-#include <foundation/ArgumentNullExceptionProxy.h>
-#include <foundation/InternalExceptionProxy.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <interface/testing/FaultInjection.h>
+#include <interfaceapi/foundation/ApplicationException.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
+#include <interfaceapi/utility/Allocators.h>
 #include <new>
 #include <string>
-#include <utility/Allocators.h>
 
 namespace proxies_test {
 namespace {

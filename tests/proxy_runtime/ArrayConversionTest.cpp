@@ -1,20 +1,20 @@
 // Native arrays into host lists of owning proxies, and host lists into native arrays.
-#include "APILayerModifierProxyTypeConverter.h"
-#include "InternalAPITypeConverter.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPITypeConverter.h"
+#include "foundation/interfaceapi/inc/APILayerModifierProxyTypeConverter.h"
 
 #include <cstdint>
-#include <db/OskeraApplication.h>
-#include <foundation/ArgumentNullExceptionProxy.h>
-#include <foundation/InvalidObjectExceptionProxy.h>
-#include <foundation/ManagedProxyToNativeParameter.h>
 #include <gtest/gtest.h>
-#include <host/GC.h>
-#include <host/List.h>
-#include <interface/ExportLayerTable.h>
-#include <interface/testing/InstanceCounters.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
+#include <interfaceapi/foundation/ManagedProxyToNativeParameter.h>
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/host/List.h>
+#include <interfaceapi/interface/ExportLayerTable.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/utility/Allocators.h>
+#include <interfaceapi/utility/Arr.h>
 #include <string>
-#include <utility/Allocators.h>
-#include <utility/Arr.h>
 #include <vector>
 
 namespace {
@@ -184,7 +184,8 @@ TEST_F(ArrayConversion, BadEntriesAreRefusedAfterTheCopiesBeforeThem) {
         InternalAPITypeConverter::ManagedToNative(ModifierList(withNull), array, &record);
         FAIL() << "a null entry must be refused";
     } catch (const ArgumentNullExceptionProxy& e) {
-        EXPECT_EQ(e.FunctionId().Function(), u"APILayerModifierProxyTypeConverter::ManagedToNative"_hs);
+        EXPECT_EQ(e.FunctionId().Function(),
+                  u"APILayerModifierProxyTypeConverter::ManagedToNative"_hs);
         EXPECT_EQ(e.ArgumentName(), u"layermodifiers"_hs);
     }
     EXPECT_EQ(array.count(), 2);

@@ -1,23 +1,23 @@
 // The creator lookup: walking runtime classes to the nearest registered creator, and its errors.
-#include "InternalAPITypeConverter.h"
-#include "InternalAPITypeMap.h"
-#include "ProxyOwnership.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPITypeConverter.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPITypeMap.h"
 
 #include <atomic>
-#include <db/OskeraApplication.h>
-#include <foundation/InternalAPIMapsInitializer.h>
-#include <foundation/InternalAPIObjectRuntimeMap.h>
-#include <foundation/InternalExceptionProxy.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <host/Box.h>
-#include <host/GC.h>
-#include <host/Handle.h>
 #include <initializer_list>
-#include <interface/ExportFontTable.h>
 #include <interfaceapi/InterfaceAPI.h>
-#include <utility/AObject.h>
-#include <utility/Owner.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/foundation/InternalAPIMapsInitializer.h>
+#include <interfaceapi/foundation/InternalAPIObjectRuntimeMap.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/host/Box.h>
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/host/Handle.h>
+#include <interfaceapi/interface/ExportFontTable.h>
+#include <interfaceapi/proxies/ProxyOwnership.h>
+#include <interfaceapi/utility/AObject.h>
+#include <interfaceapi/utility/Owner.h>
 
 namespace {
 

@@ -1,18 +1,17 @@
 // DiscardedObjectsHospice::addOne with the system's records, alone and racing the hospice's owner.
-#include "DeferredDestruction.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <db/OskeraApplication.h>
 #include <gtest/gtest.h>
-#include <host/GC.h>
-#include <interface/Interface.h>
-#include <interface/testing/InstanceCounters.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/interface/Interface.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/proxies/DeferredDestruction.h>
+#include <interfaceapi/utility/Owner.h>
 #include <string>
 #include <thread>
-#include <utility/Owner.h>
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Finalising a proxy into the hospice allocates nothing on the finaliser thread.
 #include "AllocationCounter.h"
 
-#include <db/OskeraApplication.h>
 #include <gtest/gtest.h>
-#include <host/GC.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/GC.h>
 #include <vector>
 
 namespace {

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <db/OskeraApplication.h>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <interface/testing/InstanceCounters.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>

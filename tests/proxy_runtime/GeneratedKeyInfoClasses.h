@@ -2,8 +2,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <interface/Interface.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/interface/Interface.h>
 
 namespace proxy_runtime_test {
 

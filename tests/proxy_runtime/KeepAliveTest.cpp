@@ -3,14 +3,14 @@
 #include "GeneratedKeyInfoClasses.h"
 
 #include <cstdint>
-#include <db/OskeraApplication.h>
 #include <gtest/gtest.h>
-#include <host/GC.h>
-#include <host/List.h>
-#include <interface/Interface.h>
-#include <interface/testing/FaultInjection.h>
-#include <interface/testing/InstanceCounters.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/host/List.h>
+#include <interfaceapi/interface/Interface.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <string>
 
 namespace {

@@ -1,13 +1,13 @@
 // Keep-alive in the layer family: the target, a modifier argument and a list of modifiers
 // survive a native call that clears every handle the caller had to them.
 #include <cstdint>
-#include <db/OskeraApplication.h>
 #include <gtest/gtest.h>
-#include <host/GC.h>
-#include <host/List.h>
-#include <interface/testing/FaultInjection.h>
-#include <interface/testing/InstanceCounters.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/host/List.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <string>
 
 namespace {

@@ -5,12 +5,12 @@
 #include "AllocationCounter.h"
 
 #include <cstdint>
-#include <db/OskeraApplication.h>
-#include <foundation/InternalExceptionProxy.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <host/GC.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/host/GC.h>
 #include <string>
 
 namespace {

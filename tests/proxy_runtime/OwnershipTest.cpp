@@ -3,11 +3,11 @@
 
 #include <atomic>
 #include <cstdint>
-#include <db/OskeraApplication.h>
-#include <foundation/ArgumentNullExceptionProxy.h>
 #include <gtest/gtest.h>
-#include <host/GC.h>
-#include <interface/testing/InstanceCounters.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <optional>
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <interface/testing/InstanceCounters.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <latch>
 #include <thread>
 #include <vector>

@@ -1,10 +1,10 @@
 // Integers, booleans and enumerations cross unchanged in both directions; the kind trait.
-#include "APILayerModifierProxyTypeConverter.h"
-#include "InternalAPITypeConverter.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPITypeConverter.h"
+#include "foundation/interfaceapi/inc/APILayerModifierProxyTypeConverter.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <interface/Enumerations.h>
+#include <interfaceapi/interface/Enumerations.h>
 #include <limits>
 #include <type_traits>
 

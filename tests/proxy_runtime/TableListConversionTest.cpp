@@ -1,23 +1,23 @@
 // A table's returned key and info arrays become lists of new owning proxies, in all four families.
-#include "APIExportFontInfoProxyTypeConverter.h"
-#include "APIExportFontKeyProxyTypeConverter.h"
-#include "APIExportLinetypeInfoProxyTypeConverter.h"
-#include "APIExportLinetypeKeyProxyTypeConverter.h"
-#include "APIExportLineweightInfoProxyTypeConverter.h"
-#include "APIExportLineweightKeyProxyTypeConverter.h"
-#include "APIExportPatternInfoProxyTypeConverter.h"
-#include "APIExportPatternKeyProxyTypeConverter.h"
-#include "InternalAPITypeConverter.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPITypeConverter.h"
+#include "foundation/interfaceapi/inc/APIExportFontInfoProxyTypeConverter.h"
+#include "foundation/interfaceapi/inc/APIExportFontKeyProxyTypeConverter.h"
+#include "foundation/interfaceapi/inc/APIExportLinetypeInfoProxyTypeConverter.h"
+#include "foundation/interfaceapi/inc/APIExportLinetypeKeyProxyTypeConverter.h"
+#include "foundation/interfaceapi/inc/APIExportLineweightInfoProxyTypeConverter.h"
+#include "foundation/interfaceapi/inc/APIExportLineweightKeyProxyTypeConverter.h"
+#include "foundation/interfaceapi/inc/APIExportPatternInfoProxyTypeConverter.h"
+#include "foundation/interfaceapi/inc/APIExportPatternKeyProxyTypeConverter.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <host/GC.h>
-#include <host/List.h>
-#include <interface/Interface.h>
-#include <interface/testing/InstanceCounters.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/host/List.h>
+#include <interfaceapi/interface/Interface.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/utility/Allocators.h>
 #include <string>
-#include <utility/Allocators.h>
 
 namespace {
 

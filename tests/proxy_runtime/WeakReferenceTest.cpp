@@ -1,22 +1,21 @@
 // Weak references to document tables: the weak reference object and the simple table proxy base.
-#include "InterfaceAPIManagedWeakPointer.h"
-#include "ProxyOwnership.h"
-
-#include <foundation/ArgumentNullExceptionProxy.h>
-#include <foundation/FunctionIdProxy.h>
-#include <foundation/InvalidObjectExceptionProxy.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <host/GC.h>
-#include <host/Handle.h>
-#include <interface/ExportFontTable.h>
-#include <interface/testing/FaultInjection.h>
-#include <interface/testing/InstanceCounters.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/FunctionIdProxy.h>
+#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/host/Handle.h>
+#include <interfaceapi/interface/ExportFontTable.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/proxies/InterfaceAPIManagedWeakPointer.h>
+#include <interfaceapi/proxies/ProxyOwnership.h>
+#include <interfaceapi/utility/Allocators.h>
 #include <latch>
 #include <memory>
 #include <new>
 #include <thread>
-#include <utility/Allocators.h>
 #include <vector>
 
 namespace {

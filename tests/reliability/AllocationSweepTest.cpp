@@ -9,11 +9,11 @@
 #include "TableFamilies.h"
 
 #include <cstdint>
-#include <db/OskeraApplication.h>
-#include <foundation/MaintainState.h>
 #include <gtest/gtest.h>
-#include <host/GC.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/foundation/MaintainState.h>
+#include <interfaceapi/host/GC.h>
 #include <iostream>
 #include <memory>
 

@@ -6,13 +6,13 @@
 #include "SweepCase.h"
 
 #include <cstdint>
-#include <db/OskeraApplication.h>
-#include <foundation/ApplicationExceptionProxy.h>
-#include <foundation/InternalExceptionProxy.h>
-#include <foundation/MaintainState.h>
 #include <gtest/gtest.h>
-#include <host/GC.h>
-#include <interface/testing/FaultInjection.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/foundation/ApplicationExceptionProxy.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/foundation/MaintainState.h>
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
 #include <iostream>
 #include <map>
 #include <set>

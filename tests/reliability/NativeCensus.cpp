@@ -1,9 +1,9 @@
 // Counting native objects across all classes, and settling deferred destruction.
 #include "NativeCensus.h"
 
-#include <db/OskeraApplication.h>
-#include <host/GC.h>
-#include <interface/testing/InstanceCounters.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
 
 namespace reliability {
 

@@ -3,9 +3,9 @@
 #include "NativeCensus.h"
 
 #include <barrier>
-#include <db/OskeraApplication.h>
 #include <gtest/gtest.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/db/OskeraApplication.h>
 #include <thread>
 #include <vector>
 

@@ -8,9 +8,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <db/OskeraApplication.h>
 #include <gtest/gtest.h>
-#include <host/GC.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/GC.h>
 #include <iostream>
 #include <string>
 

@@ -9,10 +9,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <db/OskeraApplication.h>
 #include <exception>
 #include <gtest/gtest.h>
-#include <host/GC.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/GC.h>
 #include <iostream>
 #include <mutex>
 #include <string>

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "IdentityNames.h"
-#include "ProxyIdentityTable.h"
+#include "foundation/interfaceapi/gensrc/ProxyIdentityTable.h"
 
 #include <functional>
-#include <host/Runtime.h>
+#include <interfaceapi/host/Runtime.h>
 #include <string>
 #include <string_view>
 #include <utility>

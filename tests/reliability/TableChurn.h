@@ -5,8 +5,8 @@
 #include "TableFamilies.h"
 
 #include <cstdint>
-#include <foundation/ApplicationExceptionProxy.h>
-#include <foundation/InvalidObjectExceptionProxy.h>
+#include <interfaceapi/foundation/ApplicationExceptionProxy.h>
+#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
 #include <stdexcept>
 #include <string>
 

@@ -1,6 +1,6 @@
 // host::List, host::IList, host::KeyValuePair and host::Box.
 #include <gtest/gtest.h>
-#include <host/Runtime.h>
+#include <interfaceapi/host/Runtime.h>
 #include <vector>
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <host/Runtime.h>
+#include <interfaceapi/host/Runtime.h>
 #include <thread>
 #include <vector>
 

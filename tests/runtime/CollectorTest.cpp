@@ -1,7 +1,7 @@
 // The collector: destruction at once, the finaliser thread, waiting, failures, counters.
 #include <atomic>
 #include <gtest/gtest.h>
-#include <host/Runtime.h>
+#include <interfaceapi/host/Runtime.h>
 #include <mutex>
 #include <string>
 #include <thread>

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <host/Runtime.h>
+#include <interfaceapi/host/Runtime.h>
 #include <thread>
 #include <vector>
 

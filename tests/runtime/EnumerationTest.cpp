@@ -2,7 +2,7 @@
 // through range-for and through the standard library's range algorithms.
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <host/Runtime.h>
+#include <interfaceapi/host/Runtime.h>
 #include <iterator>
 #include <ranges>
 #include <string>

@@ -1,8 +1,8 @@
 // Host exceptions: messages, the class hierarchy, and rethrow keeping the very object.
 #include <exception>
 #include <gtest/gtest.h>
-#include <host/Exception.h>
-#include <host/String.h>
+#include <interfaceapi/host/Exception.h>
+#include <interfaceapi/host/String.h>
 #include <string>
 #include <type_traits>
 

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <exception>
 #include <gtest/gtest.h>
-#include <host/Exception.h>
-#include <host/String.h>
+#include <interfaceapi/host/Exception.h>
+#include <interfaceapi/host/String.h>
 #include <string>
 #include <thread>
 #include <vector>

@@ -1,6 +1,6 @@
 // Handles: gcnew, identity, null, copy and move, take_reference, as/try_as, interfaces.
 #include <gtest/gtest.h>
-#include <host/Runtime.h>
+#include <interfaceapi/host/Runtime.h>
 #include <stdexcept>
 #include <type_traits>
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
-#include <host/Runtime.h>
+#include <interfaceapi/host/Runtime.h>
 #include <string>
 #include <typeinfo>
 #include <vector>

@@ -2,7 +2,7 @@
 // the outermost pinning frame closes, once, and not at all if it was referenced again.
 #include <atomic>
 #include <gtest/gtest.h>
-#include <host/Runtime.h>
+#include <interfaceapi/host/Runtime.h>
 #include <memory>
 #include <stdexcept>
 #include <thread>

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <host/Runtime.h>
+#include <interfaceapi/host/Runtime.h>
 #include <thread>
 #include <unistd.h>
 

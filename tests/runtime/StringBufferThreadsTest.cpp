@@ -3,7 +3,7 @@
 // overlaps a live string.
 #include <cstddef>
 #include <gtest/gtest.h>
-#include <host/String.h>
+#include <interfaceapi/host/String.h>
 #include <mutex>
 #include <string>
 #include <thread>

@@ -1,7 +1,7 @@
 // host::String: null and empty, embedded U+0000, surrogates, literals, UTF-8, joining.
 #include <gtest/gtest.h>
-#include <host/String.h>
-#include <host/StringBuilder.h>
+#include <interfaceapi/host/String.h>
+#include <interfaceapi/host/StringBuilder.h>
 #include <sstream>
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // The qualified names that identities carry, spelled once for every suite that checks them.
 #pragma once
 
-#include <host/String.h>
+#include <interfaceapi/host/String.h>
 #include <string>
 #include <string_view>
 

@@ -6,12 +6,12 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <interface/testing/DocumentTables.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/interface/testing/DocumentTables.h>
+#include <interfaceapi/utility/ReferenceableClass.h>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <utility/ReferenceableClass.h>
 
 namespace table_families {
 

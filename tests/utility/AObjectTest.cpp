@@ -1,7 +1,6 @@
 // Runtime classes: the AObject root and chains through derived classes.
-#include "utility/AObject.h"
-
 #include <gtest/gtest.h>
+#include <interfaceapi/utility/AObject.h>
 #include <string>
 #include <vector>
 

@@ -1,10 +1,8 @@
 // AString: layout, construction, code units kept as given, copies, ordering, storage failure.
-#include "utility/AString.h"
-
-#include "utility/Allocators.h"
-
 #include <cstring>
 #include <gtest/gtest.h>
+#include <interfaceapi/utility/AString.h>
+#include <interfaceapi/utility/Allocators.h>
 #include <limits>
 #include <new>
 #include <string_view>

@@ -1,11 +1,9 @@
 // Storage pools and the node allocator: a std::map drawing its nodes from the registry pool.
-#include "utility/Allocators.h"
-
-#include "utility/AString.h"
-
 #include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
+#include <interfaceapi/utility/AString.h>
+#include <interfaceapi/utility/Allocators.h>
 #include <map>
 #include <new>
 #include <utility>

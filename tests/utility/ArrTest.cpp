@@ -1,12 +1,11 @@
 // Native arrays: layout, growth, insertion, relocation, destruction and failure consistency.
-#include "utility/Arr.h"
-
 #include "TrackedElement.h"
-#include "utility/Allocators.h"
 
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <interfaceapi/utility/Allocators.h>
+#include <interfaceapi/utility/Arr.h>
 #include <numeric>
 #include <utility>
 #include <vector>

@@ -1,9 +1,7 @@
 // Broken preconditions: dbgCrash reports what and where, then aborts.
-#include "utility/Debug.h"
-
-#include "utility/Arr.h"
-
 #include <gtest/gtest.h>
+#include <interfaceapi/utility/Arr.h>
+#include <interfaceapi/utility/Debug.h>
 
 namespace {
 

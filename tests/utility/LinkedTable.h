@@ -1,8 +1,8 @@
 // A referenceable test object shaped like the document tables: an AObject that can be linked.
 #pragma once
 
-#include "utility/AObject.h"
-#include "utility/ReferenceableClass.h"
+#include <interfaceapi/utility/AObject.h>
+#include <interfaceapi/utility/ReferenceableClass.h>
 
 class LinkedTable : public AObject, public ReferenceableClass {
 public:

@@ -1,8 +1,7 @@
 // Owner<T> and OwnerReturn<T>: ownership transfer and the deallocation function they use.
-#include "utility/Owner.h"
-
 #include <cstddef>
 #include <gtest/gtest.h>
+#include <interfaceapi/utility/Owner.h>
 #include <new>
 #include <utility>
 

@@ -1,8 +1,8 @@
 // Weak links: staleness on destruction, null links, copies, redirection, cell lifetime.
 #include "LinkedTable.h"
-#include "utility/Allocators.h"
 
 #include <gtest/gtest.h>
+#include <interfaceapi/utility/Allocators.h>
 #include <memory>
 #include <new>
 #include <utility>

@@ -1,10 +1,10 @@
 // Weak links across threads: links released and read while their objects die elsewhere.
 #include "LinkedTable.h"
-#include "utility/Allocators.h"
 
 #include <atomic>
 #include <barrier>
 #include <gtest/gtest.h>
+#include <interfaceapi/utility/Allocators.h>
 #include <memory>
 #include <thread>
 #include <vector>

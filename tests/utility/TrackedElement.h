@@ -2,9 +2,8 @@
 // copies, destruction order and use of its class-level allocation functions.
 #pragma once
 
-#include "utility/AString.h"
-
 #include <cstddef>
+#include <interfaceapi/utility/AString.h>
 #include <new>
 #include <stdexcept>
 #include <string>

@@ -30,7 +30,7 @@ def emit_iterator(family: Family, cls: ProxyClass) -> str:
     )
     w.add("#pragma once")
     w.add("")
-    includes.block(w, [f'"{family.unit}.h"', includes.OBJECT_CONVERSION, includes.TYPE_TAGS])
+    includes.block(w, [includes.family_header(family.unit), includes.OBJECT_CONVERSION, includes.TYPE_TAGS])
     w.add("")
     w.add(f"namespace {NAMESPACE} {{")
     w.add("")
@@ -69,13 +69,13 @@ def emit(family: Family, cls: ProxyClass) -> tuple[str, list[records.OperationRe
     )
     w.add("#pragma once")
     w.add("")
-    local = [f'"{family.unit}.h"', includes.OBJECT_CONVERSION, includes.TYPE_TAGS]
+    local = [includes.family_header(family.unit), includes.OBJECT_CONVERSION, includes.TYPE_TAGS]
     if cls.role == "modifier":
         # Lists of modifiers become native arrays: why they may be moved as raw bytes.
         local.append(includes.MODIFIER_ELEMENTS)
     includes.block(w, local)
     w.add("")
-    includes.block(w, includes.FOUNDATION_CONVERTER + ("<utility/Owner.h>",))
+    includes.block(w, includes.FOUNDATION_CONVERTER + (includes.UTILITY_OWNER,))
     w.add("")
     w.add(f"namespace {NAMESPACE} {{")
     w.add("")

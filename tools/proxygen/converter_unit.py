@@ -27,10 +27,11 @@ def emit(family: Family, cls: ProxyClass) -> tuple[str, list[records.OperationRe
     w = CodeWriter(f"Creator of {cls.proxy} and its registrations in the runtime and type maps.")
     # A table has no converter header (no operation takes or returns one): its unit holds
     # only the creator and the registrations.
-    own_header = f'"{cls.converter}.h"' if cls.has_converter else f'"{family.unit}.h"'
+    own_header = (includes.converter_header(cls.converter) if cls.has_converter
+                  else includes.family_header(family.unit))
     includes.block(w, [own_header, includes.REGISTRATIONS])
     w.add("")
-    includes.block(w, includes.FOUNDATION_REGISTRATION + ("<utility/AObject.h>",))
+    includes.block(w, includes.FOUNDATION_REGISTRATION + (includes.UTILITY_OBJECT,))
     includes.block(w, [includes.RUNTIME])
     w.add("")
     w.add("using namespace host::literals;")

@@ -146,7 +146,7 @@ def emit(family: Family, classes: list[ProxyClass]) -> str:
     w.add("")
     includes.block(w, [includes.OWNERSHIP])
     w.add("")
-    includes.block(w, [includes.RUNTIME, f"<{family.native_header}>"])
+    includes.block(w, [includes.RUNTIME, includes.native_header(family.native_header)])
     w.add("")
     w.add("#include <cstdint>")
     w.add("")

@@ -551,7 +551,7 @@ def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.O
         f"The {family.name} family's proxies ({names}): construction functions and envelopes."
     )
     ops: list[records.OperationRecord] = []
-    w.add(f'#include "{family.unit}.h"')
+    w.add(f"#include {includes.family_header(family.unit)}")
     w.add("")
     # Lists in and holders or arrays out go through the converter family.
     converts_objects = any(
@@ -562,7 +562,7 @@ def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.O
     )
     includes.block(
         w,
-        [f'"{c.converter}.h"' for c in classes if c.has_converter]
+        [includes.converter_header(c.converter) for c in classes if c.has_converter]
         + [includes.STRING_CONVERTER, includes.WEAK_POINTER, includes.CAUGHT_FAILURE,
            includes.ENVELOPE_RAISES]
         + ([includes.TYPE_CONVERTER] if converts_objects else []),

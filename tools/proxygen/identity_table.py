@@ -3,7 +3,7 @@ with its identity strings, lines and native calls, as constexpr data for the tes
 
 from __future__ import annotations
 
-from . import records
+from . import includes, records
 from .names import NAMESPACE, narrow, u16
 from .writer import CodeWriter
 
@@ -30,7 +30,7 @@ def emit(ops: list[records.OperationRecord]) -> str:
     )
     w.add("#pragma once")
     w.add("")
-    w.add("#include <foundation/ManagedProxyToNativeOption.h>")
+    w.add(f"#include {includes.OPTION}")
     w.add("")
     w.add("#include <array>")
     w.add("#include <cstdint>")

@@ -5,6 +5,7 @@ from __future__ import annotations
 
 from proxy_model import ProxyClass
 
+from . import includes
 from .converter_unit import registration_function
 from .names import NAMESPACE
 from .writer import CodeWriter
@@ -25,7 +26,7 @@ def emit_header(classes: list[ProxyClass]) -> str:
 
 def emit_unit(classes: list[ProxyClass]) -> str:
     w = CodeWriter("Runs every creator and type-pair registration once, when the library loads.")
-    w.add('#include "APIProxyRegistrations.h"')
+    w.add(f"#include {includes.REGISTRATIONS}")
     w.add("")
     w.add(f"namespace {NAMESPACE} {{")
     w.add("namespace {")

@@ -1,9 +1,9 @@
 #include "RuntimeStatistics.h"
 
-#include <db/OskeraApplication.h>
 #include <fmt/core.h>
-#include <host/GC.h>
-#include <interface/testing/InstanceCounters.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
 
 namespace exportmap {
 

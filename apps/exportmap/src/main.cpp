@@ -7,11 +7,11 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <db/OskeraApplication.h>
 #include <exception>
 #include <fmt/core.h>
 #include <functional>
-#include <host/Exception.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/Exception.h>
 #include <string>
 
 namespace exportmap {

@@ -1,8 +1,8 @@
 // Slot bookkeeping and emptying of the discarded-objects hospice.
 #include <algorithm>
-#include <db/DiscardedObjectsHospice.h>
-#include <db/MostlyDeadObject.h>
-#include <host/GC.h>
+#include <interfaceapi/db/DiscardedObjectsHospice.h>
+#include <interfaceapi/db/MostlyDeadObject.h>
+#include <interfaceapi/host/GC.h>
 #include <stdexcept>
 
 namespace {

@@ -1,4 +1,4 @@
 // The out-of-line destructor anchors MostlyDeadObject's vtable in this library.
-#include <db/MostlyDeadObject.h>
+#include <interfaceapi/db/MostlyDeadObject.h>
 
 MostlyDeadObject::~MostlyDeadObject() = default;

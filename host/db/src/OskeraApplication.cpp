@@ -1,8 +1,8 @@
 // Publication of the one application and its orderly shutdown against the finaliser thread.
 #include <atomic>
-#include <db/OskeraApplication.h>
-#include <foundation/ApplicationException.h>
-#include <host/GC.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/foundation/ApplicationException.h>
+#include <interfaceapi/host/GC.h>
 
 namespace {
 

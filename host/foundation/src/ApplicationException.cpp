@@ -1,5 +1,5 @@
 // The native application error's message and its vtable anchor.
-#include <foundation/ApplicationException.h>
+#include <interfaceapi/foundation/ApplicationException.h>
 #include <utility>
 
 ApplicationException::ApplicationException(const char* message)

@@ -1,10 +1,10 @@
 // Construction of the exception proxies; their out-of-line destructors anchor the vtables
 // and type information in this library, so every library catches the same types.
-#include <foundation/ApplicationExceptionProxy.h>
-#include <foundation/ArgumentNullExceptionProxy.h>
-#include <foundation/ExceptionProxy.h>
-#include <foundation/InternalExceptionProxy.h>
-#include <foundation/InvalidObjectExceptionProxy.h>
+#include <interfaceapi/foundation/ApplicationExceptionProxy.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/ExceptionProxy.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
 #include <utility>
 
 namespace {

@@ -1,9 +1,9 @@
 // Builds the host exception for a caught native application error.
-#include <foundation/ApplicationExceptionProxy.h>
-#include <foundation/ExceptionProxyConvertor.h>
-#include <foundation/FunctionIdProxy.h>
-#include <foundation/InternalExceptionProxy.h>
-#include <host/String.h>
+#include <interfaceapi/foundation/ApplicationExceptionProxy.h>
+#include <interfaceapi/foundation/ExceptionProxyConvertor.h>
+#include <interfaceapi/foundation/FunctionIdProxy.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/host/String.h>
 
 using namespace host::literals;
 

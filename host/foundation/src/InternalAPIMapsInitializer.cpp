@@ -1,7 +1,7 @@
 // The two registrations behind InternalAPIMapsInitializer.
-#include <foundation/InternalAPIMapsInitializer.h>
-#include <foundation/InternalAPITypeMap.h>
-#include <utility/Debug.h>
+#include <interfaceapi/foundation/InternalAPIMapsInitializer.h>
+#include <interfaceapi/foundation/InternalAPITypeMap.h>
+#include <interfaceapi/utility/Debug.h>
 #include <utility>
 
 InternalAPIMapsInitializer::InternalAPIMapsInitializer(

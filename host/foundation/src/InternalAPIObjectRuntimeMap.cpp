@@ -1,5 +1,5 @@
 // The registry's holder and its creation on first use.
-#include <foundation/InternalAPIObjectRuntimeMap.h>
+#include <interfaceapi/foundation/InternalAPIObjectRuntimeMap.h>
 #include <new>
 
 namespace {

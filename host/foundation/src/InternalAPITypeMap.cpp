@@ -1,6 +1,6 @@
 // Storage and lookups of the type map.
 #include <algorithm>
-#include <foundation/InternalAPITypeMap.h>
+#include <interfaceapi/foundation/InternalAPITypeMap.h>
 #include <mutex>
 #include <utility>
 #include <vector>

@@ -1,7 +1,7 @@
 // The parameter record's text, built only when a converter refuses the argument.
-#include <foundation/ArgumentNullExceptionProxy.h>
-#include <foundation/ManagedProxyToNativeParameter.h>
-#include <host/StringBuilder.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/ManagedProxyToNativeParameter.h>
+#include <interfaceapi/host/StringBuilder.h>
 
 host::String ManagedProxyToNativeParameter::ToString() const {
     host::StringBuilder text;

@@ -2,7 +2,7 @@
 #include "ExportTableImpl.h"
 #include "NativeObjectImpl.h"
 
-#include <interface/ExportFontTable.h>
+#include <interfaceapi/interface/ExportFontTable.h>
 
 template class interface_detail::NativeValue<ExportFontKey>;
 template class interface_detail::NativeValue<ExportFontInfo>;

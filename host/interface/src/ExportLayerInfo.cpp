@@ -1,7 +1,7 @@
 // ExportLayerInfo: names, colours, category type and the two modifier lists of a layer mapping.
 #include "NativeObjectImpl.h"
 
-#include <interface/ExportLayerTable.h>
+#include <interfaceapi/interface/ExportLayerTable.h>
 
 template class interface_detail::NativeValue<ExportLayerInfo>;
 

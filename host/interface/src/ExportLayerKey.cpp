@@ -1,7 +1,7 @@
 // ExportLayerKey: category, subcategory and special type of a layer mapping.
 #include "NativeObjectImpl.h"
 
-#include <interface/ExportLayerTable.h>
+#include <interfaceapi/interface/ExportLayerTable.h>
 
 template class interface_detail::NativeValue<ExportLayerKey>;
 

@@ -2,7 +2,7 @@
 #include "ExportTableImpl.h"
 #include "NativeObjectImpl.h"
 
-#include <interface/ExportLinetypeTable.h>
+#include <interfaceapi/interface/ExportLinetypeTable.h>
 
 template class interface_detail::NativeValue<ExportLinetypeKey>;
 template class interface_detail::NativeValue<ExportLinetypeInfo>;

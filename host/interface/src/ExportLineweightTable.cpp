@@ -2,7 +2,7 @@
 #include "ExportTableImpl.h"
 #include "NativeObjectImpl.h"
 
-#include <interface/ExportLineweightTable.h>
+#include <interfaceapi/interface/ExportLineweightTable.h>
 
 template class interface_detail::NativeValue<ExportLineweightKey>;
 template class interface_detail::NativeValue<ExportLineweightInfo>;

@@ -2,7 +2,7 @@
 #include "ExportTableImpl.h"
 #include "NativeObjectImpl.h"
 
-#include <interface/ExportPatternTable.h>
+#include <interfaceapi/interface/ExportPatternTable.h>
 
 template class interface_detail::NativeValue<ExportPatternKey>;
 template class interface_detail::NativeValue<ExportPatternInfo>;

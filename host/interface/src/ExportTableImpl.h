@@ -4,8 +4,8 @@
 
 #include "NativeCall.h"
 
-#include <foundation/ApplicationException.h>
-#include <interface/detail/ExportTable.h>
+#include <interfaceapi/foundation/ApplicationException.h>
+#include <interfaceapi/interface/detail/ExportTable.h>
 #include <limits>
 #include <utility>
 

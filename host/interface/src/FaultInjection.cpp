@@ -2,8 +2,8 @@
 #include "NativeCall.h"
 
 #include <atomic>
-#include <foundation/ApplicationException.h>
-#include <interface/testing/FaultInjection.h>
+#include <interfaceapi/foundation/ApplicationException.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
 #include <mutex>
 #include <new>
 #include <optional>

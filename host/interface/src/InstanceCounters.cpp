@@ -3,7 +3,7 @@
 
 #include <array>
 #include <atomic>
-#include <interface/testing/InstanceCounters.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
 // LayerModifier: a modifier type and its separator.
 #include "NativeObjectImpl.h"
 
-#include <interface/ExportLayerTable.h>
+#include <interfaceapi/interface/ExportLayerTable.h>
 
 template class interface_detail::NativeValue<LayerModifier>;
 

@@ -1,5 +1,5 @@
 // Class-level allocation functions of the native export classes.
-#include <interface/detail/NativeObject.h>
+#include <interfaceapi/interface/detail/NativeObject.h>
 #include <new>
 
 namespace interface_detail {

@@ -3,7 +3,7 @@
 
 #include "NativeCall.h"
 
-#include <interface/detail/NativeObject.h>
+#include <interfaceapi/interface/detail/NativeObject.h>
 #include <utility>
 
 namespace interface_detail {

@@ -55,8 +55,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <host/Exception.h>
-#include <host/GC.h>
+#include <interfaceapi/host/Exception.h>
+#include <interfaceapi/host/GC.h>
 #include <new>
 #include <string>
 #include <typeinfo>

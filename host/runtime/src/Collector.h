@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <host/Object.h>
+#include <interfaceapi/host/Object.h>
 #include <mutex>
 #include <thread>
 

@@ -5,10 +5,10 @@
 
 #include <atomic>
 #include <exception>
-#include <host/Exception.h>
-#include <host/List.h>
-#include <host/Object.h>
-#include <host/StringBuilder.h>
+#include <interfaceapi/host/Exception.h>
+#include <interfaceapi/host/List.h>
+#include <interfaceapi/host/Object.h>
+#include <interfaceapi/host/StringBuilder.h>
 #include <new>
 #include <string>
 #include <typeinfo>

@@ -1,5 +1,5 @@
 // Out-of-line destructors that anchor the non-generic interfaces' type information here.
-#include <host/Enumerable.h>
+#include <interfaceapi/host/Enumerable.h>
 
 namespace host::implementation {
 

@@ -16,7 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <host/Object.h>
+#include <interfaceapi/host/Object.h>
 #include <new>
 #include <thread>
 #include <utility>

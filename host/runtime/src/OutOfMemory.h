@@ -1,7 +1,7 @@
 // Turns the standard library's allocation failures into the host's OutOfMemoryException.
 #pragma once
 
-#include <host/Exception.h>
+#include <interfaceapi/host/Exception.h>
 #include <new>
 #include <utility>
 

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <host/Exception.h>
-#include <host/PinFrame.h>
-#include <host/String.h>
+#include <interfaceapi/host/Exception.h>
+#include <interfaceapi/host/PinFrame.h>
+#include <interfaceapi/host/String.h>
 #include <string>
 
 namespace host::detail {

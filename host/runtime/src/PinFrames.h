@@ -1,7 +1,7 @@
 // The release path's side of the pin frames.
 #pragma once
 
-#include <host/Object.h>
+#include <interfaceapi/host/Object.h>
 
 namespace host::detail {
 

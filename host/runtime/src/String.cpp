@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <host/Exception.h>
-#include <host/String.h>
+#include <interfaceapi/host/Exception.h>
+#include <interfaceapi/host/String.h>
 #include <limits>
 #include <new>
 #include <ostream>

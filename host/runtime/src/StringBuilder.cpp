@@ -3,7 +3,7 @@
 #include "Utf.h"
 
 #include <cstdint>
-#include <host/StringBuilder.h>
+#include <interfaceapi/host/StringBuilder.h>
 #include <string>
 
 namespace host {

@@ -1,6 +1,6 @@
 // Type objects: one per C++ type in the whole process, made on first request, never freed.
-#include <host/GC.h>
-#include <host/Type.h>
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/host/Type.h>
 #include <memory>
 #include <mutex>
 #include <new>

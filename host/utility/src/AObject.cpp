@@ -1,5 +1,5 @@
 // AObject and ARuntimeClass: the root runtime class and the chain walks.
-#include "utility/AObject.h"
+#include <interfaceapi/utility/AObject.h>
 
 namespace {
 constinit const ARuntimeClass kAObjectRuntimeClass{"AObject", nullptr};

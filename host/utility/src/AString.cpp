@@ -1,8 +1,6 @@
 // AString: the string manager (one block per string: int32 length, units, NUL) and copies.
-#include "utility/AString.h"
-
-#include "utility/Allocators.h"
-
+#include <interfaceapi/utility/AString.h>
+#include <interfaceapi/utility/Allocators.h>
 #include <limits>
 #include <new>
 #include <utility>

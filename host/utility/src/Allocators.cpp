@@ -1,7 +1,6 @@
 // The storage pools: the global heap with per-pool counters and a failure hook for tests.
-#include "utility/Allocators.h"
-
 #include <atomic>
+#include <interfaceapi/utility/Allocators.h>
 
 namespace Allor {
 namespace {

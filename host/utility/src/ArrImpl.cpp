@@ -1,11 +1,9 @@
 // ArrImpl: storage blocks of the native arrays and the type-erased element bookkeeping.
-#include "utility/ArrImpl.h"
-
-#include "utility/Allocators.h"
-#include "utility/Debug.h"
-
 #include <algorithm>
 #include <functional>
+#include <interfaceapi/utility/Allocators.h>
+#include <interfaceapi/utility/ArrImpl.h>
+#include <interfaceapi/utility/Debug.h>
 #include <limits>
 #include <new>
 #include <utility>

@@ -1,8 +1,7 @@
 // dbgCrash: the report of a broken precondition.
-#include "utility/Debug.h"
-
 #include <cstdio>
 #include <cstdlib>
+#include <interfaceapi/utility/Debug.h>
 
 void dbgCrash(const char* what, DbgLocation where) noexcept {
     std::fprintf(stderr, "%s:%u: %s: broken precondition: %s\n", where.file, where.line,

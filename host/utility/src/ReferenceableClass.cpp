@@ -1,7 +1,6 @@
 // Weak links: the holder that owns an object's cell, the cell's reference count, and links.
-#include "utility/ReferenceableClass.h"
-
-#include "utility/Allocators.h"
+#include <interfaceapi/utility/Allocators.h>
+#include <interfaceapi/utility/ReferenceableClass.h>
 
 using LinkPool = Allor::AlloType<Allor::kLinkPool>;
 

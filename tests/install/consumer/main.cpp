@@ -1,8 +1,8 @@
 // Uses the installed headers and libraries through the caller's surface only: the README's
 // example, checked.
 #include <cstdio>
-#include <db/OskeraApplication.h>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/db/OskeraApplication.h>
 #include <string>
 
 using namespace Tavenor::Oskera::Proxy::DB;

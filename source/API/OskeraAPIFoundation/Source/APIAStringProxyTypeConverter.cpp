@@ -1,10 +1,10 @@
 // The string converter and the exported AString constructor from a host string.
-#include "APIAStringProxyTypeConverter.h"
+#include "API/OskeraAPIFoundation/Source/APIAStringProxyTypeConverter.h"
 
 #include <algorithm>
-#include <foundation/ArgumentNullExceptionProxy.h>
-#include <foundation/FunctionIdProxy.h>
-#include <foundation/ManagedProxyToNativeOption.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/FunctionIdProxy.h>
+#include <interfaceapi/foundation/ManagedProxyToNativeOption.h>
 #include <string_view>
 #include <utility>
 

@@ -1,11 +1,11 @@
 // The string converter: host strings to and from the native AString.
 #pragma once
 
-#include <foundation/FunctionIdProxy.h>
-#include <foundation/ManagedProxyToNativeOption.h>
-#include <foundation/ManagedProxyToNativeParameter.h>
-#include <host/String.h>
-#include <utility/AString.h>
+#include <interfaceapi/foundation/FunctionIdProxy.h>
+#include <interfaceapi/foundation/ManagedProxyToNativeOption.h>
+#include <interfaceapi/foundation/ManagedProxyToNativeParameter.h>
+#include <interfaceapi/host/String.h>
+#include <interfaceapi/utility/AString.h>
 #include <utility>
 
 // Stateless; both directions copy the code units as they are, cut at the first U+0000.

@@ -1,19 +1,19 @@
 // Object conversions shared by every proxy class: native objects and arrays into new proxies.
 #pragma once
 
-#include "InternalAPIProxyTypeTags.h"
-#include "InternalAPITypeMap.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPIProxyTypeTags.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPITypeMap.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <foundation/InternalAPIObjectRuntimeMap.h>
-#include <host/Handle.h>
-#include <host/List.h>
+#include <interfaceapi/foundation/InternalAPIObjectRuntimeMap.h>
+#include <interfaceapi/host/Handle.h>
+#include <interfaceapi/host/List.h>
+#include <interfaceapi/utility/AObject.h>
+#include <interfaceapi/utility/Arr.h>
+#include <interfaceapi/utility/ArrImpl.h>
+#include <interfaceapi/utility/Owner.h>
 #include <type_traits>
-#include <utility/AObject.h>
-#include <utility/Arr.h>
-#include <utility/ArrImpl.h>
-#include <utility/Owner.h>
 #include <utility>
 
 namespace Tavenor::Oskera::Proxy::DB::impl {

@@ -2,12 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <host/List.h>
-#include <host/String.h>
+#include <interfaceapi/host/List.h>
+#include <interfaceapi/host/String.h>
+#include <interfaceapi/utility/AString.h>
+#include <interfaceapi/utility/Arr.h>
+#include <interfaceapi/utility/Owner.h>
 #include <type_traits>
-#include <utility/AString.h>
-#include <utility/Arr.h>
-#include <utility/Owner.h>
 
 // One empty tag per conversion kind; the kind alone decides which algorithm runs.
 struct _api_proxytype_tag_implicit {};    // int32 <-> int32, bool <-> bool

@@ -1,24 +1,24 @@
 // The converter family: ManagedToNative / NativeToManaged for every (host, native) pair.
 #pragma once
 
-#include "APIAStringProxyTypeConverter.h"
-#include "InterfaceAPIManagedWeakPointer.h"
-#include "InternalAPIObjectConversion.h"
-#include "InternalAPIProxyTypeTags.h"
+#include "API/OskeraAPIFoundation/Source/APIAStringProxyTypeConverter.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPIObjectConversion.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPIProxyTypeTags.h"
 
 #include <cstdint>
-#include <foundation/ArgumentNullExceptionProxy.h>
-#include <foundation/FunctionIdProxy.h>
-#include <foundation/ManagedProxyToNativeOption.h>
-#include <foundation/ManagedProxyToNativeParameter.h>
-#include <host/List.h>
-#include <host/String.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/FunctionIdProxy.h>
+#include <interfaceapi/foundation/ManagedProxyToNativeOption.h>
+#include <interfaceapi/foundation/ManagedProxyToNativeParameter.h>
+#include <interfaceapi/host/List.h>
+#include <interfaceapi/host/String.h>
+#include <interfaceapi/proxies/InterfaceAPIManagedWeakPointer.h>
+#include <interfaceapi/utility/AString.h>
+#include <interfaceapi/utility/Arr.h>
+#include <interfaceapi/utility/ArrImpl.h>
+#include <interfaceapi/utility/ArrOperations.h>
+#include <interfaceapi/utility/Owner.h>
 #include <type_traits>
-#include <utility/AString.h>
-#include <utility/Arr.h>
-#include <utility/ArrImpl.h>
-#include <utility/ArrOperations.h>
-#include <utility/Owner.h>
 #include <utility>
 
 // Stateless overloads chosen at compile time by the pair's conversion kind

@@ -1,16 +1,16 @@
 // The creator lookup: finds the creator of a native object's proxy by its runtime class.
 #pragma once
 
-#include "APIAStringProxyTypeConverter.h"
+#include "API/OskeraAPIFoundation/Source/APIAStringProxyTypeConverter.h"
 
-#include <foundation/FunctionIdProxy.h>
-#include <foundation/InternalAPIObjectRuntimeMap.h>
-#include <foundation/InternalExceptionProxy.h>
-#include <host/Object.h>
-#include <host/String.h>
+#include <interfaceapi/foundation/FunctionIdProxy.h>
+#include <interfaceapi/foundation/InternalAPIObjectRuntimeMap.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/host/Object.h>
+#include <interfaceapi/host/String.h>
+#include <interfaceapi/utility/AObject.h>
+#include <interfaceapi/utility/AString.h>
 #include <type_traits>
-#include <utility/AObject.h>
-#include <utility/AString.h>
 
 namespace Tavenor::Oskera::Proxy::DB::impl {
 

@@ -2,7 +2,7 @@
 // Identity table of the generated proxies: what each operation reports and the native calls it makes.
 #pragma once
 
-#include <foundation/ManagedProxyToNativeOption.h>
+#include <interfaceapi/foundation/ManagedProxyToNativeOption.h>
 
 #include <array>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // Converter of ExportFontTableIteratorProxy: a native ExportFontTableIterator to a new proxy over a copy.
 #pragma once
 
-#include "APIExportFontTableProxy.h"
-#include "InternalAPIObjectConversion.h"
-#include "InternalAPIProxyTypeTags.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPIObjectConversion.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPIProxyTypeTags.h"
+#include <interfaceapi/proxies/APIExportFontTableProxy.h>
 
 namespace Tavenor::Oskera::Proxy::DB {
 

@@ -2,15 +2,15 @@
 // Converter of ExportLayerInfoProxy: the proxy argument to its native ExportLayerInfo, native ExportLayerInfo objects to new proxies.
 #pragma once
 
-#include "APIExportLayerTableProxy.h"
-#include "InternalAPIObjectConversion.h"
-#include "InternalAPIProxyTypeTags.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPIObjectConversion.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPIProxyTypeTags.h"
+#include <interfaceapi/proxies/APIExportLayerTableProxy.h>
 
-#include <foundation/ArgumentNullExceptionProxy.h>
-#include <foundation/FunctionIdProxy.h>
-#include <foundation/ManagedProxyToNativeOption.h>
-#include <foundation/ManagedProxyToNativeParameter.h>
-#include <utility/Owner.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/FunctionIdProxy.h>
+#include <interfaceapi/foundation/ManagedProxyToNativeOption.h>
+#include <interfaceapi/foundation/ManagedProxyToNativeParameter.h>
+#include <interfaceapi/utility/Owner.h>
 
 namespace Tavenor::Oskera::Proxy::DB {
 

@@ -2,9 +2,9 @@
 // Converter of ExportLayerTableIteratorProxy: a native ExportLayerTableIterator to a new proxy over a copy.
 #pragma once
 
-#include "APIExportLayerTableProxy.h"
-#include "InternalAPIObjectConversion.h"
-#include "InternalAPIProxyTypeTags.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPIObjectConversion.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPIProxyTypeTags.h"
+#include <interfaceapi/proxies/APIExportLayerTableProxy.h>
 
 namespace Tavenor::Oskera::Proxy::DB {
 

@@ -2,9 +2,9 @@
 // Converter of ExportLinetypeTableIteratorProxy: a native ExportLinetypeTableIterator to a new proxy over a copy.
 #pragma once
 
-#include "APIExportLinetypeTableProxy.h"
-#include "InternalAPIObjectConversion.h"
-#include "InternalAPIProxyTypeTags.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPIObjectConversion.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPIProxyTypeTags.h"
+#include <interfaceapi/proxies/APIExportLinetypeTableProxy.h>
 
 namespace Tavenor::Oskera::Proxy::DB {
 

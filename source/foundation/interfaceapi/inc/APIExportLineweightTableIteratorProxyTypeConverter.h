@@ -2,9 +2,9 @@
 // Converter of ExportLineweightTableIteratorProxy: a native ExportLineweightTableIterator to a new proxy over a copy.
 #pragma once
 
-#include "APIExportLineweightTableProxy.h"
-#include "InternalAPIObjectConversion.h"
-#include "InternalAPIProxyTypeTags.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPIObjectConversion.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPIProxyTypeTags.h"
+#include <interfaceapi/proxies/APIExportLineweightTableProxy.h>
 
 namespace Tavenor::Oskera::Proxy::DB {
 

@@ -2,9 +2,9 @@
 // Converter of ExportPatternTableIteratorProxy: a native ExportPatternTableIterator to a new proxy over a copy.
 #pragma once
 
-#include "APIExportPatternTableProxy.h"
-#include "InternalAPIObjectConversion.h"
-#include "InternalAPIProxyTypeTags.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPIObjectConversion.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPIProxyTypeTags.h"
+#include <interfaceapi/proxies/APIExportPatternTableProxy.h>
 
 namespace Tavenor::Oskera::Proxy::DB {
 

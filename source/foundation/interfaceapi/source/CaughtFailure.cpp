@@ -1,12 +1,12 @@
 // The envelopes' error translation, and the per-thread stack that keeps what they caught.
-#include "CaughtFailure.h"
+#include "foundation/interfaceapi/source/CaughtFailure.h"
 
 #include <exception>
-#include <foundation/ApplicationException.h>
-#include <foundation/ExceptionProxyConvertor.h>
-#include <foundation/FunctionIdProxy.h>
-#include <foundation/InternalExceptionProxy.h>
-#include <host/Exception.h>
+#include <interfaceapi/foundation/ApplicationException.h>
+#include <interfaceapi/foundation/ExceptionProxyConvertor.h>
+#include <interfaceapi/foundation/FunctionIdProxy.h>
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/host/Exception.h>
 #include <new>
 #include <utility>
 

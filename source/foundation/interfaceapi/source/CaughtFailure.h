@@ -2,7 +2,7 @@
 // after the envelope's scope has closed.
 #pragma once
 
-#include "EnvelopeRaises.h"
+#include "foundation/interfaceapi/source/EnvelopeRaises.h"
 
 #include <cstdint>
 

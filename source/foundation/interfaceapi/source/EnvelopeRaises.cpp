@@ -1,8 +1,8 @@
 // What the envelopes raise themselves.
-#include "EnvelopeRaises.h"
+#include "foundation/interfaceapi/source/EnvelopeRaises.h"
 
-#include <foundation/ArgumentNullExceptionProxy.h>
-#include <foundation/FunctionIdProxy.h>
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/FunctionIdProxy.h>
 
 namespace Tavenor::Oskera::Proxy::DB::impl {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <host/String.h>
+#include <interfaceapi/host/String.h>
 
 namespace Tavenor::Oskera::Proxy::DB::impl {
 

@@ -1,10 +1,9 @@
 // The raising halves of the validity checks, which are inline in the header; the identities
 // name the checks.
-#include "InterfaceAPIManagedWeakPointer.h"
-
-#include <foundation/FunctionIdProxy.h>
-#include <foundation/InvalidObjectExceptionProxy.h>
-#include <host/String.h>
+#include <interfaceapi/foundation/FunctionIdProxy.h>
+#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
+#include <interfaceapi/host/String.h>
+#include <interfaceapi/proxies/InterfaceAPIManagedWeakPointer.h>
 
 using namespace host::literals;
 

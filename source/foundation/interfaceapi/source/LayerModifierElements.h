@@ -1,13 +1,13 @@
 // The element operations of LayerModifier arrays, and the layout facts their relocation needs.
 #pragma once
 
-#include "InternalAPIProxyTypeTags.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPIProxyTypeTags.h"
 
 #include <cstdint>
-#include <interface/ExportLayerTable.h>
+#include <interfaceapi/interface/ExportLayerTable.h>
+#include <interfaceapi/utility/AString.h>
+#include <interfaceapi/utility/ArrOperations.h>
 #include <type_traits>
-#include <utility/AString.h>
-#include <utility/ArrOperations.h>
 
 namespace Tavenor::Oskera::Proxy::DB::impl {
 

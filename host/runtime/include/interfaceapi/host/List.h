@@ -1,0 +1,169 @@
+// host::List<T>, a growable list made with a capacity, and its interface host::IList<T>.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <interfaceapi/host/Box.h>
+#include <interfaceapi/host/Enumerable.h>
+#include <interfaceapi/host/Enumeration.h>
+#include <interfaceapi/host/Exception.h>
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/host/Handle.h>
+#include <iterator>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+template <class T>
+class List;
+template <class T>
+class IList;
+
+namespace detail {
+[[noreturn, gnu::visibility("default")]] void throwIndexOutOfRange(std::int32_t index,
+                                                                   std::int32_t count);
+[[noreturn, gnu::visibility("default")]] void throwNegativeCapacity(std::int32_t capacity);
+[[noreturn, gnu::visibility("default")]] void throwNoCurrentItem();
+} // namespace detail
+
+namespace implementation {
+
+// The list protocol; includes the generic enumerable (and through it the non-generic one).
+template <class T>
+class IList : public virtual IEnumerable<T> {
+public:
+    virtual std::int32_t Count() = 0;
+    virtual T Item(std::int32_t index) = 0; // throws ArgumentOutOfRangeException
+    virtual void Add(T item) = 0;
+};
+
+// Not synchronised, as lists of the host are not: one thread at a time.
+template <class T>
+class List : public Object, public virtual IList<T> {
+public:
+    List()
+        : List(0) {}
+    // The storage is made with exactly `capacity` elements; a negative capacity throws
+    // ArgumentOutOfRangeException.
+    explicit List(std::int32_t capacity) {
+        if (capacity < 0) {
+            detail::throwNegativeCapacity(capacity);
+        }
+        try {
+            m_items.reserve(static_cast<std::size_t>(capacity));
+        } catch (const std::bad_alloc&) {
+            detail::throwOutOfMemory();
+        }
+        host::GC::SuppressFinalize(*this); // nothing to finalise
+    }
+
+    std::int32_t Count() override { return static_cast<std::int32_t>(m_items.size()); }
+    std::int32_t Capacity() const noexcept { return static_cast<std::int32_t>(m_items.capacity()); }
+    T Item(std::int32_t index) override {
+        if (index < 0 || index >= Count()) {
+            detail::throwIndexOutOfRange(index, Count());
+        }
+        return m_items[static_cast<std::size_t>(index)];
+    }
+    // Out of memory leaves the list as it was.
+    void Add(T item) override {
+        try {
+            m_items.push_back(std::move(item));
+        } catch (const std::bad_alloc&) {
+            detail::throwOutOfMemory();
+        }
+    }
+
+    host::IEnumerator<T> GetEnumerator() override;
+    host::IEnumerator<> GetBasicIEnumerator() override { return GetEnumerator(); }
+
+private:
+    std::vector<T> m_items;
+};
+
+// Walks a list by position; it keeps the list alive. Items added during the walk are
+// reached; Current() outside an item throws InvalidOperationException.
+template <class T>
+class ListEnumerator : public Object, public virtual IEnumerator<T> {
+public:
+    explicit ListEnumerator(host::List<T> list)
+        : m_list(std::move(list)) {
+        host::GC::SuppressFinalize(*this); // nothing to finalise
+    }
+
+    bool MoveNext() override {
+        if (m_position + 1 < m_list.Count()) {
+            ++m_position;
+            return true;
+        }
+        m_position = m_list.Count();
+        return false;
+    }
+    T Current() override {
+        if (m_position < 0 || m_position >= m_list.Count()) {
+            detail::throwNoCurrentItem();
+        }
+        return m_list[m_position];
+    }
+    host::Object CurrentObject() override { return host::ToObject(Current()); }
+    void Reset() override { m_position = -1; }
+    void Dispose() override {}
+
+private:
+    host::List<T> m_list;
+    std::int32_t m_position = -1;
+};
+
+} // namespace implementation
+
+template <class T>
+class List : public Handle<implementation::List<T>> {
+    using Base = Handle<implementation::List<T>>;
+
+public:
+    using Base::Base;
+
+    std::int32_t Count() const { return this->deref().Count(); }
+    std::int32_t Capacity() const { return this->deref().Capacity(); }
+    T operator[](std::int32_t index) const { return this->deref().Item(index); }
+    void Add(T item) const { this->deref().Add(std::move(item)); }
+    IEnumerator<T> GetEnumerator() const { return this->deref().GetEnumerator(); }
+    IEnumerator<> GetBasicIEnumerator() const { return this->deref().GetBasicIEnumerator(); }
+
+    /// Starts a walk through GetEnumerator() (see host::begin).
+    detail::EnumerationIterator<IEnumerator<T>> begin() const { return host::begin(*this); }
+    /// The end of every walk.
+    std::default_sentinel_t end() const noexcept { return std::default_sentinel; }
+    /// Count(), for the standard library's sized ranges.
+    std::size_t size() const { return static_cast<std::size_t>(Count()); }
+};
+
+template <class T>
+class IList : public Handle<implementation::IList<T>> {
+    using Base = Handle<implementation::IList<T>>;
+
+public:
+    using Base::Base;
+
+    std::int32_t Count() const { return this->deref().Count(); }
+    T operator[](std::int32_t index) const { return this->deref().Item(index); }
+    void Add(T item) const { this->deref().Add(std::move(item)); }
+    IEnumerator<T> GetEnumerator() const { return this->deref().GetEnumerator(); }
+    IEnumerator<> GetBasicIEnumerator() const { return this->deref().GetBasicIEnumerator(); }
+
+    /// Starts a walk through GetEnumerator() (see host::begin).
+    detail::EnumerationIterator<IEnumerator<T>> begin() const { return host::begin(*this); }
+    /// The end of every walk.
+    std::default_sentinel_t end() const noexcept { return std::default_sentinel; }
+    /// Count(), for the standard library's sized ranges.
+    std::size_t size() const { return static_cast<std::size_t>(Count()); }
+};
+
+template <class T>
+host::IEnumerator<T> implementation::List<T>::GetEnumerator() {
+    return gcnew<Handle<ListEnumerator<T>>>(host::List<T>(this, take_reference));
+}
+
+} // namespace host
