@@ -25,6 +25,9 @@ need_command valgrind valgrind
 need_command clang++-14 clang-14
 compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null \
     || missing+=(libclang-rt-14-dev)
+# CI's format check (tools/check-format.sh) and its API reference (the `docs` target).
+need_command clang-format-14 clang-format-14
+need_command doxygen doxygen
 
 if [ ${#missing[@]} -eq 0 ]; then
     exit 0

@@ -22,8 +22,8 @@ std::optional<MappingSource> readSource(const std::optional<std::string>& file) 
         printDiagnostics(stderr, source.name, result.diagnostics);
         // A fault of the file as a whole (missing, a directory, ...) is not a malformed line.
         if (result.diagnostics.front().line != 0) {
-            fmt::print(stderr, "{}: {} malformed line{}\n", source.name,
-                       result.diagnostics.size(), result.diagnostics.size() == 1 ? "" : "s");
+            fmt::print(stderr, "{}: {} malformed line{}\n", source.name, result.diagnostics.size(),
+                       result.diagnostics.size() == 1 ? "" : "s");
         }
         return std::nullopt;
     }

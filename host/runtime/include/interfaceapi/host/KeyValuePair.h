@@ -61,11 +61,13 @@ struct std::tuple_size<host::KeyValuePair<K, V>> : std::integral_constant<std::s
 /// The key's type.
 template <class K, class V>
 struct std::tuple_element<0, host::KeyValuePair<K, V>> {
+    /// K.
     using type = K;
 };
 
 /// The value's type.
 template <class K, class V>
 struct std::tuple_element<1, host::KeyValuePair<K, V>> {
+    /// V.
     using type = V;
 };
