@@ -10,6 +10,7 @@
 #include <interfaceapi/host/Exception.h>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 namespace fuzz {
 
@@ -83,7 +84,8 @@ Outcome outcomeOf(Call&& call) {
     std::abort();
 }
 
-inline void expectOutcome(const char* operation, const Outcome& actual, const Outcome& expected) {
+inline void expectOutcome(std::string_view operation, const Outcome& actual,
+                          const Outcome& expected) {
     if (!(actual == expected)) {
         disagree(std::string(operation) + ": expected " + describe(expected) + ", got " +
                  describe(actual));

@@ -1,10 +1,11 @@
 // libFuzzer target: reads a sequence of caller operations over the proxies of every family
 // and checks each result and each error against a plain model; after each input every
 // native object must have been destroyed.
-#include "LayerFamily.h"
+#include "InfoLists.h"
 #include "Outcome.h"
-#include "SimpleFamilies.h"
+#include "TableFamilies.h"
 #include "TablePool.h"
+#include "ValueClasses.h"
 #include "ValuePool.h"
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <string>
+#include <tuple>
 
 namespace fuzz {
 namespace {
@@ -23,106 +25,116 @@ OskeraApplication& application() {
     return *instance;
 }
 
-struct World {
-    ValuePool<DB::ExportFontKeyProxy> fontKeys{fontKeyClass()};
-    ValuePool<DB::ExportFontInfoProxy> fontInfos{fontInfoClass()};
-    ValuePool<DB::ExportLinetypeKeyProxy> linetypeKeys{linetypeKeyClass()};
-    ValuePool<DB::ExportLinetypeInfoProxy> linetypeInfos{linetypeInfoClass()};
-    ValuePool<DB::ExportLineweightKeyProxy> lineweightKeys{lineweightKeyClass()};
-    ValuePool<DB::ExportLineweightInfoProxy> lineweightInfos{lineweightInfoClass()};
-    ValuePool<DB::ExportPatternKeyProxy> patternKeys{patternKeyClass()};
-    ValuePool<DB::ExportPatternInfoProxy> patternInfos{patternInfoClass()};
-    ValuePool<DB::LayerModifierProxy> layerModifiers{layerModifierClass()};
-    ValuePool<DB::ExportLayerKeyProxy> layerKeys{layerKeyClass()};
-    ValuePool<DB::ExportLayerInfoProxy> layerInfos{layerInfoClass()};
-    LayerLists layerLists{layerInfos, layerModifiers};
-    TablePool<FontTables> fontTables{fontKeys, fontInfos};
-    TablePool<LinetypeTables> linetypeTables{linetypeKeys, linetypeInfos};
-    TablePool<LineweightTables> lineweightTables{lineweightKeys, lineweightInfos};
-    TablePool<PatternTables> patternTables{patternKeys, patternInfos};
-    TablePool<LayerTables> layerTables{layerKeys, layerInfos};
+// One family's pools: its keys, its infos, the elements of its infos' lists (if they have
+// any) and its tables.
+template <class Traits>
+struct FamilyModel {
+    using Key = typename Traits::Key;
+    using Info = typename Traits::Info;
 
-    void step(FuzzInput& input) {
-        switch (input.below(19)) {
+    ValuePool<Key> keys{valueClass<Key>()};
+    ValuePool<Info> infos{valueClass<Info>()};
+    TablePool<TableFamily<Traits>> tables{keys, infos};
+
+    static constexpr std::size_t kParts = 3;
+
+    void step(std::size_t part, FuzzInput& input) {
+        switch (part) {
         case 0:
-            fontKeys.step(input);
+            keys.step(input);
             break;
         case 1:
-            fontInfos.step(input);
-            break;
-        case 2:
-            linetypeKeys.step(input);
-            break;
-        case 3:
-            linetypeInfos.step(input);
-            break;
-        case 4:
-            lineweightKeys.step(input);
-            break;
-        case 5:
-            lineweightInfos.step(input);
-            break;
-        case 6:
-            patternKeys.step(input);
-            break;
-        case 7:
-            patternInfos.step(input);
-            break;
-        case 8:
-            layerModifiers.step(input);
-            break;
-        case 9:
-            layerKeys.step(input);
-            break;
-        case 10:
-            layerInfos.step(input);
-            break;
-        case 11:
-            layerLists.step(input);
-            break;
-        case 12:
-            fontTables.step(input);
-            break;
-        case 13:
-            linetypeTables.step(input);
-            break;
-        case 14:
-            lineweightTables.step(input);
-            break;
-        case 15:
-            patternTables.step(input);
-            break;
-        case 16:
-            layerTables.step(input);
-            break;
-        case 17:
-            host::GC::WaitForPendingFinalizers();
+            infos.step(input);
             break;
         default:
-            application().getDiscardedObjectsHospice().emptyHospice();
+            tables.step(input);
             break;
         }
     }
-
-    void release(bool disposeEven) {
-        fontTables.release(disposeEven);
-        linetypeTables.release(disposeEven);
-        lineweightTables.release(disposeEven);
-        patternTables.release(disposeEven);
-        layerTables.release(disposeEven);
-        fontKeys.release(disposeEven);
-        fontInfos.release(disposeEven);
-        linetypeKeys.release(disposeEven);
-        linetypeInfos.release(disposeEven);
-        lineweightKeys.release(disposeEven);
-        lineweightInfos.release(disposeEven);
-        patternKeys.release(disposeEven);
-        patternInfos.release(disposeEven);
-        layerModifiers.release(disposeEven);
-        layerKeys.release(disposeEven);
-        layerInfos.release(disposeEven);
+    void releaseTables(bool disposeEven) { tables.release(disposeEven); }
+    void releaseValues(bool disposeEven) {
+        keys.release(disposeEven);
+        infos.release(disposeEven);
     }
 };
+
+// A family whose infos hold lists: also the pool of their elements and the lists' model.
+template <class Traits>
+requires(kSize<decltype(families::Class<typename Traits::Info>::kLists)> >
+         0) struct FamilyModel<Traits> {
+    using Key = typename Traits::Key;
+    using Info = typename Traits::Info;
+    using Element = typename InfoLists<Info>::Element;
+
+    ValuePool<Element> elements{valueClass<Element>()};
+    ValuePool<Key> keys{valueClass<Key>()};
+    ValuePool<Info> infos{valueClass<Info>()};
+    InfoLists<Info> lists{infos, elements};
+    TablePool<TableFamily<Traits>> tables{keys, infos};
+
+    static constexpr std::size_t kParts = 5;
+
+    void step(std::size_t part, FuzzInput& input) {
+        switch (part) {
+        case 0:
+            elements.step(input);
+            break;
+        case 1:
+            keys.step(input);
+            break;
+        case 2:
+            infos.step(input);
+            break;
+        case 3:
+            lists.step(input);
+            break;
+        default:
+            tables.step(input);
+            break;
+        }
+    }
+    void releaseTables(bool disposeEven) { tables.release(disposeEven); }
+    void releaseValues(bool disposeEven) {
+        elements.release(disposeEven);
+        keys.release(disposeEven);
+        infos.release(disposeEven);
+    }
+};
+
+// Every family of the family table, and the collector and the hospice.
+template <class... Traits>
+struct Models {
+    std::tuple<FamilyModel<Traits>...> m_families;
+
+    static constexpr std::size_t kParts = (FamilyModel<Traits>::kParts + ...);
+
+    void step(FuzzInput& input) {
+        std::size_t part = input.below(kParts + 2);
+        if (part == kParts) {
+            host::GC::WaitForPendingFinalizers();
+            return;
+        }
+        if (part > kParts) {
+            application().getDiscardedObjectsHospice().emptyHospice();
+            return;
+        }
+        std::apply(
+            [&](auto&... family) {
+                static_cast<void>(((part < family.kParts ? (family.step(part, input), true)
+                                                         : (part -= family.kParts, false)) ||
+                                   ...));
+            },
+            m_families);
+    }
+
+    // The tables first, then what they held.
+    void release(bool disposeEven) {
+        std::apply([&](auto&... family) { (family.releaseTables(disposeEven), ...); }, m_families);
+        std::apply([&](auto&... family) { (family.releaseValues(disposeEven), ...); }, m_families);
+    }
+};
+
+using World = families::AllFamilies<Models>;
 
 void expectNothingLeft() {
     for (int round = 0; round < 2; ++round) {

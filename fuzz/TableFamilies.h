@@ -1,84 +1,77 @@
-// The simple table families for the model: their proxy classes, the value classes of their
-// keys and infos, and the members whose names differ from family to family.
+// The table families for the model, from the family table: their proxy classes, the value
+// classes of their keys and infos, and what the model keeps of an info.
 #pragma once
 
-#include "ArgumentNames.h"
-#include "SimpleFamilies.h"
+#include "ValueClasses.h"
 #include "ValuePool.h"
 
 #include <string>
+#include <vector>
 
 namespace fuzz {
 
-// What the model keeps of an info of a simple family: its fields.
-template <class Info>
-struct SimpleInfos {
-    static constexpr bool kHasDocumentTables = true;
-    static Value infoState(const ModelSlot<Info>& info) { return info.value; }
-};
+// Values as one string field: each number as two code units, each string as its length and
+// its units. Lists of element values fold into one field this way, so an info's whole state
+// is a Value.
+inline std::u16string encodeValues(const std::vector<Value>& values) {
+    std::u16string encoded;
+    for (const Value& value : values) {
+        for (const FieldValue& field : value) {
+            if (const auto* number = std::get_if<std::int32_t>(&field)) {
+                const auto bits = static_cast<std::uint32_t>(*number);
+                encoded += static_cast<char16_t>(bits >> 16);
+                encoded += static_cast<char16_t>(bits & 0xFFFFU);
+            } else {
+                const std::u16string& text = std::get<std::u16string>(field);
+                encoded += static_cast<char16_t>(text.size());
+                encoded += text;
+            }
+        }
+    }
+    return encoded;
+}
 
-struct FontTables : SimpleInfos<DB::ExportFontInfoProxy> {
-    using Table = DB::ExportFontTableProxy;
-    using Iterator = DB::ExportFontTableIteratorProxy;
-    using Key = DB::ExportFontKeyProxy;
-    using Info = DB::ExportFontInfoProxy;
-    using NativeTable = ExportFontTable;
-    static constexpr std::u16string_view kTable = u"ExportFontTableProxy";
-    static constexpr std::u16string_view kIterator = u"ExportFontTableIteratorProxy";
-    static constexpr std::u16string_view kLookup = u"GetExportFontInfo";
-    static const ValueClass<Key>& keyClass() { return fontKeyClass(); }
-    static const ValueClass<Info>& infoClass() { return fontInfoClass(); }
-    static Value readInfo(const Info& info) { return infoClass().get(info); }
-    static Info lookup(const Table& t, const Key& k) { return t.GetExportFontInfo(k); }
-    static Iterator iterator(const Table& t) { return t.GetFontTableIterator(); }
-};
+template <class Element>
+std::vector<Value> readValues(const host::IList<Element>& list) {
+    std::vector<Value> values;
+    for (std::int32_t i = 0; i < list.Count(); ++i) {
+        values.push_back(valueClass<Element>().get(list[i]));
+    }
+    return values;
+}
 
-struct LinetypeTables : SimpleInfos<DB::ExportLinetypeInfoProxy> {
-    using Table = DB::ExportLinetypeTableProxy;
-    using Iterator = DB::ExportLinetypeTableIteratorProxy;
-    using Key = DB::ExportLinetypeKeyProxy;
-    using Info = DB::ExportLinetypeInfoProxy;
-    using NativeTable = ExportLinetypeTable;
-    static constexpr std::u16string_view kTable = u"ExportLinetypeTableProxy";
-    static constexpr std::u16string_view kIterator = u"ExportLinetypeTableIteratorProxy";
-    static constexpr std::u16string_view kLookup = u"GetExportLinetypeInfo";
-    static const ValueClass<Key>& keyClass() { return linetypeKeyClass(); }
-    static const ValueClass<Info>& infoClass() { return linetypeInfoClass(); }
-    static Value readInfo(const Info& info) { return infoClass().get(info); }
-    static Info lookup(const Table& t, const Key& k) { return t.GetExportLinetypeInfo(k); }
-    static Iterator iterator(const Table& t) { return t.GetLinetypeTableIterator(); }
-};
+template <class Traits>
+struct TableFamily {
+    using Table = typename Traits::Table;
+    using Iterator = typename Traits::Iterator;
+    using Key = typename Traits::Key;
+    using Info = typename Traits::Info;
+    using NativeTable = typename Traits::NativeTable;
+    static constexpr bool kHasDocumentTables = Traits::kDocumentTables;
+    static constexpr std::u16string_view kTable = Traits::kTable;
+    static constexpr std::u16string_view kIterator = Traits::kIterator;
+    static constexpr std::u16string_view kLookup = Traits::kLookup;
+    static constexpr auto& kLists = families::Class<Info>::kLists;
 
-struct LineweightTables : SimpleInfos<DB::ExportLineweightInfoProxy> {
-    using Table = DB::ExportLineweightTableProxy;
-    using Iterator = DB::ExportLineweightTableIteratorProxy;
-    using Key = DB::ExportLineweightKeyProxy;
-    using Info = DB::ExportLineweightInfoProxy;
-    using NativeTable = ExportLineweightTable;
-    static constexpr std::u16string_view kTable = u"ExportLineweightTableProxy";
-    static constexpr std::u16string_view kIterator = u"ExportLineweightTableIteratorProxy";
-    static constexpr std::u16string_view kLookup = u"GetExportLineweightInfo";
-    static const ValueClass<Key>& keyClass() { return lineweightKeyClass(); }
-    static const ValueClass<Info>& infoClass() { return lineweightInfoClass(); }
-    static Value readInfo(const Info& info) { return infoClass().get(info); }
-    static Info lookup(const Table& t, const Key& k) { return t.GetExportLineweightInfo(k); }
-    static Iterator iterator(const Table& t) { return t.GetLineweightTableIterator(); }
-};
+    static const ValueClass<Key>& keyClass() { return valueClass<Key>(); }
 
-struct PatternTables : SimpleInfos<DB::ExportPatternInfoProxy> {
-    using Table = DB::ExportPatternTableProxy;
-    using Iterator = DB::ExportPatternTableIteratorProxy;
-    using Key = DB::ExportPatternKeyProxy;
-    using Info = DB::ExportPatternInfoProxy;
-    using NativeTable = ExportPatternTable;
-    static constexpr std::u16string_view kTable = u"ExportPatternTableProxy";
-    static constexpr std::u16string_view kIterator = u"ExportPatternTableIteratorProxy";
-    static constexpr std::u16string_view kLookup = u"GetExportPatternInfo";
-    static const ValueClass<Key>& keyClass() { return patternKeyClass(); }
-    static const ValueClass<Info>& infoClass() { return patternInfoClass(); }
-    static Value readInfo(const Info& info) { return infoClass().get(info); }
-    static Info lookup(const Table& t, const Key& k) { return t.GetExportPatternInfo(k); }
-    static Iterator iterator(const Table& t) { return t.GetPatternTableIterator(); }
+    // What the model keeps of an info: its fields, then each of its lists as one field.
+    static Value infoState(const ModelSlot<Info>& info) {
+        Value state = info.value;
+        for (const std::vector<Value>& list : info.lists) {
+            state.emplace_back(encodeValues(list));
+        }
+        return state;
+    }
+    static Value readInfo(const Info& info) {
+        Value state = valueClass<Info>().get(info);
+        forEachIndex<kSize<decltype(kLists)>>([&](auto i) {
+            state.emplace_back(encodeValues(readValues((info.*std::get<i>(kLists).get)())));
+        });
+        return state;
+    }
+    static Info lookup(const Table& t, const Key& k) { return (t.*Traits::kLookupMember)(k); }
+    static Iterator iterator(const Table& t) { return (t.*Traits::kPublicIteratorMember)(); }
 };
 
 } // namespace fuzz

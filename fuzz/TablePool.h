@@ -3,6 +3,7 @@
 // destroy and remake. Each table is an ordered map from key value to info value.
 #pragma once
 
+#include "ArgumentNames.h"
 #include "TableFamilies.h"
 #include "ValuePool.h"
 

@@ -5,10 +5,12 @@
 #include "FuzzInput.h"
 #include "Outcome.h"
 
+#include <interfaceapi/proxies/ProxyFamilyTable.h>
 #include <cstdint>
 #include <functional>
 #include <interfaceapi/host/Runtime.h>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -28,8 +30,11 @@ struct Argument {
 
 struct Field {
     bool isString;
-    // The declared name of its constructor argument and setter argument.
-    const char* argumentName;
+    // The declared names of its value constructor's argument and its setter's.
+    std::string constructorArgument;
+    std::string setterArgument;
+    // An enumeration's members, which arguments name now and then; empty for other fields.
+    std::span<const Tavenor::Oskera::Proxy::DB::description::EnumerationMember> members;
 };
 
 inline host::String hostString(const Argument& argument) {
@@ -51,7 +56,7 @@ inline std::u16string read(const host::String& value) {
 // One value class, over its handle type Proxy.
 template <class Proxy>
 struct ValueClass {
-    const char* proxyClass;
+    std::string proxyClass;
     std::vector<Field> fields;
     // The value constructor, with one argument per field; empty for a class without one.
     std::function<Proxy(const std::vector<Argument>&)> construct;
@@ -75,7 +80,11 @@ struct ValueClass {
     static Argument argument(FuzzInput& input, const Field& field) {
         Argument a;
         if (!field.isString) {
-            a.number = input.number();
+            // Half the time a member of the enumeration, else any number (which crosses
+            // unchanged too).
+            a.number = !field.members.empty() && input.flag()
+                           ? field.members[input.below(field.members.size())].value
+                           : input.number();
         } else if (input.below(8) != 0) { // now and then a null string
             a.text = input.text();
         }
@@ -86,7 +95,7 @@ struct ValueClass {
     std::optional<std::string> refusal(const std::vector<Argument>& args) const {
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (fields[i].isString && !args[i].text) {
-                return fields[i].argumentName;
+                return fields[i].constructorArgument;
             }
         }
         return std::nullopt;

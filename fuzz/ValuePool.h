@@ -93,8 +93,8 @@ public:
             expectOutcome("reading back", outcomeOf([&] { read = m_class.get(s.proxy); }),
                           Outcome::returned());
             if (read != s.value) {
-                disagree(std::string(m_class.proxyClass) + " holds " + describe(read) +
-                         ", the model " + describe(s.value));
+                disagree(m_class.proxyClass + " holds " + describe(read) + ", the model " +
+                         describe(s.value));
             }
         }
     }
@@ -143,8 +143,8 @@ public:
             Value read;
             expectOutcome("get", outcomeOf([&] { read = m_class.get(s.proxy); }), targetCheck(s));
             if (s.state == SlotState::Live && read != s.value) {
-                disagree(std::string(m_class.proxyClass) + " holds " + describe(read) +
-                         ", the model " + describe(s.value));
+                disagree(m_class.proxyClass + " holds " + describe(read) + ", the model " +
+                         describe(s.value));
             }
             break;
         }
@@ -155,7 +155,7 @@ public:
             // The instance check, then the argument, then the target.
             Outcome expected = targetCheck(s);
             if (s.state != SlotState::Null && field.isString && !argument.text) {
-                expected = Outcome::argumentNull(field.argumentName);
+                expected = Outcome::argumentNull(field.setterArgument);
             }
             expectOutcome("set", outcomeOf([&] { m_class.set(s.proxy, index, argument); }),
                           expected);
@@ -184,7 +184,7 @@ public:
                           s.state == SlotState::Null ? Outcome::nullReference()
                                                      : Outcome::returned());
             if (s.state != SlotState::Null && valid != (s.state == SlotState::Live)) {
-                disagree(std::string(m_class.proxyClass) + "::IsValidObject answered " +
+                disagree(m_class.proxyClass + "::IsValidObject answered " +
                          (valid ? "true" : "false"));
             }
             break;

@@ -25,12 +25,13 @@ REGENERATE = "python3 tools/generate_proxies.py"
 
 sys.path.insert(0, str(TOOLS))
 
-from proxy_families import DESCRIPTION, EMITTED_FAMILIES, EMITTED_ROLES  # noqa: E402
+from proxy_families import DESCRIPTION  # noqa: E402
 from proxy_model import validate  # noqa: E402
 from proxygen import (  # noqa: E402
     converter_header,
     converter_unit,
     family_header,
+    family_table,
     family_unit,
     identity_table,
     registrations,
@@ -48,9 +49,7 @@ def generate() -> dict[str, str]:
     files: dict[str, str] = {}
     operations = []
     for family in DESCRIPTION.families:
-        if family.name not in EMITTED_FAMILIES:
-            continue
-        classes = [c for c in family.classes if c.role in EMITTED_ROLES[family.name]]
+        classes = list(family.classes)
         files[f"{PUBLIC_HEADERS}/{family.unit}.h"] = family_header.emit(family, classes)
         text, ops = family_unit.emit(family, classes)
         files[f"gensrc/{family.unit}.cpp"] = text
@@ -67,13 +66,14 @@ def generate() -> dict[str, str]:
                 files[f"gensrc/{cls.converter}.cpp"] = text
                 operations += ops
 
-    emitted = {c.proxy for f, c in DESCRIPTION.all_classes()
-               if c.role in EMITTED_ROLES.get(f.name, ())} & set(DESCRIPTION.registration_order)
-    ordered = [DESCRIPTION.find_class(name)[1] for name in DESCRIPTION.registration_order
-               if name in emitted]
+    ordered = list(DESCRIPTION.registration_order)
     files["gensrc/APIProxyRegistrations.h"] = registrations.emit_header(ordered)
     files["gensrc/APIProxyRegistrations.cpp"] = registrations.emit_unit(ordered)
     files["gensrc/ProxyIdentityTable.h"] = identity_table.emit(operations)
+    files[f"{PUBLIC_HEADERS}/{family_table.DATA_HEADER}"] = family_table.emit_data(DESCRIPTION)
+    files[f"{PUBLIC_HEADERS}/{family_table.TRAITS_HEADER}"] = family_table.emit_traits(
+        DESCRIPTION
+    )
     return files
 
 

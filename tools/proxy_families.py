@@ -19,6 +19,7 @@ from proxy_model import (
     Enumeration,
     EnumerationMember,
     Family,
+    ListMember,
     Method,
     Property,
     ProxyClass,
@@ -105,6 +106,29 @@ LAYER_CATEGORY_TYPE = Enumeration(
 
 def _enum(e: Enumeration):
     return enumeration(e.name, e.native)
+
+
+def list_methods(lists: tuple[ListMember, ...]) -> tuple[Method, ...]:
+    """The methods of the lists, by kind (Add, Remove, Clear, Get, Set), lists in order
+    within each kind; the native methods are named as the proxies' with a lower-case first
+    letter."""
+
+    def native(name: str) -> str:
+        return name[0].lower() + name[1:]
+
+    def element(lst: ListMember) -> tuple[Arg, ...]:
+        return (Arg(lst.element_argument, lst.type),)
+
+    return (
+        *(Method(lst.add, native(lst.add), element(lst)) for lst in lists),
+        *(Method(lst.remove, native(lst.remove), element(lst)) for lst in lists),
+        *(Method(lst.clear, native(lst.clear)) for lst in lists),
+        *(Method(lst.get, native(lst.get), (), Result("array", lst.type)) for lst in lists),
+        *(
+            Method(lst.set, native(lst.set), (Arg(lst.argument, list_of(lst.type)),))
+            for lst in lists
+        ),
+    )
 
 
 def string_property(name: str, argument: str) -> Property:
@@ -343,22 +367,11 @@ def _layer_family() -> Family:
         ),
         False,
     )
-    modifier_methods = (
-        Method("AddLayerModifier", "addLayerModifier", (Arg("layerModifier", modifier_type),)),
-        Method("AddCutLayerModifier", "addCutLayerModifier",
-               (Arg("layerModifier", modifier_type),)),
-        Method("RemoveLayerModifier", "removeLayerModifier",
-               (Arg("layerModifier", modifier_type),)),
-        Method("RemoveCutLayerModifier", "removeCutLayerModifier",
-               (Arg("layerModifier", modifier_type),)),
-        Method("ClearLayerModifiers", "clearLayerModifiers"),
-        Method("ClearCutLayerModifiers", "clearCutLayerModifiers"),
-        Method("GetLayerModifiers", "getLayerModifiers", (), Result("array", modifier_type)),
-        Method("GetCutLayerModifiers", "getCutLayerModifiers", (), Result("array", modifier_type)),
-        Method("SetLayerModifiers", "setLayerModifiers",
-               (Arg("layermodifiers", list_of(modifier_type)),)),
-        Method("SetCutLayerModifiers", "setCutLayerModifiers",
-               (Arg("cutLayermodifiers", list_of(modifier_type)),)),
+    lists = (
+        ListMember("LayerModifiers", "LayerModifier", modifier_type, "layermodifiers",
+                   "layerModifier"),
+        ListMember("CutLayerModifiers", "CutLayerModifier", modifier_type, "cutLayermodifiers",
+                   "layerModifier"),
     )
     info = ProxyClass(
         role="info",
@@ -373,7 +386,8 @@ def _layer_family() -> Family:
             value_property("ColorNumber", INT32, "colorNumber"),
             value_property("CutColorNumber", INT32, "cutColorNumber"),
         ),
-        methods=modifier_methods,
+        methods=list_methods(lists),
+        lists=lists,
     )
     table = table_class(
         "Layer",
@@ -395,35 +409,9 @@ def _layer_family() -> Family:
 
 LAYER = _layer_family()
 
-DESCRIPTION = Description(
-    families=(FONT, LINETYPE, LINEWEIGHT, PATTERN, LAYER),
-    # Info, Key, Table per family, families in this order: fixed, and run from one
-    # initialiser so that no link order can change it.
-    registration_order=(
-        "ExportFontInfoProxy",
-        "ExportFontKeyProxy",
-        "ExportFontTableProxy",
-        "ExportLinetypeInfoProxy",
-        "ExportLinetypeKeyProxy",
-        "ExportLinetypeTableProxy",
-        "ExportLineweightInfoProxy",
-        "ExportLineweightKeyProxy",
-        "ExportLineweightTableProxy",
-        "ExportPatternInfoProxy",
-        "ExportPatternKeyProxy",
-        "ExportPatternTableProxy",
-    ),
-)
+# Families in table order; the registered classes register in this order, each family's
+# info, key and table (proxy_model.REGISTRATION_ROLES), run from one initialiser so that no
+# link order can change it.
+DESCRIPTION = Description(families=(FONT, LINETYPE, LINEWEIGHT, PATTERN, LAYER))
 
-# What the generator emits, by family: every class of all five families, 21 in all.
-SIMPLE_ROLES = ("key", "info", "table", "iterator")
-EMITTED_ROLES = {
-    "Font": SIMPLE_ROLES,
-    "Linetype": SIMPLE_ROLES,
-    "Lineweight": SIMPLE_ROLES,
-    "Pattern": SIMPLE_ROLES,
-    "Layer": ("modifier", "key", "info", "table", "iterator"),
-}
-EMITTED_FAMILIES = tuple(EMITTED_ROLES)
-
-__all__ = ["DESCRIPTION", "EMITTED_FAMILIES", "EMITTED_ROLES"]
+__all__ = ["DESCRIPTION"]

@@ -6,7 +6,7 @@ read nothing else. Every name here is spelled as the generated C++ spells it.
 
 from __future__ import annotations
 
-from dataclasses import dataclass, field
+from dataclasses import dataclass
 
 # How the native member receives a converted argument.
 BY_VALUE = "by value"  # a copy of the converted value (setters take AString by value)
@@ -108,6 +108,38 @@ class Method:
 
 
 @dataclass(frozen=True)
+class ListMember:
+    """A list of proxies a class holds besides its properties, with its five methods:
+    Add{element}, Remove{element}, Clear{name}, Get{name} and Set{name}."""
+
+    name: str  # LayerModifiers
+    element: str  # LayerModifier
+    type: ValueType  # the element's proxy type
+    argument: str  # Set{name}'s declared argument name
+    element_argument: str  # Add's and Remove's
+
+    @property
+    def add(self) -> str:
+        return f"Add{self.element}"
+
+    @property
+    def remove(self) -> str:
+        return f"Remove{self.element}"
+
+    @property
+    def clear(self) -> str:
+        return f"Clear{self.name}"
+
+    @property
+    def get(self) -> str:
+        return f"Get{self.name}"
+
+    @property
+    def set(self) -> str:
+        return f"Set{self.name}"
+
+
+@dataclass(frozen=True)
 class TableReference:
     """An iterator's hold on the table proxy that handed it out."""
 
@@ -133,6 +165,8 @@ class ProxyClass:
     constructors: tuple[Constructor, ...] = ()
     properties: tuple[Property, ...] = ()
     methods: tuple[Method, ...] = ()
+    # Lists whose methods are among methods (proxy_families.list_methods writes them).
+    lists: tuple[ListMember, ...] = ()
     registered: bool = False
     referenceable: bool = False
     has_converter: bool = True
@@ -196,12 +230,37 @@ class Family:
     def by_role(self, role: str) -> ProxyClass | None:
         return next((c for c in self.classes if c.role == role), None)
 
+    def role(self, role: str) -> ProxyClass:
+        """The family's class of this role, which it must have."""
+        cls = self.by_role(role)
+        if cls is None:
+            raise KeyError(f"the {self.name} family has no {role} class")
+        return cls
+
+
+# Within a family, registered classes register in this order of their roles.
+REGISTRATION_ROLES = ("info", "key", "table")
+
 
 @dataclass(frozen=True)
 class Description:
     families: tuple[Family, ...]
-    # The registered classes in the order their registrations run at load.
-    registration_order: tuple[str, ...] = field(default=())
+
+    @property
+    def registration_order(self) -> tuple[ProxyClass, ...]:
+        """The registered classes in the order their registrations run at load: families in
+        their order, and within each its info, key and table."""
+        return tuple(
+            cls
+            for family in self.families
+            for role in REGISTRATION_ROLES
+            if (cls := family.by_role(role)) is not None and cls.registered
+        )
+
+    @property
+    def enumerations(self) -> tuple[Enumeration, ...]:
+        """Every enumeration once, in the order the families declare them."""
+        return tuple(e for family in self.families for e in family.enumerations)
 
     def all_classes(self):
         for family in self.families:
@@ -217,8 +276,8 @@ class Description:
 
 def validate(description: Description) -> None:
     """Refuses a description the emitters would turn into wrong code: a proxy type that names
-    no described class, an argument declared twice, a registration order that misses or
-    repeats a registered class."""
+    no described class, an argument declared twice, a value constructor whose arguments are
+    not the class's properties in order (the family table pairs them up)."""
     classes = {cls.proxy: cls for _, cls in description.all_classes()}
     problems = []
 
@@ -240,8 +299,13 @@ def validate(description: Description) -> None:
         for method in cls.methods:
             if method.result is not None:
                 check_type(f"{cls.proxy}::{method.name}", method.result.type)
-    registered = [cls.proxy for _, cls in description.all_classes() if cls.registered]
-    if sorted(registered) != sorted(description.registration_order):
-        problems.append("the registration order must name every registered class once")
+        for ctor in cls.constructors:
+            if ctor.kind == "value" and [a.type for a in ctor.args] != [
+                p.type for p in cls.properties
+            ]:
+                problems.append(
+                    f"{cls.proxy} value constructor: its arguments must be its properties' values,"
+                    " in order"
+                )
     if problems:
         raise ValueError("invalid proxy description:\n  " + "\n  ".join(problems))

@@ -278,19 +278,11 @@ void addOperations(std::vector<OperationCase>& cases) {
 } // namespace
 
 void addTableClassCases(std::vector<ClassCase>& cases) {
-    addClasses<FontTables>(cases);
-    addClasses<LinetypeTables>(cases);
-    addClasses<LineweightTables>(cases);
-    addClasses<PatternTables>(cases);
-    addClasses<LayerTables>(cases);
+    forEachFamily([&]<class F>() { addClasses<F>(cases); });
 }
 
 void addTableOperationCases(std::vector<OperationCase>& cases) {
-    addOperations<FontTables>(cases);
-    addOperations<LinetypeTables>(cases);
-    addOperations<LineweightTables>(cases);
-    addOperations<PatternTables>(cases);
-    addOperations<LayerTables>(cases);
+    forEachFamily([&]<class F>() { addOperations<F>(cases); });
 }
 
 } // namespace proxies_test

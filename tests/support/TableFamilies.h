@@ -1,7 +1,7 @@
-// The five table families as traits (TableFamilies lists the four simple ones, which the
-// typed suites run over), so that table and iterator suites and case tables cover them all: their
-// proxy classes, names, values to fill them with and the members whose names differ from family to
-// family.
+// The five table families as traits, made from the family table (TableFamilies lists the ones
+// with document tables, which the typed suites run over), so that table and iterator suites
+// and case tables cover them all: their proxy classes and names from the table, and values to
+// fill them with, made the same way in every family.
 #pragma once
 
 #include <cstdint>
@@ -11,294 +11,212 @@
 #include <interfaceapi/utility/ReferenceableClass.h>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace table_families {
 
 namespace DB = Tavenor::Oskera::Proxy::DB;
+namespace families = DB::families;
 
-// Ranks order as the keys they make do, in every family.
-struct FontTables {
-    using Table = DB::ExportFontTableProxy;
-    using Iterator = DB::ExportFontTableIteratorProxy;
-    using Key = DB::ExportFontKeyProxy;
-    using Info = DB::ExportFontInfoProxy;
-    using NativeKey = ExportFontKey;
-    using NativeTable = ExportFontTable;
-    using NativeIterator = ExportFontTableIterator;
-    static constexpr std::u16string_view kTable = u"ExportFontTableProxy";
-    static constexpr std::u16string_view kIterator = u"ExportFontTableIteratorProxy";
-    static constexpr std::u16string_view kNativeTable = u"ExportFontTable";
-    static constexpr std::u16string_view kLookup = u"GetExportFontInfo";
-    static constexpr std::u16string_view kInternalGetter = u"GetExportFontTableIteratorInternal";
-    static constexpr std::u16string_view kContainsKeyArgument = u"exportfontKey";
-    static constexpr std::u16string_view kKeyArgument = u"exportFontKey";
-    static constexpr std::u16string_view kInfoArgument = u"exportFontInfo";
-    static constexpr bool kCurrentHoldsGuard = true;
+namespace detail {
 
-    static Key key(int rank) {
-        return host::gcnew<Key>(host::String(std::u16string(u"Font ") + rankUnit(rank)));
-    }
-    static std::string keyText(const Key& key) { return key.OriginalFontName().ToUtf8(); }
-    static void changeKey(const Key& key) { key.OriginalFontName(host::String(u"Changed")); }
-    static Info info(std::u16string_view text) { return host::gcnew<Info>(host::String(text)); }
-    static std::string infoText(const Info& info) { return info.DestinationFontName().ToUtf8(); }
-    static void changeInfo(const Info& info) { info.DestinationFontName(host::String(u"Changed")); }
-    static Info lookup(const Table& table, const Key& key) { return table.GetExportFontInfo(key); }
-    static Iterator publicIterator(const Table& table) { return table.GetFontTableIterator(); }
-    static Iterator internalIterator(const Table& table) {
-        return table.GetExportFontTableIteratorInternal();
-    }
-    static NativeIterator walk(const NativeTable& table) {
-        return table.getExportFontTableIterator();
-    }
-    static void setReference(const Iterator& iterator, const Table& table) {
-        iterator.SetReferenceToFontTable(table);
-    }
-    static NativeTable* nativeOf(const Table& table) {
-        return table.getNativeObjectAsExportFontTable();
-    }
-    static NativeIterator* nativeOf(const Iterator& iterator) {
-        return iterator.getNativeObjectAsExportFontTableIterator();
-    }
-    static char16_t rankUnit(int rank) { return static_cast<char16_t>(u'A' + rank); }
-};
+template <class Tuple>
+inline constexpr std::size_t kSize = std::tuple_size_v<std::remove_cvref_t<Tuple>>;
 
-struct LinetypeTables {
-    using Table = DB::ExportLinetypeTableProxy;
-    using Iterator = DB::ExportLinetypeTableIteratorProxy;
-    using Key = DB::ExportLinetypeKeyProxy;
-    using Info = DB::ExportLinetypeInfoProxy;
-    using NativeKey = ExportLinetypeKey;
-    using NativeTable = ExportLinetypeTable;
-    using NativeIterator = ExportLinetypeTableIterator;
-    static constexpr std::u16string_view kTable = u"ExportLinetypeTableProxy";
-    static constexpr std::u16string_view kIterator = u"ExportLinetypeTableIteratorProxy";
-    static constexpr std::u16string_view kNativeTable = u"ExportLinetypeTable";
-    static constexpr std::u16string_view kLookup = u"GetExportLinetypeInfo";
-    static constexpr std::u16string_view kInternalGetter =
-        u"GetExportLinetypeTableIteratorInternal";
-    static constexpr std::u16string_view kContainsKeyArgument = u"exportLinetypeKey";
-    static constexpr std::u16string_view kKeyArgument = u"exportLinetypeKey";
-    static constexpr std::u16string_view kInfoArgument = u"exportLinetypeInfo";
-    static constexpr bool kCurrentHoldsGuard = true;
+template <class Host>
+inline constexpr bool kIsString = std::is_same_v<Host, host::String>;
 
-    static Key key(int rank) {
-        return host::gcnew<Key>(
-            host::String(std::u16string(u"Dash") + static_cast<char16_t>(u'0' + rank)));
+// Calls f(index constant) for every index below N, in order.
+template <std::size_t N, class F>
+constexpr void forEachIndex(F&& f) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (f(std::integral_constant<std::size_t, I>{}), ...);
     }
-    static std::string keyText(const Key& key) { return key.OriginalLinetypeName().ToUtf8(); }
-    static void changeKey(const Key& key) { key.OriginalLinetypeName(host::String(u"Changed")); }
-    static Info info(std::u16string_view text) { return host::gcnew<Info>(host::String(text)); }
-    static std::string infoText(const Info& info) {
-        return info.DestinationLinetypeName().ToUtf8();
-    }
-    static void changeInfo(const Info& info) {
-        info.DestinationLinetypeName(host::String(u"Changed"));
-    }
-    static Info lookup(const Table& table, const Key& key) {
-        return table.GetExportLinetypeInfo(key);
-    }
-    static Iterator publicIterator(const Table& table) { return table.GetLinetypeTableIterator(); }
-    static Iterator internalIterator(const Table& table) {
-        return table.GetExportLinetypeTableIteratorInternal();
-    }
-    static NativeIterator walk(const NativeTable& table) {
-        return table.getExportLinetypeTableIterator();
-    }
-    static void setReference(const Iterator& iterator, const Table& table) {
-        iterator.SetReferenceToLinetypeTable(table);
-    }
-    static NativeTable* nativeOf(const Table& table) {
-        return table.getNativeObjectAsExportLinetypeTable();
-    }
-    static NativeIterator* nativeOf(const Iterator& iterator) {
-        return iterator.getNativeObjectAsExportLinetypeTableIterator();
-    }
-};
+    (std::make_index_sequence<N>{});
+}
 
-struct LineweightTables {
-    using Table = DB::ExportLineweightTableProxy;
-    using Iterator = DB::ExportLineweightTableIteratorProxy;
-    using Key = DB::ExportLineweightKeyProxy;
-    using Info = DB::ExportLineweightInfoProxy;
-    using NativeKey = ExportLineweightKey;
-    using NativeTable = ExportLineweightTable;
-    using NativeIterator = ExportLineweightTableIterator;
-    static constexpr std::u16string_view kTable = u"ExportLineweightTableProxy";
-    static constexpr std::u16string_view kIterator = u"ExportLineweightTableIteratorProxy";
-    static constexpr std::u16string_view kNativeTable = u"ExportLineweightTable";
-    static constexpr std::u16string_view kLookup = u"GetExportLineweightInfo";
-    static constexpr std::u16string_view kInternalGetter =
-        u"GetExportLineweightTableIteratorInternal";
-    static constexpr std::u16string_view kContainsKeyArgument = u"exportLineweightKey";
-    static constexpr std::u16string_view kKeyArgument = u"exportLineweightKey";
-    static constexpr std::u16string_view kInfoArgument = u"exportLineweightInfo";
-    static constexpr bool kCurrentHoldsGuard = false;
-
-    // Negative numbers first: the keys order by number.
-    static Key key(int rank) { return host::gcnew<Key>(std::int32_t{rank * 7 - 20}); }
-    static std::string keyText(const Key& key) { return std::to_string(key.OriginalLineweight()); }
-    static void changeKey(const Key& key) { key.OriginalLineweight(999); }
-    static Info info(std::u16string_view text) { return host::gcnew<Info>(host::String(text)); }
-    static std::string infoText(const Info& info) {
-        return info.DestinationLineweightName().ToUtf8();
-    }
-    static void changeInfo(const Info& info) {
-        info.DestinationLineweightName(host::String(u"Changed"));
-    }
-    static Info lookup(const Table& table, const Key& key) {
-        return table.GetExportLineweightInfo(key);
-    }
-    static Iterator publicIterator(const Table& table) {
-        return table.GetLineweightTableIterator();
-    }
-    static Iterator internalIterator(const Table& table) {
-        return table.GetExportLineweightTableIteratorInternal();
-    }
-    static NativeIterator walk(const NativeTable& table) {
-        return table.getExportLineweightTableIterator();
-    }
-    static void setReference(const Iterator& iterator, const Table& table) {
-        iterator.SetReferenceToLineweightTable(table);
-    }
-    static NativeTable* nativeOf(const Table& table) {
-        return table.getNativeObjectAsExportLineweightTable();
-    }
-    static NativeIterator* nativeOf(const Iterator& iterator) {
-        return iterator.getNativeObjectAsExportLineweightTableIterator();
-    }
-};
-
-struct PatternTables {
-    using Table = DB::ExportPatternTableProxy;
-    using Iterator = DB::ExportPatternTableIteratorProxy;
-    using Key = DB::ExportPatternKeyProxy;
-    using Info = DB::ExportPatternInfoProxy;
-    using NativeKey = ExportPatternKey;
-    using NativeTable = ExportPatternTable;
-    using NativeIterator = ExportPatternTableIterator;
-    static constexpr std::u16string_view kTable = u"ExportPatternTableProxy";
-    static constexpr std::u16string_view kIterator = u"ExportPatternTableIteratorProxy";
-    static constexpr std::u16string_view kNativeTable = u"ExportPatternTable";
-    static constexpr std::u16string_view kLookup = u"GetExportPatternInfo";
-    static constexpr std::u16string_view kInternalGetter = u"GetExportPatternTableIteratorInternal";
-    static constexpr std::u16string_view kContainsKeyArgument = u"exportpatternKey";
-    static constexpr std::u16string_view kKeyArgument = u"exportPatternKey";
-    static constexpr std::u16string_view kInfoArgument = u"exportPatternInfo";
-    static constexpr bool kCurrentHoldsGuard = false;
-
-    // One target, names in rank order.
-    static Key key(int rank) {
-        return host::gcnew<Key>(
-            DB::FillPatternTargetProxy::Model,
-            host::String(std::u16string(u"Hatch ") + static_cast<char16_t>(u'A' + rank)));
-    }
-    static std::string keyText(const Key& key) {
-        return std::to_string(static_cast<int>(key.OriginalFillPatternType())) + "/" +
-               key.OriginalFillPatternName().ToUtf8();
-    }
-    static void changeKey(const Key& key) { key.OriginalFillPatternName(host::String(u"Changed")); }
-    static Info info(std::u16string_view text) { return host::gcnew<Info>(host::String(text)); }
-    static std::string infoText(const Info& info) { return info.DestinationPatternName().ToUtf8(); }
-    static void changeInfo(const Info& info) {
-        info.DestinationPatternName(host::String(u"Changed"));
-    }
-    static Info lookup(const Table& table, const Key& key) {
-        return table.GetExportPatternInfo(key);
-    }
-    static Iterator publicIterator(const Table& table) { return table.GetPatternTableIterator(); }
-    static Iterator internalIterator(const Table& table) {
-        return table.GetExportPatternTableIteratorInternal();
-    }
-    static NativeIterator walk(const NativeTable& table) {
-        return table.getExportPatternTableIterator();
-    }
-    static void setReference(const Iterator& iterator, const Table& table) {
-        iterator.SetReferenceToPatternTable(table);
-    }
-    static NativeTable* nativeOf(const Table& table) {
-        return table.getNativeObjectAsExportPatternTable();
-    }
-    static NativeIterator* nativeOf(const Iterator& iterator) {
-        return iterator.getNativeObjectAsExportPatternTableIterator();
-    }
-};
-
-// The layer table: owned or empty only, no document tables, no creators. Its infos carry one
-// modifier in each list, so every copy of an info copies modifiers too.
-struct LayerTables {
-    using Table = DB::ExportLayerTableProxy;
-    using Iterator = DB::ExportLayerTableIteratorProxy;
-    using Key = DB::ExportLayerKeyProxy;
-    using Info = DB::ExportLayerInfoProxy;
-    using NativeKey = ExportLayerKey;
-    using NativeTable = ExportLayerTable;
-    using NativeIterator = ExportLayerTableIterator;
-    static constexpr std::u16string_view kTable = u"ExportLayerTableProxy";
-    static constexpr std::u16string_view kIterator = u"ExportLayerTableIteratorProxy";
-    static constexpr std::u16string_view kNativeTable = u"ExportLayerTable";
-    static constexpr std::u16string_view kLookup = u"GetExportLayerInfo";
-    static constexpr std::u16string_view kInternalGetter = u"GetExportLayerTableIteratorInternal";
-    static constexpr std::u16string_view kContainsKeyArgument = u"exportlayerKey";
-    static constexpr std::u16string_view kKeyArgument = u"exportLayerKey";
-    static constexpr std::u16string_view kInfoArgument = u"exportLayerInfo";
-    static constexpr bool kCurrentHoldsGuard = true;
-
-    // Categories in rank order, one subcategory and special type.
-    static Key key(int rank) {
-        return host::gcnew<Key>(
-            host::String(std::u16string(u"Category ") + static_cast<char16_t>(u'A' + rank)),
-            host::String(u"Common"), DB::SpecialTypeProxy::Default);
-    }
-    static std::string keyText(const Key& key) {
-        return key.CategoryName().ToUtf8() + "/" + key.SubCategoryName().ToUtf8() + "/" +
-               std::to_string(static_cast<int>(key.SpecialType()));
-    }
-    static void changeKey(const Key& key) { key.CategoryName(host::String(u"Changed")); }
-    static Info info(std::u16string_view text) {
-        const Info info = host::gcnew<Info>();
-        info.LayerName(host::String(text));
-        for (const auto& add : {&Info::AddLayerModifier, &Info::AddCutLayerModifier}) {
-            const auto modifier = host::gcnew<DB::LayerModifierProxy>(DB::ModifierTypeProxy::Level,
-                                                                      host::String(u"-"));
-            (info.*add)(modifier);
-            modifier.Dispose();
+// The index of the first property of Proxy whose type satisfies Pick, or the count.
+template <class Proxy, template <class> class Pick>
+constexpr std::size_t firstProperty() {
+    using Properties = std::remove_cvref_t<decltype(families::Class<Proxy>::kProperties)>;
+    std::size_t found = kSize<Properties>;
+    forEachIndex<kSize<Properties>>([&](auto i) {
+        if (found == kSize<Properties> &&
+            Pick<typename std::tuple_element_t<i, Properties>::Type>::value) {
+            found = i;
         }
+    });
+    return found;
+}
+
+template <class Host>
+struct IsString : std::bool_constant<kIsString<Host>> {};
+template <class Host>
+struct IsText : std::bool_constant<kIsString<Host> || std::is_same_v<Host, std::int32_t>> {};
+
+// The property that tells values of Proxy apart: its first string, else its first number.
+template <class Proxy>
+inline constexpr std::size_t kRankProperty = firstProperty<Proxy, IsText>();
+
+template <class Proxy>
+constexpr const auto& rankProperty() {
+    return std::get<kRankProperty<Proxy>>(families::Class<Proxy>::kProperties);
+}
+
+template <class Proxy>
+using RankType = typename std::remove_cvref_t<decltype(rankProperty<Proxy>())>::Type;
+
+// Argument `index` of a value: the rank property's is `number` or `text`; every other
+// argument is the same in all values.
+template <class Host>
+Host argument(std::size_t index, std::size_t rankIndex, std::int32_t number,
+              std::u16string_view text) {
+    if constexpr (kIsString<Host>) {
+        return index == rankIndex ? host::String(text) : host::String(u"Common");
+    } else if constexpr (std::is_enum_v<Host>) {
+        return static_cast<Host>(families::Enumeration<Host>::kDescription.members.front().value);
+    } else {
+        return index == rankIndex ? number : std::int32_t{0};
+    }
+}
+
+// A new Proxy whose rank property holds `number` (numbers) or `text` (strings): through its
+// value constructor, or made empty and given the one property.
+template <class Proxy>
+Proxy make(std::int32_t number, std::u16string_view text) {
+    using Description = families::Class<Proxy>;
+    constexpr std::size_t rankIndex = kRankProperty<Proxy>;
+    if constexpr (Description::kValueConstructor) {
+        using Arguments = std::remove_cvref_t<decltype(Description::kArguments)>;
+        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return host::gcnew<Proxy>(argument<typename std::tuple_element_t<I, Arguments>::Type>(
+                I, rankIndex, number, text)...);
+        }
+        (std::make_index_sequence<kSize<Arguments>>{});
+    } else {
+        const Proxy made = host::gcnew<Proxy>();
+        (made.*rankProperty<Proxy>().set)(argument<RankType<Proxy>>(0, 0, number, text));
+        return made;
+    }
+}
+
+template <class Host>
+std::string text(const Host& value) {
+    if constexpr (kIsString<Host>) {
+        return value.ToUtf8();
+    } else {
+        return std::to_string(static_cast<std::int32_t>(value));
+    }
+}
+
+// Every property's value, separated by "/".
+template <class Proxy>
+std::string allText(const Proxy& proxy) {
+    std::string joined;
+    constexpr auto& properties = families::Class<Proxy>::kProperties;
+    forEachIndex<kSize<decltype(properties)>>([&](auto i) {
+        joined += (i == 0 ? "" : "/") + text((proxy.*std::get<i>(properties).get)());
+    });
+    return joined;
+}
+
+template <class Proxy>
+void change(const Proxy& proxy) {
+    (proxy.*rankProperty<Proxy>().set)(argument<RankType<Proxy>>(0, 0, 999, u"Changed"));
+}
+
+} // namespace detail
+
+// Ranks order as the keys they make do, in every family. Infos whose class holds lists carry
+// one element in each, so every copy of an info copies elements too.
+template <class Traits>
+struct TableFamily : Traits {
+    using typename Traits::Info;
+    using typename Traits::Iterator;
+    using typename Traits::Key;
+    using typename Traits::NativeIterator;
+    using typename Traits::NativeTable;
+    using typename Traits::Table;
+
+    static Key key(int rank) {
+        // Strings by a letter, numbers negative first.
+        return detail::make<Key>(rank * 7 - 20,
+                                 std::u16string(u"Key ") + static_cast<char16_t>(u'A' + rank));
+    }
+    // Every field of the key.
+    static std::string keyText(const Key& key) { return detail::allText(key); }
+    static void changeKey(const Key& key) { detail::change(key); }
+
+    static Info info(std::u16string_view text) {
+        const Info info = detail::make<Info>(0, text);
+        constexpr auto& lists = families::Class<Info>::kLists;
+        detail::forEachIndex<detail::kSize<decltype(lists)>>([&](auto i) {
+            const auto& list = std::get<i>(lists);
+            using Element = typename std::remove_cvref_t<decltype(list)>::Type;
+            const Element element = detail::make<Element>(0, u"-");
+            (info.*list.add)(element);
+            element.Dispose();
+        });
         return info;
     }
-    // The layer name alone: what info() was given. The lists that come with every copy are
-    // checked by the layer suites.
-    static std::string infoText(const Info& info) { return info.LayerName().ToUtf8(); }
-    static void changeInfo(const Info& info) { info.LayerName(host::String(u"Changed")); }
-    static Info lookup(const Table& table, const Key& key) { return table.GetExportLayerInfo(key); }
-    static Iterator publicIterator(const Table& table) { return table.GetLayerTableIterator(); }
+    // The field info() was given. The lists that come with every copy are checked by the
+    // suites of the families that have them.
+    static std::string infoText(const Info& info) {
+        return detail::text((info.*detail::rankProperty<Info>().get)());
+    }
+    static void changeInfo(const Info& info) { detail::change(info); }
+
+    static Info lookup(const Table& table, const Key& key) {
+        return (table.*Traits::kLookupMember)(key);
+    }
+    static Iterator publicIterator(const Table& table) {
+        return (table.*Traits::kPublicIteratorMember)();
+    }
     static Iterator internalIterator(const Table& table) {
-        return table.GetExportLayerTableIteratorInternal();
+        return (table.*Traits::kInternalIteratorMember)();
     }
     static NativeIterator walk(const NativeTable& table) {
-        return table.getExportLayerTableIterator();
+        return (table.*Traits::kNativeWalkMember)();
     }
     static void setReference(const Iterator& iterator, const Table& table) {
-        iterator.SetReferenceToLayerTable(table);
+        (iterator.*Traits::kSetTableReferenceMember)(table);
     }
     static NativeTable* nativeOf(const Table& table) {
-        return table.getNativeObjectAsExportLayerTable();
+        return (table.*Traits::kNativeTableMember)();
     }
     static NativeIterator* nativeOf(const Iterator& iterator) {
-        return iterator.getNativeObjectAsExportLayerTableIterator();
+        return (iterator.*Traits::kNativeIteratorMember)();
     }
 };
 
-// Whether a family's table can be a document's, reached through a weak reference.
+using FontTables = TableFamily<families::Font>;
+using LinetypeTables = TableFamily<families::Linetype>;
+using LineweightTables = TableFamily<families::Lineweight>;
+using PatternTables = TableFamily<families::Pattern>;
+using LayerTables = TableFamily<families::Layer>;
+
+// Whether a family's table can be a document's, reached through a weak reference: read from
+// the native class, not from the family table.
 template <class F>
 inline constexpr bool kDocumentTables =
     std::is_base_of_v<ReferenceableClass, typename F::NativeTable>;
 
-using TableFamilies = ::testing::Types<FontTables, LinetypeTables, LineweightTables, PatternTables>;
+template <class... Traits>
+using TypesOf = ::testing::Types<TableFamily<Traits>...>;
+
+using TableFamilies = families::DocumentTableFamilies<TypesOf>;
 // All five, for the suites that need neither document tables nor creators.
-using AllTableFamilies =
-    ::testing::Types<FontTables, LinetypeTables, LineweightTables, PatternTables, LayerTables>;
+using AllTableFamilies = families::AllFamilies<TypesOf>;
+
+// Calls f.template operator()<F>() for every family, in table order.
+template <class F>
+void forEachFamily(F&& f) {
+    [&]<class... T>(::testing::Types<T...>*) {
+        (f.template operator()<T>(), ...);
+    }(static_cast<AllTableFamilies*>(nullptr));
+}
 
 // Names typed cases after the family.
 struct TableFamilyName {

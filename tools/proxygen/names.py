@@ -2,6 +2,8 @@
 
 from __future__ import annotations
 
+import re
+
 NAMESPACE = "Tavenor::Oskera::Proxy::DB"
 FUNCTION_PREFIX = NAMESPACE + "::"
 ANONYMOUS = "`anonymous-namespace'::"
@@ -33,6 +35,12 @@ def constructor_function(proxy: str) -> str:
 
 def construction_function(native: str) -> str:
     return f"{ANONYMOUS}{native}_constructor"
+
+
+def words(name: str) -> str:
+    """An enumeration's name in words for messages: FillPatternTargetProxy, "fill pattern
+    target"."""
+    return re.sub(r"(?<!^)(?=[A-Z])", " ", name.removesuffix("Proxy")).lower()
 
 
 def cpp_string(text: str) -> str:

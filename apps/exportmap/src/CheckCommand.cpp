@@ -6,6 +6,7 @@
 #include "ProxyTables.h"
 
 #include <fmt/core.h>
+#include <string>
 
 namespace exportmap {
 
@@ -16,15 +17,14 @@ int runCheck(const CheckRequest& request) {
     }
     const ProxyTables tables;
     tables.load(source->mappings);
-    const std::int32_t fonts = tables.table<FontFamily>().count();
-    const std::int32_t linetypes = tables.table<LinetypeFamily>().count();
-    const std::int32_t lineweights = tables.table<LineweightFamily>().count();
-    const std::int32_t patterns = tables.table<PatternFamily>().count();
-    const std::int32_t layers = tables.table<LayerFamily>().count();
-    fmt::print("{}: well-formed; the tables hold {} mappings (font {}, linetype {}, lineweight "
-               "{}, pattern {}, layer {})\n",
-               source->name, fonts + linetypes + lineweights + patterns + layers, fonts, linetypes,
-               lineweights, patterns, layers);
+    std::int32_t total = 0;
+    std::string counts;
+    for (const Family family : kFamilies) {
+        const std::int32_t count = tables.count(family);
+        total += count;
+        counts += fmt::format("{}{} {}", counts.empty() ? "" : ", ", familyName(family), count);
+    }
+    fmt::print("{}: well-formed; the tables hold {} mappings ({})\n", source->name, total, counts);
     return kSuccess;
 }
 

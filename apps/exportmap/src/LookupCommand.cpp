@@ -9,6 +9,10 @@
 #include <exportmap/MappingReader.h>
 #include <exportmap/MappingWriter.h>
 #include <fmt/core.h>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace exportmap {
 namespace {
@@ -41,122 +45,121 @@ struct KeyArguments {
     }
 };
 
-template <class F>
-int lookUp(const MappingSource& source, const typename F::Mapping& keyOnly,
-           const std::string& keyText) {
-    const ProxyTables tables;
-    tables.load(source.mappings);
-    const std::optional<typename F::Mapping> found = tables.table<F>().lookup(keyOnly);
-    if (!found) {
-        fmt::print(stderr, "exportmap: {}: no {} mapping for the key {}\n", source.name,
-                   familyName(F::kFamily), keyText);
-        return kNotFoundOrInvalid;
-    }
-    if constexpr (F::kFamily == Family::Layer) {
-        printLayerInfo(stdout, found->info);
-    } else if constexpr (F::kFamily == Family::Font) {
-        fmt::print("{}\n", found->destinationFontName);
-    } else if constexpr (F::kFamily == Family::Linetype) {
-        fmt::print("{}\n", found->destinationLinetypeName);
-    } else if constexpr (F::kFamily == Family::Lineweight) {
-        fmt::print("{}\n", found->destinationLineweightName);
-    } else {
-        fmt::print("{}\n", found->destinationPatternName);
-    }
-    return kSuccess;
+// The names a mapping file and the command line give the members of enumeration E.
+template <class E>
+const Enumeration& enumerationNames() {
+    static constexpr const auto& row = families::Enumeration<E>::kDescription;
+    static const Enumeration names{row.words, row.members};
+    return names;
 }
+
+// One family's lookup: the key from the command line (checked before the file is read), then
+// the tables loaded and asked for it.
+template <class Traits>
+struct FamilyLookup {
+    using Bridge = FamilyBridge<Traits>;
+    using Fields = typename Bridge::Fields;
+    using Mapping = typename Bridge::Mapping;
+    using Properties =
+        std::remove_cvref_t<decltype(families::Class<typename Traits::Key>::kProperties)>;
+    static constexpr std::size_t kKeyFields = bridge::kSize<decltype(Fields::kKeyFields)>;
+
+    static int run(const LookupRequest& request) {
+        const std::size_t given = request.key.size();
+        if (given > kKeyFields || given + Fields::kOptionalKeyFields < kKeyFields) {
+            fmt::print(stderr, "exportmap: lookup {} takes {}, got {} value{}\n", request.family,
+                       Fields::kKeyUsage, given, given == 1 ? "" : "s");
+            return kUsage;
+        }
+        KeyArguments arguments{request.key, {}};
+        Mapping keyOnly;
+        if (!parseKey(arguments, Fields::key(keyOnly))) {
+            fmt::print(stderr, "exportmap: lookup {}: {}\n", request.family, arguments.fault);
+            return kNotFoundOrInvalid;
+        }
+        const std::optional<MappingSource> source = readSource(request.file);
+        if (!source) {
+            return kNotFoundOrInvalid;
+        }
+        const ProxyTables tables;
+        tables.load(source->mappings);
+        const std::optional<Mapping> found = tables.table<Bridge>().lookup(keyOnly);
+        if (!found) {
+            fmt::print(stderr, "exportmap: {}: no {} mapping for the key {}\n", source->name,
+                       familyName(Bridge::kFamily), keyText(Fields::key(keyOnly)));
+            return kNotFoundOrInvalid;
+        }
+        if constexpr (std::is_same_v<typename Fields::InfoValue, LayerInfoValue>) {
+            printLayerInfo(stdout, found->info);
+        } else {
+            // An info of one name: the name alone.
+            static_assert(bridge::kSize<decltype(Fields::kInfoFields)> == 1);
+            fmt::print("{}\n", *found.*std::get<0>(Fields::kInfoFields));
+        }
+        return kSuccess;
+    }
+
+    // Reads the given key values in order; the first fault ends it. Values left out keep the
+    // key's defaults.
+    template <class Value>
+    static bool parseKey(KeyArguments& arguments, Value& key) {
+        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return ((I >= arguments.values.size() || parseField<I>(arguments, key)) && ...);
+        }
+        (std::make_index_sequence<kKeyFields>{});
+    }
+
+    template <std::size_t I, class Value>
+    static bool parseField(KeyArguments& arguments, Value& key) {
+        using Host = typename std::tuple_element_t<I, Properties>::Type;
+        auto& field = key.*std::get<I>(Fields::kKeyFields);
+        if constexpr (std::is_same_v<Host, host::String>) {
+            return arguments.name(I, field);
+        } else if constexpr (std::is_enum_v<Host>) {
+            return arguments.enumeration(I, enumerationNames<Host>(), field);
+        } else {
+            return arguments.number(I, field);
+        }
+    }
+
+    // The key as messages spell it: its values, separated by spaces.
+    template <class Value>
+    static std::string keyText(const Value& key) {
+        std::string text;
+        bridge::forEachIndex<kKeyFields>([&](auto i) {
+            using Host = typename std::tuple_element_t<i, Properties>::Type;
+            const auto& field = key.*std::get<i>(Fields::kKeyFields);
+            if (!text.empty()) {
+                text += ' ';
+            }
+            if constexpr (std::is_same_v<Host, host::String>) {
+                text += spellName(field);
+            } else if constexpr (std::is_enum_v<Host>) {
+                text += spellEnumeration(enumerationNames<Host>(), field);
+            } else {
+                text += std::to_string(field);
+            }
+        });
+        return text;
+    }
+};
+
+// Runs the lookup of the family named on the command line.
+template <class... Traits>
+struct LookupByFamily {
+    static int run(const LookupRequest& request, Family family) {
+        int status = kUsage;
+        static_cast<void>(((MappingFields<Traits>::kFamily == family &&
+                            (status = FamilyLookup<Traits>::run(request), true)) ||
+                           ...));
+        return status;
+    }
+};
 
 } // namespace
 
 int runLookup(const LookupRequest& request) {
-    const Family family = *familyFromName(request.family);
-    const std::size_t given = request.key.size();
-    const auto usage = [&](const char* expected) {
-        fmt::print(stderr, "exportmap: lookup {} takes {}, got {} value{}\n", request.family,
-                   expected, given, given == 1 ? "" : "s");
-        return kUsage;
-    };
-    switch (family) {
-    case Family::Font:
-    case Family::Linetype:
-        if (given != 1) {
-            return usage("one key value: NAME");
-        }
-        break;
-    case Family::Lineweight:
-        if (given != 1) {
-            return usage("one key value: NUMBER");
-        }
-        break;
-    case Family::Pattern:
-        if (given != 2) {
-            return usage("two key values: TARGET NAME");
-        }
-        break;
-    case Family::Layer:
-        if (given != 2 && given != 3) {
-            return usage("two or three key values: CATEGORY SUBCATEGORY [SPECIAL-TYPE]");
-        }
-        break;
-    }
-
-    KeyArguments arguments{request.key, {}};
-    FontMapping font;
-    LinetypeMapping linetype;
-    LineweightMapping lineweight;
-    PatternMapping pattern;
-    LayerMapping layer;
-    std::string keyText;
-    bool ok = false;
-    switch (family) {
-    case Family::Font:
-        ok = arguments.name(0, font.originalFontName);
-        keyText = spellName(font.originalFontName);
-        break;
-    case Family::Linetype:
-        ok = arguments.name(0, linetype.originalLinetypeName);
-        keyText = spellName(linetype.originalLinetypeName);
-        break;
-    case Family::Lineweight:
-        ok = arguments.number(0, lineweight.originalLineweight);
-        keyText = std::to_string(lineweight.originalLineweight);
-        break;
-    case Family::Pattern:
-        ok = arguments.enumeration(0, kFillPatternTarget, pattern.originalFillPatternType) &&
-             arguments.name(1, pattern.originalFillPatternName);
-        keyText = spellEnumeration(kFillPatternTarget, pattern.originalFillPatternType) + " " +
-                  spellName(pattern.originalFillPatternName);
-        break;
-    case Family::Layer:
-        ok = arguments.name(0, layer.key.categoryName) &&
-             arguments.name(1, layer.key.subCategoryName) &&
-             (given < 3 || arguments.enumeration(2, kSpecialType, layer.key.specialType));
-        keyText = spellName(layer.key.categoryName) + " " + spellName(layer.key.subCategoryName) +
-                  " " + spellEnumeration(kSpecialType, layer.key.specialType);
-        break;
-    }
-    if (!ok) {
-        fmt::print(stderr, "exportmap: lookup {}: {}\n", request.family, arguments.fault);
-        return kNotFoundOrInvalid;
-    }
-
-    const std::optional<MappingSource> source = readSource(request.file);
-    if (!source) {
-        return kNotFoundOrInvalid;
-    }
-    switch (family) {
-    case Family::Font:
-        return lookUp<FontFamily>(*source, font, keyText);
-    case Family::Linetype:
-        return lookUp<LinetypeFamily>(*source, linetype, keyText);
-    case Family::Lineweight:
-        return lookUp<LineweightFamily>(*source, lineweight, keyText);
-    case Family::Pattern:
-        return lookUp<PatternFamily>(*source, pattern, keyText);
-    case Family::Layer:
-        break;
-    }
-    return lookUp<LayerFamily>(*source, layer, keyText);
+    return families::AllFamilies<LookupByFamily>::run(request, *familyFromName(request.family));
 }
 
 } // namespace exportmap

@@ -2,8 +2,7 @@
 // from mapping values and read back in table order, all through the proxies.
 #pragma once
 
-#include "LayerFamily.h"
-#include "SimpleFamilies.h"
+#include "FamilyBridge.h"
 
 #include <functional>
 #include <optional>
@@ -53,7 +52,7 @@ public:
                 const auto pair = iterator.Current();
                 mappings.push_back(F::mapping(pair.Key(), pair.Value()));
             }
-            handedOut += proxiesIn(mappings.back());
+            handedOut += F::proxiesIn(mappings.back());
             if (handedOut >= kHousekeepingInterval) {
                 housekeeping();
                 handedOut = 0;
@@ -79,14 +78,6 @@ public:
     }
 
 private:
-    static std::size_t proxiesIn(const Mapping& m) {
-        if constexpr (F::kFamily == Family::Layer) {
-            return 2 + m.info.layerModifiers.size() + m.info.cutLayerModifiers.size();
-        } else {
-            return 2;
-        }
-    }
-
     typename F::Table m_table;
 };
 
@@ -108,11 +99,21 @@ public:
         return std::get<FamilyTable<F>>(m_tables);
     }
 
+    // How many mappings the family's table holds.
+    std::int32_t count(Family family) const {
+        std::int32_t count = 0;
+        ((Families::kFamily == family ? count = table<Families>().count() : 0), ...);
+        return count;
+    }
+
 private:
     std::tuple<FamilyTable<Families>...> m_tables;
 };
 
-using ProxyTables =
-    FamilyTables<FontFamily, LinetypeFamily, LineweightFamily, PatternFamily, LayerFamily>;
+template <class... Traits>
+using BridgedTables = FamilyTables<FamilyBridge<Traits>...>;
+
+// A table per family of the family table.
+using ProxyTables = families::AllFamilies<BridgedTables>;
 
 } // namespace exportmap

@@ -1,52 +1,21 @@
-// The member tables; their numbers are those of the proxies' enumerations.
-#include <array>
+// The enumerations as the family table lists them, under the names messages use.
 #include <exportmap/EnumerationNames.h>
 
 namespace exportmap {
 namespace {
 
-constexpr std::array<EnumerationMember, 2> kFillPatternTargetMembers{{
-    {"Drafting", 0},
-    {"Model", 1},
-}};
+namespace description = Tavenor::Oskera::Proxy::DB::description;
 
-constexpr std::array<EnumerationMember, 5> kSpecialTypeMembers{{
-    {"Default", -1},
-    {"InteriorWall", 1},
-    {"ExteriorWall", 2},
-    {"FoundationWall", 3},
-    {"RetainingWall", 4},
-}};
-
-constexpr std::array<EnumerationMember, 6> kLayerCategoryTypeMembers{{
-    {"Unsorted", -1},
-    {"Model", 0},
-    {"Annotation", 1},
-    {"AnalyticalModel", 2},
-    {"Imported", 3},
-    {"Modifier", 4},
-}};
-
-constexpr std::array<EnumerationMember, 22> kModifierTypeMembers{{
-    {"UnknownType", -1},     {"Category", 0},
-    {"Custom1", 1},          {"Custom2", 2},
-    {"Custom3", 3},          {"FireRating", 4},
-    {"Function", 5},         {"Level", 6},
-    {"PhaseCreated", 7},     {"PhaseDemolished", 8},
-    {"PhaseStatus", 9},      {"StructuralMaterialType", 10},
-    {"StructuralUsage", 11}, {"SystemName", 12},
-    {"SystemType", 13},      {"Underlay", 14},
-    {"ViewType", 15},        {"Workset", 16},
-    {"AnalyzesAs", 17},      {"SystemClassification", 18},
-    {"DomainType", 19},      {"FabricationService", 20},
-}};
+constexpr Enumeration named(const description::Enumeration& enumeration) {
+    return {enumeration.words, enumeration.members};
+}
 
 } // namespace
 
-const Enumeration kFillPatternTarget{"fill pattern target", kFillPatternTargetMembers};
-const Enumeration kSpecialType{"special type", kSpecialTypeMembers};
-const Enumeration kLayerCategoryType{"layer category type", kLayerCategoryTypeMembers};
-const Enumeration kModifierType{"modifier type", kModifierTypeMembers};
+constinit const Enumeration kFillPatternTarget = named(description::kFillPatternTargetProxy);
+constinit const Enumeration kSpecialType = named(description::kSpecialTypeProxy);
+constinit const Enumeration kLayerCategoryType = named(description::kLayerCategoryTypeProxy);
+constinit const Enumeration kModifierType = named(description::kModifierTypeProxy);
 
 std::optional<std::int32_t> Enumeration::valueOf(std::string_view name) const noexcept {
     for (const EnumerationMember& member : members) {

@@ -1,6 +1,7 @@
 // The member names of the enumerations a mapping file spells out, with their numbers.
 #pragma once
 
+#include <interfaceapi/proxies/ProxyFamilyTable.h>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,10 +10,8 @@
 
 namespace exportmap {
 
-struct EnumerationMember {
-    std::string_view name;
-    std::int32_t value;
-};
+// The members as the family table lists them, in declaration order.
+using EnumerationMember = Tavenor::Oskera::Proxy::DB::description::EnumerationMember;
 
 // One enumeration of the proxies, as files and output name its members.
 struct Enumeration {

@@ -1,4 +1,5 @@
-// The one header callers include: every proxy, the foundation's exceptions and the host runtime.
+// The one header callers include: every proxy and the family table, the foundation's exceptions
+// and the host runtime.
 #pragma once
 
 #include <interfaceapi/Exports.h>
@@ -8,9 +9,5 @@
 #include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
 #include <interfaceapi/host/Runtime.h>
 
-// The generated family units.
-#include <interfaceapi/proxies/APIExportFontTableProxy.h>
-#include <interfaceapi/proxies/APIExportLayerTableProxy.h>
-#include <interfaceapi/proxies/APIExportLinetypeTableProxy.h>
-#include <interfaceapi/proxies/APIExportLineweightTableProxy.h>
-#include <interfaceapi/proxies/APIExportPatternTableProxy.h>
+// Every generated family header, and the family table over them.
+#include <interfaceapi/proxies/ProxyFamilies.h>
