@@ -1,33 +1,70 @@
 #!/usr/bin/env bash
-# Installs what building and testing need from Debian's packages when the machine lacks any
-# of it, and does nothing when all is there. The libraries need only the compiler and CMake;
-# GoogleTest and Google Benchmark are for the suites, CLI11, fmt and nlohmann-json for the
-# exportmap tool alone.
+# Installs from Debian's packages what one command needs, when the machine lacks any of it,
+# and does nothing when all is there:
+#
+#   tools/ensure-toolchain.sh main    the main job: compiler, CMake, Ninja and the exportmap
+#                                     tool's libraries (CLI11, fmt, utf8proc)
+#   tools/ensure-toolchain.sh tests   the test suite: the above, Python 3 with jsonschema (the
+#                                     tool's JSON against its schema), GoogleTest, Google
+#                                     Benchmark and pkg-config (the install test's pkg-config
+#                                     consumer)
+#   tools/ensure-toolchain.sh ci      every CI stage: the above, valgrind (instruction counts),
+#                                     Clang 14 and its runtime libraries (the Clang suite, the
+#                                     fuzzer), clang-format 14 (the format check) and Doxygen
+#                                     (the API reference)
+#
+# The libraries themselves need only the compiler and CMake. Without an argument: tests.
 set -euo pipefail
 
+need=${1:-tests}
 missing=()
 need_command() { command -v "$1" >/dev/null || missing+=("$2"); }
 need_file() { [ -e "$1" ] || missing+=("$2"); }
 
-need_command cmake cmake
-need_command ninja ninja-build
-need_command g++ g++
-need_command python3 python3
-need_file /usr/include/gtest/gtest.h libgtest-dev
-need_file /usr/include/gmock/gmock.h libgmock-dev
-need_file /usr/include/benchmark/benchmark.h libbenchmark-dev
-need_file /usr/include/CLI/CLI.hpp libcli11-dev
-need_file /usr/include/fmt/format.h libfmt-dev
-need_file /usr/include/nlohmann/json.hpp nlohmann-json3-dev
-# Instruction counts of the envelopes (bench/instructions.py): valgrind's callgrind.
-need_command valgrind valgrind
-# The fuzz targets: Clang 14 and its runtime libraries (libFuzzer, the sanitizers).
-need_command clang++-14 clang-14
-compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null \
-    || missing+=(libclang-rt-14-dev)
-# CI's format check (tools/check-format.sh) and its API reference (the `docs` target).
-need_command clang-format-14 clang-format-14
-need_command doxygen doxygen
+main_job() {
+    need_command cmake cmake
+    need_command ninja ninja-build
+    need_command g++ g++
+    need_file /usr/include/CLI/CLI.hpp libcli11-dev
+    need_file /usr/include/fmt/format.h libfmt-dev
+    # Unicode normalisation, for the tool's warnings about keys that look alike.
+    need_file /usr/include/utf8proc.h libutf8proc-dev
+}
+
+tests() {
+    main_job
+    need_command python3 python3
+    python3 -c 'import jsonschema' 2>/dev/null || missing+=(python3-jsonschema)
+    need_file /usr/include/gtest/gtest.h libgtest-dev
+    # GoogleTest's CMake package names the gmock libraries too.
+    need_file /usr/include/gmock/gmock.h libgmock-dev
+    need_file /usr/include/benchmark/benchmark.h libbenchmark-dev
+    need_command pkg-config pkgconf
+}
+
+ci() {
+    tests
+    # Instruction counts of the envelopes (bench/instructions.py): valgrind's callgrind.
+    need_command valgrind valgrind
+    # The Clang suite and the fuzz targets: Clang 14 and its runtime libraries (libFuzzer,
+    # the sanitizers).
+    need_command clang++-14 clang-14
+    compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null \
+        || missing+=(libclang-rt-14-dev)
+    # The format check (tools/check-format.sh) and the API reference (the `docs` target).
+    need_command clang-format-14 clang-format-14
+    need_command doxygen doxygen
+}
+
+case "$need" in
+    main) main_job ;;
+    tests) tests ;;
+    ci) ci ;;
+    *)
+        echo "usage: tools/ensure-toolchain.sh [main|tests|ci]" >&2
+        exit 2
+        ;;
+esac
 
 if [ ${#missing[@]} -eq 0 ]; then
     exit 0

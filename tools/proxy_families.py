@@ -8,6 +8,8 @@ the proxies declare them, irregular capitalisation included ("exportfontKey",
 
 from __future__ import annotations
 
+import re
+
 from proxy_model import (
     BOOL,
     BY_VALUE,
@@ -119,13 +121,44 @@ def list_methods(lists: tuple[ListMember, ...]) -> tuple[Method, ...]:
     def element(lst: ListMember) -> tuple[Arg, ...]:
         return (Arg(lst.element_argument, lst.type),)
 
+    def words(lst: ListMember) -> str:
+        return re.sub(r"(?<!^)(?=[A-Z])", " ", lst.name).lower()
+
     return (
-        *(Method(lst.add, native(lst.add), element(lst)) for lst in lists),
-        *(Method(lst.remove, native(lst.remove), element(lst)) for lst in lists),
-        *(Method(lst.clear, native(lst.clear)) for lst in lists),
-        *(Method(lst.get, native(lst.get), (), Result("array", lst.type)) for lst in lists),
         *(
-            Method(lst.set, native(lst.set), (Arg(lst.argument, list_of(lst.type)),))
+            Method(lst.add, native(lst.add), element(lst), doc=f"Adds a copy to the {words(lst)}.")
+            for lst in lists
+        ),
+        *(
+            Method(
+                lst.remove,
+                native(lst.remove),
+                element(lst),
+                doc=f"Removes the first of the {words(lst)} equal to the one given, if any.",
+            )
+            for lst in lists
+        ),
+        *(
+            Method(lst.clear, native(lst.clear), doc=f"Removes all {words(lst)}.")
+            for lst in lists
+        ),
+        *(
+            Method(
+                lst.get,
+                native(lst.get),
+                (),
+                Result("array", lst.type),
+                doc=f"A host list of new proxies over copies of the {words(lst)}.",
+            )
+            for lst in lists
+        ),
+        *(
+            Method(
+                lst.set,
+                native(lst.set),
+                (Arg(lst.argument, list_of(lst.type)),),
+                doc=f"Replaces the {words(lst)} with copies of the listed ones.",
+            )
             for lst in lists
         ),
     )
@@ -184,24 +217,51 @@ def table_class(
                 "containsKey",
                 (Arg(contains_key_argument, key_type),),
                 Result("bool", BOOL),
+                doc="Whether the table maps a key equal to the one given.",
             ),
             Method(
                 f"GetExport{family}Info",
                 f"getExport{family}Info",
                 (Arg(key_argument, key_type),),
                 Result("holder", info_type),
+                doc="A new info proxy over a copy of the info the key maps to; null when it"
+                " maps none.",
             ),
-            Method("GetKeys", "getKeys", (), Result("array", key_type)),
-            Method("GetValues", "getValues", (), Result("array", info_type)),
-            Method("Add", "add", (Arg(key_argument, key_type), Arg(info_argument, info_type))),
-            Method("Remove", "remove", (Arg(key_argument, key_type),)),
-            Method("Clear", "clear"),
+            Method(
+                "GetKeys",
+                "getKeys",
+                (),
+                Result("array", key_type),
+                doc="A host list of new key proxies over copies of the keys, in key order.",
+            ),
+            Method(
+                "GetValues",
+                "getValues",
+                (),
+                Result("array", info_type),
+                doc="A host list of new info proxies over copies of the infos, in key order.",
+            ),
+            Method(
+                "Add",
+                "add",
+                (Arg(key_argument, key_type), Arg(info_argument, info_type)),
+                doc="Maps a copy of the key to a copy of the info; a key already present gets"
+                " the new info.",
+            ),
+            Method(
+                "Remove",
+                "remove",
+                (Arg(key_argument, key_type),),
+                doc="Removes the key's mapping; an absent key is no change.",
+            ),
+            Method("Clear", "clear", doc="Removes every mapping."),
             Method(
                 internal_getter,
                 f"getExport{family}TableIterator",
                 (),
                 Result("iterator", iterator),
                 visibility="internal",
+                doc="A new iterator proxy over the table that does not hold the table proxy.",
             ),
         ),
         registered=simple,
@@ -220,11 +280,37 @@ def iterator_class(family: str, *, key: ProxyClass, info: ProxyClass, current_ho
         proxy=f"Export{family}TableIteratorProxy",
         native=f"Export{family}TableIterator",
         methods=(
-            Method("MoveNext", "moveNext", (), Result("bool", BOOL)),
-            Method("IsDone", "isDone", (), Result("bool", BOOL)),
-            Method("Reset", "reset"),
-            Method("GetKey", "getKey", (), Result("holder", key.value_type()), "internal"),
-            Method("GetValue", "getValue", (), Result("holder", info.value_type()), "internal"),
+            Method(
+                "MoveNext",
+                "moveNext",
+                (),
+                Result("bool", BOOL),
+                doc="Steps to the next mapping; true when the iterator now stands on one.",
+            ),
+            Method(
+                "IsDone",
+                "isDone",
+                (),
+                Result("bool", BOOL),
+                doc="True exactly when no mapping remains at or after the current position.",
+            ),
+            Method("Reset", "reset", doc="Goes back to before the first mapping."),
+            Method(
+                "GetKey",
+                "getKey",
+                (),
+                Result("holder", key.value_type()),
+                "internal",
+                doc="A new key proxy over a copy of the current key; null off a mapping.",
+            ),
+            Method(
+                "GetValue",
+                "getValue",
+                (),
+                Result("holder", info.value_type()),
+                "internal",
+                doc="A new info proxy over a copy of the current info; null off a mapping.",
+            ),
         ),
         table_reference=TableReference(
             field=f"m_referenceTo{family}Table",

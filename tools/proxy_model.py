@@ -105,6 +105,7 @@ class Method:
     args: tuple[Arg, ...] = ()
     result: Result | None = None
     visibility: str = "public"  # "public" or "internal"
+    doc: str = ""  # one line for the caller's reference: what the method does
 
 
 @dataclass(frozen=True)

@@ -1,8 +1,12 @@
-// Reading mapping files from disk: what is not a readable regular file is refused cleanly.
+// Reading mapping files from disk and from streams: pipes and devices are read within the
+// limits, and what cannot be read is refused cleanly.
 #include <exportmap/MappingReader.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
 
 namespace exportmap {
 namespace {
@@ -48,8 +52,52 @@ TEST_F(FormatFile, RefusesWhatIsNotAReadableRegularFile) {
     EXPECT_EQ(onlyFault(readMappingFile(m_folder / "missing.exportmap")),
               "cannot open the file: No such file or directory");
     EXPECT_EQ(onlyFault(readMappingFile(m_folder)), "is a directory; expected a mapping file");
-    EXPECT_EQ(onlyFault(readMappingFile("/dev/zero")),
-              "is not a regular file; expected a mapping file");
+}
+
+TEST_F(FormatFile, DevicesThatNeverEndAreRefusedByTheSizeLimit) {
+    for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+        EXPECT_EQ(onlyFault(readMappingFile(device)),
+                  "input of more than 67108864 bytes; expected at most 67108864 bytes (64 MiB)")
+            << device;
+    }
+}
+
+TEST_F(FormatFile, ReadsAPipeAndAStreamToTheirEnd) {
+    const std::string text = "exportmap 1\n[font]\nA -> B\n[lineweight]\n" +
+                             std::string(kMaxLineBytes + 1, '7') + " -> long\n";
+    const fs::path fifo = m_folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << text; });
+    const ReadResult fromPipe = readMappingFile(fifo);
+    writer.join();
+    std::istringstream stream(text);
+    const ReadResult fromStream = readMappingStream(stream);
+    for (const ReadResult* result : {&fromPipe, &fromStream}) {
+        EXPECT_EQ(result->mappings.fonts.size(), 1u);
+        // The line limit holds for streams as for files.
+        ASSERT_EQ(result->diagnostics.size(), 1u);
+        EXPECT_EQ(result->diagnostics[0].line, 5);
+        EXPECT_NE(result->diagnostics[0].message.find("expected at most 65536 bytes"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(FormatFile, ProgressCountsUpToTheSize) {
+    std::string text = "exportmap 1\n[font]\n";
+    for (int i = 0; text.size() < 3 * 1024 * 1024; ++i) {
+        text += "F" + std::to_string(i) + " -> D\n";
+    }
+    std::vector<std::pair<std::uintmax_t, std::uintmax_t>> told;
+    const ReadResult result = readMappingFile(
+        write("big.exportmap", text),
+        [&](std::uintmax_t done, std::uintmax_t total) { told.emplace_back(done, total); });
+    ASSERT_TRUE(result.ok());
+    ASSERT_FALSE(told.empty());
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, text.size());
+        EXPECT_LE(told[i].first, text.size());
+        EXPECT_TRUE(i == 0 || told[i].first > told[i - 1].first);
+    }
 }
 
 TEST_F(FormatFile, AnEmptyFileIsMalformed) {

@@ -174,6 +174,85 @@ TEST(FormatReader, ReportsEveryMalformedLineAndKeepsTheWellFormedOnes) {
               (std::vector<FontMapping>{{"Arial", "Helvetica"}, {"Times", "Roman"}}));
 }
 
+TEST(FormatReader, ABrokenSectionHeaderIsOneFaultNotOneForEachLineUnderIt) {
+    struct Case {
+        const char* header;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"[fonts]", "unknown section \"fonts\"; expected a section name (font, linetype, "
+                    "lineweight, pattern or layer); did you mean \"font\"?"},
+        {"[Layer]", "did you mean \"layer\"?"},
+        {"[font", "expected \"]\" after the section name"},
+        {"[]", "expected a section name"},
+        {"[font]", "section [font] already began at line 2"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("exportmap 1\n[font]\nA -> B\n") + c.header +
+                                 "\nC -> D\nE F G\nW C -> layer=x\n\n[lineweight]\n1 -> thin\nx\n";
+        const ReadResult result = readMappings(text);
+        ASSERT_EQ(result.diagnostics.size(), 2u) << c.header;
+        EXPECT_EQ(result.diagnostics[0].line, 4) << c.header;
+        EXPECT_NE(result.diagnostics[0].message.find(c.message), std::string::npos)
+            << result.diagnostics[0].message;
+        // The next good header ends the skipping: its section is read and checked again.
+        EXPECT_EQ(result.diagnostics[1].line, 11);
+        EXPECT_EQ(result.mappings.lineweights.size(), 1u);
+        EXPECT_EQ(result.mappings.fonts.size(), 1u);
+    }
+    // Lines that are not text are still reported under a broken header.
+    const ReadResult bytes = readMappings("exportmap 1\n[fonts]\nA -> \xFF\n");
+    ASSERT_EQ(bytes.diagnostics.size(), 2u);
+    EXPECT_EQ(bytes.diagnostics[1].line, 3);
+}
+
+TEST(FormatReader, AFileInAWideEncodingIsOneFaultThatNamesIt) {
+    const auto utf16 = [](std::string_view text, bool big, bool mark) {
+        std::string out = mark ? (big ? "\xFE\xFF" : "\xFF\xFE") : "";
+        for (const char c : text) {
+            out += big ? std::string{'\0', c} : std::string{c, '\0'};
+        }
+        return out;
+    };
+    const auto utf32 = [](std::string_view text, bool big, bool mark) {
+        std::string out =
+            mark ? (big ? std::string("\0\0\xFE\xFF", 4) : std::string("\xFF\xFE\0\0", 4)) : "";
+        for (const char c : text) {
+            out += big ? std::string{'\0', '\0', '\0', c} : std::string{c, '\0', '\0', '\0'};
+        }
+        return out;
+    };
+    const std::string file = "exportmap 1\n[font]\nArial -> Helvetica\n";
+    struct Case {
+        std::string bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {utf16(file, false, true), "the file is UTF-16LE (by its byte order mark); expected UTF-8 "
+                                   "text: convert it with iconv -f UTF-16LE -t UTF-8"},
+        {utf16(file, true, true), "the file is UTF-16BE (by its byte order mark)"},
+        {utf16(file, false, false),
+         "the file is UTF-16LE (by the NUL bytes between its characters)"},
+        {utf16(file, true, false), "the file is UTF-16BE (by the NUL bytes"},
+        {utf32(file, false, true), "the file is UTF-32LE (by its byte order mark)"},
+        {utf32(file, true, true), "the file is UTF-32BE (by its byte order mark)"},
+        {utf32(file, false, false), "the file is UTF-32LE (by the NUL bytes"},
+        {utf32(file, true, false), "the file is UTF-32BE (by the NUL bytes"},
+    };
+    for (const Case& c : cases) {
+        const ReadResult result = readMappings(c.bytes);
+        ASSERT_EQ(result.diagnostics.size(), 1u) << c.message;
+        EXPECT_EQ(result.diagnostics[0].line, 0);
+        EXPECT_NE(result.diagnostics[0].message.find(c.message), std::string::npos)
+            << result.diagnostics[0].message;
+    }
+    // A NUL here and there in UTF-8 text is a fault of its line, not an encoding.
+    using namespace std::string_literals;
+    const ReadResult nul = readMappings("exportmap 1\n[font]\nA -> B\0C\n"s);
+    ASSERT_EQ(nul.diagnostics.size(), 1u);
+    EXPECT_EQ(nul.diagnostics[0].line, 3);
+}
+
 TEST(FormatReader, RefusesAKeyMappedTwiceInEachFamily) {
     const ReadResult result = readMappings("exportmap 1\n"
                                            "[font]\nA -> x\nA -> y\na -> z\n" // 3, 4

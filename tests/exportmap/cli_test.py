@@ -7,20 +7,33 @@ Usage: cli_test.py EXPORTMAP EXAMPLE_FILE
 from __future__ import annotations
 
 import json
+import os
+import pty
 import re
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
+import unicodedata
 from pathlib import Path
 
 EXPORTMAP = ""
 EXAMPLE = ""
+SOURCE_TREE = Path(__file__).resolve().parents[2]
+COMPLETION = SOURCE_TREE / "apps" / "exportmap" / "completion" / "exportmap.bash"
+SCHEMA = SOURCE_TREE / "docs" / "exportmap.schema.json"
 TIMEOUT = 60  # seconds; no input may make the tool hang
 
 
 def run(*args: str) -> subprocess.CompletedProcess[bytes]:
     return subprocess.run([EXPORTMAP, *args], capture_output=True, timeout=TIMEOUT, check=False)
+
+
+def big_file(fonts: int = 20000) -> str:
+    """A file whose output is far larger than a pipe's buffer."""
+    return "\n".join(["exportmap 1", "[font]"] + [f"Font{i} -> Destination{i}" for i in range(fonts)]) + "\n"
 
 
 def text(result: subprocess.CompletedProcess[bytes]) -> tuple[str, str]:
@@ -116,14 +129,20 @@ class Show(Scratch):
         self.assertIn({"originalFontName": "Ünïcödé 字体 🧱", "destinationFontName": ""}, tables["font"])
         self.assertEqual(tables["lineweight"][0], {"originalLineweight": -2147483648,
                                                    "destinationLineweightName": "min"})
-        self.assertIn({"originalFillPatternType": 7, "originalFillPatternName": "number target",
-                       "destinationPatternName": "x"}, tables["pattern"])
+        # Enumerations are always their name as a string; a value that names no member has its
+        # number as the name, and as a JSON number beside it.
+        self.assertIn({"originalFillPatternType": "7", "originalFillPatternTypeNumber": 7,
+                       "originalFillPatternName": "number target", "destinationPatternName": "x"},
+                      tables["pattern"])
+        self.assertIn({"originalFillPatternType": "Model", "originalFillPatternName": "",
+                       "destinationPatternName": ""}, tables["pattern"])
         walls = next(m for m in tables["layer"] if m["key"]["categoryName"] == "Wände")
         self.assertEqual(walls["key"], {"categoryName": "Wände", "subCategoryName": "Schnitt muster",
-                                        "specialType": 0})
-        self.assertEqual(walls["info"]["categoryType"], 99)
+                                        "specialType": "0", "specialTypeNumber": 0})
+        self.assertEqual((walls["info"]["categoryType"], walls["info"]["categoryTypeNumber"]),
+                         ("99", 99))
         self.assertEqual(walls["info"]["layerModifiers"],
-                         [{"modifierType": 21, "separator": ""},
+                         [{"modifierType": "21", "modifierTypeNumber": 21, "separator": ""},
                           {"modifierType": "UnknownType", "separator": '"'}])
         self.assertEqual([m["separator"] for m in walls["info"]["cutLayerModifiers"]], ["ü", "_", "ü"])
 
@@ -186,12 +205,18 @@ class Lookup(Scratch):
             if message:
                 self.assertIn(message, text(result)[1])
 
-    def test_a_malformed_key_or_file_exits_1(self) -> None:
+    def test_a_malformed_key_is_a_wrong_command_line_and_a_bad_file_exits_1(self) -> None:
+        # Key values the file format refuses are a mistake on the command line, as a wrong
+        # number of them is: both exit 2.
         for key, message in ((["lineweight", "4294967296"], "out of range"),
+                             (["lineweight", "thin"], '"thin" is not a number'),
+                             (["lineweight", "1", "2"], "takes one key value: NUMBER, got 2 values"),
                              (["pattern", "Hatched", "x"], 'unknown fill pattern target "Hatched"'),
-                             (["layer", "Walls", "", "Curved"], 'unknown special type "Curved"')):
+                             (["pattern", "Model"], "takes two key values"),
+                             (["layer", "Walls", "", "Curved"], 'unknown special type "Curved"'),
+                             (["layer", "Walls"], "takes two or three key values")):
             result = run("lookup", EXAMPLE, *key)
-            self.assertEqual(result.returncode, 1, key)
+            self.assertEqual((result.returncode, result.stdout), (2, b""), key)
             self.assertIn(message, text(result)[1])
         result = run("lookup", str(self.folder / "missing"), "font", "Arial")
         self.assertEqual(result.returncode, 1)
@@ -287,6 +312,346 @@ class Stats(Scratch):
         # The statistics stay off stdout, and may follow the command.
         result = run("show", "--format", "json", "--stats")
         self.assertEqual(len(json.loads(result.stdout)["layer"]), 208)
+
+
+class Output(Scratch):
+    """Output is never lost without a word: checked writes, a flush at exit, no SIGPIPE."""
+
+    def test_output_that_cannot_be_written_fails_with_the_reason(self) -> None:
+        def closed() -> None:
+            os.close(1)
+
+        commands = (["show", EXAMPLE], ["show", "--format", "json", EXAMPLE], ["check", EXAMPLE],
+                    ["lookup", EXAMPLE, "font", "Arial"], ["--help"], ["--version"])
+        cases = (("stdout closed", {"preexec_fn": closed}, "stdout is closed or not open for writing; expected somewhere to write the output"),
+                 ("stdout read-only", {"stdout": "/dev/null:r"}, "stdout is closed or not open for writing; expected somewhere to write the output"),
+                 ("/dev/full", {"stdout": "/dev/full:w"}, "cannot write to stdout: No space left on device"))
+        for name, how, message in cases:
+            for args in commands:
+                with self.subTest(name, args=args):
+                    options = dict(how)
+                    if "stdout" in options:
+                        path, mode = options["stdout"].split(":")
+                        options["stdout"] = open(path, "rb" if mode == "r" else "wb")
+                    original = Path(EXAMPLE).read_bytes()
+                    try:
+                        result = subprocess.run([EXPORTMAP, *args], stderr=subprocess.PIPE,
+                                                timeout=TIMEOUT, check=False, **options)
+                    finally:
+                        if "stdout" in options:
+                            options["stdout"].close()
+                    self.assertEqual(result.returncode, 3)
+                    self.assertEqual(result.stderr.decode(), f"exportmap: error: {message}\n")
+                    self.assertEqual(Path(EXAMPLE).read_bytes(), original)
+
+    def test_a_closed_pipe_ends_the_tool_quietly_with_status_4(self) -> None:
+        path = self.write("big.exportmap", big_file())
+        for fmt in ("table", "json", "map"):
+            with self.subTest(fmt):
+                with subprocess.Popen([EXPORTMAP, "show", "--format", fmt, path],
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE) as process:
+                    assert process.stdout is not None and process.stderr is not None
+                    self.assertEqual(len(process.stdout.read(10)), 10)
+                    process.stdout.close()  # as `| head -c 10` does
+                    err = process.stderr.read()
+                    self.assertEqual((process.wait(TIMEOUT), err), (4, b""))
+
+    def test_a_closed_stderr_never_lets_messages_into_the_input(self) -> None:
+        path = self.write("bad.exportmap", "exportmap 1\n[font]\nArial\n")
+        before = Path(path).read_bytes()
+        result = subprocess.run([EXPORTMAP, "check", path], capture_output=False, stdout=subprocess.PIPE,
+                                preexec_fn=lambda: os.close(2), timeout=TIMEOUT, check=False)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(Path(path).read_bytes(), before)
+
+
+class Input(Scratch):
+    """`-`, /dev/stdin, FIFOs and process substitution are read as streams, within the limits."""
+
+    def test_reads_standard_input_pipes_and_process_substitution(self) -> None:
+        data = Path(EXAMPLE).read_bytes()
+        fifo = str(self.folder / "fifo")
+        os.mkfifo(fifo)
+
+        def feed_fifo() -> None:
+            with open(fifo, "wb") as writer:
+                writer.write(data)
+
+        ways = (("-", [EXPORTMAP, "check", "-"], data, "<stdin>"),
+                ("/dev/stdin", [EXPORTMAP, "check", "/dev/stdin"], data, "/dev/stdin"),
+                ("fifo", [EXPORTMAP, "check", fifo], None, fifo),
+                ("process substitution", ["bash", "-c", 'exec "$0" check <(cat "$1")', EXPORTMAP, EXAMPLE],
+                 None, "/dev/fd/"))
+        for name, command, given, shown in ways:
+            with self.subTest(name):
+                feeder = threading.Thread(target=feed_fifo) if name == "fifo" else None
+                if feeder:
+                    feeder.start()
+                result = subprocess.run(command, input=given, capture_output=True, timeout=TIMEOUT, check=False)
+                if feeder:
+                    feeder.join()
+                out, err = text(result)
+                self.assertEqual((result.returncode, err), (0, ""))
+                self.assertTrue(out.startswith(shown), out)
+                self.assertIn(": well-formed; the tables hold 349 mappings", out)
+        shown_from_stdin = subprocess.run([EXPORTMAP, "show", "--format", "json", "-"], input=data,
+                                          capture_output=True, timeout=TIMEOUT, check=False)
+        self.assertEqual(shown_from_stdin.stdout, run("show", "--format", "json", EXAMPLE).stdout)
+
+    def test_streams_keep_the_size_and_line_limits(self) -> None:
+        cases = ((["check", "/dev/zero"], None,
+                  "/dev/zero: error: input of more than 67108864 bytes; expected at most 67108864 bytes"),
+                 (["check", "-"], b"exportmap 1\n[font]\n" + b"x" * 70000 + b" -> y\n",
+                  "<stdin>:3:1: error: line of 70005 bytes; expected at most 65536 bytes"))
+        for args, given, message in cases:
+            with self.subTest(args):
+                result = subprocess.run([EXPORTMAP, *args], input=given, capture_output=True,
+                                        timeout=TIMEOUT, check=False)
+                self.assertEqual((result.returncode, result.stdout), (1, b""))
+                self.assertIn(message, text(result)[1])
+
+
+class Mistakes(Scratch):
+    """Mistakes say how to fix them, with one exit status for each kind."""
+
+    def test_unknown_names_get_the_nearest_ones(self) -> None:
+        cases = ((["shwo", EXAMPLE], 'exportmap: unknown command "shwo"; expected one of show, lookup, check; '
+                                     'did you mean "show"?'),
+                 (["Check", EXAMPLE], 'did you mean "check"?'),
+                 (["--stats", "lokup", EXAMPLE], 'did you mean "lookup"?'),
+                 (["frobnicate"], 'unknown command "frobnicate"; expected one of show, lookup, check\n'),
+                 (["lookup", EXAMPLE, "fonts", "Arial"],
+                  'unknown family "fonts"; expected one of font, linetype, lineweight, pattern, layer; '
+                  'did you mean "font"?'),
+                 (["lookup", EXAMPLE, "Layer", "Walls", ""], 'did you mean "layer"?'))
+        for args, message in cases:
+            with self.subTest(args):
+                result = run(*args)
+                self.assertEqual((result.returncode, result.stdout), (2, b""))
+                self.assertIn(message, text(result)[1])
+
+    def test_help_is_a_command_too(self) -> None:
+        for args, same in ((["help"], ["--help"]), (["help", "show"], ["show", "--help"]),
+                           (["help", "check"], ["check", "--help"])):
+            with self.subTest(args):
+                result = run(*args)
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stdout, run(*same).stdout)
+
+    def test_help_fits_80_columns_and_shows_examples(self) -> None:
+        for command in ("", "show", "lookup", "check"):
+            with self.subTest(command):
+                out, _ = text(run(*([command] if command else []), "--help"))
+                long = [line for line in out.splitlines() if len(line) > 80]
+                self.assertEqual(long, [])
+                self.assertIn("Examples:\n  exportmap " + command, out)
+
+    def test_a_broken_section_header_is_one_error(self) -> None:
+        path = self.write("fonts.exportmap", "exportmap 1\n[fonts]\n" + "".join(f"F{i} -> D{i}\n" for i in range(5)))
+        result = run("check", path)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(text(result)[1],
+                         f'{path}:2:2: error: unknown section "fonts"; expected a section name (font, linetype, '
+                         f'lineweight, pattern or layer); did you mean "font"?\n{path}: 1 malformed line\n')
+
+    def test_counts_are_singular_or_plural(self) -> None:
+        for mappings, expected in ((["A -> B"], "the tables hold 1 mapping (font 1, linetype 0"),
+                                   (["A -> B", "C -> D"], "the tables hold 2 mappings (font 2,")):
+            with self.subTest(expected):
+                path = self.write("n.exportmap", "exportmap 1\n[font]\n" + "\n".join(mappings) + "\n")
+                self.assertIn(expected, text(run("check", path))[0])
+
+    def test_a_file_in_a_wide_encoding_is_reported_once(self) -> None:
+        content = Path(EXAMPLE).read_text(encoding="utf-8")
+        for encoding, name, how in (("utf-16", "UTF-16LE", "by its byte order mark"),
+                                    ("utf-16-be", "UTF-16BE", "by the NUL bytes between its characters"),
+                                    ("utf-32", "UTF-32LE", "by its byte order mark"),
+                                    ("utf-32-be", "UTF-32BE", "by the NUL bytes between its characters")):
+            with self.subTest(encoding):
+                path = self.write("wide.exportmap", content.encode(encoding))
+                result = run("check", path)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(text(result)[1],
+                                 f"{path}: error: the file is {name} ({how}); expected UTF-8 text: "
+                                 f"convert it with iconv -f {name} -t UTF-8\n")
+
+
+NFC = unicodedata.normalize("NFC", "Überschrift")
+NFD = unicodedata.normalize("NFD", "Überschrift")
+
+
+class Lookalikes(Scratch):
+    """Keys a reader cannot tell apart are warned of, and the writer makes them visible."""
+
+    def test_check_warns_of_keys_a_reader_cannot_tell_apart(self) -> None:
+        cases = (("font", f'"{NFC}" -> a', f'"{NFD}" -> b', "Unicode normalisation"),
+                 ("font", "Arial -> a", '"Arial\\u{A0}" -> b', "invisible characters or spaces (U+00A0)"),
+                 ("font", '"Times New Roman" -> a', '"Times  New Roman" -> b', "spaces"),
+                 ("linetype", "Dash -> a", '"Da\\u{200B}sh" -> b', "(U+200B)"),
+                 ("pattern", "Model Brick -> a", 'Model "Bri\\u{200D}ck" -> b', "(U+200D)"),
+                 ("layer", 'Walls "" -> layer=a', '"Walls\\u{2060}" "" -> layer=b', "(U+2060)"))
+        for family, first, second, reason in cases:
+            with self.subTest(family=family, second=second):
+                path = self.write("twins.exportmap", f"exportmap 1\n[{family}]\n{first}\n{second}\n")
+                result = run("check", path)
+                out, err = text(result)
+                self.assertEqual(result.returncode, 0, err)
+                self.assertIn("well-formed, with 1 warning;", out)
+                self.assertRegex(err, rf"^{re.escape(path)}:4: warning: key .* looks the same as the key .* "
+                                      rf"at line 3: they differ only by .*{re.escape(reason)}")
+                self.assertEqual(err.count("\n"), 1)
+                self.assertEqual(run("check", "--strict", path).returncode, 1)
+
+    def test_keys_that_differ_visibly_are_not_warned_of(self) -> None:
+        path = self.write("distinct.exportmap",
+                          "exportmap 1\n[font]\nArial -> a\narial -> b\n[pattern]\nModel Brick -> a\n"
+                          "Drafting Brick -> b\n[layer]\nWalls \"\" -> layer=a\nWalls \"\" ExteriorWall -> layer=b\n")
+        result = run("check", "--strict", path)
+        self.assertEqual((result.returncode, text(result)[1]), (0, ""))
+
+    def test_bidirectional_controls_in_names_are_warned_of(self) -> None:
+        path = self.write("bidi.exportmap", 'exportmap 1\n[font]\nArial -> "\\u{202E}evil"\n')
+        err = text(run("check", path))[1]
+        self.assertIn(f'{path}:3: warning: the name "\\u{{202E}}evil" holds the bidirectional control U+202E', err)
+
+    def test_invisible_characters_are_written_as_escapes_that_read_back_the_same(self) -> None:
+        source = self.write("hidden.exportmap",
+                            'exportmap 1\n[font]\n"\\u{202E}gpj.exe" -> "a\\u{200B}b"\n"Arial\\u{A0}" -> x\n')
+        written = run("show", "--format", "map", source).stdout.decode()
+        self.assertIn('"\\u{202E}gpj.exe" -> "a\\u{200B}b"', written)
+        self.assertIn('"Arial\\u{A0}" -> x', written)
+        for raw in ("\u202e", "\u200b", "\u00a0"):
+            self.assertNotIn(raw, written)
+        table = run("show", source).stdout.decode()
+        self.assertIn('"\\u{202E}gpj.exe"', table)
+        raw_json = run("show", "--format", "json", source).stdout
+        self.assertIn(b'"\\u202egpj.exe"', raw_json)
+        self.assertEqual(json.loads(raw_json)["font"][1]["originalFontName"], "\u202egpj.exe")
+        again = self.write("again.exportmap", written)
+        self.assertEqual(run("show", "--format", "json", again).stdout, raw_json)
+
+
+class JsonForms(Scratch):
+    """The JSON forms: their documented schema, and check's diagnostics as records."""
+
+    def validate(self, document: object, definition: str | None = None) -> None:
+        import jsonschema  # Debian's python3-jsonschema (tools/ensure-toolchain.sh)
+
+        schema = json.loads(SCHEMA.read_text(encoding="utf-8"))
+        if definition:
+            schema = {**schema, "$ref": f"#/$defs/{definition}"}
+            for key in ("type", "properties", "required", "additionalProperties"):
+                schema.pop(key)
+        jsonschema.validate(document, schema)
+
+    def test_every_output_follows_the_schema(self) -> None:
+        awkward = self.write("a.exportmap", AWKWARD)
+        for source in (EXAMPLE, awkward):
+            with self.subTest(source):
+                self.validate(json.loads(run("show", "--format", "json", source).stdout))
+        bad = self.write("bad.exportmap", "exportmap 1\n[font]\nArial\n")
+        for source in (EXAMPLE, bad, str(self.folder / "missing")):
+            with self.subTest(check=source):
+                self.validate(json.loads(run("check", "--format", "json", source).stdout), "checkReport")
+        # A value that names no member is refused where a member name is required.
+        import jsonschema
+
+        with self.assertRaises(jsonschema.ValidationError):
+            self.validate({"modifierType": "Levels", "separator": "-"}, "layerModifier")
+
+    def test_check_gives_its_diagnostics_as_records(self) -> None:
+        bad = self.write("bad.exportmap", "exportmap 1\n[font]\nArial\n[lineweight]\nx -> y\n")
+        twins = self.write("twins.exportmap", "exportmap 1\n[font]\nArial -> a\n\"Arial\\u{200B}\" -> b\n")
+        missing = str(self.folder / "missing")
+        cases = ((EXAMPLE, 0, True, [], {"font": 43, "linetype": 32, "lineweight": 26, "pattern": 40, "layer": 208}),
+                 (bad, 1, False, [("error", 3, 6), ("error", 5, 1)], None),
+                 (twins, 0, True, [("warning", 4, None)], {"font": 2, "linetype": 0, "lineweight": 0,
+                                                           "pattern": 0, "layer": 0}),
+                 (missing, 1, False, [("error", None, None)], None))
+        for path, status, well_formed, diagnostics, tables in cases:
+            with self.subTest(path):
+                result = run("check", "--format", "json", path)
+                self.assertEqual((result.returncode, result.stderr), (status, b""))
+                report = json.loads(result.stdout)
+                self.assertEqual((report["file"], report["wellFormed"], report["tables"]),
+                                 (path, well_formed, tables))
+                self.assertEqual([(d["severity"], d.get("line"), d.get("column")) for d in report["diagnostics"]],
+                                 diagnostics)
+                self.assertTrue(all(d["message"] for d in report["diagnostics"]))
+
+
+class Progress(Scratch):
+    """A progress line on stderr when it is a terminal and the input takes a while."""
+
+    def slow_check(self, stderr_is_terminal: bool) -> bytes:
+        fifo = str(self.folder / "slow")
+        os.mkfifo(fifo)
+        master, slave = pty.openpty() if stderr_is_terminal else (None, None)
+        with subprocess.Popen([EXPORTMAP, "check", fifo], stdout=subprocess.DEVNULL,
+                              stderr=slave if slave is not None else subprocess.PIPE) as process:
+            if slave is not None:
+                os.close(slave)
+            with open(fifo, "wb") as writer:
+                writer.write(b"exportmap 1\n")
+                writer.flush()
+                time.sleep(1.5)  # the input takes a while to come
+                writer.write(b"[font]\nA -> B\n")
+            if master is None:
+                assert process.stderr is not None
+                err = process.stderr.read()
+            self.assertEqual(process.wait(TIMEOUT), 0)
+        if master is None:
+            return err
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # the terminal's other side is closed
+                break
+            if not chunk:
+                break
+            shown += chunk
+        os.close(master)
+        return shown
+
+    def test_a_terminal_gets_a_progress_line_that_is_cleared(self) -> None:
+        shown = self.slow_check(stderr_is_terminal=True)
+        self.assertRegex(shown, rb"\rexportmap: reading .*slow: [0-9.]+ MB read\x1b\[K")
+        self.assertTrue(shown.endswith(b"\r\x1b[K"), shown)
+
+    def test_nothing_when_stderr_is_not_a_terminal(self) -> None:
+        self.assertEqual(self.slow_check(stderr_is_terminal=False), b"")
+
+
+
+class Completion(unittest.TestCase):
+    """The bash completion offers what the command line takes at each place."""
+
+    def complete(self, line: str) -> list[str]:
+        words = line.split(" ")
+        script = (f'source "{COMPLETION}"; COMP_WORDS=({" ".join(repr(w) for w in words)}); '
+                  f'COMP_CWORD={len(words) - 1}; _exportmap; printf "%s\\n" "${{COMPREPLY[@]}}"')
+        result = subprocess.run(["bash", "-c", script], capture_output=True, timeout=TIMEOUT, check=False)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return sorted(filter(None, result.stdout.decode().splitlines()))
+
+    def test_completes_each_place_of_the_command_line(self) -> None:
+        example_folder = str(Path(EXAMPLE).parent) + "/"
+        cases = (("exportmap ", ["--help", "--stats", "--version", "check", "help", "lookup", "show"]),
+                 ("exportmap sh", ["show"]),
+                 ("exportmap --stats l", ["lookup"]),
+                 ("exportmap show --format ", ["json", "map", "table"]),
+                 ("exportmap check --format ", ["json", "text"]),
+                 ("exportmap check --", ["--format", "--help", "--stats", "--strict"]),
+                 ("exportmap help ", ["check", "lookup", "show"]),
+                 (f"exportmap lookup {EXAMPLE} line", ["linetype", "lineweight"]),
+                 (f"exportmap lookup --format json {EXAMPLE} pattern ", ["Drafting", "Model"]),
+                 (f"exportmap lookup {EXAMPLE} layer Walls '' Ext", ["ExteriorWall"]),
+                 (f"exportmap lookup {EXAMPLE} font ", []),
+                 (f"exportmap check {example_folder}office", [EXAMPLE]))
+        for line, expected in cases:
+            with self.subTest(line):
+                self.assertEqual(self.complete(line), expected)
 
 
 if __name__ == "__main__":

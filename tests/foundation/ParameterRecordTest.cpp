@@ -1,5 +1,5 @@
 // Function identities and parameter records: cheap stack values, and a text naming the argument.
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -27,7 +27,8 @@ foreach(file
     "${CMAKE_INSTALL_DOCDIR}/LICENSE"
     "${CMAKE_INSTALL_LIBDIR}/cmake/InterfaceAPI/InterfaceAPIConfig.cmake"
     "${CMAKE_INSTALL_LIBDIR}/cmake/InterfaceAPI/InterfaceAPIConfigVersion.cmake"
-    "${CMAKE_INSTALL_BINDIR}/exportmap")
+    "${CMAKE_INSTALL_BINDIR}/exportmap"
+    "${CMAKE_INSTALL_DATADIR}/bash-completion/completions/exportmap")
   if(NOT EXISTS "${prefix}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
@@ -43,6 +44,16 @@ file(GLOB_RECURSE internal_headers "${prefix}/*ProxyIdentityTable.h" "${prefix}/
 if(internal_headers)
   message(FATAL_ERROR "internal headers installed: ${internal_headers}")
 endif()
+# The test hooks (counters, the failure switch) are there for tests and tools, but no
+# production header pulls them in.
+file(GLOB_RECURSE production_headers "${prefix}/${CMAKE_INSTALL_INCLUDEDIR}/*.h")
+list(FILTER production_headers EXCLUDE REGEX "/testing/[^/]*\\.h$")
+foreach(header IN LISTS production_headers)
+  file(STRINGS "${header}" hook_includes REGEX "#include [<\"]interfaceapi/.*/testing/")
+  if(hook_includes)
+    message(FATAL_ERROR "${header} includes a test hook: ${hook_includes}")
+  endif()
+endforeach()
 # Tests and benchmarks stay in the build tree.
 file(GLOB stray "${prefix}/${CMAKE_INSTALL_BINDIR}/*_tests" "${prefix}/${CMAKE_INSTALL_BINDIR}/*benchmark*")
 if(stray)

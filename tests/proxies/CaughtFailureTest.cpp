@@ -4,7 +4,7 @@
 // when memory runs out for the entries beyond them.
 #include "foundation/interfaceapi/source/CaughtFailure.h"
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

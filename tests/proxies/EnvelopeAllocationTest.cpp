@@ -1,6 +1,6 @@
 // On the success path an envelope allocates only what its conversions need: parameter
 // records, function identities and the state guard are stack values.
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // table lists, and how to make the proxies those operations run on.
 #pragma once
 
-#include "IdentityNames.h"
 #include "foundation/interfaceapi/gensrc/ProxyIdentityTable.h"
+#include "support/IdentityNames.h"
 
 #include <functional>
 #include <interfaceapi/InterfaceAPI.h>

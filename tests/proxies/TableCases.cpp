@@ -2,7 +2,7 @@
 // for each operation of the identity table. Table operations work on a table that maps key(0)
 // to "Mapped"; iterator operations on an iterator standing on that one mapping.
 #include "ProxyCases.h"
-#include "TableFamilies.h"
+#include "support/TableFamilies.h"
 
 #include <cstdint>
 #include <interfaceapi/interface/testing/DocumentTables.h>

@@ -2,7 +2,7 @@
 // refuses with its application error, which callers receive as ApplicationExceptionProxy from
 // the envelope. The asan preset runs this suite too.
 #include "Expectations.h"
-#include "TableFamilies.h"
+#include "support/TableFamilies.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The iterator proxies of the five families: the walk, the pairs it yields, its hold on
 // the table proxy, and what an iterator does once its table is gone or changed.
 #include "Expectations.h"
-#include "TableFamilies.h"
+#include "support/TableFamilies.h"
 
 #include <gtest/gtest.h>
 #include <interfaceapi/db/OskeraApplication.h>

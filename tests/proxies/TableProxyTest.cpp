@@ -1,7 +1,7 @@
 // The table proxies of the four simple families: what they hold, what they hand out, and how
 // a proxy over a document's table behaves once that table is gone or the proxy disposed.
 #include "Expectations.h"
-#include "TableFamilies.h"
+#include "support/TableFamilies.h"
 
 #include <gtest/gtest.h>
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>

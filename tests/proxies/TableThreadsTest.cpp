@@ -1,7 +1,7 @@
 // A native table destroyed on another thread while an iterator over it walks: the walk sees
 // the mappings or the iterator's refusal, never freed memory, and runs clean under tsan. The
 // table goes either with its document or when the application empties its hospice.
-#include "TableFamilies.h"
+#include "support/TableFamilies.h"
 
 #include <atomic>
 #include <functional>

@@ -1,8 +1,8 @@
 // The error translation when translating fails: an application error whose message cannot
 // be read or copied, memory exhausted while the foundation builds its exception or while the
 // instance check builds its error. Nothing native leaves an operation, in any envelope.
-#include "AllocationCounter.h"
 #include "Expectations.h"
+#include "support/AllocationCounter.h"
 
 #include <exception>
 #include <functional>

@@ -1,5 +1,5 @@
 // Finalising a proxy into the hospice allocates nothing on the finaliser thread.
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 #include <interfaceapi/InterfaceAPI.h>

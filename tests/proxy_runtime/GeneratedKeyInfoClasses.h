@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/interface/Interface.h>
+#include <interfaceapi/interface/testing/InstanceCounters.h>
 
 namespace proxy_runtime_test {
 

@@ -2,7 +2,7 @@
 // turn. The host runtime's own failures reach the caller as host::OutOfMemoryException,
 // passed through by the envelope; the native side's become InternalExceptionProxy. Never a
 // raw std::bad_alloc, never std::terminate.
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <cstdint>
 #include <functional>

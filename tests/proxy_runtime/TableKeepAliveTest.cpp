@@ -1,7 +1,7 @@
 // Keep-alive in the tables and iterators: the table, its key and info arguments and an
 // iterator survive a native call that clears every handle the caller had to them, and end
 // exactly once afterwards.
-#include "TableFamilies.h"
+#include "support/TableFamilies.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // proxy's construction, of a translation). Each time the caller sees a host exception and
 // never a native one, the state guard is balanced, no native object is leaked or destroyed
 // twice, and a call that failed left what it works on as it was.
-#include "AllocationCounter.h"
 #include "NativeCensus.h"
 #include "SweepCase.h"
-#include "TableFamilies.h"
+#include "support/AllocationCounter.h"
+#include "support/TableFamilies.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

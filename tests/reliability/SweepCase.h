@@ -2,8 +2,8 @@
 // works on, how to call it, and what of the state it must leave as it was when it fails.
 #pragma once
 
-#include "IdentityNames.h"
 #include "foundation/interfaceapi/gensrc/ProxyIdentityTable.h"
+#include "support/IdentityNames.h"
 
 #include <functional>
 #include <interfaceapi/host/Runtime.h>

@@ -2,7 +2,7 @@
 // walking it both ways, and working on a document's table by reference.
 #pragma once
 
-#include "TableFamilies.h"
+#include "support/TableFamilies.h"
 
 #include <cstdint>
 #include <interfaceapi/foundation/ApplicationExceptionProxy.h>

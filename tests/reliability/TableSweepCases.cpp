@@ -2,7 +2,7 @@
 // the whole table (or the walk's position) as it was; list results run over two mappings, so
 // a failure also comes after the first element's proxy exists.
 #include "SweepCase.h"
-#include "TableFamilies.h"
+#include "support/TableFamilies.h"
 
 #include <cstdint>
 #include <interfaceapi/InterfaceAPI.h>

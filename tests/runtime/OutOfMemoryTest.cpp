@@ -1,7 +1,7 @@
 // Memory running out inside the host runtime: every allocation of a few operations fails in
 // turn, and the caller sees the host's OutOfMemoryException (one instance, raised without
 // allocating), never a raw std::bad_alloc or std::terminate.
-#include "../support/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <array>
 #include <cstdint>

@@ -1,14 +1,17 @@
-"""Emits a family header: its enumerations, the object classes and the handle classes."""
+"""Emits a family header: its enumerations, the object classes and the handle classes.
+
+The header is the caller's surface: every public class and member carries a one-line `///`
+comment for the API reference. It holds no __LINE__, so its shape may change freely.
+"""
 
 from __future__ import annotations
 
-from proxy_model import Family, ProxyClass
+from proxy_model import Constructor, Enumeration, Family, Method, Property, ProxyClass
 
 from . import includes
 from .cpp_types import host_parameter, host_result, iterator_type, pair_type
-from .names import NAMESPACE
+from .names import NAMESPACE, words
 from .writer import CodeWriter
-
 
 # Stated on every proxy handle class.
 THREAD_CONTRACT = (
@@ -16,6 +19,116 @@ THREAD_CONTRACT = (
     "// threads is safe (the native object is destroyed once); using the proxy on one thread",
     "// while another disposes it is outside the contract.",
 )
+
+_HEADER = """
+#pragma once
+
+#include $ownership$
+
+#include $runtime$
+#include $native_header$
+
+#include <cstdint>
+
+namespace $namespace$ {
+
+$enumerations$
+$declarations$
+
+} // namespace $namespace$
+"""
+
+_ENUMERATION = """
+/// $words$, crossing to and from the native $native$ by number, unchanged.
+enum class $name$ : std::int32_t {
+    $members$
+};
+$asserts$
+"""
+
+# Each object class, then its handle: a table's handle is complete before the iterator's
+# object class holds one.
+_CLASS_PAIR = """
+
+namespace $namespace$::implementation {
+
+$object_class$
+
+} // namespace $namespace$::implementation
+
+namespace $namespace$ {
+
+$handle_class$
+
+} // namespace $namespace$
+"""
+
+_OBJECT_CLASS = """
+/// $brief$
+$class_head$
+public:
+    /// Over a native object: owning it (owned true) or not.
+    $proxy$(::$native$* object, bool owned);
+    $constructors$
+    $protocol$
+
+private:
+    $friends_comment$
+    friend class DB::$proxy$;
+    $converter_friend$
+    $table_reference$
+};
+"""
+
+# Nested templates start at the left margin; the placeholder that takes them gives the
+# indentation.
+_TABLE_PROTOCOL = """
+
+/// The enumerable protocol's enumerator, as the handle's GetEnumerator gives it.
+host::IEnumerator<$pair$> GetEnumerator() override;
+/// The non-generic enumerable protocol's enumerator.
+host::IEnumerator<> GetBasicIEnumerator() override;
+"""
+
+_ITERATOR_PROTOCOL = """
+
+/// The enumerator protocol's step, the handle's MoveNext.
+bool MoveNext() override;
+/// The current mapping, the handle's Current.
+$pair$ Current() override;
+/// The current mapping as an object, the handle's CurrentObject.
+host::Object CurrentObject() override;
+/// Goes back to before the first mapping, the handle's Reset.
+void Reset() override;
+"""
+
+_TABLE_REFERENCE = """
+
+// The table proxy that handed this iterator out: reachable while the iterator is,
+// so its native table outlives the walk. Never cleared, not even by Dispose.
+DB::$table$ $field$;
+"""
+
+_HANDLE_CLASS = """
+/// Handle of $proxy$: every operation runs the call envelope over the object.
+$thread_contract$
+class [[gnu::visibility("default")]] $proxy$ : public host::Handle<implementation::$proxy$> {
+public:
+    using Handle::Handle;
+
+    $members$
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
+    bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
+    void Dispose() const;
+    /// The native object the proxy holds, or null.
+    ::$native$* $accessor$() const;
+
+protected:
+    /// The native object the proxy holds, or null.
+    ::$native$* getNativeObject() const;
+};
+"""
 
 
 def _base(cls: ProxyClass) -> str:
@@ -25,155 +138,180 @@ def _base(cls: ProxyClass) -> str:
     return f"impl::OwningProxy<::{cls.native}>"
 
 
-def _object_class(w: CodeWriter, family: Family, cls: ProxyClass) -> None:
+def _parameters(args) -> str:
+    return ", ".join(f"{host_parameter(a.type)} {a.name}" for a in args)
+
+
+def _constructor_doc(cls: ProxyClass, ctor: Constructor) -> str:
+    if ctor.kind == "copy":
+        return "A new native copy of other's object."
+    if ctor.kind == "default":
+        return f"A new native {cls.native} with default values."
+    return f"A new native {cls.native} with the values given."
+
+
+def _constructors(cls: ProxyClass) -> list[str]:
+    lines = []
+    if cls.reference_constructor:
+        lines += [
+            "/// Referencing a document's table, which it never destroys.",
+            f"explicit {cls.proxy}(::{cls.native}* object);",
+        ]
+    for ctor in cls.constructors:
+        explicit = "explicit " if len(ctor.args) == 1 else ""
+        lines += [
+            f"/// {_constructor_doc(cls, ctor)}",
+            f"{explicit}{cls.proxy}({_parameters(ctor.args)});",
+        ]
+    return lines
+
+
+def _object_class(family: Family, cls: ProxyClass) -> dict[str, object]:
     if cls.weak_reference:
-        w.add(
-            f"// The object behind an {cls.proxy} handle: owns its native {cls.native}, or"
+        brief = (
+            f"The object behind an {cls.proxy} handle: owns its native {cls.native}, or"
             " reaches a document's through its weak reference."
         )
     else:
-        w.add(f"// The object behind an {cls.proxy} handle: owns at most one native {cls.native}.")
-    protocol = None
-    if cls.role == "table":
-        protocol = f"host::implementation::IEnumerable<{pair_type(family)}>"
-    elif cls.role == "iterator":
-        protocol = f"host::implementation::IEnumerator<{pair_type(family)}>"
-    if protocol is None:
-        w.add(f'class [[gnu::visibility("default")]] {cls.proxy} final : public {_base(cls)} {{')
-    else:
-        w.add(f'class [[gnu::visibility("default")]] {cls.proxy} final')
-        w.add(f"    : public {_base(cls)},")
-        w.add(f"      public virtual {protocol} {{")
-    w.add("public:")
-    w.add(f"    {cls.proxy}(::{cls.native}* object, bool owned);")
-    if cls.reference_constructor:
-        w.add(f"    explicit {cls.proxy}(::{cls.native}* object);")
-    for ctor in cls.constructors:
-        params = ", ".join(f"{host_parameter(a.type)} {a.name}" for a in ctor.args)
-        explicit = "explicit " if len(ctor.args) == 1 else ""
-        w.add(f"    {explicit}{cls.proxy}({params});")
-    pair = pair_type(family) if cls.role in ("table", "iterator") else None
-    if cls.role == "table":
-        w.add("")
-        w.add("    // The enumerable protocols, answered by the handle's enumerator getters.")
-        w.add(f"    host::IEnumerator<{pair}> GetEnumerator() override;")
-        w.add("    host::IEnumerator<> GetBasicIEnumerator() override;")
-    elif cls.role == "iterator":
-        w.add("")
-        w.add("    // The enumerator protocol, answered by the handle's operations.")
-        w.add("    bool MoveNext() override;")
-        w.add(f"    {pair} Current() override;")
-        w.add("    host::Object CurrentObject() override;")
-        w.add("    void Reset() override;")
-    w.add("")
-    w.add("private:")
-    if cls.has_converter:
-        w.add("    // The handle's envelopes, and the converter lending the native object to them,")
-        w.add("    // read m_pOwnedObject directly.")
-    else:
-        w.add("    // The handle's envelopes read m_pOwnedObject directly.")
-    w.add(f"    friend class DB::{cls.proxy};")
-    if cls.has_converter:
-        w.add(f"    friend struct DB::{cls.converter};")
-    if cls.table_reference is not None:
-        ref = cls.table_reference
-        w.add("")
-        w.add("    // The table proxy that handed this iterator out: reachable while the iterator is,")
-        w.add("    // so its native table outlives the walk. Never cleared, not even by Dispose.")
-        w.add(f"    DB::{ref.table} {ref.field};")
-    w.add("};")
-
-
-def _handle_class(w: CodeWriter, family: Family, cls: ProxyClass) -> None:
-    w.add(f"// Handle of {cls.proxy}: every operation runs the call envelope over the object.")
-    for line in THREAD_CONTRACT:
-        w.add(line)
-    w.add(
-        f'class [[gnu::visibility("default")]] {cls.proxy}'
-        f" : public host::Handle<implementation::{cls.proxy}> {{"
-    )
-    w.add("public:")
-    w.add("    using Handle::Handle;")
-    w.add("")
-    for prop in cls.properties:
-        w.add(f"    {prop.type.host} {prop.name}() const;")
-        if prop.setter is not None:
-            w.add(f"    void {prop.name}({host_parameter(prop.type)} {prop.argument}) const;")
-    for method in cls.methods:
-        params = ", ".join(f"{host_parameter(a.type)} {a.name}" for a in method.args)
-        returns = "void" if method.result is None else host_result(method.result.kind,
-                                                                   method.result.type)
-        w.add(f"    {returns} {method.name}({params}) const;")
-    if cls.role == "table":
+        brief = f"The object behind an {cls.proxy} handle: owns at most one native {cls.native}."
+    protocol: list[str] = []
+    head = [f'class [[gnu::visibility("default")]] {cls.proxy} final : public {_base(cls)} {{']
+    if cls.role in ("table", "iterator"):
+        interface = "IEnumerable" if cls.role == "table" else "IEnumerator"
         pair = pair_type(family)
+        head = [
+            f'class [[gnu::visibility("default")]] {cls.proxy} final',
+            f"    : public {_base(cls)},",
+            f"      public virtual host::implementation::{interface}<{pair}> {{",
+        ]
+        protocol = _template_lines(
+            _TABLE_PROTOCOL if cls.role == "table" else _ITERATOR_PROTOCOL, pair=pair
+        )
+    ref = cls.table_reference
+    if cls.has_converter:
+        friends_comment = [
+            "// The handle's envelopes, and the converter lending the native object to them,",
+            "// read m_pOwnedObject directly.",
+        ]
+        converter_friend = [f"friend struct DB::{cls.converter};"]
+    else:
+        friends_comment = ["// The handle's envelopes read m_pOwnedObject directly."]
+        converter_friend = []
+    return dict(
+        brief=brief,
+        class_head=head,
+        proxy=cls.proxy,
+        native=cls.native,
+        constructors=_constructors(cls),
+        protocol=protocol,
+        friends_comment=friends_comment,
+        converter_friend=converter_friend,
+        table_reference=(
+            []
+            if ref is None
+            else _template_lines(_TABLE_REFERENCE, table=ref.table, field=ref.field)
+        ),
+    )
+
+
+def _property_members(prop: Property) -> list[str]:
+    name = words(prop.name)
+    lines = [f"/// The {name}.", f"{prop.type.host} {prop.name}() const;"]
+    if prop.setter is not None:
+        lines += [
+            f"/// Sets the {name}.",
+            f"void {prop.name}({host_parameter(prop.type)} {prop.argument}) const;",
+        ]
+    return lines
+
+
+def _method_members(method: Method) -> list[str]:
+    returns = "void" if method.result is None else host_result(method.result.kind, method.result.type)
+    return [f"/// {method.doc}", f"{returns} {method.name}({_parameters(method.args)}) const;"]
+
+
+def _handle_members(family: Family, cls: ProxyClass) -> list[str]:
+    lines = []
+    for prop in cls.properties:
+        lines += _property_members(prop)
+    for method in cls.methods:
+        lines += _method_members(method)
+    pair = pair_type(family)
+    if cls.role == "table":
         iterator = f"DB::{iterator_type(cls).host}"
-        w.add(f"    {iterator} {cls.public_iterator_getter}() const;")
-        w.add(f"    host::IEnumerator<{pair}> GetEnumerator() const;")
-        w.add("    host::IEnumerator<> GetBasicIEnumerator() const;")
+        lines += [
+            "/// A new iterator proxy over the table, holding this table proxy for the walk.",
+            f"{iterator} {cls.public_iterator_getter}() const;",
+            "/// The table's enumerator, for range-based for: its public iterator.",
+            f"host::IEnumerator<{pair}> GetEnumerator() const;",
+            "/// The same enumerator, through the non-generic protocol.",
+            "host::IEnumerator<> GetBasicIEnumerator() const;",
+        ]
     if cls.role == "iterator":
         ref = cls.table_reference
-        w.add(f"    void {ref.setter}(const DB::{ref.table}& {ref.argument}) const;")
-        w.add(f"    {pair_type(family)} Current() const;")
-        w.add("    host::Object CurrentObject() const;")
-    w.add("    bool IsValidObject() const;")
-    w.add("    void Dispose() const;")
-    w.add(f"    ::{cls.native}* {cls.accessor}() const;")
-    w.add("")
-    w.add("protected:")
-    w.add(f"    ::{cls.native}* getNativeObject() const;")
-    w.add("};")
+        lines += [
+            "/// Holds the table proxy that handed the iterator out, for as long as the iterator lives.",
+            f"void {ref.setter}(const DB::{ref.table}& {ref.argument}) const;",
+            "/// The current mapping: new key and info proxies over copies.",
+            f"{pair} Current() const;",
+            "/// The current mapping as an object (a boxed key/value pair).",
+            "host::Object CurrentObject() const;",
+        ]
+    return lines
 
 
-def _enumeration(w: CodeWriter, enumeration) -> None:
-    w.add(f"// Crosses to and from the native {enumeration.native} by number, unchanged.")
-    w.add(f"enum class {enumeration.name} : std::int32_t {{")
-    for member in enumeration.members:
-        w.add(f"    {member.name} = {member.value},")
-    w.add("};")
-    native_scope = enumeration.native.rsplit("::", 1)[0]
-    for member in enumeration.members:
-        w.add(
-            f"static_assert(static_cast<std::int32_t>({enumeration.name}::{member.name})"
-            f" == {native_scope}::{member.name});"
-        )
-    w.add("")
+def _handle_class(family: Family, cls: ProxyClass) -> dict[str, object]:
+    return dict(
+        proxy=cls.proxy,
+        thread_contract=list(THREAD_CONTRACT),
+        members=_handle_members(family, cls),
+        native=cls.native,
+        accessor=cls.accessor,
+    )
+
+
+def _template_lines(template: str, **variables) -> list[str]:
+    """A template's lines, to be placed as one variable of another template."""
+    w = CodeWriter("")
+    w.emit(template, **variables)
+    return w.text().split("\n")[2:-1]
+
+
+def _enumeration(e: Enumeration) -> list[str]:
+    native_scope = e.native.rsplit("::", 1)[0]
+    return _template_lines(
+        _ENUMERATION,
+        words=words(e.name).capitalize(),
+        native=e.native,
+        name=e.name,
+        members=[f"{m.name} = {m.value}, ///< {native_scope}::{m.name}" for m in e.members],
+        asserts=[
+            f"static_assert(static_cast<std::int32_t>({e.name}::{m.name}) =="
+            f" {native_scope}::{m.name});"
+            for m in e.members
+        ],
+    ) + [""]
 
 
 def emit(family: Family, classes: list[ProxyClass]) -> str:
     names = ", ".join(c.proxy for c in classes)
     w = CodeWriter(f"The {family.name} family's proxies ({names}): object and handle classes.")
-    w.add("#pragma once")
-    w.add("")
-    includes.block(w, [includes.OWNERSHIP])
-    w.add("")
-    includes.block(w, [includes.RUNTIME, includes.native_header(family.native_header)])
-    w.add("")
-    w.add("#include <cstdint>")
-    w.add("")
-    w.add(f"namespace {NAMESPACE} {{")
-    w.add("")
-    for enumeration in family.enumerations:
-        _enumeration(w, enumeration)
+    declarations = [f"class {c.proxy};" for c in classes]
+    declarations += [f"struct {c.converter};" for c in classes if c.has_converter]
+    w.emit(
+        _HEADER,
+        ownership=includes.OWNERSHIP,
+        runtime=includes.RUNTIME,
+        native_header=includes.native_header(family.native_header),
+        namespace=NAMESPACE,
+        enumerations=[line for e in family.enumerations for line in _enumeration(e)],
+        declarations=declarations,
+    )
     for cls in classes:
-        w.add(f"class {cls.proxy};")
-    for cls in classes:
-        if cls.has_converter:
-            w.add(f"struct {cls.converter};")
-    w.add("")
-    w.add(f"}} // namespace {NAMESPACE}")
-    # Each object class, then its handle: a table's handle is complete before the iterator's
-    # object class holds one.
-    for cls in classes:
-        w.add("")
-        w.add(f"namespace {NAMESPACE}::implementation {{")
-        w.add("")
-        _object_class(w, family, cls)
-        w.add("")
-        w.add(f"}} // namespace {NAMESPACE}::implementation")
-        w.add("")
-        w.add(f"namespace {NAMESPACE} {{")
-        w.add("")
-        _handle_class(w, family, cls)
-        w.add("")
-        w.add(f"}} // namespace {NAMESPACE}")
+        w.emit(
+            _CLASS_PAIR,
+            namespace=NAMESPACE,
+            object_class=_template_lines(_OBJECT_CLASS, **_object_class(family, cls)),
+            handle_class=_template_lines(_HANDLE_CLASS, **_handle_class(family, cls)),
+        )
     return w.text()

@@ -1,30 +1,127 @@
-// exportmap check: every malformed line, with file, line and column; a well-formed file is
-// also loaded, to show that the tables take every mapping.
+// exportmap check: every malformed line, with file, line and column, and warnings for keys a
+// reader cannot tell apart; a well-formed file is also loaded, to show that the tables take
+// every mapping.
 #include "Commands.h"
+#include "Diagnostics.h"
 #include "ExitStatus.h"
+#include "JsonOutput.h"
+#include "Lookalikes.h"
 #include "MappingSource.h"
 #include "ProxyTables.h"
+#include "StandardOutput.h"
 
+#include <array>
 #include <fmt/core.h>
-#include <string>
 
 namespace exportmap {
+namespace {
+
+std::string counted(std::size_t count, std::string_view thing) {
+    return fmt::format("{} {}{}", count, thing, count == 1 ? "" : "s");
+}
+
+// How many mappings each table holds once loaded, in family order.
+using TableCounts = std::array<std::int32_t, kFamilies.size()>;
+
+TableCounts loadedCounts(const MappingFile& mappings) {
+    const ProxyTables tables;
+    tables.load(mappings);
+    TableCounts counts{};
+    for (const Family family : kFamilies) {
+        counts[static_cast<std::size_t>(family)] = tables.count(family);
+    }
+    return counts;
+}
+
+void printText(const std::string& name, const ReadResult& result,
+               const std::vector<Warning>& warnings, const std::optional<TableCounts>& counts) {
+    printDiagnostics(stderr, name, result.diagnostics);
+    for (const Warning& w : warnings) {
+        fmt::print(stderr, "{}:{}: warning: {}\n", name, w.line, w.message);
+    }
+    if (!counts) {
+        if (result.diagnostics.front().line != 0) {
+            fmt::print(stderr, "{}: {}\n", name,
+                       counted(result.diagnostics.size(), "malformed line"));
+        }
+        return;
+    }
+    std::size_t total = 0;
+    std::string each;
+    for (const Family family : kFamilies) {
+        const std::int32_t count = (*counts)[static_cast<std::size_t>(family)];
+        total += static_cast<std::size_t>(count);
+        each += fmt::format("{}{} {}", each.empty() ? "" : ", ", familyName(family), count);
+    }
+    standardOutput().print("{}: well-formed{}; the tables hold {} ({})\n", name,
+                           warnings.empty() ? "" : ", with " + counted(warnings.size(), "warning"),
+                           counted(total, "mapping"), each);
+}
+
+// {"file": ..., "wellFormed": ..., "diagnostics": [records], "tables": {counts} or null}; the
+// records one per line, written as they come.
+void printJson(const std::string& name, const ReadResult& result,
+               const std::vector<Warning>& warnings, const std::optional<TableCounts>& counts) {
+    StandardOutput& out = standardOutput();
+    std::string text = "{\"file\": ";
+    appendJsonString(text, name);
+    text += fmt::format(", \"wellFormed\": {},\n \"diagnostics\": [", counts ? "true" : "false");
+    out.write(text);
+    bool first = true;
+    const auto record = [&](std::string_view severity, int line, int column,
+                            std::string_view message) {
+        text = first ? "\n  " : ",\n  ";
+        first = false;
+        text += fmt::format("{{\"severity\": \"{}\"", severity);
+        if (line != 0) {
+            text += fmt::format(", \"line\": {}", line);
+        }
+        if (column != 0) {
+            text += fmt::format(", \"column\": {}", column);
+        }
+        text += ", \"message\": ";
+        appendJsonString(text, message);
+        text += '}';
+        out.write(text);
+    };
+    for (const Diagnostic& d : result.diagnostics) {
+        record("error", d.line, d.column, d.message);
+    }
+    for (const Warning& w : warnings) {
+        record("warning", w.line, 0, w.message);
+    }
+    out.write(first ? "],\n" : "\n ],\n");
+    if (counts) {
+        text = " \"tables\": {";
+        for (const Family family : kFamilies) {
+            text += fmt::format("{}\"{}\": {}", family == kFamilies.front() ? "" : ", ",
+                                familyName(family), (*counts)[static_cast<std::size_t>(family)]);
+        }
+        out.write(text + "}}\n");
+    } else {
+        out.write(" \"tables\": null}\n");
+    }
+}
+
+} // namespace
 
 int runCheck(const CheckRequest& request) {
-    const std::optional<MappingSource> source = readSource(request.file);
-    if (!source) {
+    const SourceReading reading = readSourceFile(request.file);
+    const ReadResult& result = reading.result;
+    std::vector<Warning> warnings;
+    std::optional<TableCounts> counts;
+    if (result.ok()) {
+        warnings = lookalikeWarnings(result.mappings);
+        counts = loadedCounts(result.mappings);
+    }
+    if (request.format == OutputFormat::Json) {
+        printJson(reading.name, result, warnings, counts);
+    } else {
+        printText(reading.name, result, warnings, counts);
+    }
+    if (!result.ok() || (request.strict && !warnings.empty())) {
         return kNotFoundOrInvalid;
     }
-    const ProxyTables tables;
-    tables.load(source->mappings);
-    std::int32_t total = 0;
-    std::string counts;
-    for (const Family family : kFamilies) {
-        const std::int32_t count = tables.count(family);
-        total += count;
-        counts += fmt::format("{}{} {}", counts.empty() ? "" : ", ", familyName(family), count);
-    }
-    fmt::print("{}: well-formed; the tables hold {} mappings ({})\n", source->name, total, counts);
     return kSuccess;
 }
 

@@ -2,7 +2,9 @@
 #include "Output.h"
 
 #include <exportmap/EnumerationNames.h>
+#include <exportmap/InvisibleCharacters.h>
 #include <exportmap/MappingWriter.h>
+#include <exportmap/Utf8Scalars.h>
 #include <fmt/core.h>
 #include <vector>
 
@@ -54,9 +56,10 @@ std::string modifiersCell(const std::vector<LayerModifierValue>& modifiers) {
     return text;
 }
 
-void printTable(std::FILE* out, Family family, const Row& headings, const std::vector<Row>& rows) {
+void printTable(StandardOutput& out, Family family, const Row& headings,
+                const std::vector<Row>& rows) {
     const std::size_t count = rows.size();
-    fmt::print(out, "{} table: {} mapping{}\n", familyName(family), count, count == 1 ? "" : "s");
+    out.print("{} table: {} mapping{}\n", familyName(family), count, count == 1 ? "" : "s");
     if (rows.empty()) {
         return;
     }
@@ -78,7 +81,7 @@ void printTable(std::FILE* out, Family family, const Row& headings, const std::v
         while (line.back() == ' ') {
             line.pop_back();
         }
-        fmt::print(out, "{}\n", line);
+        out.print("{}\n", line);
     };
     printRow(headings);
     for (const Row& row : rows) {
@@ -100,13 +103,16 @@ std::size_t displayWidth(std::string_view text) {
 
 std::string cellText(std::string_view name) {
     bool plain = !name.empty() && name.front() != ' ' && name.back() != ' ' && name.front() != '"';
-    for (const char c : name) {
-        plain = plain && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+    for (std::size_t at = 0; plain && at < name.size();) {
+        const std::size_t length = utf8SequenceLength(name, at);
+        const char32_t c = utf8ScalarAt(name, at, length);
+        plain = c >= 0x20 && c != 0x7F && !isInvisibleCharacter(c);
+        at += length;
     }
     return plain ? std::string(name) : quoteName(name);
 }
 
-void printColumns(std::FILE* out, const MappingFile& tables) {
+void printColumns(StandardOutput& out, const MappingFile& tables) {
     std::vector<Row> rows;
     for (const FontMapping& m : tables.fonts) {
         rows.push_back({cellText(m.originalFontName), cellText(m.destinationFontName)});
@@ -117,7 +123,7 @@ void printColumns(std::FILE* out, const MappingFile& tables) {
     for (const LinetypeMapping& m : tables.linetypes) {
         rows.push_back({cellText(m.originalLinetypeName), cellText(m.destinationLinetypeName)});
     }
-    fmt::print(out, "\n");
+    out.print("\n");
     printTable(out, Family::Linetype, {"ORIGINAL LINETYPE", "DESTINATION LINETYPE"}, rows);
 
     rows.clear();
@@ -125,7 +131,7 @@ void printColumns(std::FILE* out, const MappingFile& tables) {
         rows.push_back(
             {std::to_string(m.originalLineweight), cellText(m.destinationLineweightName)});
     }
-    fmt::print(out, "\n");
+    out.print("\n");
     printTable(out, Family::Lineweight, {"ORIGINAL LINEWEIGHT", "DESTINATION LINEWEIGHT"}, rows);
 
     rows.clear();
@@ -133,7 +139,7 @@ void printColumns(std::FILE* out, const MappingFile& tables) {
         rows.push_back({enumerationCell(kFillPatternTarget, m.originalFillPatternType),
                         cellText(m.originalFillPatternName), cellText(m.destinationPatternName)});
     }
-    fmt::print(out, "\n");
+    out.print("\n");
     printTable(out, Family::Pattern, {"TARGET", "ORIGINAL PATTERN", "DESTINATION PATTERN"}, rows);
 
     rows.clear();
@@ -146,22 +152,22 @@ void printColumns(std::FILE* out, const MappingFile& tables) {
                         enumerationCell(kLayerCategoryType, info.categoryType),
                         modifiersCell(info.layerModifiers), modifiersCell(info.cutLayerModifiers)});
     }
-    fmt::print(out, "\n");
+    out.print("\n");
     printTable(out, Family::Layer,
                {"CATEGORY", "SUBCATEGORY", "SPECIAL TYPE", "LAYER", "CUT LAYER", "COLOR NAME",
                 "COLOR", "CUT COLOR", "CATEGORY TYPE", "MODIFIERS", "CUT MODIFIERS"},
                rows);
 }
 
-void printLayerInfo(std::FILE* out, const LayerInfoValue& info) {
-    fmt::print(out, "layer          {}\n", cellText(info.layerName));
-    fmt::print(out, "cut-layer      {}\n", cellText(info.cutLayerName));
-    fmt::print(out, "color-name     {}\n", cellText(info.colorName));
-    fmt::print(out, "color          {}\n", info.colorNumber);
-    fmt::print(out, "cut-color      {}\n", info.cutColorNumber);
-    fmt::print(out, "category-type  {}\n", spellEnumeration(kLayerCategoryType, info.categoryType));
-    fmt::print(out, "modifiers      {}\n", modifiersCell(info.layerModifiers));
-    fmt::print(out, "cut-modifiers  {}\n", modifiersCell(info.cutLayerModifiers));
+void printLayerInfo(StandardOutput& out, const LayerInfoValue& info) {
+    out.print("layer          {}\n", cellText(info.layerName));
+    out.print("cut-layer      {}\n", cellText(info.cutLayerName));
+    out.print("color-name     {}\n", cellText(info.colorName));
+    out.print("color          {}\n", info.colorNumber);
+    out.print("cut-color      {}\n", info.cutColorNumber);
+    out.print("category-type  {}\n", spellEnumeration(kLayerCategoryType, info.categoryType));
+    out.print("modifiers      {}\n", modifiersCell(info.layerModifiers));
+    out.print("cut-modifiers  {}\n", modifiersCell(info.cutLayerModifiers));
 }
 
 } // namespace exportmap

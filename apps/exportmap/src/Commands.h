@@ -11,7 +11,7 @@ namespace exportmap {
 enum class OutputFormat { Table, Json, Map };
 
 struct ShowRequest {
-    std::optional<std::string> file; // none: the bundled example
+    std::optional<std::string> file; // none: the bundled example; "-": standard input
     OutputFormat format = OutputFormat::Table;
 };
 
@@ -19,14 +19,18 @@ struct LookupRequest {
     std::string file;
     std::string family;
     std::vector<std::string> key;
+    OutputFormat format = OutputFormat::Table; // Table or Json
 };
 
 struct CheckRequest {
     std::string file;
+    OutputFormat format = OutputFormat::Table; // Table (lines of text) or Json
+    bool strict = false;                       // warnings fail the check too
 };
 
-// Each returns the exit status; results go to stdout, faults to stderr. `housekeeping` waits
-// for the finaliser and empties the hospice; show runs it while it walks large tables.
+// Each returns the exit status; results go to stdout (through standardOutput()), faults to
+// stderr. `housekeeping` waits for the finaliser and empties the hospice; show runs it while
+// it walks large tables.
 int runShow(const ShowRequest& request, const std::function<void()>& housekeeping);
 int runLookup(const LookupRequest& request);
 int runCheck(const CheckRequest& request);

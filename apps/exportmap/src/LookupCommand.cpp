@@ -74,8 +74,10 @@ struct FamilyLookup {
         KeyArguments arguments{request.key, {}};
         Mapping keyOnly;
         if (!parseKey(arguments, Fields::key(keyOnly))) {
+            // A key value the file format would refuse is a wrong command line, as a wrong
+            // number of them is.
             fmt::print(stderr, "exportmap: lookup {}: {}\n", request.family, arguments.fault);
-            return kNotFoundOrInvalid;
+            return kUsage;
         }
         const std::optional<MappingSource> source = readSource(request.file);
         if (!source) {
@@ -89,12 +91,13 @@ struct FamilyLookup {
                        familyName(Bridge::kFamily), keyText(Fields::key(keyOnly)));
             return kNotFoundOrInvalid;
         }
+        StandardOutput& out = standardOutput();
         if constexpr (std::is_same_v<typename Fields::InfoValue, LayerInfoValue>) {
-            printLayerInfo(stdout, found->info);
+            printLayerInfo(out, found->info);
         } else {
             // An info of one name: the name alone.
             static_assert(bridge::kSize<decltype(Fields::kInfoFields)> == 1);
-            fmt::print("{}\n", *found.*std::get<0>(Fields::kInfoFields));
+            out.print("{}\n", *found.*std::get<0>(Fields::kInfoFields));
         }
         return kSuccess;
     }

@@ -2,33 +2,43 @@
 
 #include "BundledExample.h"
 #include "Diagnostics.h"
+#include "ProgressLine.h"
 
-#include <exportmap/MappingReader.h>
 #include <fmt/core.h>
+#include <iostream>
 
 namespace exportmap {
 
-std::optional<MappingSource> readSource(const std::optional<std::string>& file) {
-    MappingSource source;
-    ReadResult result;
-    if (file) {
-        source.name = *file;
-        result = readMappingFile(*file);
-    } else {
-        source.name = std::string(bundledExampleName());
-        result = readMappings(bundledExampleText());
+SourceReading readSourceFile(const std::optional<std::string>& file) {
+    SourceReading reading;
+    if (!file) {
+        reading.name = std::string(bundledExampleName());
+        reading.result = readMappings(bundledExampleText());
+        return reading;
     }
+    reading.name = *file == "-" ? std::string(kStandardInputName) : *file;
+    ProgressLine progress("reading " + reading.name);
+    const ReadProgress tell = [&](std::uintmax_t done, std::uintmax_t total) {
+        progress.update(done, total);
+    };
+    reading.result =
+        *file == "-" ? readMappingStream(std::cin, tell) : readMappingFile(*file, tell);
+    return reading;
+}
+
+std::optional<MappingSource> readSource(const std::optional<std::string>& file) {
+    SourceReading reading = readSourceFile(file);
+    const ReadResult& result = reading.result;
     if (!result.ok()) {
-        printDiagnostics(stderr, source.name, result.diagnostics);
+        printDiagnostics(stderr, reading.name, result.diagnostics);
         // A fault of the file as a whole (missing, a directory, ...) is not a malformed line.
         if (result.diagnostics.front().line != 0) {
-            fmt::print(stderr, "{}: {} malformed line{}\n", source.name, result.diagnostics.size(),
+            fmt::print(stderr, "{}: {} malformed line{}\n", reading.name, result.diagnostics.size(),
                        result.diagnostics.size() == 1 ? "" : "s");
         }
         return std::nullopt;
     }
-    source.mappings = std::move(result.mappings);
-    return source;
+    return MappingSource{std::move(reading.name), std::move(reading.result.mappings)};
 }
 
 } // namespace exportmap

@@ -2,35 +2,39 @@
 // through the proxies in table order.
 #include "Commands.h"
 #include "ExitStatus.h"
+#include "JsonOutput.h"
 #include "MappingSource.h"
 #include "Output.h"
 #include "ProxyTables.h"
 
 #include <exportmap/MappingWriter.h>
-#include <fmt/core.h>
 
 namespace exportmap {
 
 int runShow(const ShowRequest& request, const std::function<void()>& housekeeping) {
-    const std::optional<MappingSource> source = readSource(request.file);
-    if (!source) {
-        return kNotFoundOrInvalid;
-    }
     MappingFile shown;
     {
+        std::optional<MappingSource> source = readSource(request.file);
+        if (!source) {
+            return kNotFoundOrInvalid;
+        }
         const ProxyTables tables;
         tables.load(source->mappings);
+        // The file's own values are not needed once the tables hold them: a large file is
+        // then held twice at most (the tables, and what is read back), never three times.
+        source.reset();
         shown = tables.read(housekeeping);
     }
+    StandardOutput& out = standardOutput();
     switch (request.format) {
     case OutputFormat::Table:
-        printColumns(stdout, shown);
+        printColumns(out, shown);
         break;
     case OutputFormat::Json:
-        fmt::print("{}", toJson(shown));
+        writeJson(out, shown);
         break;
     case OutputFormat::Map:
-        fmt::print("{}", writeMappings(shown));
+        out.write(writeMappings(shown));
         break;
     }
     return kSuccess;

@@ -2,29 +2,81 @@
 // and shows, looks up and checks them.
 #include "Commands.h"
 #include "ExitStatus.h"
+#include "HelpText.h"
 #include "RuntimeStatistics.h"
+#include "StandardOutput.h"
 #include "Version.h"
 
 #include <CLI/CLI.hpp>
+#include <array>
+#include <csignal>
 #include <cstdio>
 #include <exception>
+#include <exportmap/MappingModel.h>
+#include <exportmap/NearestNames.h>
 #include <fmt/core.h>
 #include <functional>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/Exception.h>
+#include <iostream>
+#include <sstream>
 #include <string>
 
 namespace exportmap {
 namespace {
 
+constexpr std::string_view kCommandNames[] = {"show", "lookup", "check"};
+constexpr std::string_view kFamilyNames[] = {"font", "linetype", "lineweight", "pattern", "layer"};
+
+// Option descriptions start in this column of the help.
+constexpr std::size_t kHelpColumn = 24;
+
+std::string describe(std::string_view text) {
+    return wrapped(text, kHelpWidth - kHelpColumn);
+}
+
+std::string paragraph(std::string_view text) {
+    return wrapped(text, kHelpWidth);
+}
+
+// A footer ends its line, so that what the shell prints next starts on its own.
+std::string footer(std::string_view text) {
+    return paragraph(text) + "\n";
+}
+
 constexpr const char* kDescription =
-    "Loads export mapping files into the five export mapping tables (font, linetype, "
-    "lineweight, pattern, layer) through the proxies, and shows, looks up and checks them.";
+    "Loads an export mapping file into the five export mapping tables (font, linetype, "
+    "lineweight, pattern, layer) through the proxies, and shows, looks up or checks what "
+    "they hold. FILE is a path, or - for standard input.";
+
+constexpr const char* kFooter = "Examples:\n"
+                                "  exportmap show\n"
+                                "  exportmap show --format json tables.exportmap > tables.json\n"
+                                "  exportmap lookup tables.exportmap font Arial\n"
+                                "  cat tables.exportmap | exportmap check -\n"
+                                "\n"
+                                "Exit status: 0 success; 1 no mapping for the key, or a "
+                                "malformed file; 2 a wrong command line; 3 the tool failed (the "
+                                "output could not be written, an unexpected error, counts that "
+                                "do not balance); 4 the reader of the output went away (a "
+                                "closed pipe). `exportmap COMMAND --help` says more.";
+
+// Where output that could not be written leaves the tool: quietly when the reader of a pipe
+// went away (nobody is left to read a message), with the system's reason otherwise.
+int outputFailed(const OutputFailure& failure) {
+    if (failure.error() == EPIPE) {
+        return kOutputClosed;
+    }
+    fmt::print(stderr, "exportmap: error: {}\n", failure.what());
+    return kInternalFault;
+}
 
 // Runs the chosen command; every proxy it makes is gone when it returns.
 int runCommand(const std::function<int()>& command) {
     try {
         return command();
+    } catch (const OutputFailure& failure) {
+        return outputFailed(failure);
     } catch (const host::Exception& e) {
         fmt::print(stderr, "exportmap: error: {}\n", e.Message().ToUtf8());
     } catch (const std::exception& e) {
@@ -33,57 +85,147 @@ int runCommand(const std::function<int()>& command) {
     return kInternalFault;
 }
 
+bool isCommand(std::string_view word) {
+    return std::find(std::begin(kCommandNames), std::end(kCommandNames), word) !=
+           std::end(kCommandNames);
+}
+
+// The command line's first word that is not an option: the command. `exportmap help
+// [COMMAND]` is read as `exportmap [COMMAND] --help`; a word that names no command is refused
+// with the nearest names. Returns the exit status when the command line is refused.
+std::optional<int> readCommandWord(std::vector<std::string>& arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
+        if (word.starts_with("-")) {
+            continue; // --stats, --help, --version
+        }
+        if (word == "help") {
+            arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i));
+            arguments.emplace_back("--help");
+            return std::nullopt;
+        }
+        if (!isCommand(word)) {
+            fmt::print(stderr,
+                       "exportmap: unknown command \"{}\"; expected one of show, lookup, "
+                       "check{}\nRun with --help for more information.\n",
+                       word, didYouMean(word, kCommandNames));
+            return kUsage;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::string familyCheck(const std::string& name) {
+    if (familyFromName(name)) {
+        return {};
+    }
+    return "unknown family \"" + name +
+           "\"; expected one of font, linetype, lineweight, pattern, layer" +
+           didYouMean(name, kFamilyNames);
+}
+
+OutputFormat formatNamed(const std::string& name) {
+    return name == "json"  ? OutputFormat::Json
+           : name == "map" ? OutputFormat::Map
+                           : OutputFormat::Table;
+}
+
 int runTool(int argc, char** argv) {
-    CLI::App app{kDescription, "exportmap"};
+    CLI::App app{paragraph(kDescription), "exportmap"};
+    app.get_formatter()->column_width(kHelpColumn);
     app.set_version_flag("--version", fmt::format("exportmap {}", toolVersion()),
-                         "Print the version and exit");
-    app.footer("Exit status: 0 success; 1 no mapping for the key, or invalid input; 2 a wrong "
-               "command line; 3 the tool itself failed (an unexpected error, or counts that do "
-               "not balance).");
+                         describe("Print the version and exit"));
+    app.set_help_flag("-h,--help", describe("Print this help and exit"));
+    app.footer(footer(kFooter));
     app.require_subcommand(1);
     app.fallthrough(); // --stats may also follow the command
     bool stats = false;
     app.add_flag("--stats", stats,
-                 "Print on stderr what the host runtime and the hospice did, and whether every "
-                 "count balances at exit");
+                 describe("Print on stderr what the host runtime and the hospice did, and "
+                          "whether every count balances at exit"));
 
     ShowRequest show;
     std::string showFile;
     std::string showFormat = "table";
     CLI::App* showCommand = app.add_subcommand(
-        "show", "Load FILE (default: the bundled example) and print each table in table order");
-    const CLI::Option* showFileOption = showCommand->add_option("FILE", showFile, "Mapping file");
+        "show", describe("Load FILE (default: the bundled example) into the tables and print "
+                         "each table in table order"));
+    showCommand->footer(footer("Examples:\n"
+                               "  exportmap show\n"
+                               "  exportmap show --format map > mine.exportmap\n"
+                               "  exportmap show --format json tables.exportmap | jq .font"));
+    const CLI::Option* showFileOption =
+        showCommand->add_option("FILE", showFile, describe("Mapping file, or - for stdin"));
     showCommand
         ->add_option("--format", showFormat,
-                     "table: aligned columns; json: the same as JSON; map: the mapping file "
-                     "format, which loads back into the same tables")
+                     describe("table: aligned columns; json: the same as JSON; map: the "
+                              "mapping file format, which loads back into the same tables"))
         ->check(CLI::IsMember({"table", "json", "map"}))
         ->capture_default_str();
 
     LookupRequest lookup;
+    std::string lookupFormat = "table";
     CLI::App* lookupCommand = app.add_subcommand(
-        "lookup", "Print the info that FILE maps KEY to, or say that there is none (exit 1)");
-    lookupCommand->add_option("FILE", lookup.file, "Mapping file")->required();
+        "lookup", describe("Load FILE into the tables and print the info that its FAMILY table "
+                           "maps KEY to, or say that there is none (exit 1)"));
+    lookupCommand->footer(footer("Examples:\n"
+                                 "  exportmap lookup tables.exportmap font Arial\n"
+                                 "  exportmap lookup tables.exportmap pattern Model Brick\n"
+                                 "  exportmap lookup --format json tables.exportmap layer "
+                                 "Walls \"\" ExteriorWall"));
+    lookupCommand->add_option("FILE", lookup.file, describe("Mapping file, or - for stdin"))
+        ->required();
     lookupCommand
-        ->add_option("FAMILY", lookup.family, "font, linetype, lineweight, pattern or layer")
+        ->add_option("FAMILY", lookup.family,
+                     describe("font, linetype, lineweight, pattern or layer"))
         ->required()
-        ->check(CLI::IsMember({"font", "linetype", "lineweight", "pattern", "layer"}));
+        ->check(CLI::Validator(familyCheck, "", ""));
     lookupCommand
         ->add_option("KEY", lookup.key,
-                     "The key's values as the file spells them, unquoted: font and linetype "
-                     "NAME; lineweight NUMBER; pattern TARGET NAME; layer CATEGORY SUBCATEGORY "
-                     "[SPECIAL-TYPE]")
+                     describe("The key's values as the file spells them, unquoted: font and "
+                              "linetype NAME; lineweight NUMBER; pattern TARGET NAME; layer "
+                              "CATEGORY SUBCATEGORY [SPECIAL-TYPE]"))
         ->required();
+    lookupCommand
+        ->add_option("--format", lookupFormat,
+                     describe("table: the info as text; json: the mapping as a JSON record"))
+        ->check(CLI::IsMember({"table", "json"}))
+        ->capture_default_str();
 
     CheckRequest check;
+    std::string checkFormat = "text";
     CLI::App* checkCommand = app.add_subcommand(
-        "check", "Report every malformed line of FILE with its line and column; exit 1 if any");
-    checkCommand->add_option("FILE", check.file, "Mapping file")->required();
+        "check", describe("Report every malformed line of FILE with its line and column (exit 1 "
+                          "if any), warn of keys that look alike, and load a well-formed file "
+                          "into the tables"));
+    checkCommand->footer(footer("Examples:\n"
+                                "  exportmap check tables.exportmap\n"
+                                "  exportmap check --strict --format json - < tables.exportmap"));
+    checkCommand->add_option("FILE", check.file, describe("Mapping file, or - for stdin"))
+        ->required();
+    checkCommand
+        ->add_option("--format", checkFormat,
+                     describe("text: FILE:LINE:COLUMN: lines; json: the diagnostics as JSON "
+                              "records"))
+        ->check(CLI::IsMember({"text", "json"}))
+        ->capture_default_str();
+    checkCommand->add_flag("--strict", check.strict,
+                           describe("Warnings fail the check too (exit 1)"));
 
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const std::optional<int> refused = readCommandWord(arguments)) {
+        return *refused;
+    }
+    std::reverse(arguments.begin(), arguments.end()); // CLI11 takes them last first
     try {
-        app.parse(argc, argv);
+        app.parse(arguments);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e) == 0 ? kSuccess : kUsage;
+        // Help and the version go to stdout through the checked writer; faults to stderr.
+        std::ostringstream out;
+        const int status = app.exit(e, out, std::cerr);
+        standardOutput().write(out.str());
+        return status == 0 ? kSuccess : kUsage;
     }
 
     RuntimeStatistics statistics;
@@ -96,13 +238,13 @@ int runTool(int argc, char** argv) {
             if (*showFileOption) {
                 show.file = showFile;
             }
-            show.format = showFormat == "json"  ? OutputFormat::Json
-                          : showFormat == "map" ? OutputFormat::Map
-                                                : OutputFormat::Table;
+            show.format = formatNamed(showFormat);
             status = runCommand([&] { return runShow(show, [&] { statistics.settle(); }); });
         } else if (*lookupCommand) {
+            lookup.format = formatNamed(lookupFormat);
             status = runCommand([&] { return runLookup(lookup); });
         } else {
+            check.format = formatNamed(checkFormat);
             status = runCommand([&] { return runCheck(check); });
         }
         statistics.settle();
@@ -120,9 +262,30 @@ int runTool(int argc, char** argv) {
     return status;
 }
 
+// Output is complete only once it has been written: what is still buffered is written and
+// checked before the status is final.
+int finish(int status) {
+    try {
+        standardOutput().flush();
+    } catch (const OutputFailure& failure) {
+        return status == kSuccess || status == kNotFoundOrInvalid ? outputFailed(failure) : status;
+    }
+    return status;
+}
+
 } // namespace
 } // namespace exportmap
 
 int main(int argc, char** argv) {
-    return exportmap::runTool(argc, argv);
+    using namespace exportmap;
+    // A closed pipe makes writes fail with EPIPE instead of killing the tool, so that it ends
+    // with its own status. Set before any thread starts, so every thread inherits it.
+    std::signal(SIGPIPE, SIG_IGN);
+    occupyStandardDescriptors();
+    if (!standardOutputIsWritable()) {
+        fmt::print(stderr, "exportmap: error: stdout is closed or not open for writing; "
+                           "expected somewhere to write the output\n");
+        return kInternalFault;
+    }
+    return finish(runTool(argc, argv));
 }

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <exportmap/EnumerationNames.h>
 #include <exportmap/MappingReader.h>
+#include <exportmap/NearestNames.h>
 #include <fstream>
+#include <istream>
 #include <limits>
 #include <map>
 #include <optional>
@@ -32,6 +34,67 @@ bool looksNumeric(std::string_view text) noexcept {
 std::string shortened(std::string_view text) {
     return text.size() > 24 ? std::string(text.substr(0, 24)) + "..." : std::string(text);
 }
+
+// How often reading tells its progress.
+constexpr std::size_t kProgressStep = 1024 * 1024;
+
+// The wide encoding a text is in, by its byte order mark or, without one, by where the NUL
+// bytes of its first characters stand (UTF-8 text holds none); nothing for other text.
+struct WideEncoding {
+    std::string_view name; // as iconv spells it
+    bool byMark = false;
+};
+
+std::optional<WideEncoding> wideEncoding(std::string_view text) {
+    const auto startsWith = [&](std::string_view mark) {
+        return text.starts_with(mark);
+    };
+    using namespace std::string_view_literals;
+    if (startsWith("\xFF\xFE\0\0"sv)) {
+        return WideEncoding{"UTF-32LE", true};
+    }
+    if (startsWith("\0\0\xFE\xFF"sv)) {
+        return WideEncoding{"UTF-32BE", true};
+    }
+    if (startsWith("\xFF\xFE"sv)) {
+        return WideEncoding{"UTF-16LE", true};
+    }
+    if (startsWith("\xFE\xFF"sv)) {
+        return WideEncoding{"UTF-16BE", true};
+    }
+    // Without a mark: count the NULs at each place of the first groups of four bytes. Mostly
+    // ASCII text (the header, comments, names) leaves a clear pattern: three NULs of four in
+    // UTF-32, every other byte in UTF-16.
+    const std::size_t quads = std::min<std::size_t>(text.size(), 256) / 4;
+    if (quads < 2) {
+        return std::nullopt;
+    }
+    std::size_t nuls[4] = {};
+    for (std::size_t i = 0; i < quads * 4; ++i) {
+        nuls[i % 4] += text[i] == '\0' ? 1u : 0u;
+    }
+    const auto most = [&](std::size_t count) {
+        return count * 4 >= quads * 3;
+    };
+    const auto few = [&](std::size_t count) {
+        return count * 4 <= quads;
+    };
+    if (few(nuls[0]) && most(nuls[1]) && most(nuls[2]) && most(nuls[3])) {
+        return WideEncoding{"UTF-32LE", false};
+    }
+    if (most(nuls[0]) && most(nuls[1]) && most(nuls[2]) && few(nuls[3])) {
+        return WideEncoding{"UTF-32BE", false};
+    }
+    if (few(nuls[0]) && few(nuls[2]) && most(nuls[1]) && most(nuls[3])) {
+        return WideEncoding{"UTF-16LE", false};
+    }
+    if (most(nuls[0]) && most(nuls[2]) && few(nuls[1]) && few(nuls[3])) {
+        return WideEncoding{"UTF-16BE", false};
+    }
+    return std::nullopt;
+}
+
+constexpr std::string_view kFamilyNames[] = {"font", "linetype", "lineweight", "pattern", "layer"};
 
 // The fields of a layer info, as files name them.
 enum class LayerField {
@@ -135,14 +198,30 @@ private:
 
 class Reader {
 public:
-    ReadResult read(std::string_view text) {
+    ReadResult read(std::string_view text, const ReadProgress& progress) {
+        if (const std::optional<WideEncoding> encoding = wideEncoding(text)) {
+            // Read as UTF-8 it would give a fault on nearly every line; one says it all.
+            m_result.diagnostics.push_back(
+                {0, 0,
+                 "the file is " + std::string(encoding->name) +
+                     (encoding->byMark ? " (by its byte order mark)"
+                                       : " (by the NUL bytes between its characters)") +
+                     "; expected UTF-8 text: convert it with iconv -f " +
+                     std::string(encoding->name) + " -t UTF-8"});
+            return std::move(m_result);
+        }
         int number = 0;
         std::size_t start = 0;
+        std::size_t told = 0;
         while (start < text.size()) {
             const std::size_t newline = text.find('\n', start);
             const std::size_t stop = newline == std::string_view::npos ? text.size() : newline;
             readLine(++number, text.substr(start, stop - start));
             start = stop + 1;
+            if (progress && start - told >= kProgressStep) {
+                told = start;
+                progress(std::min(start, text.size()), text.size());
+            }
         }
         if (!m_headerSeen) {
             m_result.diagnostics.push_back({1, 1,
@@ -199,6 +278,9 @@ private:
             report(number, missing.column, std::move(missing.message));
             return;
         }
+        if (m_inBrokenSection && m_tokens.front().kind != TokenKind::OpenBracket) {
+            return; // its section header was reported; its grammar is not known
+        }
         if (!content(number, parser)) {
             report(number, parser.fault->column, std::move(parser.fault->message));
         }
@@ -225,7 +307,10 @@ private:
 
     bool content(int number, LineParser& parser) {
         if (parser.peek().kind == TokenKind::OpenBracket) {
-            return section(number, parser);
+            // Until the next section header, the lines under a broken one are not read: one
+            // fault for the header says what is wrong with all of them.
+            m_inBrokenSection = !section(number, parser);
+            return !m_inBrokenSection;
         }
         if (!m_section) {
             return parser.fail(parser.column(), "mapping outside a section; expected a "
@@ -259,8 +344,9 @@ private:
         }
         const std::optional<Family> family = familyFromName(nameToken.text);
         if (!family) {
-            return parser.fail(nameToken.column,
-                               "unknown section " + describe(nameToken) + "; expected " + expected);
+            return parser.fail(nameToken.column, "unknown section " + describe(nameToken) +
+                                                     "; expected " + expected +
+                                                     didYouMean(nameToken.text, kFamilyNames));
         }
         parser.accept(TokenKind::Word);
         if (!parser.accept(TokenKind::CloseBracket)) {
@@ -449,6 +535,7 @@ private:
     ReadResult m_result;
     bool m_headerSeen = false;
     std::optional<Family> m_section;
+    bool m_inBrokenSection = false; // lines are skipped until the next section header
     int m_sectionLines[kFamilies.size()] = {};
     std::u32string m_scalars;
     std::vector<Token> m_tokens;
@@ -468,11 +555,36 @@ ReadResult fileFault(std::string message) {
 
 } // namespace
 
-ReadResult readMappings(std::string_view text) {
-    return Reader().read(text);
+ReadResult readMappings(std::string_view text, const ReadProgress& progress) {
+    return Reader().read(text, progress);
 }
 
-ReadResult readMappingFile(const std::filesystem::path& path) {
+ReadResult readMappingStream(std::istream& in, const ReadProgress& progress) {
+    // Read in chunks until the end, or until one byte beyond the limit shows that the input
+    // is too large: a device that never ends is refused there too.
+    constexpr std::size_t kChunk = 1024 * 1024;
+    std::string text;
+    while (in && text.size() <= kMaxFileBytes) {
+        const std::size_t had = text.size();
+        text.resize(had + kChunk);
+        in.read(text.data() + had, static_cast<std::streamsize>(kChunk));
+        text.resize(had + static_cast<std::size_t>(in.gcount()));
+        if (progress) {
+            progress(text.size(), 0);
+        }
+    }
+    if (in.bad()) {
+        return fileFault("cannot read the input: " + std::string(std::strerror(errno)));
+    }
+    if (text.size() > kMaxFileBytes) {
+        return fileFault("input of more than " + std::to_string(kMaxFileBytes) +
+                         " bytes; expected at most " + std::to_string(kMaxFileBytes) +
+                         " bytes (64 MiB)");
+    }
+    return readMappings(text, progress);
+}
+
+ReadResult readMappingFile(const std::filesystem::path& path, const ReadProgress& progress) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
@@ -484,7 +596,13 @@ ReadResult readMappingFile(const std::filesystem::path& path) {
         return fileFault("is a directory; expected a mapping file");
     }
     if (!fs::is_regular_file(status)) {
-        return fileFault("is not a regular file; expected a mapping file");
+        // A pipe, process substitution, a terminal or a device: read to its end, within the
+        // limits.
+        std::ifstream stream(path, std::ios::binary);
+        if (!stream) {
+            return fileFault("cannot open the file: " + std::string(std::strerror(errno)));
+        }
+        return readMappingStream(stream, progress);
     }
     const std::uintmax_t size = fs::file_size(path, error);
     if (error) {
@@ -504,7 +622,7 @@ ReadResult readMappingFile(const std::filesystem::path& path) {
     if (in.bad()) {
         return fileFault("cannot read the file: " + std::string(std::strerror(errno)));
     }
-    return readMappings(text);
+    return readMappings(text, progress);
 }
 
 ParsedNumber parseInt32(std::string_view text) {

@@ -1,7 +1,9 @@
 // The writer: the reader's grammar in reverse, quoting whatever an unquoted word cannot hold.
 #include <cstdio>
 #include <exportmap/EnumerationNames.h>
+#include <exportmap/InvisibleCharacters.h>
 #include <exportmap/MappingWriter.h>
+#include <exportmap/Utf8Scalars.h>
 
 namespace exportmap {
 namespace {
@@ -34,6 +36,12 @@ void appendModifiers(std::string& out, std::string_view field,
     out += ')';
 }
 
+void appendEscape(std::string& out, char32_t c) {
+    char escaped[16];
+    std::snprintf(escaped, sizeof escaped, "\\u{%X}", static_cast<unsigned>(c));
+    out += escaped;
+}
+
 void appendSection(std::string& out, Family family) {
     out += "\n[";
     out += familyName(family);
@@ -44,7 +52,9 @@ void appendSection(std::string& out, Family family) {
 
 std::string quoteName(std::string_view name) {
     std::string out = "\"";
-    for (const char c : name) {
+    std::size_t at = 0;
+    while (at < name.size()) {
+        const char c = name[at];
         switch (c) {
         case '\\':
             out += "\\\\";
@@ -63,13 +73,23 @@ std::string quoteName(std::string_view name) {
             break;
         default:
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                char escaped[16];
-                std::snprintf(escaped, sizeof escaped, "\\u{%X}", static_cast<unsigned>(c));
-                out += escaped;
+                appendEscape(out, static_cast<unsigned char>(c));
+            } else if (static_cast<unsigned char>(c) >= 0x80) {
+                // Characters a reader could not see are escaped, so that they show.
+                const std::size_t length = utf8SequenceLength(name, at);
+                const char32_t scalar = utf8ScalarAt(name, at, length);
+                if (isInvisibleCharacter(scalar)) {
+                    appendEscape(out, scalar);
+                } else {
+                    out.append(name.substr(at, length));
+                }
+                at += length;
+                continue;
             } else {
                 out += c;
             }
         }
+        ++at;
     }
     out += '"';
     return out;

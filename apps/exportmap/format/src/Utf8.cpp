@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <exportmap/Utf8Scalars.h>
 
 namespace exportmap::detail {
 namespace {
@@ -80,6 +81,36 @@ bool decodeUtf8(std::string_view bytes, std::u32string& out, DecodeFault& fault)
     }
     return true;
 }
+
+} // namespace exportmap::detail
+
+namespace exportmap {
+
+std::size_t utf8SequenceLength(std::string_view bytes, std::size_t at) noexcept {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const std::size_t length = lead < 0xC2   ? 1
+                               : lead < 0xE0 ? 2
+                               : lead < 0xF0 ? 3
+                               : lead < 0xF5 ? 4
+                                             : 1;
+    return at + length <= bytes.size() ? length : 1;
+}
+
+char32_t utf8ScalarAt(std::string_view bytes, std::size_t at, std::size_t length) noexcept {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    if (length == 1) {
+        return lead;
+    }
+    char32_t scalar = lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        scalar = (scalar << 6) | (static_cast<unsigned char>(bytes[at + k]) & 0x3Fu);
+    }
+    return scalar;
+}
+
+} // namespace exportmap
+
+namespace exportmap::detail {
 
 void appendUtf8(std::string& out, char32_t scalar) {
     const auto put = [&out](std::uint32_t byte) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <exportmap/MappingModel.h>
 #include <filesystem>
+#include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,12 +34,23 @@ struct ReadResult {
     bool ok() const noexcept { return diagnostics.empty(); }
 };
 
-// Reads the text of a mapping file.
-ReadResult readMappings(std::string_view text);
+// Told now and then how far reading has come: bytes done out of `total` (0 when the size is
+// not known, as for a pipe still being read).
+using ReadProgress = std::function<void(std::uintmax_t done, std::uintmax_t total)>;
 
-// Reads a mapping file from disk. A missing or unreadable file, a directory, anything but a
-// regular file and a file over kMaxFileBytes give one diagnostic of the file as a whole.
-ReadResult readMappingFile(const std::filesystem::path& path);
+// Reads the text of a mapping file. A file in UTF-16 or UTF-32 (by its byte order mark, or by
+// the NUL bytes of its first characters) gives one diagnostic of the file as a whole.
+ReadResult readMappings(std::string_view text, const ReadProgress& progress = {});
+
+// Reads a mapping file from disk. A regular file over kMaxFileBytes is refused before
+// anything is read; anything else but a directory (a pipe, a terminal, a device) is read as
+// a stream and refused once it passes kMaxFileBytes. A missing or unreadable file, a
+// directory or a file too large give one diagnostic of the file as a whole.
+ReadResult readMappingFile(const std::filesystem::path& path, const ReadProgress& progress = {});
+
+// Reads a mapping file from a stream (standard input), to its end or until it passes
+// kMaxFileBytes.
+ReadResult readMappingStream(std::istream& in, const ReadProgress& progress = {});
 
 // Single values as the file spells them, for command-line arguments: on success `error` is
 // empty; otherwise it says what is wrong and what was expected.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/interface/detail/NativeClass.h>
 #include <interfaceapi/utility/AObject.h>
 #include <interfaceapi/utility/Owner.h>
 
@@ -11,19 +11,19 @@ namespace interface_detail {
 
 // Counts one more object of the class. Constructing a native object is a native call, so
 // this is where an armed failure meant for a constructor fires (before anything is counted).
-void constructingNative(interface_testing::NativeClass nativeClass);
-void destroyedNative(interface_testing::NativeClass nativeClass) noexcept;
+void constructingNative(NativeClass nativeClass);
+void destroyedNative(NativeClass nativeClass) noexcept;
 
 // First base of every native class: keeps the class's live-instance counter exact. Because
 // it is constructed first, a constructor that fails on the failure switch leaves nothing.
 template <class T>
 class Tracked {
 protected:
-    Tracked() { constructingNative(interface_testing::NativeClassOf<T>::value); }
+    Tracked() { constructingNative(NativeClassOf<T>::value); }
     Tracked(const Tracked&)
         : Tracked() {}
     Tracked& operator=(const Tracked&) = delete;
-    ~Tracked() { destroyedNative(interface_testing::NativeClassOf<T>::value); }
+    ~Tracked() { destroyedNative(NativeClassOf<T>::value); }
 };
 
 // Class-level allocation functions of keys, infos, modifiers and tables, with their

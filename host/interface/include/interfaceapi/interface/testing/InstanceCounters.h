@@ -3,57 +3,15 @@
 #pragma once
 
 #include <cstdint>
-
-class ExportFontKey;
-class ExportFontInfo;
-class ExportFontTable;
-class ExportFontTableIterator;
-class ExportLinetypeKey;
-class ExportLinetypeInfo;
-class ExportLinetypeTable;
-class ExportLinetypeTableIterator;
-class ExportLineweightKey;
-class ExportLineweightInfo;
-class ExportLineweightTable;
-class ExportLineweightTableIterator;
-class ExportPatternKey;
-class ExportPatternInfo;
-class ExportPatternTable;
-class ExportPatternTableIterator;
-class ExportLayerKey;
-class ExportLayerInfo;
-class ExportLayerTable;
-class ExportLayerTableIterator;
-class LayerModifier;
+#include <interfaceapi/interface/detail/NativeClass.h>
 
 namespace interface_testing {
 
 // One counter per native class. Every constructor of the class (default, value, copy; also
 // the copies a table or an array keeps) adds one, its destructor takes one away.
-enum class NativeClass : int {
-    ExportFontKey,
-    ExportFontInfo,
-    ExportFontTable,
-    ExportFontTableIterator,
-    ExportLinetypeKey,
-    ExportLinetypeInfo,
-    ExportLinetypeTable,
-    ExportLinetypeTableIterator,
-    ExportLineweightKey,
-    ExportLineweightInfo,
-    ExportLineweightTable,
-    ExportLineweightTableIterator,
-    ExportPatternKey,
-    ExportPatternInfo,
-    ExportPatternTable,
-    ExportPatternTableIterator,
-    ExportLayerKey,
-    ExportLayerInfo,
-    ExportLayerTable,
-    ExportLayerTableIterator,
-    LayerModifier,
-};
-inline constexpr int kNativeClassCount = static_cast<int>(NativeClass::LayerModifier) + 1;
+using interface_detail::kNativeClassCount;
+using interface_detail::NativeClass;
+using interface_detail::NativeClassOf;
 
 // Objects of the class alive now (constructed and not yet destroyed, on any thread). A
 // negative number means some object was destroyed twice.
@@ -64,39 +22,6 @@ std::int64_t constructedInstances(NativeClass nativeClass) noexcept;
 std::int64_t totalLiveInstances() noexcept;
 // The class name, for messages.
 const char* nativeClassName(NativeClass nativeClass) noexcept;
-
-// NativeClassOf<T>::value names the counter of class T.
-template <class T>
-struct NativeClassOf;
-
-template <NativeClass C>
-struct NativeClassConstant {
-    static constexpr NativeClass value = C;
-};
-
-// clang-format off
-template <> struct NativeClassOf<ExportFontKey> : NativeClassConstant<NativeClass::ExportFontKey> {};
-template <> struct NativeClassOf<ExportFontInfo> : NativeClassConstant<NativeClass::ExportFontInfo> {};
-template <> struct NativeClassOf<ExportFontTable> : NativeClassConstant<NativeClass::ExportFontTable> {};
-template <> struct NativeClassOf<ExportFontTableIterator> : NativeClassConstant<NativeClass::ExportFontTableIterator> {};
-template <> struct NativeClassOf<ExportLinetypeKey> : NativeClassConstant<NativeClass::ExportLinetypeKey> {};
-template <> struct NativeClassOf<ExportLinetypeInfo> : NativeClassConstant<NativeClass::ExportLinetypeInfo> {};
-template <> struct NativeClassOf<ExportLinetypeTable> : NativeClassConstant<NativeClass::ExportLinetypeTable> {};
-template <> struct NativeClassOf<ExportLinetypeTableIterator> : NativeClassConstant<NativeClass::ExportLinetypeTableIterator> {};
-template <> struct NativeClassOf<ExportLineweightKey> : NativeClassConstant<NativeClass::ExportLineweightKey> {};
-template <> struct NativeClassOf<ExportLineweightInfo> : NativeClassConstant<NativeClass::ExportLineweightInfo> {};
-template <> struct NativeClassOf<ExportLineweightTable> : NativeClassConstant<NativeClass::ExportLineweightTable> {};
-template <> struct NativeClassOf<ExportLineweightTableIterator> : NativeClassConstant<NativeClass::ExportLineweightTableIterator> {};
-template <> struct NativeClassOf<ExportPatternKey> : NativeClassConstant<NativeClass::ExportPatternKey> {};
-template <> struct NativeClassOf<ExportPatternInfo> : NativeClassConstant<NativeClass::ExportPatternInfo> {};
-template <> struct NativeClassOf<ExportPatternTable> : NativeClassConstant<NativeClass::ExportPatternTable> {};
-template <> struct NativeClassOf<ExportPatternTableIterator> : NativeClassConstant<NativeClass::ExportPatternTableIterator> {};
-template <> struct NativeClassOf<ExportLayerKey> : NativeClassConstant<NativeClass::ExportLayerKey> {};
-template <> struct NativeClassOf<ExportLayerInfo> : NativeClassConstant<NativeClass::ExportLayerInfo> {};
-template <> struct NativeClassOf<ExportLayerTable> : NativeClassConstant<NativeClass::ExportLayerTable> {};
-template <> struct NativeClassOf<ExportLayerTableIterator> : NativeClassConstant<NativeClass::ExportLayerTableIterator> {};
-template <> struct NativeClassOf<LayerModifier> : NativeClassConstant<NativeClass::LayerModifier> {};
-// clang-format on
 
 template <class T>
 std::int64_t liveInstances() noexcept {

@@ -23,12 +23,16 @@ struct APIExportFontTableIteratorProxyTypeConverter;
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportFontKeyProxy handle: owns at most one native ExportFontKey.
+/// The object behind an ExportFontKeyProxy handle: owns at most one native ExportFontKey.
 class [[gnu::visibility("default")]] ExportFontKeyProxy final : public impl::OwningProxy<::ExportFontKey> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportFontKeyProxy(::ExportFontKey* object, bool owned);
+    /// A new native ExportFontKey with the values given.
     explicit ExportFontKeyProxy(const host::String& originalFontName);
+    /// A new native ExportFontKey with default values.
     ExportFontKeyProxy();
+    /// A new native copy of other's object.
     explicit ExportFontKeyProxy(const DB::ExportFontKeyProxy& other);
 
 private:
@@ -42,7 +46,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportFontKeyProxy: every operation runs the call envelope over the object.
+/// Handle of ExportFontKeyProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -50,13 +54,19 @@ class [[gnu::visibility("default")]] ExportFontKeyProxy : public host::Handle<im
 public:
     using Handle::Handle;
 
+    /// The original font name.
     host::String OriginalFontName() const;
+    /// Sets the original font name.
     void OriginalFontName(const host::String& originalFontName) const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportFontKey* getNativeObjectAsExportFontKey() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportFontKey* getNativeObject() const;
 };
 
@@ -64,12 +74,16 @@ protected:
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportFontInfoProxy handle: owns at most one native ExportFontInfo.
+/// The object behind an ExportFontInfoProxy handle: owns at most one native ExportFontInfo.
 class [[gnu::visibility("default")]] ExportFontInfoProxy final : public impl::OwningProxy<::ExportFontInfo> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportFontInfoProxy(::ExportFontInfo* object, bool owned);
+    /// A new native ExportFontInfo with the values given.
     explicit ExportFontInfoProxy(const host::String& destinationFontName);
+    /// A new native ExportFontInfo with default values.
     ExportFontInfoProxy();
+    /// A new native copy of other's object.
     explicit ExportFontInfoProxy(const DB::ExportFontInfoProxy& other);
 
 private:
@@ -83,7 +97,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportFontInfoProxy: every operation runs the call envelope over the object.
+/// Handle of ExportFontInfoProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -91,13 +105,19 @@ class [[gnu::visibility("default")]] ExportFontInfoProxy : public host::Handle<i
 public:
     using Handle::Handle;
 
+    /// The destination font name.
     host::String DestinationFontName() const;
+    /// Sets the destination font name.
     void DestinationFontName(const host::String& destinationFontName) const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportFontInfo* getNativeObjectAsExportFontInfo() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportFontInfo* getNativeObject() const;
 };
 
@@ -105,17 +125,21 @@ protected:
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportFontTableProxy handle: owns its native ExportFontTable, or reaches a document's through its weak reference.
+/// The object behind an ExportFontTableProxy handle: owns its native ExportFontTable, or reaches a document's through its weak reference.
 class [[gnu::visibility("default")]] ExportFontTableProxy final
     : public impl::SimpleTableProxy<::ExportFontTable>,
       public virtual host::implementation::IEnumerable<host::KeyValuePair<DB::ExportFontKeyProxy, DB::ExportFontInfoProxy>> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportFontTableProxy(::ExportFontTable* object, bool owned);
+    /// Referencing a document's table, which it never destroys.
     explicit ExportFontTableProxy(::ExportFontTable* object);
+    /// A new native ExportFontTable with default values.
     ExportFontTableProxy();
 
-    // The enumerable protocols, answered by the handle's enumerator getters.
+    /// The enumerable protocol's enumerator, as the handle's GetEnumerator gives it.
     host::IEnumerator<host::KeyValuePair<DB::ExportFontKeyProxy, DB::ExportFontInfoProxy>> GetEnumerator() override;
+    /// The non-generic enumerable protocol's enumerator.
     host::IEnumerator<> GetBasicIEnumerator() override;
 
 private:
@@ -127,7 +151,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportFontTableProxy: every operation runs the call envelope over the object.
+/// Handle of ExportFontTableProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -135,23 +159,39 @@ class [[gnu::visibility("default")]] ExportFontTableProxy : public host::Handle<
 public:
     using Handle::Handle;
 
+    /// The count.
     std::int32_t Count() const;
+    /// Whether the table maps a key equal to the one given.
     bool ContainsKey(const DB::ExportFontKeyProxy& exportfontKey) const;
+    /// A new info proxy over a copy of the info the key maps to; null when it maps none.
     ExportFontInfoProxy GetExportFontInfo(const DB::ExportFontKeyProxy& exportFontKey) const;
+    /// A host list of new key proxies over copies of the keys, in key order.
     host::IList<ExportFontKeyProxy> GetKeys() const;
+    /// A host list of new info proxies over copies of the infos, in key order.
     host::IList<ExportFontInfoProxy> GetValues() const;
+    /// Maps a copy of the key to a copy of the info; a key already present gets the new info.
     void Add(const DB::ExportFontKeyProxy& exportFontKey, const DB::ExportFontInfoProxy& exportFontInfo) const;
+    /// Removes the key's mapping; an absent key is no change.
     void Remove(const DB::ExportFontKeyProxy& exportFontKey) const;
+    /// Removes every mapping.
     void Clear() const;
+    /// A new iterator proxy over the table that does not hold the table proxy.
     ExportFontTableIteratorProxy GetExportFontTableIteratorInternal() const;
+    /// A new iterator proxy over the table, holding this table proxy for the walk.
     DB::ExportFontTableIteratorProxy GetFontTableIterator() const;
+    /// The table's enumerator, for range-based for: its public iterator.
     host::IEnumerator<host::KeyValuePair<DB::ExportFontKeyProxy, DB::ExportFontInfoProxy>> GetEnumerator() const;
+    /// The same enumerator, through the non-generic protocol.
     host::IEnumerator<> GetBasicIEnumerator() const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportFontTable* getNativeObjectAsExportFontTable() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportFontTable* getNativeObject() const;
 };
 
@@ -159,17 +199,21 @@ protected:
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportFontTableIteratorProxy handle: owns at most one native ExportFontTableIterator.
+/// The object behind an ExportFontTableIteratorProxy handle: owns at most one native ExportFontTableIterator.
 class [[gnu::visibility("default")]] ExportFontTableIteratorProxy final
     : public impl::OwningProxy<::ExportFontTableIterator>,
       public virtual host::implementation::IEnumerator<host::KeyValuePair<DB::ExportFontKeyProxy, DB::ExportFontInfoProxy>> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportFontTableIteratorProxy(::ExportFontTableIterator* object, bool owned);
 
-    // The enumerator protocol, answered by the handle's operations.
+    /// The enumerator protocol's step, the handle's MoveNext.
     bool MoveNext() override;
+    /// The current mapping, the handle's Current.
     host::KeyValuePair<DB::ExportFontKeyProxy, DB::ExportFontInfoProxy> Current() override;
+    /// The current mapping as an object, the handle's CurrentObject.
     host::Object CurrentObject() override;
+    /// Goes back to before the first mapping, the handle's Reset.
     void Reset() override;
 
 private:
@@ -187,7 +231,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportFontTableIteratorProxy: every operation runs the call envelope over the object.
+/// Handle of ExportFontTableIteratorProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -195,19 +239,31 @@ class [[gnu::visibility("default")]] ExportFontTableIteratorProxy : public host:
 public:
     using Handle::Handle;
 
+    /// Steps to the next mapping; true when the iterator now stands on one.
     bool MoveNext() const;
+    /// True exactly when no mapping remains at or after the current position.
     bool IsDone() const;
+    /// Goes back to before the first mapping.
     void Reset() const;
+    /// A new key proxy over a copy of the current key; null off a mapping.
     ExportFontKeyProxy GetKey() const;
+    /// A new info proxy over a copy of the current info; null off a mapping.
     ExportFontInfoProxy GetValue() const;
+    /// Holds the table proxy that handed the iterator out, for as long as the iterator lives.
     void SetReferenceToFontTable(const DB::ExportFontTableProxy& refToFontTable) const;
+    /// The current mapping: new key and info proxies over copies.
     host::KeyValuePair<DB::ExportFontKeyProxy, DB::ExportFontInfoProxy> Current() const;
+    /// The current mapping as an object (a boxed key/value pair).
     host::Object CurrentObject() const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportFontTableIterator* getNativeObjectAsExportFontTableIterator() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportFontTableIterator* getNativeObject() const;
 };
 

@@ -11,30 +11,30 @@
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Crosses to and from the native ModifierType::Enum by number, unchanged.
+/// Modifier type, crossing to and from the native ModifierType::Enum by number, unchanged.
 enum class ModifierTypeProxy : std::int32_t {
-    UnknownType = -1,
-    Category = 0,
-    Custom1 = 1,
-    Custom2 = 2,
-    Custom3 = 3,
-    FireRating = 4,
-    Function = 5,
-    Level = 6,
-    PhaseCreated = 7,
-    PhaseDemolished = 8,
-    PhaseStatus = 9,
-    StructuralMaterialType = 10,
-    StructuralUsage = 11,
-    SystemName = 12,
-    SystemType = 13,
-    Underlay = 14,
-    ViewType = 15,
-    Workset = 16,
-    AnalyzesAs = 17,
-    SystemClassification = 18,
-    DomainType = 19,
-    FabricationService = 20,
+    UnknownType = -1, ///< ModifierType::UnknownType
+    Category = 0, ///< ModifierType::Category
+    Custom1 = 1, ///< ModifierType::Custom1
+    Custom2 = 2, ///< ModifierType::Custom2
+    Custom3 = 3, ///< ModifierType::Custom3
+    FireRating = 4, ///< ModifierType::FireRating
+    Function = 5, ///< ModifierType::Function
+    Level = 6, ///< ModifierType::Level
+    PhaseCreated = 7, ///< ModifierType::PhaseCreated
+    PhaseDemolished = 8, ///< ModifierType::PhaseDemolished
+    PhaseStatus = 9, ///< ModifierType::PhaseStatus
+    StructuralMaterialType = 10, ///< ModifierType::StructuralMaterialType
+    StructuralUsage = 11, ///< ModifierType::StructuralUsage
+    SystemName = 12, ///< ModifierType::SystemName
+    SystemType = 13, ///< ModifierType::SystemType
+    Underlay = 14, ///< ModifierType::Underlay
+    ViewType = 15, ///< ModifierType::ViewType
+    Workset = 16, ///< ModifierType::Workset
+    AnalyzesAs = 17, ///< ModifierType::AnalyzesAs
+    SystemClassification = 18, ///< ModifierType::SystemClassification
+    DomainType = 19, ///< ModifierType::DomainType
+    FabricationService = 20, ///< ModifierType::FabricationService
 };
 static_assert(static_cast<std::int32_t>(ModifierTypeProxy::UnknownType) == ModifierType::UnknownType);
 static_assert(static_cast<std::int32_t>(ModifierTypeProxy::Category) == ModifierType::Category);
@@ -59,13 +59,13 @@ static_assert(static_cast<std::int32_t>(ModifierTypeProxy::SystemClassification)
 static_assert(static_cast<std::int32_t>(ModifierTypeProxy::DomainType) == ModifierType::DomainType);
 static_assert(static_cast<std::int32_t>(ModifierTypeProxy::FabricationService) == ModifierType::FabricationService);
 
-// Crosses to and from the native SpecialType::Enum by number, unchanged.
+/// Special type, crossing to and from the native SpecialType::Enum by number, unchanged.
 enum class SpecialTypeProxy : std::int32_t {
-    Default = -1,
-    InteriorWall = 1,
-    ExteriorWall = 2,
-    FoundationWall = 3,
-    RetainingWall = 4,
+    Default = -1, ///< SpecialType::Default
+    InteriorWall = 1, ///< SpecialType::InteriorWall
+    ExteriorWall = 2, ///< SpecialType::ExteriorWall
+    FoundationWall = 3, ///< SpecialType::FoundationWall
+    RetainingWall = 4, ///< SpecialType::RetainingWall
 };
 static_assert(static_cast<std::int32_t>(SpecialTypeProxy::Default) == SpecialType::Default);
 static_assert(static_cast<std::int32_t>(SpecialTypeProxy::InteriorWall) == SpecialType::InteriorWall);
@@ -73,14 +73,14 @@ static_assert(static_cast<std::int32_t>(SpecialTypeProxy::ExteriorWall) == Speci
 static_assert(static_cast<std::int32_t>(SpecialTypeProxy::FoundationWall) == SpecialType::FoundationWall);
 static_assert(static_cast<std::int32_t>(SpecialTypeProxy::RetainingWall) == SpecialType::RetainingWall);
 
-// Crosses to and from the native LayerCategoryType::Enum by number, unchanged.
+/// Layer category type, crossing to and from the native LayerCategoryType::Enum by number, unchanged.
 enum class LayerCategoryTypeProxy : std::int32_t {
-    Unsorted = -1,
-    Model = 0,
-    Annotation = 1,
-    AnalyticalModel = 2,
-    Imported = 3,
-    Modifier = 4,
+    Unsorted = -1, ///< LayerCategoryType::Unsorted
+    Model = 0, ///< LayerCategoryType::Model
+    Annotation = 1, ///< LayerCategoryType::Annotation
+    AnalyticalModel = 2, ///< LayerCategoryType::AnalyticalModel
+    Imported = 3, ///< LayerCategoryType::Imported
+    Modifier = 4, ///< LayerCategoryType::Modifier
 };
 static_assert(static_cast<std::int32_t>(LayerCategoryTypeProxy::Unsorted) == LayerCategoryType::Unsorted);
 static_assert(static_cast<std::int32_t>(LayerCategoryTypeProxy::Model) == LayerCategoryType::Model);
@@ -103,11 +103,14 @@ struct APIExportLayerTableIteratorProxyTypeConverter;
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an LayerModifierProxy handle: owns at most one native LayerModifier.
+/// The object behind an LayerModifierProxy handle: owns at most one native LayerModifier.
 class [[gnu::visibility("default")]] LayerModifierProxy final : public impl::OwningProxy<::LayerModifier> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     LayerModifierProxy(::LayerModifier* object, bool owned);
+    /// A new native LayerModifier with the values given.
     LayerModifierProxy(ModifierTypeProxy modifierType, const host::String& separator);
+    /// A new native LayerModifier with default values.
     LayerModifierProxy();
 
 private:
@@ -121,7 +124,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of LayerModifierProxy: every operation runs the call envelope over the object.
+/// Handle of LayerModifierProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -129,15 +132,23 @@ class [[gnu::visibility("default")]] LayerModifierProxy : public host::Handle<im
 public:
     using Handle::Handle;
 
+    /// The modifier type.
     ModifierTypeProxy ModifierType() const;
+    /// Sets the modifier type.
     void ModifierType(ModifierTypeProxy modifierType) const;
+    /// The separator.
     host::String Separator() const;
+    /// Sets the separator.
     void Separator(const host::String& separator) const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::LayerModifier* getNativeObjectAsLayerModifier() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::LayerModifier* getNativeObject() const;
 };
 
@@ -145,11 +156,14 @@ protected:
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportLayerKeyProxy handle: owns at most one native ExportLayerKey.
+/// The object behind an ExportLayerKeyProxy handle: owns at most one native ExportLayerKey.
 class [[gnu::visibility("default")]] ExportLayerKeyProxy final : public impl::OwningProxy<::ExportLayerKey> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportLayerKeyProxy(::ExportLayerKey* object, bool owned);
+    /// A new native ExportLayerKey with the values given.
     ExportLayerKeyProxy(const host::String& categoryName, const host::String& subCategoryName, SpecialTypeProxy num);
+    /// A new native ExportLayerKey with default values.
     ExportLayerKeyProxy();
 
 private:
@@ -163,7 +177,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportLayerKeyProxy: every operation runs the call envelope over the object.
+/// Handle of ExportLayerKeyProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -171,17 +185,27 @@ class [[gnu::visibility("default")]] ExportLayerKeyProxy : public host::Handle<i
 public:
     using Handle::Handle;
 
+    /// The category name.
     host::String CategoryName() const;
+    /// Sets the category name.
     void CategoryName(const host::String& categoryName) const;
+    /// The sub category name.
     host::String SubCategoryName() const;
+    /// Sets the sub category name.
     void SubCategoryName(const host::String& subCategoryName) const;
+    /// The special type.
     SpecialTypeProxy SpecialType() const;
+    /// Sets the special type.
     void SpecialType(SpecialTypeProxy specialType) const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportLayerKey* getNativeObjectAsExportLayerKey() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportLayerKey* getNativeObject() const;
 };
 
@@ -189,10 +213,12 @@ protected:
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportLayerInfoProxy handle: owns at most one native ExportLayerInfo.
+/// The object behind an ExportLayerInfoProxy handle: owns at most one native ExportLayerInfo.
 class [[gnu::visibility("default")]] ExportLayerInfoProxy final : public impl::OwningProxy<::ExportLayerInfo> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportLayerInfoProxy(::ExportLayerInfo* object, bool owned);
+    /// A new native ExportLayerInfo with default values.
     ExportLayerInfoProxy();
 
 private:
@@ -206,7 +232,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportLayerInfoProxy: every operation runs the call envelope over the object.
+/// Handle of ExportLayerInfoProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -214,33 +240,59 @@ class [[gnu::visibility("default")]] ExportLayerInfoProxy : public host::Handle<
 public:
     using Handle::Handle;
 
+    /// The category type.
     LayerCategoryTypeProxy CategoryType() const;
+    /// Sets the category type.
     void CategoryType(LayerCategoryTypeProxy categoryType) const;
+    /// The color name.
     host::String ColorName() const;
+    /// Sets the color name.
     void ColorName(const host::String& colorName) const;
+    /// The layer name.
     host::String LayerName() const;
+    /// Sets the layer name.
     void LayerName(const host::String& layerName) const;
+    /// The cut layer name.
     host::String CutLayerName() const;
+    /// Sets the cut layer name.
     void CutLayerName(const host::String& cutLayerName) const;
+    /// The color number.
     std::int32_t ColorNumber() const;
+    /// Sets the color number.
     void ColorNumber(std::int32_t colorNumber) const;
+    /// The cut color number.
     std::int32_t CutColorNumber() const;
+    /// Sets the cut color number.
     void CutColorNumber(std::int32_t cutColorNumber) const;
+    /// Adds a copy to the layer modifiers.
     void AddLayerModifier(const DB::LayerModifierProxy& layerModifier) const;
+    /// Adds a copy to the cut layer modifiers.
     void AddCutLayerModifier(const DB::LayerModifierProxy& layerModifier) const;
+    /// Removes the first of the layer modifiers equal to the one given, if any.
     void RemoveLayerModifier(const DB::LayerModifierProxy& layerModifier) const;
+    /// Removes the first of the cut layer modifiers equal to the one given, if any.
     void RemoveCutLayerModifier(const DB::LayerModifierProxy& layerModifier) const;
+    /// Removes all layer modifiers.
     void ClearLayerModifiers() const;
+    /// Removes all cut layer modifiers.
     void ClearCutLayerModifiers() const;
+    /// A host list of new proxies over copies of the layer modifiers.
     host::IList<LayerModifierProxy> GetLayerModifiers() const;
+    /// A host list of new proxies over copies of the cut layer modifiers.
     host::IList<LayerModifierProxy> GetCutLayerModifiers() const;
+    /// Replaces the layer modifiers with copies of the listed ones.
     void SetLayerModifiers(const host::IList<DB::LayerModifierProxy>& layermodifiers) const;
+    /// Replaces the cut layer modifiers with copies of the listed ones.
     void SetCutLayerModifiers(const host::IList<DB::LayerModifierProxy>& cutLayermodifiers) const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportLayerInfo* getNativeObjectAsExportLayerInfo() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportLayerInfo* getNativeObject() const;
 };
 
@@ -248,16 +300,19 @@ protected:
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportLayerTableProxy handle: owns at most one native ExportLayerTable.
+/// The object behind an ExportLayerTableProxy handle: owns at most one native ExportLayerTable.
 class [[gnu::visibility("default")]] ExportLayerTableProxy final
     : public impl::OwningProxy<::ExportLayerTable>,
       public virtual host::implementation::IEnumerable<host::KeyValuePair<DB::ExportLayerKeyProxy, DB::ExportLayerInfoProxy>> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportLayerTableProxy(::ExportLayerTable* object, bool owned);
+    /// A new native ExportLayerTable with default values.
     ExportLayerTableProxy();
 
-    // The enumerable protocols, answered by the handle's enumerator getters.
+    /// The enumerable protocol's enumerator, as the handle's GetEnumerator gives it.
     host::IEnumerator<host::KeyValuePair<DB::ExportLayerKeyProxy, DB::ExportLayerInfoProxy>> GetEnumerator() override;
+    /// The non-generic enumerable protocol's enumerator.
     host::IEnumerator<> GetBasicIEnumerator() override;
 
 private:
@@ -269,7 +324,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportLayerTableProxy: every operation runs the call envelope over the object.
+/// Handle of ExportLayerTableProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -277,23 +332,39 @@ class [[gnu::visibility("default")]] ExportLayerTableProxy : public host::Handle
 public:
     using Handle::Handle;
 
+    /// The count.
     std::int32_t Count() const;
+    /// Whether the table maps a key equal to the one given.
     bool ContainsKey(const DB::ExportLayerKeyProxy& exportlayerKey) const;
+    /// A new info proxy over a copy of the info the key maps to; null when it maps none.
     ExportLayerInfoProxy GetExportLayerInfo(const DB::ExportLayerKeyProxy& exportLayerKey) const;
+    /// A host list of new key proxies over copies of the keys, in key order.
     host::IList<ExportLayerKeyProxy> GetKeys() const;
+    /// A host list of new info proxies over copies of the infos, in key order.
     host::IList<ExportLayerInfoProxy> GetValues() const;
+    /// Maps a copy of the key to a copy of the info; a key already present gets the new info.
     void Add(const DB::ExportLayerKeyProxy& exportLayerKey, const DB::ExportLayerInfoProxy& exportLayerInfo) const;
+    /// Removes the key's mapping; an absent key is no change.
     void Remove(const DB::ExportLayerKeyProxy& exportLayerKey) const;
+    /// Removes every mapping.
     void Clear() const;
+    /// A new iterator proxy over the table that does not hold the table proxy.
     ExportLayerTableIteratorProxy GetExportLayerTableIteratorInternal() const;
+    /// A new iterator proxy over the table, holding this table proxy for the walk.
     DB::ExportLayerTableIteratorProxy GetLayerTableIterator() const;
+    /// The table's enumerator, for range-based for: its public iterator.
     host::IEnumerator<host::KeyValuePair<DB::ExportLayerKeyProxy, DB::ExportLayerInfoProxy>> GetEnumerator() const;
+    /// The same enumerator, through the non-generic protocol.
     host::IEnumerator<> GetBasicIEnumerator() const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportLayerTable* getNativeObjectAsExportLayerTable() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportLayerTable* getNativeObject() const;
 };
 
@@ -301,17 +372,21 @@ protected:
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportLayerTableIteratorProxy handle: owns at most one native ExportLayerTableIterator.
+/// The object behind an ExportLayerTableIteratorProxy handle: owns at most one native ExportLayerTableIterator.
 class [[gnu::visibility("default")]] ExportLayerTableIteratorProxy final
     : public impl::OwningProxy<::ExportLayerTableIterator>,
       public virtual host::implementation::IEnumerator<host::KeyValuePair<DB::ExportLayerKeyProxy, DB::ExportLayerInfoProxy>> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportLayerTableIteratorProxy(::ExportLayerTableIterator* object, bool owned);
 
-    // The enumerator protocol, answered by the handle's operations.
+    /// The enumerator protocol's step, the handle's MoveNext.
     bool MoveNext() override;
+    /// The current mapping, the handle's Current.
     host::KeyValuePair<DB::ExportLayerKeyProxy, DB::ExportLayerInfoProxy> Current() override;
+    /// The current mapping as an object, the handle's CurrentObject.
     host::Object CurrentObject() override;
+    /// Goes back to before the first mapping, the handle's Reset.
     void Reset() override;
 
 private:
@@ -329,7 +404,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportLayerTableIteratorProxy: every operation runs the call envelope over the object.
+/// Handle of ExportLayerTableIteratorProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -337,19 +412,31 @@ class [[gnu::visibility("default")]] ExportLayerTableIteratorProxy : public host
 public:
     using Handle::Handle;
 
+    /// Steps to the next mapping; true when the iterator now stands on one.
     bool MoveNext() const;
+    /// True exactly when no mapping remains at or after the current position.
     bool IsDone() const;
+    /// Goes back to before the first mapping.
     void Reset() const;
+    /// A new key proxy over a copy of the current key; null off a mapping.
     ExportLayerKeyProxy GetKey() const;
+    /// A new info proxy over a copy of the current info; null off a mapping.
     ExportLayerInfoProxy GetValue() const;
+    /// Holds the table proxy that handed the iterator out, for as long as the iterator lives.
     void SetReferenceToLayerTable(const DB::ExportLayerTableProxy& refToLayerTable) const;
+    /// The current mapping: new key and info proxies over copies.
     host::KeyValuePair<DB::ExportLayerKeyProxy, DB::ExportLayerInfoProxy> Current() const;
+    /// The current mapping as an object (a boxed key/value pair).
     host::Object CurrentObject() const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportLayerTableIterator* getNativeObjectAsExportLayerTableIterator() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportLayerTableIterator* getNativeObject() const;
 };
 

@@ -23,12 +23,16 @@ struct APIExportLinetypeTableIteratorProxyTypeConverter;
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportLinetypeKeyProxy handle: owns at most one native ExportLinetypeKey.
+/// The object behind an ExportLinetypeKeyProxy handle: owns at most one native ExportLinetypeKey.
 class [[gnu::visibility("default")]] ExportLinetypeKeyProxy final : public impl::OwningProxy<::ExportLinetypeKey> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportLinetypeKeyProxy(::ExportLinetypeKey* object, bool owned);
+    /// A new native ExportLinetypeKey with the values given.
     explicit ExportLinetypeKeyProxy(const host::String& originalLinetypeName);
+    /// A new native ExportLinetypeKey with default values.
     ExportLinetypeKeyProxy();
+    /// A new native copy of other's object.
     explicit ExportLinetypeKeyProxy(const DB::ExportLinetypeKeyProxy& other);
 
 private:
@@ -42,7 +46,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportLinetypeKeyProxy: every operation runs the call envelope over the object.
+/// Handle of ExportLinetypeKeyProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -50,13 +54,19 @@ class [[gnu::visibility("default")]] ExportLinetypeKeyProxy : public host::Handl
 public:
     using Handle::Handle;
 
+    /// The original linetype name.
     host::String OriginalLinetypeName() const;
+    /// Sets the original linetype name.
     void OriginalLinetypeName(const host::String& originalLinetypeName) const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportLinetypeKey* getNativeObjectAsExportLinetypeKey() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportLinetypeKey* getNativeObject() const;
 };
 
@@ -64,12 +74,16 @@ protected:
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportLinetypeInfoProxy handle: owns at most one native ExportLinetypeInfo.
+/// The object behind an ExportLinetypeInfoProxy handle: owns at most one native ExportLinetypeInfo.
 class [[gnu::visibility("default")]] ExportLinetypeInfoProxy final : public impl::OwningProxy<::ExportLinetypeInfo> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportLinetypeInfoProxy(::ExportLinetypeInfo* object, bool owned);
+    /// A new native ExportLinetypeInfo with the values given.
     explicit ExportLinetypeInfoProxy(const host::String& destinationLinetypeName);
+    /// A new native ExportLinetypeInfo with default values.
     ExportLinetypeInfoProxy();
+    /// A new native copy of other's object.
     explicit ExportLinetypeInfoProxy(const DB::ExportLinetypeInfoProxy& other);
 
 private:
@@ -83,7 +97,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportLinetypeInfoProxy: every operation runs the call envelope over the object.
+/// Handle of ExportLinetypeInfoProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -91,13 +105,19 @@ class [[gnu::visibility("default")]] ExportLinetypeInfoProxy : public host::Hand
 public:
     using Handle::Handle;
 
+    /// The destination linetype name.
     host::String DestinationLinetypeName() const;
+    /// Sets the destination linetype name.
     void DestinationLinetypeName(const host::String& destinationLinetypeName) const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportLinetypeInfo* getNativeObjectAsExportLinetypeInfo() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportLinetypeInfo* getNativeObject() const;
 };
 
@@ -105,17 +125,21 @@ protected:
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportLinetypeTableProxy handle: owns its native ExportLinetypeTable, or reaches a document's through its weak reference.
+/// The object behind an ExportLinetypeTableProxy handle: owns its native ExportLinetypeTable, or reaches a document's through its weak reference.
 class [[gnu::visibility("default")]] ExportLinetypeTableProxy final
     : public impl::SimpleTableProxy<::ExportLinetypeTable>,
       public virtual host::implementation::IEnumerable<host::KeyValuePair<DB::ExportLinetypeKeyProxy, DB::ExportLinetypeInfoProxy>> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportLinetypeTableProxy(::ExportLinetypeTable* object, bool owned);
+    /// Referencing a document's table, which it never destroys.
     explicit ExportLinetypeTableProxy(::ExportLinetypeTable* object);
+    /// A new native ExportLinetypeTable with default values.
     ExportLinetypeTableProxy();
 
-    // The enumerable protocols, answered by the handle's enumerator getters.
+    /// The enumerable protocol's enumerator, as the handle's GetEnumerator gives it.
     host::IEnumerator<host::KeyValuePair<DB::ExportLinetypeKeyProxy, DB::ExportLinetypeInfoProxy>> GetEnumerator() override;
+    /// The non-generic enumerable protocol's enumerator.
     host::IEnumerator<> GetBasicIEnumerator() override;
 
 private:
@@ -127,7 +151,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportLinetypeTableProxy: every operation runs the call envelope over the object.
+/// Handle of ExportLinetypeTableProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -135,23 +159,39 @@ class [[gnu::visibility("default")]] ExportLinetypeTableProxy : public host::Han
 public:
     using Handle::Handle;
 
+    /// The count.
     std::int32_t Count() const;
+    /// Whether the table maps a key equal to the one given.
     bool ContainsKey(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const;
+    /// A new info proxy over a copy of the info the key maps to; null when it maps none.
     ExportLinetypeInfoProxy GetExportLinetypeInfo(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const;
+    /// A host list of new key proxies over copies of the keys, in key order.
     host::IList<ExportLinetypeKeyProxy> GetKeys() const;
+    /// A host list of new info proxies over copies of the infos, in key order.
     host::IList<ExportLinetypeInfoProxy> GetValues() const;
+    /// Maps a copy of the key to a copy of the info; a key already present gets the new info.
     void Add(const DB::ExportLinetypeKeyProxy& exportLinetypeKey, const DB::ExportLinetypeInfoProxy& exportLinetypeInfo) const;
+    /// Removes the key's mapping; an absent key is no change.
     void Remove(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const;
+    /// Removes every mapping.
     void Clear() const;
+    /// A new iterator proxy over the table that does not hold the table proxy.
     ExportLinetypeTableIteratorProxy GetExportLinetypeTableIteratorInternal() const;
+    /// A new iterator proxy over the table, holding this table proxy for the walk.
     DB::ExportLinetypeTableIteratorProxy GetLinetypeTableIterator() const;
+    /// The table's enumerator, for range-based for: its public iterator.
     host::IEnumerator<host::KeyValuePair<DB::ExportLinetypeKeyProxy, DB::ExportLinetypeInfoProxy>> GetEnumerator() const;
+    /// The same enumerator, through the non-generic protocol.
     host::IEnumerator<> GetBasicIEnumerator() const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportLinetypeTable* getNativeObjectAsExportLinetypeTable() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportLinetypeTable* getNativeObject() const;
 };
 
@@ -159,17 +199,21 @@ protected:
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportLinetypeTableIteratorProxy handle: owns at most one native ExportLinetypeTableIterator.
+/// The object behind an ExportLinetypeTableIteratorProxy handle: owns at most one native ExportLinetypeTableIterator.
 class [[gnu::visibility("default")]] ExportLinetypeTableIteratorProxy final
     : public impl::OwningProxy<::ExportLinetypeTableIterator>,
       public virtual host::implementation::IEnumerator<host::KeyValuePair<DB::ExportLinetypeKeyProxy, DB::ExportLinetypeInfoProxy>> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportLinetypeTableIteratorProxy(::ExportLinetypeTableIterator* object, bool owned);
 
-    // The enumerator protocol, answered by the handle's operations.
+    /// The enumerator protocol's step, the handle's MoveNext.
     bool MoveNext() override;
+    /// The current mapping, the handle's Current.
     host::KeyValuePair<DB::ExportLinetypeKeyProxy, DB::ExportLinetypeInfoProxy> Current() override;
+    /// The current mapping as an object, the handle's CurrentObject.
     host::Object CurrentObject() override;
+    /// Goes back to before the first mapping, the handle's Reset.
     void Reset() override;
 
 private:
@@ -187,7 +231,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportLinetypeTableIteratorProxy: every operation runs the call envelope over the object.
+/// Handle of ExportLinetypeTableIteratorProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -195,19 +239,31 @@ class [[gnu::visibility("default")]] ExportLinetypeTableIteratorProxy : public h
 public:
     using Handle::Handle;
 
+    /// Steps to the next mapping; true when the iterator now stands on one.
     bool MoveNext() const;
+    /// True exactly when no mapping remains at or after the current position.
     bool IsDone() const;
+    /// Goes back to before the first mapping.
     void Reset() const;
+    /// A new key proxy over a copy of the current key; null off a mapping.
     ExportLinetypeKeyProxy GetKey() const;
+    /// A new info proxy over a copy of the current info; null off a mapping.
     ExportLinetypeInfoProxy GetValue() const;
+    /// Holds the table proxy that handed the iterator out, for as long as the iterator lives.
     void SetReferenceToLinetypeTable(const DB::ExportLinetypeTableProxy& refToLinetypeTable) const;
+    /// The current mapping: new key and info proxies over copies.
     host::KeyValuePair<DB::ExportLinetypeKeyProxy, DB::ExportLinetypeInfoProxy> Current() const;
+    /// The current mapping as an object (a boxed key/value pair).
     host::Object CurrentObject() const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportLinetypeTableIterator* getNativeObjectAsExportLinetypeTableIterator() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportLinetypeTableIterator* getNativeObject() const;
 };
 

@@ -23,12 +23,16 @@ struct APIExportLineweightTableIteratorProxyTypeConverter;
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportLineweightKeyProxy handle: owns at most one native ExportLineweightKey.
+/// The object behind an ExportLineweightKeyProxy handle: owns at most one native ExportLineweightKey.
 class [[gnu::visibility("default")]] ExportLineweightKeyProxy final : public impl::OwningProxy<::ExportLineweightKey> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportLineweightKeyProxy(::ExportLineweightKey* object, bool owned);
+    /// A new native ExportLineweightKey with the values given.
     explicit ExportLineweightKeyProxy(std::int32_t originalLineweight);
+    /// A new native ExportLineweightKey with default values.
     ExportLineweightKeyProxy();
+    /// A new native copy of other's object.
     explicit ExportLineweightKeyProxy(const DB::ExportLineweightKeyProxy& other);
 
 private:
@@ -42,7 +46,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportLineweightKeyProxy: every operation runs the call envelope over the object.
+/// Handle of ExportLineweightKeyProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -50,13 +54,19 @@ class [[gnu::visibility("default")]] ExportLineweightKeyProxy : public host::Han
 public:
     using Handle::Handle;
 
+    /// The original lineweight.
     std::int32_t OriginalLineweight() const;
+    /// Sets the original lineweight.
     void OriginalLineweight(std::int32_t originalLineweight) const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportLineweightKey* getNativeObjectAsExportLineweightKey() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportLineweightKey* getNativeObject() const;
 };
 
@@ -64,12 +74,16 @@ protected:
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportLineweightInfoProxy handle: owns at most one native ExportLineweightInfo.
+/// The object behind an ExportLineweightInfoProxy handle: owns at most one native ExportLineweightInfo.
 class [[gnu::visibility("default")]] ExportLineweightInfoProxy final : public impl::OwningProxy<::ExportLineweightInfo> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportLineweightInfoProxy(::ExportLineweightInfo* object, bool owned);
+    /// A new native ExportLineweightInfo with the values given.
     explicit ExportLineweightInfoProxy(const host::String& destinationLineweightName);
+    /// A new native ExportLineweightInfo with default values.
     ExportLineweightInfoProxy();
+    /// A new native copy of other's object.
     explicit ExportLineweightInfoProxy(const DB::ExportLineweightInfoProxy& other);
 
 private:
@@ -83,7 +97,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportLineweightInfoProxy: every operation runs the call envelope over the object.
+/// Handle of ExportLineweightInfoProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -91,13 +105,19 @@ class [[gnu::visibility("default")]] ExportLineweightInfoProxy : public host::Ha
 public:
     using Handle::Handle;
 
+    /// The destination lineweight name.
     host::String DestinationLineweightName() const;
+    /// Sets the destination lineweight name.
     void DestinationLineweightName(const host::String& destinationLineweightName) const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportLineweightInfo* getNativeObjectAsExportLineweightInfo() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportLineweightInfo* getNativeObject() const;
 };
 
@@ -105,17 +125,21 @@ protected:
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportLineweightTableProxy handle: owns its native ExportLineweightTable, or reaches a document's through its weak reference.
+/// The object behind an ExportLineweightTableProxy handle: owns its native ExportLineweightTable, or reaches a document's through its weak reference.
 class [[gnu::visibility("default")]] ExportLineweightTableProxy final
     : public impl::SimpleTableProxy<::ExportLineweightTable>,
       public virtual host::implementation::IEnumerable<host::KeyValuePair<DB::ExportLineweightKeyProxy, DB::ExportLineweightInfoProxy>> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportLineweightTableProxy(::ExportLineweightTable* object, bool owned);
+    /// Referencing a document's table, which it never destroys.
     explicit ExportLineweightTableProxy(::ExportLineweightTable* object);
+    /// A new native ExportLineweightTable with default values.
     ExportLineweightTableProxy();
 
-    // The enumerable protocols, answered by the handle's enumerator getters.
+    /// The enumerable protocol's enumerator, as the handle's GetEnumerator gives it.
     host::IEnumerator<host::KeyValuePair<DB::ExportLineweightKeyProxy, DB::ExportLineweightInfoProxy>> GetEnumerator() override;
+    /// The non-generic enumerable protocol's enumerator.
     host::IEnumerator<> GetBasicIEnumerator() override;
 
 private:
@@ -127,7 +151,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportLineweightTableProxy: every operation runs the call envelope over the object.
+/// Handle of ExportLineweightTableProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -135,23 +159,39 @@ class [[gnu::visibility("default")]] ExportLineweightTableProxy : public host::H
 public:
     using Handle::Handle;
 
+    /// The count.
     std::int32_t Count() const;
+    /// Whether the table maps a key equal to the one given.
     bool ContainsKey(const DB::ExportLineweightKeyProxy& exportLineweightKey) const;
+    /// A new info proxy over a copy of the info the key maps to; null when it maps none.
     ExportLineweightInfoProxy GetExportLineweightInfo(const DB::ExportLineweightKeyProxy& exportLineweightKey) const;
+    /// A host list of new key proxies over copies of the keys, in key order.
     host::IList<ExportLineweightKeyProxy> GetKeys() const;
+    /// A host list of new info proxies over copies of the infos, in key order.
     host::IList<ExportLineweightInfoProxy> GetValues() const;
+    /// Maps a copy of the key to a copy of the info; a key already present gets the new info.
     void Add(const DB::ExportLineweightKeyProxy& exportLineweightKey, const DB::ExportLineweightInfoProxy& exportLineweightInfo) const;
+    /// Removes the key's mapping; an absent key is no change.
     void Remove(const DB::ExportLineweightKeyProxy& exportLineweightKey) const;
+    /// Removes every mapping.
     void Clear() const;
+    /// A new iterator proxy over the table that does not hold the table proxy.
     ExportLineweightTableIteratorProxy GetExportLineweightTableIteratorInternal() const;
+    /// A new iterator proxy over the table, holding this table proxy for the walk.
     DB::ExportLineweightTableIteratorProxy GetLineweightTableIterator() const;
+    /// The table's enumerator, for range-based for: its public iterator.
     host::IEnumerator<host::KeyValuePair<DB::ExportLineweightKeyProxy, DB::ExportLineweightInfoProxy>> GetEnumerator() const;
+    /// The same enumerator, through the non-generic protocol.
     host::IEnumerator<> GetBasicIEnumerator() const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportLineweightTable* getNativeObjectAsExportLineweightTable() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportLineweightTable* getNativeObject() const;
 };
 
@@ -159,17 +199,21 @@ protected:
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportLineweightTableIteratorProxy handle: owns at most one native ExportLineweightTableIterator.
+/// The object behind an ExportLineweightTableIteratorProxy handle: owns at most one native ExportLineweightTableIterator.
 class [[gnu::visibility("default")]] ExportLineweightTableIteratorProxy final
     : public impl::OwningProxy<::ExportLineweightTableIterator>,
       public virtual host::implementation::IEnumerator<host::KeyValuePair<DB::ExportLineweightKeyProxy, DB::ExportLineweightInfoProxy>> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportLineweightTableIteratorProxy(::ExportLineweightTableIterator* object, bool owned);
 
-    // The enumerator protocol, answered by the handle's operations.
+    /// The enumerator protocol's step, the handle's MoveNext.
     bool MoveNext() override;
+    /// The current mapping, the handle's Current.
     host::KeyValuePair<DB::ExportLineweightKeyProxy, DB::ExportLineweightInfoProxy> Current() override;
+    /// The current mapping as an object, the handle's CurrentObject.
     host::Object CurrentObject() override;
+    /// Goes back to before the first mapping, the handle's Reset.
     void Reset() override;
 
 private:
@@ -187,7 +231,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportLineweightTableIteratorProxy: every operation runs the call envelope over the object.
+/// Handle of ExportLineweightTableIteratorProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -195,19 +239,31 @@ class [[gnu::visibility("default")]] ExportLineweightTableIteratorProxy : public
 public:
     using Handle::Handle;
 
+    /// Steps to the next mapping; true when the iterator now stands on one.
     bool MoveNext() const;
+    /// True exactly when no mapping remains at or after the current position.
     bool IsDone() const;
+    /// Goes back to before the first mapping.
     void Reset() const;
+    /// A new key proxy over a copy of the current key; null off a mapping.
     ExportLineweightKeyProxy GetKey() const;
+    /// A new info proxy over a copy of the current info; null off a mapping.
     ExportLineweightInfoProxy GetValue() const;
+    /// Holds the table proxy that handed the iterator out, for as long as the iterator lives.
     void SetReferenceToLineweightTable(const DB::ExportLineweightTableProxy& refToLineweightTable) const;
+    /// The current mapping: new key and info proxies over copies.
     host::KeyValuePair<DB::ExportLineweightKeyProxy, DB::ExportLineweightInfoProxy> Current() const;
+    /// The current mapping as an object (a boxed key/value pair).
     host::Object CurrentObject() const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportLineweightTableIterator* getNativeObjectAsExportLineweightTableIterator() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportLineweightTableIterator* getNativeObject() const;
 };
 

@@ -11,10 +11,10 @@
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Crosses to and from the native FillPatternTarget::Enum by number, unchanged.
+/// Fill pattern target, crossing to and from the native FillPatternTarget::Enum by number, unchanged.
 enum class FillPatternTargetProxy : std::int32_t {
-    Drafting = 0,
-    Model = 1,
+    Drafting = 0, ///< FillPatternTarget::Drafting
+    Model = 1, ///< FillPatternTarget::Model
 };
 static_assert(static_cast<std::int32_t>(FillPatternTargetProxy::Drafting) == FillPatternTarget::Drafting);
 static_assert(static_cast<std::int32_t>(FillPatternTargetProxy::Model) == FillPatternTarget::Model);
@@ -31,12 +31,16 @@ struct APIExportPatternTableIteratorProxyTypeConverter;
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportPatternKeyProxy handle: owns at most one native ExportPatternKey.
+/// The object behind an ExportPatternKeyProxy handle: owns at most one native ExportPatternKey.
 class [[gnu::visibility("default")]] ExportPatternKeyProxy final : public impl::OwningProxy<::ExportPatternKey> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportPatternKeyProxy(::ExportPatternKey* object, bool owned);
+    /// A new native ExportPatternKey with the values given.
     ExportPatternKeyProxy(FillPatternTargetProxy originalFillPatternType, const host::String& originalFillPatternName);
+    /// A new native ExportPatternKey with default values.
     ExportPatternKeyProxy();
+    /// A new native copy of other's object.
     explicit ExportPatternKeyProxy(const DB::ExportPatternKeyProxy& other);
 
 private:
@@ -50,7 +54,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportPatternKeyProxy: every operation runs the call envelope over the object.
+/// Handle of ExportPatternKeyProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -58,15 +62,23 @@ class [[gnu::visibility("default")]] ExportPatternKeyProxy : public host::Handle
 public:
     using Handle::Handle;
 
+    /// The original fill pattern type.
     FillPatternTargetProxy OriginalFillPatternType() const;
+    /// Sets the original fill pattern type.
     void OriginalFillPatternType(FillPatternTargetProxy originalFillPatternType) const;
+    /// The original fill pattern name.
     host::String OriginalFillPatternName() const;
+    /// Sets the original fill pattern name.
     void OriginalFillPatternName(const host::String& originalFillPatternName) const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportPatternKey* getNativeObjectAsExportPatternKey() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportPatternKey* getNativeObject() const;
 };
 
@@ -74,12 +86,16 @@ protected:
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportPatternInfoProxy handle: owns at most one native ExportPatternInfo.
+/// The object behind an ExportPatternInfoProxy handle: owns at most one native ExportPatternInfo.
 class [[gnu::visibility("default")]] ExportPatternInfoProxy final : public impl::OwningProxy<::ExportPatternInfo> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportPatternInfoProxy(::ExportPatternInfo* object, bool owned);
+    /// A new native ExportPatternInfo with the values given.
     explicit ExportPatternInfoProxy(const host::String& destinationPatternName);
+    /// A new native ExportPatternInfo with default values.
     ExportPatternInfoProxy();
+    /// A new native copy of other's object.
     explicit ExportPatternInfoProxy(const DB::ExportPatternInfoProxy& other);
 
 private:
@@ -93,7 +109,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportPatternInfoProxy: every operation runs the call envelope over the object.
+/// Handle of ExportPatternInfoProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -101,13 +117,19 @@ class [[gnu::visibility("default")]] ExportPatternInfoProxy : public host::Handl
 public:
     using Handle::Handle;
 
+    /// The destination pattern name.
     host::String DestinationPatternName() const;
+    /// Sets the destination pattern name.
     void DestinationPatternName(const host::String& destinationPatternName) const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportPatternInfo* getNativeObjectAsExportPatternInfo() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportPatternInfo* getNativeObject() const;
 };
 
@@ -115,17 +137,21 @@ protected:
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportPatternTableProxy handle: owns its native ExportPatternTable, or reaches a document's through its weak reference.
+/// The object behind an ExportPatternTableProxy handle: owns its native ExportPatternTable, or reaches a document's through its weak reference.
 class [[gnu::visibility("default")]] ExportPatternTableProxy final
     : public impl::SimpleTableProxy<::ExportPatternTable>,
       public virtual host::implementation::IEnumerable<host::KeyValuePair<DB::ExportPatternKeyProxy, DB::ExportPatternInfoProxy>> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportPatternTableProxy(::ExportPatternTable* object, bool owned);
+    /// Referencing a document's table, which it never destroys.
     explicit ExportPatternTableProxy(::ExportPatternTable* object);
+    /// A new native ExportPatternTable with default values.
     ExportPatternTableProxy();
 
-    // The enumerable protocols, answered by the handle's enumerator getters.
+    /// The enumerable protocol's enumerator, as the handle's GetEnumerator gives it.
     host::IEnumerator<host::KeyValuePair<DB::ExportPatternKeyProxy, DB::ExportPatternInfoProxy>> GetEnumerator() override;
+    /// The non-generic enumerable protocol's enumerator.
     host::IEnumerator<> GetBasicIEnumerator() override;
 
 private:
@@ -137,7 +163,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportPatternTableProxy: every operation runs the call envelope over the object.
+/// Handle of ExportPatternTableProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -145,23 +171,39 @@ class [[gnu::visibility("default")]] ExportPatternTableProxy : public host::Hand
 public:
     using Handle::Handle;
 
+    /// The count.
     std::int32_t Count() const;
+    /// Whether the table maps a key equal to the one given.
     bool ContainsKey(const DB::ExportPatternKeyProxy& exportpatternKey) const;
+    /// A new info proxy over a copy of the info the key maps to; null when it maps none.
     ExportPatternInfoProxy GetExportPatternInfo(const DB::ExportPatternKeyProxy& exportPatternKey) const;
+    /// A host list of new key proxies over copies of the keys, in key order.
     host::IList<ExportPatternKeyProxy> GetKeys() const;
+    /// A host list of new info proxies over copies of the infos, in key order.
     host::IList<ExportPatternInfoProxy> GetValues() const;
+    /// Maps a copy of the key to a copy of the info; a key already present gets the new info.
     void Add(const DB::ExportPatternKeyProxy& exportPatternKey, const DB::ExportPatternInfoProxy& exportPatternInfo) const;
+    /// Removes the key's mapping; an absent key is no change.
     void Remove(const DB::ExportPatternKeyProxy& exportPatternKey) const;
+    /// Removes every mapping.
     void Clear() const;
+    /// A new iterator proxy over the table that does not hold the table proxy.
     ExportPatternTableIteratorProxy GetExportPatternTableIteratorInternal() const;
+    /// A new iterator proxy over the table, holding this table proxy for the walk.
     DB::ExportPatternTableIteratorProxy GetPatternTableIterator() const;
+    /// The table's enumerator, for range-based for: its public iterator.
     host::IEnumerator<host::KeyValuePair<DB::ExportPatternKeyProxy, DB::ExportPatternInfoProxy>> GetEnumerator() const;
+    /// The same enumerator, through the non-generic protocol.
     host::IEnumerator<> GetBasicIEnumerator() const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportPatternTable* getNativeObjectAsExportPatternTable() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportPatternTable* getNativeObject() const;
 };
 
@@ -169,17 +211,21 @@ protected:
 
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
-// The object behind an ExportPatternTableIteratorProxy handle: owns at most one native ExportPatternTableIterator.
+/// The object behind an ExportPatternTableIteratorProxy handle: owns at most one native ExportPatternTableIterator.
 class [[gnu::visibility("default")]] ExportPatternTableIteratorProxy final
     : public impl::OwningProxy<::ExportPatternTableIterator>,
       public virtual host::implementation::IEnumerator<host::KeyValuePair<DB::ExportPatternKeyProxy, DB::ExportPatternInfoProxy>> {
 public:
+    /// Over a native object: owning it (owned true) or not.
     ExportPatternTableIteratorProxy(::ExportPatternTableIterator* object, bool owned);
 
-    // The enumerator protocol, answered by the handle's operations.
+    /// The enumerator protocol's step, the handle's MoveNext.
     bool MoveNext() override;
+    /// The current mapping, the handle's Current.
     host::KeyValuePair<DB::ExportPatternKeyProxy, DB::ExportPatternInfoProxy> Current() override;
+    /// The current mapping as an object, the handle's CurrentObject.
     host::Object CurrentObject() override;
+    /// Goes back to before the first mapping, the handle's Reset.
     void Reset() override;
 
 private:
@@ -197,7 +243,7 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-// Handle of ExportPatternTableIteratorProxy: every operation runs the call envelope over the object.
+/// Handle of ExportPatternTableIteratorProxy: every operation runs the call envelope over the object.
 // Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
 // threads is safe (the native object is destroyed once); using the proxy on one thread
 // while another disposes it is outside the contract.
@@ -205,19 +251,31 @@ class [[gnu::visibility("default")]] ExportPatternTableIteratorProxy : public ho
 public:
     using Handle::Handle;
 
+    /// Steps to the next mapping; true when the iterator now stands on one.
     bool MoveNext() const;
+    /// True exactly when no mapping remains at or after the current position.
     bool IsDone() const;
+    /// Goes back to before the first mapping.
     void Reset() const;
+    /// A new key proxy over a copy of the current key; null off a mapping.
     ExportPatternKeyProxy GetKey() const;
+    /// A new info proxy over a copy of the current info; null off a mapping.
     ExportPatternInfoProxy GetValue() const;
+    /// Holds the table proxy that handed the iterator out, for as long as the iterator lives.
     void SetReferenceToPatternTable(const DB::ExportPatternTableProxy& refToPatternTable) const;
+    /// The current mapping: new key and info proxies over copies.
     host::KeyValuePair<DB::ExportPatternKeyProxy, DB::ExportPatternInfoProxy> Current() const;
+    /// The current mapping as an object (a boxed key/value pair).
     host::Object CurrentObject() const;
+    /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
+    /// Destroys the native object now, on this thread; a second Dispose does nothing.
     void Dispose() const;
+    /// The native object the proxy holds, or null.
     ::ExportPatternTableIterator* getNativeObjectAsExportPatternTableIterator() const;
 
 protected:
+    /// The native object the proxy holds, or null.
     ::ExportPatternTableIterator* getNativeObject() const;
 };
 

@@ -46,9 +46,16 @@ struct List {
     using Type = Element;
     /// The list's name.
     std::u16string_view name;
-    /// The names of the methods that add an element, remove one, clear the list, read it
-    /// and replace it.
-    std::u16string_view addName, removeName, clearName, getName, setName;
+    /// The name of the method that adds an element.
+    std::u16string_view addName;
+    /// The name of the method that removes one.
+    std::u16string_view removeName;
+    /// The name of the method that empties the list.
+    std::u16string_view clearName;
+    /// The name of the method that reads the list.
+    std::u16string_view getName;
+    /// The name of the method that replaces it.
+    std::u16string_view setName;
     /// The setter's declared argument name, as error reports spell it.
     std::u16string_view argument;
     /// Adds a copy of an element.
