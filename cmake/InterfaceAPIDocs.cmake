@@ -3,14 +3,10 @@
 # undocumented class or member among them.
 
 # The caller's surface: the host runtime's handles and values, the foundation's exceptions and
-# function identity, the application and its hospice, and the umbrella header. Left out: the
-# runtime's pin frames and thread state (the envelopes' machinery), and the other layers'
-# headers, which callers do not include.
-#
-# The generated family headers (gensrc/include/interfaceapi/proxies/API*TableProxy.h) are left
-# out too until their generator writes a /// comment for every class and member it emits; add
-# "${PROJECT_SOURCE_DIR}/source/foundation/interfaceapi/gensrc/include/interfaceapi/proxies"
-# to docs_input then.
+# function identity, the application and its hospice, the umbrella header and the generated
+# family headers (their generator writes the comments). Left out: the runtime's pin frames and
+# thread state (the envelopes' machinery), and the other layers' headers, which callers do
+# not include.
 set(docs_runtime "${PROJECT_SOURCE_DIR}/host/runtime/include/interfaceapi/host")
 set(docs_foundation "${PROJECT_SOURCE_DIR}/host/foundation/include/interfaceapi/foundation")
 set(docs_db "${PROJECT_SOURCE_DIR}/host/db/include/interfaceapi/db")
@@ -26,6 +22,10 @@ set(docs_headers
   ${docs_foundation}/InvalidObjectExceptionProxy.h
   ${docs_db}/OskeraApplication.h ${docs_db}/DiscardedObjectsHospice.h
   "${PROJECT_SOURCE_DIR}/source/foundation/interfaceapi/include/interfaceapi/InterfaceAPI.h")
+file(GLOB docs_generated_headers CONFIGURE_DEPENDS
+  "${PROJECT_SOURCE_DIR}/source/foundation/interfaceapi/gensrc/include/interfaceapi/proxies/*.h")
+list(SORT docs_generated_headers)
+list(APPEND docs_headers ${docs_generated_headers})
 
 find_package(Doxygen 1.9 QUIET)
 if(NOT DOXYGEN_FOUND)
@@ -41,7 +41,8 @@ list(JOIN docs_headers " " docs_input)
 set(docs_strip "${PROJECT_SOURCE_DIR}")
 set(docs_strip_include "${PROJECT_SOURCE_DIR}/host/runtime/include \
 ${PROJECT_SOURCE_DIR}/host/foundation/include ${PROJECT_SOURCE_DIR}/host/db/include \
-${PROJECT_SOURCE_DIR}/source/foundation/interfaceapi/include")
+${PROJECT_SOURCE_DIR}/source/foundation/interfaceapi/include \
+${PROJECT_SOURCE_DIR}/source/foundation/interfaceapi/gensrc/include")
 configure_file("${PROJECT_SOURCE_DIR}/docs/Doxyfile.in" "${docs_output}/Doxyfile" @ONLY)
 
 add_custom_command(OUTPUT "${docs_output}/html/index.html"
