@@ -430,6 +430,23 @@ class Mistakes(Scratch):
                 self.assertEqual((result.returncode, result.stdout), (2, b""))
                 self.assertIn(message, text(result)[1])
 
+    def test_a_key_without_a_mapping_gets_the_nearest_keys(self) -> None:
+        cases = ((["font", "arial"], "no font mapping for the key arial; did you mean Arial?"),
+                 (["font", "times new roman"], 'the key "times new roman"; did you mean "Times New Roman"?'),
+                 (["font", "Arial\u00a0"], "did you mean Arial?"),  # a no-break space folds to a space
+                 (["pattern", "Drafting", "beton arme"], 'did you mean Drafting "Béton armé"?'),
+                 (["layer", "walls", ""], 'no layer mapping for the key walls "" Default; did you mean Walls "" Default?'),
+                 (["font", "Comic Sans"], 'no font mapping for the key "Comic Sans"\n'))
+        for key, message in cases:
+            with self.subTest(key):
+                result = run("lookup", EXAMPLE, *key)
+                self.assertEqual((result.returncode, result.stdout), (1, b""))
+                self.assertIn(message, text(result)[1])
+        # Enumeration members on the command line, as in files.
+        result = run("lookup", EXAMPLE, "pattern", "drafting", "Béton armé")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn('did you mean "Drafting"?', text(result)[1])
+
     def test_help_is_a_command_too(self) -> None:
         for args, same in ((["help"], ["--help"]), (["help", "show"], ["show", "--help"]),
                            (["help", "check"], ["check", "--help"])):
@@ -553,6 +570,16 @@ class JsonForms(Scratch):
         for source in (EXAMPLE, bad, str(self.folder / "missing")):
             with self.subTest(check=source):
                 self.validate(json.loads(run("check", "--format", "json", source).stdout), "checkReport")
+        for key in (["font", "Arial"], ["linetype", "Strichpunkt"], ["lineweight", "-1"],
+                    ["pattern", "Drafting", "Béton armé"], ["layer", "Walls", "", "ExteriorWall"]):
+            with self.subTest(lookup=key):
+                result = run("lookup", "--format", "json", EXAMPLE, *key)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout.count(b"\n"), 1)
+                record = json.loads(result.stdout)
+                self.validate(record, "mapping")
+                shown = json.loads(run("show", "--format", "json", EXAMPLE).stdout)[key[0]]
+                self.assertIn(record, shown)
         # A value that names no member is refused where a member name is required.
         import jsonschema
 

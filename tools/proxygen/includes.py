@@ -64,8 +64,3 @@ def converter_header(converter: str) -> str:
 def native_header(header: str) -> str:
     """A native class's header, given by the description relative to the prefix."""
     return f"<interfaceapi/{header}>"
-
-
-def block(writer, headers) -> None:
-    for header in sorted(headers):
-        writer.add(f"#include {header}")

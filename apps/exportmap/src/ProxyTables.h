@@ -14,6 +14,10 @@ namespace exportmap {
 // capacity, so what the finaliser releases meanwhile always finds room there.
 inline constexpr std::size_t kHousekeepingInterval = 1024;
 
+// Told now and then how many mappings have been loaded, or read back, so far (of all tables).
+using TableProgress = std::function<void(std::size_t mappings)>;
+inline constexpr std::size_t kProgressInterval = 4096;
+
 // One family's table proxy, owned by the tool: made empty, disposed at the end.
 template <class F>
 class FamilyTable {
@@ -28,13 +32,17 @@ public:
 
     // Adds every mapping. The table keeps copies, so the key and info proxies made for each
     // are disposed as soon as it has them.
-    void load(const std::vector<Mapping>& mappings) const {
+    void load(const std::vector<Mapping>& mappings, std::size_t& done,
+              const TableProgress& progress) const {
         for (const Mapping& m : mappings) {
             const typename F::Key key = F::makeKey(m);
             const typename F::Info info = F::makeInfo(m);
             m_table.Add(key, info);
             key.Dispose();
             info.Dispose();
+            if (++done % kProgressInterval == 0 && progress) {
+                progress(done);
+            }
         }
     }
 
@@ -42,7 +50,8 @@ public:
     // the walk hands out (and a layer info's modifiers) are left to the collector; the
     // iterator itself is disposed. `housekeeping` runs after every kHousekeepingInterval of
     // those proxies, so that the hospice keeps up however large the table is.
-    std::vector<Mapping> read(const std::function<void()>& housekeeping) const {
+    std::vector<Mapping> read(const std::function<void()>& housekeeping, std::size_t& done,
+                              const TableProgress& progress) const {
         std::vector<Mapping> mappings;
         mappings.reserve(static_cast<std::size_t>(m_table.Count()));
         const auto iterator = F::iterator(m_table);
@@ -53,6 +62,9 @@ public:
                 mappings.push_back(F::mapping(pair.Key(), pair.Value()));
             }
             handedOut += F::proxiesIn(mappings.back());
+            if (++done % kProgressInterval == 0 && progress) {
+                progress(done);
+            }
             if (handedOut >= kHousekeepingInterval) {
                 housekeeping();
                 handedOut = 0;
@@ -84,13 +96,18 @@ private:
 template <class... Families>
 class FamilyTables {
 public:
-    void load(const MappingFile& file) const {
-        (std::get<FamilyTable<Families>>(m_tables).load(Families::of(file)), ...);
+    void load(const MappingFile& file, const TableProgress& progress = {}) const {
+        std::size_t done = 0;
+        (std::get<FamilyTable<Families>>(m_tables).load(Families::of(file), done, progress), ...);
     }
 
-    MappingFile read(const std::function<void()>& housekeeping) const {
+    MappingFile read(const std::function<void()>& housekeeping,
+                     const TableProgress& progress = {}) const {
         MappingFile file;
-        ((Families::of(file) = std::get<FamilyTable<Families>>(m_tables).read(housekeeping)), ...);
+        std::size_t done = 0;
+        ((Families::of(file) =
+              std::get<FamilyTable<Families>>(m_tables).read(housekeeping, done, progress)),
+         ...);
         return file;
     }
 

@@ -14,16 +14,22 @@ namespace exportmap {
 int runShow(const ShowRequest& request, const std::function<void()>& housekeeping) {
     MappingFile shown;
     {
-        std::optional<MappingSource> source = readSource(request.file);
+        ProgressLine progress;
+        std::optional<MappingSource> source = readSource(request.file, progress);
         if (!source) {
             return kNotFoundOrInvalid;
         }
+        const std::size_t total = source->mappings.size();
         const ProxyTables tables;
-        tables.load(source->mappings);
+        tables.load(source->mappings, [&](std::size_t done) {
+            progress.mappings("loading the tables", done, total);
+        });
         // The file's own values are not needed once the tables hold them: a large file is
         // then held twice at most (the tables, and what is read back), never three times.
         source.reset();
-        shown = tables.read(housekeeping);
+        shown = tables.read(housekeeping, [&](std::size_t done) {
+            progress.mappings("reading the tables back", done, total);
+        });
     }
     StandardOutput& out = standardOutput();
     switch (request.format) {

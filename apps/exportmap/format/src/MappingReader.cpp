@@ -465,9 +465,14 @@ private:
                 ++index;
             }
             if (index == std::size(kLayerFields)) {
+                std::vector<std::string_view> names;
+                for (const auto& [name, field] : kLayerFields) {
+                    names.push_back(name);
+                }
                 return parser.fail(fieldToken.column, "unknown field " + describe(fieldToken) +
                                                           "; expected one of " +
-                                                          std::string(kLayerFieldList));
+                                                          std::string(kLayerFieldList) +
+                                                          didYouMean(fieldToken.text, names));
             }
             if (given[index]) {
                 return parser.fail(fieldToken.column, "field " + describe(fieldToken) +
@@ -665,8 +670,13 @@ ParsedNumber parseEnumeration(const Enumeration& enumeration, std::string_view t
         result.value = *value;
         return result;
     }
+    std::vector<std::string_view> names;
+    for (const EnumerationMember& member : enumeration.members) {
+        names.push_back(member.name);
+    }
     result.error = "unknown " + std::string(enumeration.description) + " \"" + shortened(text) +
-                   "\"; expected one of " + enumeration.memberList() + " or a number";
+                   "\"; expected one of " + enumeration.memberList() + " or a number" +
+                   didYouMean(text, names);
     return result;
 }
 

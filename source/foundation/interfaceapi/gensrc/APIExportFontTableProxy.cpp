@@ -37,7 +37,7 @@ namespace {
     {
         try {
             AString originalFontName_native;
-            const ManagedProxyToNativeParameter originalFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontKey_constructor"_hs), u"originalFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter originalFontName_record = impl::parameterRecord<site>(__LINE__, u"originalFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalFontName, originalFontName_native, &originalFontName_record);
             return new ::ExportFontKey(originalFontName_native);
         } catch (...) {
@@ -69,7 +69,7 @@ namespace {
         host::PinFrame pins(other);
         try {
             ::ExportFontKey* other_native = nullptr;
-            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter other_record = impl::parameterRecord<site>(__LINE__, u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
             validateManagedInstance(other_native);
             ::ExportFontKey* const result_native = new ::ExportFontKey(*other_native);
@@ -90,7 +90,7 @@ namespace {
     {
         try {
             AString destinationFontName_native;
-            const ManagedProxyToNativeParameter destinationFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs), u"destinationFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter destinationFontName_record = impl::parameterRecord<site>(__LINE__, u"destinationFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationFontName, destinationFontName_native, &destinationFontName_record);
             return new ::ExportFontInfo(destinationFontName_native);
         } catch (...) {
@@ -122,7 +122,7 @@ namespace {
         host::PinFrame pins(other);
         try {
             ::ExportFontInfo* other_native = nullptr;
-            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter other_record = impl::parameterRecord<site>(__LINE__, u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
             validateManagedInstance(other_native);
             ::ExportFontInfo* const result_native = new ::ExportFontInfo(*other_native);
@@ -306,7 +306,7 @@ void ExportFontKeyProxy::OriginalFontName(const host::String& originalFontName) 
                 impl::raiseNullInstance<site>(__LINE__);
             }
             AString originalFontName_native;
-            const ManagedProxyToNativeParameter originalFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs), u"originalFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter originalFontName_record = impl::parameterRecord<site>(__LINE__, u"originalFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalFontName, originalFontName_native, &originalFontName_record);
             ::ExportFontKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -379,7 +379,7 @@ void ExportFontInfoProxy::DestinationFontName(const host::String& destinationFon
                 impl::raiseNullInstance<site>(__LINE__);
             }
             AString destinationFontName_native;
-            const ManagedProxyToNativeParameter destinationFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set"_hs), u"destinationFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter destinationFontName_record = impl::parameterRecord<site>(__LINE__, u"destinationFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationFontName, destinationFontName_native, &destinationFontName_record);
             ::ExportFontInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -451,7 +451,7 @@ bool ExportFontTableProxy::ContainsKey(const DB::ExportFontKeyProxy& exportfontK
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontKey* exportfontKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportfontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey"_hs), u"exportfontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportfontKey_record = impl::parameterRecord<site>(__LINE__, u"exportfontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontKeyProxyTypeConverter::ManagedToNative(exportfontKey, exportfontKey_native, &exportfontKey_record);
             validateManagedInstance(exportfontKey_native);
             ::ExportFontTable* const target = self->getNativeObject();
@@ -478,7 +478,7 @@ ExportFontInfoProxy ExportFontTableProxy::GetExportFontInfo(const DB::ExportFont
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontKey* exportFontKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportFontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo"_hs), u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportFontKey_record = impl::parameterRecord<site>(__LINE__, u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontKeyProxyTypeConverter::ManagedToNative(exportFontKey, exportFontKey_native, &exportFontKey_record);
             validateManagedInstance(exportFontKey_native);
             ::ExportFontTable* const target = self->getNativeObject();
@@ -551,11 +551,11 @@ void ExportFontTableProxy::Add(const DB::ExportFontKeyProxy& exportFontKey, cons
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontKey* exportFontKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportFontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs), u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportFontKey_record = impl::parameterRecord<site>(__LINE__, u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontKeyProxyTypeConverter::ManagedToNative(exportFontKey, exportFontKey_native, &exportFontKey_record);
             validateManagedInstance(exportFontKey_native);
             ::ExportFontInfo* exportFontInfo_native = nullptr;
-            const ManagedProxyToNativeParameter exportFontInfo_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs), u"exportFontInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportFontInfo_record = impl::parameterRecord<site>(__LINE__, u"exportFontInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontInfoProxyTypeConverter::ManagedToNative(exportFontInfo, exportFontInfo_native, &exportFontInfo_record);
             validateManagedInstance(exportFontInfo_native);
             ::ExportFontTable* const target = self->getNativeObject();
@@ -582,7 +582,7 @@ void ExportFontTableProxy::Remove(const DB::ExportFontKeyProxy& exportFontKey) c
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontKey* exportFontKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportFontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove"_hs), u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportFontKey_record = impl::parameterRecord<site>(__LINE__, u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontKeyProxyTypeConverter::ManagedToNative(exportFontKey, exportFontKey_native, &exportFontKey_record);
             validateManagedInstance(exportFontKey_native);
             ::ExportFontTable* const target = self->getNativeObject();

@@ -37,10 +37,10 @@ namespace {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::LayerModifier_constructor"_hs, nullptr};
     {
         try {
-            const ManagedProxyToNativeParameter modifierType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::LayerModifier_constructor"_hs), u"modifierType"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter modifierType_record = impl::parameterRecord<site>(__LINE__, u"modifierType"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::ModifierType::Enum modifierType_native = static_cast<::ModifierType::Enum>(modifierType);
             AString separator_native;
-            const ManagedProxyToNativeParameter separator_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::LayerModifier_constructor"_hs), u"separator"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter separator_record = impl::parameterRecord<site>(__LINE__, u"separator"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(separator, separator_native, &separator_record);
             return new ::LayerModifier(modifierType_native, separator_native);
         } catch (...) {
@@ -71,12 +71,12 @@ namespace {
     {
         try {
             AString categoryName_native;
-            const ManagedProxyToNativeParameter categoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs), u"categoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter categoryName_record = impl::parameterRecord<site>(__LINE__, u"categoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(categoryName, categoryName_native, &categoryName_record);
             AString subCategoryName_native;
-            const ManagedProxyToNativeParameter subCategoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs), u"subCategoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter subCategoryName_record = impl::parameterRecord<site>(__LINE__, u"subCategoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(subCategoryName, subCategoryName_native, &subCategoryName_record);
-            const ManagedProxyToNativeParameter num_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs), u"num"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter num_record = impl::parameterRecord<site>(__LINE__, u"num"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::SpecialType::Enum num_native = static_cast<::SpecialType::Enum>(num);
             return new ::ExportLayerKey(categoryName_native, subCategoryName_native, num_native);
         } catch (...) {
@@ -275,7 +275,7 @@ void LayerModifierProxy::ModifierType(ModifierTypeProxy modifierType) const
             if (self == nullptr) [[unlikely]] {
                 impl::raiseNullInstance<site>(__LINE__);
             }
-            const ManagedProxyToNativeParameter modifierType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set"_hs), u"modifierType"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter modifierType_record = impl::parameterRecord<site>(__LINE__, u"modifierType"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::ModifierType::Enum modifierType_native = static_cast<::ModifierType::Enum>(modifierType);
             ::LayerModifier* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -326,7 +326,7 @@ void LayerModifierProxy::Separator(const host::String& separator) const
                 impl::raiseNullInstance<site>(__LINE__);
             }
             AString separator_native;
-            const ManagedProxyToNativeParameter separator_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set"_hs), u"separator"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter separator_record = impl::parameterRecord<site>(__LINE__, u"separator"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(separator, separator_native, &separator_record);
             ::LayerModifier* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -399,7 +399,7 @@ void ExportLayerKeyProxy::CategoryName(const host::String& categoryName) const
                 impl::raiseNullInstance<site>(__LINE__);
             }
             AString categoryName_native;
-            const ManagedProxyToNativeParameter categoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set"_hs), u"categoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter categoryName_record = impl::parameterRecord<site>(__LINE__, u"categoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(categoryName, categoryName_native, &categoryName_record);
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -450,7 +450,7 @@ void ExportLayerKeyProxy::SubCategoryName(const host::String& subCategoryName) c
                 impl::raiseNullInstance<site>(__LINE__);
             }
             AString subCategoryName_native;
-            const ManagedProxyToNativeParameter subCategoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set"_hs), u"subCategoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter subCategoryName_record = impl::parameterRecord<site>(__LINE__, u"subCategoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(subCategoryName, subCategoryName_native, &subCategoryName_record);
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -500,7 +500,7 @@ void ExportLayerKeyProxy::SpecialType(SpecialTypeProxy specialType) const
             if (self == nullptr) [[unlikely]] {
                 impl::raiseNullInstance<site>(__LINE__);
             }
-            const ManagedProxyToNativeParameter specialType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set"_hs), u"specialType"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter specialType_record = impl::parameterRecord<site>(__LINE__, u"specialType"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::SpecialType::Enum specialType_native = static_cast<::SpecialType::Enum>(specialType);
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -572,7 +572,7 @@ void ExportLayerInfoProxy::CategoryType(LayerCategoryTypeProxy categoryType) con
             if (self == nullptr) [[unlikely]] {
                 impl::raiseNullInstance<site>(__LINE__);
             }
-            const ManagedProxyToNativeParameter categoryType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set"_hs), u"categoryType"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter categoryType_record = impl::parameterRecord<site>(__LINE__, u"categoryType"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::LayerCategoryType::Enum categoryType_native = static_cast<::LayerCategoryType::Enum>(categoryType);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -623,7 +623,7 @@ void ExportLayerInfoProxy::ColorName(const host::String& colorName) const
                 impl::raiseNullInstance<site>(__LINE__);
             }
             AString colorName_native;
-            const ManagedProxyToNativeParameter colorName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set"_hs), u"colorName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter colorName_record = impl::parameterRecord<site>(__LINE__, u"colorName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(colorName, colorName_native, &colorName_record);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -674,7 +674,7 @@ void ExportLayerInfoProxy::LayerName(const host::String& layerName) const
                 impl::raiseNullInstance<site>(__LINE__);
             }
             AString layerName_native;
-            const ManagedProxyToNativeParameter layerName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set"_hs), u"layerName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter layerName_record = impl::parameterRecord<site>(__LINE__, u"layerName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(layerName, layerName_native, &layerName_record);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -725,7 +725,7 @@ void ExportLayerInfoProxy::CutLayerName(const host::String& cutLayerName) const
                 impl::raiseNullInstance<site>(__LINE__);
             }
             AString cutLayerName_native;
-            const ManagedProxyToNativeParameter cutLayerName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set"_hs), u"cutLayerName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter cutLayerName_record = impl::parameterRecord<site>(__LINE__, u"cutLayerName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(cutLayerName, cutLayerName_native, &cutLayerName_record);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -775,7 +775,7 @@ void ExportLayerInfoProxy::ColorNumber(std::int32_t colorNumber) const
             if (self == nullptr) [[unlikely]] {
                 impl::raiseNullInstance<site>(__LINE__);
             }
-            const ManagedProxyToNativeParameter colorNumber_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set"_hs), u"colorNumber"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter colorNumber_record = impl::parameterRecord<site>(__LINE__, u"colorNumber"_hs, ManagedProxyToNativeOption::AcceptNull);
             const std::int32_t colorNumber_native = colorNumber;
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -825,7 +825,7 @@ void ExportLayerInfoProxy::CutColorNumber(std::int32_t cutColorNumber) const
             if (self == nullptr) [[unlikely]] {
                 impl::raiseNullInstance<site>(__LINE__);
             }
-            const ManagedProxyToNativeParameter cutColorNumber_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set"_hs), u"cutColorNumber"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter cutColorNumber_record = impl::parameterRecord<site>(__LINE__, u"cutColorNumber"_hs, ManagedProxyToNativeOption::AcceptNull);
             const std::int32_t cutColorNumber_native = cutColorNumber;
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -852,7 +852,7 @@ void ExportLayerInfoProxy::AddLayerModifier(const DB::LayerModifierProxy& layerM
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::LayerModifier* layerModifier_native = nullptr;
-            const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter layerModifier_record = impl::parameterRecord<site>(__LINE__, u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
             APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
             validateManagedInstance(layerModifier_native);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
@@ -880,7 +880,7 @@ void ExportLayerInfoProxy::AddCutLayerModifier(const DB::LayerModifierProxy& lay
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::LayerModifier* layerModifier_native = nullptr;
-            const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter layerModifier_record = impl::parameterRecord<site>(__LINE__, u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
             APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
             validateManagedInstance(layerModifier_native);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
@@ -908,7 +908,7 @@ void ExportLayerInfoProxy::RemoveLayerModifier(const DB::LayerModifierProxy& lay
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::LayerModifier* layerModifier_native = nullptr;
-            const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter layerModifier_record = impl::parameterRecord<site>(__LINE__, u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
             APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
             validateManagedInstance(layerModifier_native);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
@@ -936,7 +936,7 @@ void ExportLayerInfoProxy::RemoveCutLayerModifier(const DB::LayerModifierProxy& 
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::LayerModifier* layerModifier_native = nullptr;
-            const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter layerModifier_record = impl::parameterRecord<site>(__LINE__, u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
             APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
             validateManagedInstance(layerModifier_native);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
@@ -1060,7 +1060,7 @@ void ExportLayerInfoProxy::SetLayerModifiers(const host::IList<DB::LayerModifier
                 impl::raiseNullInstance<site>(__LINE__);
             }
             Arr<::LayerModifier> layermodifiers_native;
-            const ManagedProxyToNativeParameter layermodifiers_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers"_hs), u"layermodifiers"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter layermodifiers_record = impl::parameterRecord<site>(__LINE__, u"layermodifiers"_hs, ManagedProxyToNativeOption::RefuseNull);
             InternalAPITypeConverter::ManagedToNative(layermodifiers, layermodifiers_native, &layermodifiers_record);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -1087,7 +1087,7 @@ void ExportLayerInfoProxy::SetCutLayerModifiers(const host::IList<DB::LayerModif
                 impl::raiseNullInstance<site>(__LINE__);
             }
             Arr<::LayerModifier> cutLayermodifiers_native;
-            const ManagedProxyToNativeParameter cutLayermodifiers_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers"_hs), u"cutLayermodifiers"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter cutLayermodifiers_record = impl::parameterRecord<site>(__LINE__, u"cutLayermodifiers"_hs, ManagedProxyToNativeOption::RefuseNull);
             InternalAPITypeConverter::ManagedToNative(cutLayermodifiers, cutLayermodifiers_native, &cutLayermodifiers_record);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -1160,7 +1160,7 @@ bool ExportLayerTableProxy::ContainsKey(const DB::ExportLayerKeyProxy& exportlay
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerKey* exportlayerKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportlayerKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey"_hs), u"exportlayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportlayerKey_record = impl::parameterRecord<site>(__LINE__, u"exportlayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLayerKeyProxyTypeConverter::ManagedToNative(exportlayerKey, exportlayerKey_native, &exportlayerKey_record);
             validateManagedInstance(exportlayerKey_native);
             ::ExportLayerTable* const target = self->m_pOwnedObject;
@@ -1188,7 +1188,7 @@ ExportLayerInfoProxy ExportLayerTableProxy::GetExportLayerInfo(const DB::ExportL
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerKey* exportLayerKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLayerKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo"_hs), u"exportLayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLayerKey_record = impl::parameterRecord<site>(__LINE__, u"exportLayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLayerKeyProxyTypeConverter::ManagedToNative(exportLayerKey, exportLayerKey_native, &exportLayerKey_record);
             validateManagedInstance(exportLayerKey_native);
             ::ExportLayerTable* const target = self->m_pOwnedObject;
@@ -1264,11 +1264,11 @@ void ExportLayerTableProxy::Add(const DB::ExportLayerKeyProxy& exportLayerKey, c
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerKey* exportLayerKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLayerKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add"_hs), u"exportLayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLayerKey_record = impl::parameterRecord<site>(__LINE__, u"exportLayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLayerKeyProxyTypeConverter::ManagedToNative(exportLayerKey, exportLayerKey_native, &exportLayerKey_record);
             validateManagedInstance(exportLayerKey_native);
             ::ExportLayerInfo* exportLayerInfo_native = nullptr;
-            const ManagedProxyToNativeParameter exportLayerInfo_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add"_hs), u"exportLayerInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLayerInfo_record = impl::parameterRecord<site>(__LINE__, u"exportLayerInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLayerInfoProxyTypeConverter::ManagedToNative(exportLayerInfo, exportLayerInfo_native, &exportLayerInfo_record);
             validateManagedInstance(exportLayerInfo_native);
             ::ExportLayerTable* const target = self->m_pOwnedObject;
@@ -1296,7 +1296,7 @@ void ExportLayerTableProxy::Remove(const DB::ExportLayerKeyProxy& exportLayerKey
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerKey* exportLayerKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLayerKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove"_hs), u"exportLayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLayerKey_record = impl::parameterRecord<site>(__LINE__, u"exportLayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLayerKeyProxyTypeConverter::ManagedToNative(exportLayerKey, exportLayerKey_native, &exportLayerKey_record);
             validateManagedInstance(exportLayerKey_native);
             ::ExportLayerTable* const target = self->m_pOwnedObject;

@@ -37,7 +37,7 @@ namespace {
     {
         try {
             AString originalLinetypeName_native;
-            const ManagedProxyToNativeParameter originalLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs), u"originalLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter originalLinetypeName_record = impl::parameterRecord<site>(__LINE__, u"originalLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalLinetypeName, originalLinetypeName_native, &originalLinetypeName_record);
             return new ::ExportLinetypeKey(originalLinetypeName_native);
         } catch (...) {
@@ -69,7 +69,7 @@ namespace {
         host::PinFrame pins(other);
         try {
             ::ExportLinetypeKey* other_native = nullptr;
-            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter other_record = impl::parameterRecord<site>(__LINE__, u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
             validateManagedInstance(other_native);
             ::ExportLinetypeKey* const result_native = new ::ExportLinetypeKey(*other_native);
@@ -90,7 +90,7 @@ namespace {
     {
         try {
             AString destinationLinetypeName_native;
-            const ManagedProxyToNativeParameter destinationLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs), u"destinationLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter destinationLinetypeName_record = impl::parameterRecord<site>(__LINE__, u"destinationLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationLinetypeName, destinationLinetypeName_native, &destinationLinetypeName_record);
             return new ::ExportLinetypeInfo(destinationLinetypeName_native);
         } catch (...) {
@@ -122,7 +122,7 @@ namespace {
         host::PinFrame pins(other);
         try {
             ::ExportLinetypeInfo* other_native = nullptr;
-            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter other_record = impl::parameterRecord<site>(__LINE__, u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
             validateManagedInstance(other_native);
             ::ExportLinetypeInfo* const result_native = new ::ExportLinetypeInfo(*other_native);
@@ -306,7 +306,7 @@ void ExportLinetypeKeyProxy::OriginalLinetypeName(const host::String& originalLi
                 impl::raiseNullInstance<site>(__LINE__);
             }
             AString originalLinetypeName_native;
-            const ManagedProxyToNativeParameter originalLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set"_hs), u"originalLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter originalLinetypeName_record = impl::parameterRecord<site>(__LINE__, u"originalLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalLinetypeName, originalLinetypeName_native, &originalLinetypeName_record);
             ::ExportLinetypeKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -379,7 +379,7 @@ void ExportLinetypeInfoProxy::DestinationLinetypeName(const host::String& destin
                 impl::raiseNullInstance<site>(__LINE__);
             }
             AString destinationLinetypeName_native;
-            const ManagedProxyToNativeParameter destinationLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set"_hs), u"destinationLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter destinationLinetypeName_record = impl::parameterRecord<site>(__LINE__, u"destinationLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationLinetypeName, destinationLinetypeName_native, &destinationLinetypeName_record);
             ::ExportLinetypeInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -451,7 +451,7 @@ bool ExportLinetypeTableProxy::ContainsKey(const DB::ExportLinetypeKeyProxy& exp
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLinetypeKey_record = impl::parameterRecord<site>(__LINE__, u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
             validateManagedInstance(exportLinetypeKey_native);
             ::ExportLinetypeTable* const target = self->getNativeObject();
@@ -478,7 +478,7 @@ ExportLinetypeInfoProxy ExportLinetypeTableProxy::GetExportLinetypeInfo(const DB
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLinetypeKey_record = impl::parameterRecord<site>(__LINE__, u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
             validateManagedInstance(exportLinetypeKey_native);
             ::ExportLinetypeTable* const target = self->getNativeObject();
@@ -551,11 +551,11 @@ void ExportLinetypeTableProxy::Add(const DB::ExportLinetypeKeyProxy& exportLinet
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLinetypeKey_record = impl::parameterRecord<site>(__LINE__, u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
             validateManagedInstance(exportLinetypeKey_native);
             ::ExportLinetypeInfo* exportLinetypeInfo_native = nullptr;
-            const ManagedProxyToNativeParameter exportLinetypeInfo_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs), u"exportLinetypeInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLinetypeInfo_record = impl::parameterRecord<site>(__LINE__, u"exportLinetypeInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeInfoProxyTypeConverter::ManagedToNative(exportLinetypeInfo, exportLinetypeInfo_native, &exportLinetypeInfo_record);
             validateManagedInstance(exportLinetypeInfo_native);
             ::ExportLinetypeTable* const target = self->getNativeObject();
@@ -582,7 +582,7 @@ void ExportLinetypeTableProxy::Remove(const DB::ExportLinetypeKeyProxy& exportLi
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLinetypeKey_record = impl::parameterRecord<site>(__LINE__, u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
             validateManagedInstance(exportLinetypeKey_native);
             ::ExportLinetypeTable* const target = self->getNativeObject();

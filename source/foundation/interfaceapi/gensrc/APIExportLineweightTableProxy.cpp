@@ -36,7 +36,7 @@ namespace {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs, nullptr};
     {
         try {
-            const ManagedProxyToNativeParameter originalLineweight_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs), u"originalLineweight"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter originalLineweight_record = impl::parameterRecord<site>(__LINE__, u"originalLineweight"_hs, ManagedProxyToNativeOption::AcceptNull);
             const std::int32_t originalLineweight_native = originalLineweight;
             return new ::ExportLineweightKey(originalLineweight_native);
         } catch (...) {
@@ -68,7 +68,7 @@ namespace {
         host::PinFrame pins(other);
         try {
             ::ExportLineweightKey* other_native = nullptr;
-            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter other_record = impl::parameterRecord<site>(__LINE__, u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
             validateManagedInstance(other_native);
             ::ExportLineweightKey* const result_native = new ::ExportLineweightKey(*other_native);
@@ -89,7 +89,7 @@ namespace {
     {
         try {
             AString destinationLineweightName_native;
-            const ManagedProxyToNativeParameter destinationLineweightName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs), u"destinationLineweightName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter destinationLineweightName_record = impl::parameterRecord<site>(__LINE__, u"destinationLineweightName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationLineweightName, destinationLineweightName_native, &destinationLineweightName_record);
             return new ::ExportLineweightInfo(destinationLineweightName_native);
         } catch (...) {
@@ -121,7 +121,7 @@ namespace {
         host::PinFrame pins(other);
         try {
             ::ExportLineweightInfo* other_native = nullptr;
-            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter other_record = impl::parameterRecord<site>(__LINE__, u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
             validateManagedInstance(other_native);
             ::ExportLineweightInfo* const result_native = new ::ExportLineweightInfo(*other_native);
@@ -304,7 +304,7 @@ void ExportLineweightKeyProxy::OriginalLineweight(std::int32_t originalLineweigh
             if (self == nullptr) [[unlikely]] {
                 impl::raiseNullInstance<site>(__LINE__);
             }
-            const ManagedProxyToNativeParameter originalLineweight_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set"_hs), u"originalLineweight"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter originalLineweight_record = impl::parameterRecord<site>(__LINE__, u"originalLineweight"_hs, ManagedProxyToNativeOption::AcceptNull);
             const std::int32_t originalLineweight_native = originalLineweight;
             ::ExportLineweightKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -377,7 +377,7 @@ void ExportLineweightInfoProxy::DestinationLineweightName(const host::String& de
                 impl::raiseNullInstance<site>(__LINE__);
             }
             AString destinationLineweightName_native;
-            const ManagedProxyToNativeParameter destinationLineweightName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set"_hs), u"destinationLineweightName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter destinationLineweightName_record = impl::parameterRecord<site>(__LINE__, u"destinationLineweightName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationLineweightName, destinationLineweightName_native, &destinationLineweightName_record);
             ::ExportLineweightInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -449,7 +449,7 @@ bool ExportLineweightTableProxy::ContainsKey(const DB::ExportLineweightKeyProxy&
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightKey* exportLineweightKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLineweightKey_record = impl::parameterRecord<site>(__LINE__, u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
             validateManagedInstance(exportLineweightKey_native);
             ::ExportLineweightTable* const target = self->getNativeObject();
@@ -476,7 +476,7 @@ ExportLineweightInfoProxy ExportLineweightTableProxy::GetExportLineweightInfo(co
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightKey* exportLineweightKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLineweightKey_record = impl::parameterRecord<site>(__LINE__, u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
             validateManagedInstance(exportLineweightKey_native);
             ::ExportLineweightTable* const target = self->getNativeObject();
@@ -549,11 +549,11 @@ void ExportLineweightTableProxy::Add(const DB::ExportLineweightKeyProxy& exportL
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightKey* exportLineweightKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLineweightKey_record = impl::parameterRecord<site>(__LINE__, u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
             validateManagedInstance(exportLineweightKey_native);
             ::ExportLineweightInfo* exportLineweightInfo_native = nullptr;
-            const ManagedProxyToNativeParameter exportLineweightInfo_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs), u"exportLineweightInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLineweightInfo_record = impl::parameterRecord<site>(__LINE__, u"exportLineweightInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightInfoProxyTypeConverter::ManagedToNative(exportLineweightInfo, exportLineweightInfo_native, &exportLineweightInfo_record);
             validateManagedInstance(exportLineweightInfo_native);
             ::ExportLineweightTable* const target = self->getNativeObject();
@@ -580,7 +580,7 @@ void ExportLineweightTableProxy::Remove(const DB::ExportLineweightKeyProxy& expo
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightKey* exportLineweightKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLineweightKey_record = impl::parameterRecord<site>(__LINE__, u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
             validateManagedInstance(exportLineweightKey_native);
             ::ExportLineweightTable* const target = self->getNativeObject();

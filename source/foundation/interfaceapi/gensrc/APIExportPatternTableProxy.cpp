@@ -36,10 +36,10 @@ namespace {
     static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs, nullptr};
     {
         try {
-            const ManagedProxyToNativeParameter originalFillPatternType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter originalFillPatternType_record = impl::parameterRecord<site>(__LINE__, u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::FillPatternTarget::Enum originalFillPatternType_native = static_cast<::FillPatternTarget::Enum>(originalFillPatternType);
             AString originalFillPatternName_native;
-            const ManagedProxyToNativeParameter originalFillPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"originalFillPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter originalFillPatternName_record = impl::parameterRecord<site>(__LINE__, u"originalFillPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalFillPatternName, originalFillPatternName_native, &originalFillPatternName_record);
             return new ::ExportPatternKey(originalFillPatternType_native, originalFillPatternName_native);
         } catch (...) {
@@ -71,7 +71,7 @@ namespace {
         host::PinFrame pins(other);
         try {
             ::ExportPatternKey* other_native = nullptr;
-            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter other_record = impl::parameterRecord<site>(__LINE__, u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
             validateManagedInstance(other_native);
             ::ExportPatternKey* const result_native = new ::ExportPatternKey(*other_native);
@@ -92,7 +92,7 @@ namespace {
     {
         try {
             AString destinationPatternName_native;
-            const ManagedProxyToNativeParameter destinationPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs), u"destinationPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter destinationPatternName_record = impl::parameterRecord<site>(__LINE__, u"destinationPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationPatternName, destinationPatternName_native, &destinationPatternName_record);
             return new ::ExportPatternInfo(destinationPatternName_native);
         } catch (...) {
@@ -124,7 +124,7 @@ namespace {
         host::PinFrame pins(other);
         try {
             ::ExportPatternInfo* other_native = nullptr;
-            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter other_record = impl::parameterRecord<site>(__LINE__, u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
             validateManagedInstance(other_native);
             ::ExportPatternInfo* const result_native = new ::ExportPatternInfo(*other_native);
@@ -307,7 +307,7 @@ void ExportPatternKeyProxy::OriginalFillPatternType(FillPatternTargetProxy origi
             if (self == nullptr) [[unlikely]] {
                 impl::raiseNullInstance<site>(__LINE__);
             }
-            const ManagedProxyToNativeParameter originalFillPatternType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs), u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter originalFillPatternType_record = impl::parameterRecord<site>(__LINE__, u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::FillPatternTarget::Enum originalFillPatternType_native = static_cast<::FillPatternTarget::Enum>(originalFillPatternType);
             ::ExportPatternKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -358,7 +358,7 @@ void ExportPatternKeyProxy::OriginalFillPatternName(const host::String& original
                 impl::raiseNullInstance<site>(__LINE__);
             }
             AString originalFillPatternName_native;
-            const ManagedProxyToNativeParameter originalFillPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set"_hs), u"originalFillPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter originalFillPatternName_record = impl::parameterRecord<site>(__LINE__, u"originalFillPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalFillPatternName, originalFillPatternName_native, &originalFillPatternName_record);
             ::ExportPatternKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -431,7 +431,7 @@ void ExportPatternInfoProxy::DestinationPatternName(const host::String& destinat
                 impl::raiseNullInstance<site>(__LINE__);
             }
             AString destinationPatternName_native;
-            const ManagedProxyToNativeParameter destinationPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set"_hs), u"destinationPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter destinationPatternName_record = impl::parameterRecord<site>(__LINE__, u"destinationPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationPatternName, destinationPatternName_native, &destinationPatternName_record);
             ::ExportPatternInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -503,7 +503,7 @@ bool ExportPatternTableProxy::ContainsKey(const DB::ExportPatternKeyProxy& expor
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternKey* exportpatternKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportpatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey"_hs), u"exportpatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportpatternKey_record = impl::parameterRecord<site>(__LINE__, u"exportpatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportpatternKey, exportpatternKey_native, &exportpatternKey_record);
             validateManagedInstance(exportpatternKey_native);
             ::ExportPatternTable* const target = self->getNativeObject();
@@ -530,7 +530,7 @@ ExportPatternInfoProxy ExportPatternTableProxy::GetExportPatternInfo(const DB::E
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternKey* exportPatternKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportPatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo"_hs), u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportPatternKey_record = impl::parameterRecord<site>(__LINE__, u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportPatternKey, exportPatternKey_native, &exportPatternKey_record);
             validateManagedInstance(exportPatternKey_native);
             ::ExportPatternTable* const target = self->getNativeObject();
@@ -603,11 +603,11 @@ void ExportPatternTableProxy::Add(const DB::ExportPatternKeyProxy& exportPattern
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternKey* exportPatternKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportPatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs), u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportPatternKey_record = impl::parameterRecord<site>(__LINE__, u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportPatternKey, exportPatternKey_native, &exportPatternKey_record);
             validateManagedInstance(exportPatternKey_native);
             ::ExportPatternInfo* exportPatternInfo_native = nullptr;
-            const ManagedProxyToNativeParameter exportPatternInfo_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs), u"exportPatternInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportPatternInfo_record = impl::parameterRecord<site>(__LINE__, u"exportPatternInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternInfoProxyTypeConverter::ManagedToNative(exportPatternInfo, exportPatternInfo_native, &exportPatternInfo_record);
             validateManagedInstance(exportPatternInfo_native);
             ::ExportPatternTable* const target = self->getNativeObject();
@@ -634,7 +634,7 @@ void ExportPatternTableProxy::Remove(const DB::ExportPatternKeyProxy& exportPatt
                 impl::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternKey* exportPatternKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportPatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove"_hs), u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportPatternKey_record = impl::parameterRecord<site>(__LINE__, u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportPatternKey, exportPatternKey_native, &exportPatternKey_record);
             validateManagedInstance(exportPatternKey_native);
             ::ExportPatternTable* const target = self->getNativeObject();
