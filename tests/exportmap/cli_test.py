@@ -356,6 +356,21 @@ class Output(Scratch):
                     err = process.stderr.read()
                     self.assertEqual((process.wait(TIMEOUT), err), (4, b""))
 
+    def test_a_stderr_whose_reader_went_away_keeps_the_status(self) -> None:
+        bad = self.write("bad.exportmap", "exportmap 1\n[font]\n" + "".join(f"x{i}\n" for i in range(3000)))
+        for args, status in ((["check", bad], 1), (["show", bad], 1), (["--stats", "check", bad], 1),
+                             (["lookup", EXAMPLE, "font", "nope"], 1), (["lookup", EXAMPLE, "lineweight", "x"], 2),
+                             (["--bogus"], 2), (["shwo"], 2)):
+            with self.subTest(args):
+                reader, writer = os.pipe()
+                os.close(reader)  # every write to stderr fails with EPIPE
+                try:
+                    result = subprocess.run([EXPORTMAP, *args], stdout=subprocess.DEVNULL, stderr=writer,
+                                            timeout=TIMEOUT, check=False)
+                finally:
+                    os.close(writer)
+                self.assertEqual(result.returncode, status)
+
     def test_a_closed_stderr_never_lets_messages_into_the_input(self) -> None:
         path = self.write("bad.exportmap", "exportmap 1\n[font]\nArial\n")
         before = Path(path).read_bytes()

@@ -12,7 +12,7 @@ from .writer import CodeWriter
 # Which converter a proxy class has and which proxy class a native class becomes: what the
 # converter family's templates look up.
 _SPECIALISATIONS = """
-namespace impl {
+namespace detail {
 template <>
 struct converter_for<$proxy$> {
     using type = $converter$;
@@ -21,7 +21,7 @@ template <>
 struct proxy_for<::$native$> {
     using type = $proxy$;
 };
-} // namespace impl
+} // namespace detail
 """
 
 _ITERATOR_HEADER = """
@@ -39,7 +39,7 @@ struct $converter$ {
     // and the copy is destroyed if that fails.
     static $proxy$ NativeToManaged(const ::$native$* object)
     {
-        return impl::copyingConversion<$proxy$>(object);
+        return detail::copyingConversion<$proxy$>(object);
     }
 };
 
@@ -85,13 +85,13 @@ struct $converter$ {
     // A new proxy owning a copy of an object the caller keeps; null for null.
     static $proxy$ NativeToManaged(const ::$native$* object)
     {
-        return impl::copyingConversion<$proxy$>(object);
+        return detail::copyingConversion<$proxy$>(object);
     }
 
     // A new proxy owning the holder's object, which ends empty; null for an empty one.
     static $proxy$ NativeToManaged(Owner<::$native$>& holder)
     {
-        return impl::holderConversion<$proxy$>(holder);
+        return detail::holderConversion<$proxy$>(holder);
     }
 };
 

@@ -6,12 +6,12 @@ the identity it reports). The templates below are the unit's whole shape; their 
 lines (@name@) are the lines recorded for the identity table.
 
 The error translation is one try block with one catch clause, which hands the exception to
-impl::translateCaught (CaughtFailure.h): an application error becomes what the foundation
+detail::translateCaught (CaughtFailure.h): an application error becomes what the foundation
 makes of it, a host exception leaves unchanged (the foundation's exception, a converter's
 refusal, the instance check's error), anything else becomes InternalExceptionProxy. A
 failure of the translation itself (the foundation running out of memory copying the
 message) is translated too, and nothing native ever leaves. The catch clause ends normally,
-the envelope's scope closes its pin frame and guard as on any exit, and impl::raiseCaught
+the envelope's scope closes its pin frame and guard as on any exit, and detail::raiseCaught
 raises the translation after it: the caught exception ends after the guard has closed, and
 nothing unwinds through the scope itself.
 """
@@ -62,7 +62,7 @@ class Site:
     def declaration(self) -> str:
         proxy_class = hs(self.proxy) if self.proxy is not None else "nullptr"
         return (
-            f"static constexpr impl::OperationSite site{{{hs(self.file)}, {hs(self.function)},"
+            f"static constexpr detail::OperationSite site{{{hs(self.file)}, {hs(self.function)},"
             f" {proxy_class}}};"
         )
 
@@ -120,10 +120,10 @@ _CONSTRUCTION_FUNCTION = """
             $construct$
         } catch (...) {
             $close_pins$
-            impl::translateCaught<site>(__LINE__); @native_failure@
+            detail::translateCaught<site>(__LINE__); @native_failure@
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 """
@@ -138,7 +138,7 @@ $head$
         $pins$
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__); @instance_check@
+                detail::raiseNullInstance<site>(__LINE__); @instance_check@
             }
             $arguments$
             ::$native$* const target = $target$;
@@ -146,10 +146,10 @@ $head$
             $call$
         } catch (...) {
             $close_pins$
-            impl::translateCaught<site>(__LINE__); @native_failure@
+            detail::translateCaught<site>(__LINE__); @native_failure@
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 """
@@ -166,7 +166,7 @@ _KEEP_ALIVE = "host::GC::KeepAlive(pins);"
 # The record names the argument and the operation; it is built for every argument, also for
 # one that passes unchanged, before the argument is converted.
 _RECORD = (
-    "const ManagedProxyToNativeParameter $name$_record = impl::parameterRecord<site>("
+    "const ManagedProxyToNativeParameter $name$_record = detail::parameterRecord<site>("
     "__LINE__, $quoted_name$, ManagedProxyToNativeOption::$option$); @record@"
 )
 
@@ -469,7 +469,7 @@ def _pointer_constructor(
     anchors = w.emit(
         _POINTER_CONSTRUCTOR,
         head=head,
-        base="impl::SimpleTableProxy" if cls.weak_reference else "impl::OwningProxy",
+        base="detail::SimpleTableProxy" if cls.weak_reference else "detail::OwningProxy",
         native=cls.native,
         base_arguments=base_arguments,
         release_weak_reference=["releaseWeakReference();"] if cls.weak_reference else [],

@@ -39,12 +39,12 @@ void printText(const std::string& name, const ReadResult& result,
                const std::vector<Warning>& warnings, const std::optional<TableCounts>& counts) {
     printDiagnostics(stderr, name, result.diagnostics);
     for (const Warning& w : warnings) {
-        fmt::print(stderr, "{}:{}: warning: {}\n", name, w.line, w.message);
+        printUnchecked(stderr, "{}:{}: warning: {}\n", name, w.line, w.message);
     }
     if (!counts) {
         if (result.diagnostics.front().line != 0) {
-            fmt::print(stderr, "{}: {}\n", name,
-                       counted(result.diagnostics.size(), "malformed line"));
+            printUnchecked(stderr, "{}: {}\n", name,
+                           counted(result.diagnostics.size(), "malformed line"));
         }
         return;
     }

@@ -6,6 +6,7 @@
 #include "MappingSource.h"
 #include "Output.h"
 #include "ProxyTables.h"
+#include "StandardOutput.h"
 
 #include <exportmap/EnumerationNames.h>
 #include <exportmap/MappingReader.h>
@@ -69,8 +70,8 @@ struct FamilyLookup {
     static int run(const LookupRequest& request) {
         const std::size_t given = request.key.size();
         if (given > kKeyFields || given + Fields::kOptionalKeyFields < kKeyFields) {
-            fmt::print(stderr, "exportmap: lookup {} takes {}, got {} value{}\n", request.family,
-                       Fields::kKeyUsage, given, given == 1 ? "" : "s");
+            printUnchecked(stderr, "exportmap: lookup {} takes {}, got {} value{}\n",
+                           request.family, Fields::kKeyUsage, given, given == 1 ? "" : "s");
             return kUsage;
         }
         KeyArguments arguments{request.key, {}};
@@ -78,7 +79,7 @@ struct FamilyLookup {
         if (!parseKey(arguments, Fields::key(keyOnly))) {
             // A key value the file format would refuse is a wrong command line, as a wrong
             // number of them is.
-            fmt::print(stderr, "exportmap: lookup {}: {}\n", request.family, arguments.fault);
+            printUnchecked(stderr, "exportmap: lookup {}: {}\n", request.family, arguments.fault);
             return kUsage;
         }
         ProgressLine progress;
@@ -97,9 +98,9 @@ struct FamilyLookup {
             for (const Mapping& m : Bridge::of(source->mappings)) {
                 keys.push_back({keyText(Fields::key(m), true), keyText(Fields::key(m))});
             }
-            fmt::print(stderr, "exportmap: {}: no {} mapping for the key {}{}\n", source->name,
-                       familyName(Bridge::kFamily), keyText(Fields::key(keyOnly)),
-                       didYouMeanKey(keyText(Fields::key(keyOnly), true), keys));
+            printUnchecked(stderr, "exportmap: {}: no {} mapping for the key {}{}\n", source->name,
+                           familyName(Bridge::kFamily), keyText(Fields::key(keyOnly)),
+                           didYouMeanKey(keyText(Fields::key(keyOnly), true), keys));
             return kNotFoundOrInvalid;
         }
         StandardOutput& out = standardOutput();

@@ -2,6 +2,7 @@
 
 #include "BundledExample.h"
 #include "Diagnostics.h"
+#include "StandardOutput.h"
 
 #include <fmt/core.h>
 #include <iostream>
@@ -34,8 +35,8 @@ std::optional<MappingSource> readSource(const std::optional<std::string>& file,
         printDiagnostics(stderr, reading.name, result.diagnostics);
         // A fault of the file as a whole (missing, a directory, ...) is not a malformed line.
         if (result.diagnostics.front().line != 0) {
-            fmt::print(stderr, "{}: {} malformed line{}\n", reading.name, result.diagnostics.size(),
-                       result.diagnostics.size() == 1 ? "" : "s");
+            printUnchecked(stderr, "{}: {} malformed line{}\n", reading.name,
+                           result.diagnostics.size(), result.diagnostics.size() == 1 ? "" : "s");
         }
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #include "ProgressLine.h"
 
+#include "StandardOutput.h"
+
 #include <cstdio>
 #include <fmt/core.h>
 #include <unistd.h>
@@ -34,7 +36,7 @@ bool ProgressLine::due() {
 
 void ProgressLine::draw(const std::string& text) {
     // \r and "erase to the end of the line": each update replaces the one before.
-    fmt::print(stderr, "\rexportmap: {}\x1b[K", text);
+    printUnchecked(stderr, "\rexportmap: {}\x1b[K", text);
     std::fflush(stderr);
     m_shown = true;
 }
@@ -61,7 +63,7 @@ void ProgressLine::mappings(std::string_view what, std::uintmax_t done, std::uin
 
 void ProgressLine::clear() {
     if (m_shown) {
-        fmt::print(stderr, "\r\x1b[K");
+        printUnchecked(stderr, "\r\x1b[K");
         std::fflush(stderr);
         m_shown = false;
     }

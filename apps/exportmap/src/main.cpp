@@ -67,7 +67,7 @@ int outputFailed(const OutputFailure& failure) {
     if (failure.error() == EPIPE) {
         return kOutputClosed;
     }
-    fmt::print(stderr, "exportmap: error: {}\n", failure.what());
+    printUnchecked(stderr, "exportmap: error: {}\n", failure.what());
     return kInternalFault;
 }
 
@@ -78,9 +78,9 @@ int runCommand(const std::function<int()>& command) {
     } catch (const OutputFailure& failure) {
         return outputFailed(failure);
     } catch (const host::Exception& e) {
-        fmt::print(stderr, "exportmap: error: {}\n", e.Message().ToUtf8());
+        printUnchecked(stderr, "exportmap: error: {}\n", e.Message().ToUtf8());
     } catch (const std::exception& e) {
-        fmt::print(stderr, "exportmap: error: {}\n", e.what());
+        printUnchecked(stderr, "exportmap: error: {}\n", e.what());
     }
     return kInternalFault;
 }
@@ -105,10 +105,10 @@ std::optional<int> readCommandWord(std::vector<std::string>& arguments) {
             return std::nullopt;
         }
         if (!isCommand(word)) {
-            fmt::print(stderr,
-                       "exportmap: unknown command \"{}\"; expected one of show, lookup, "
-                       "check{}\nRun with --help for more information.\n",
-                       word, didYouMean(word, kCommandNames));
+            printUnchecked(stderr,
+                           "exportmap: unknown command \"{}\"; expected one of show, lookup, "
+                           "check{}\nRun with --help for more information.\n",
+                           word, didYouMean(word, kCommandNames));
             return kUsage;
         }
         return std::nullopt;
@@ -283,8 +283,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     occupyStandardDescriptors();
     if (!standardOutputIsWritable()) {
-        fmt::print(stderr, "exportmap: error: stdout is closed or not open for writing; "
-                           "expected somewhere to write the output\n");
+        printUnchecked(stderr, "exportmap: error: stdout is closed or not open for writing; "
+                               "expected somewhere to write the output\n");
         return kInternalFault;
     }
     return finish(runTool(argc, argv));

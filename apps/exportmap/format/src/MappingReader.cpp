@@ -564,18 +564,25 @@ ReadResult readMappings(std::string_view text, const ReadProgress& progress) {
     return Reader().read(text, progress);
 }
 
-ReadResult readMappingStream(std::istream& in, const ReadProgress& progress) {
-    // Read in chunks until the end, or until one byte beyond the limit shows that the input
-    // is too large: a device that never ends is refused there too.
+namespace {
+
+// Reads in chunks until the end, or until one byte beyond the limit shows that the input is
+// too large: a device that never ends is refused there too. `expected` is the size a regular
+// file had when it was opened (0 for a stream): room is made for it at once, and a file that
+// grows, or one that says it is empty but is not (as files under /proc do), is read to its
+// end all the same. Progress is told while a stream is read; a file is read at once, and its
+// progress is that of the reading of its lines.
+ReadResult readStream(std::istream& in, std::uintmax_t expected, const ReadProgress& progress) {
     constexpr std::size_t kChunk = 1024 * 1024;
     std::string text;
+    text.reserve(static_cast<std::size_t>(expected) + kChunk);
     while (in && text.size() <= kMaxFileBytes) {
         const std::size_t had = text.size();
         text.resize(had + kChunk);
         in.read(text.data() + had, static_cast<std::streamsize>(kChunk));
         text.resize(had + static_cast<std::size_t>(in.gcount()));
-        if (progress) {
-            progress(text.size(), 0);
+        if (progress && expected == 0) {
+            progress(text.size(), 0); // a stream's size is known only at its end
         }
     }
     if (in.bad()) {
@@ -589,6 +596,12 @@ ReadResult readMappingStream(std::istream& in, const ReadProgress& progress) {
     return readMappings(text, progress);
 }
 
+} // namespace
+
+ReadResult readMappingStream(std::istream& in, const ReadProgress& progress) {
+    return readStream(in, 0, progress);
+}
+
 ReadResult readMappingFile(const std::filesystem::path& path, const ReadProgress& progress) {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -600,34 +613,25 @@ ReadResult readMappingFile(const std::filesystem::path& path, const ReadProgress
     if (fs::is_directory(status)) {
         return fileFault("is a directory; expected a mapping file");
     }
-    if (!fs::is_regular_file(status)) {
-        // A pipe, process substitution, a terminal or a device: read to its end, within the
-        // limits.
-        std::ifstream stream(path, std::ios::binary);
-        if (!stream) {
-            return fileFault("cannot open the file: " + std::string(std::strerror(errno)));
+    std::uintmax_t size = 0;
+    if (fs::is_regular_file(status)) {
+        // A file known to be too large is refused before anything is read.
+        size = fs::file_size(path, error);
+        if (error) {
+            return fileFault("cannot read the file: " + error.message());
         }
-        return readMappingStream(stream, progress);
+        if (size > kMaxFileBytes) {
+            return fileFault("file of " + std::to_string(size) + " bytes; expected at most " +
+                             std::to_string(kMaxFileBytes) + " bytes");
+        }
     }
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error) {
-        return fileFault("cannot read the file: " + error.message());
-    }
-    if (size > kMaxFileBytes) {
-        return fileFault("file of " + std::to_string(size) + " bytes; expected at most " +
-                         std::to_string(kMaxFileBytes) + " bytes");
-    }
+    // Anything else (a pipe, a process substitution, a terminal, a device) is read as a
+    // stream, within the same limits.
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return fileFault("cannot open the file: " + std::string(std::strerror(errno)));
     }
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) {
-        return fileFault("cannot read the file: " + std::string(std::strerror(errno)));
-    }
-    return readMappings(text, progress);
+    return readStream(in, size, progress);
 }
 
 ParsedNumber parseInt32(std::string_view text) {

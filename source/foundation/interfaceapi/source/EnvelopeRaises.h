@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace Tavenor::Oskera::Proxy::DB::impl {
+namespace Tavenor::Oskera::Proxy::DB::detail {
 
 // ArgumentNullExceptionProxy for an empty handle to the proxy an operation is called on.
 [[noreturn, gnu::cold, gnu::visibility("default")]] void
@@ -19,4 +19,4 @@ template <const OperationSite& Site>
     raiseNullInstance(Site, line);
 }
 
-} // namespace Tavenor::Oskera::Proxy::DB::impl
+} // namespace Tavenor::Oskera::Proxy::DB::detail

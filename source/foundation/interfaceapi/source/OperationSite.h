@@ -9,7 +9,7 @@
 #include <interfaceapi/host/String.h>
 #include <utility>
 
-namespace Tavenor::Oskera::Proxy::DB::impl {
+namespace Tavenor::Oskera::Proxy::DB::detail {
 
 // What an envelope's failures report besides their line: its file, its function and the
 // proxy class it is called on (null where it is called on none), as literals. Envelopes keep
@@ -30,4 +30,4 @@ parameterRecord(std::int32_t line, host::String name, ManagedProxyToNativeOption
                                          std::move(name), option);
 }
 
-} // namespace Tavenor::Oskera::Proxy::DB::impl
+} // namespace Tavenor::Oskera::Proxy::DB::detail

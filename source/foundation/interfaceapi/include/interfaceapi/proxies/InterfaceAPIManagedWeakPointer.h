@@ -11,12 +11,12 @@
 #include <type_traits>
 #include <utility>
 
-namespace Tavenor::Oskera::Proxy::DB::impl {
+namespace Tavenor::Oskera::Proxy::DB::detail {
 // The raising halves of the checks below: out of line and cold, so that the test which every
 // operation makes stays a compare and a branch not taken.
 [[noreturn, gnu::cold, gnu::visibility("default")]] void raiseInvalidManagedInstance();
 [[noreturn, gnu::cold, gnu::visibility("default")]] void raiseInvalidNativeInstance();
-} // namespace Tavenor::Oskera::Proxy::DB::impl
+} // namespace Tavenor::Oskera::Proxy::DB::detail
 
 // Raise InvalidObjectExceptionProxy when p is null. validateManagedInstance reports a proxy
 // (or weak reference) that holds no native object any more: "The managed object is not
@@ -25,12 +25,12 @@ namespace Tavenor::Oskera::Proxy::DB::impl {
 // exceptions carry the identity of these two functions.
 inline void validateManagedInstance(const void* p) {
     if (p == nullptr) [[unlikely]] {
-        Tavenor::Oskera::Proxy::DB::impl::raiseInvalidManagedInstance();
+        Tavenor::Oskera::Proxy::DB::detail::raiseInvalidManagedInstance();
     }
 }
 inline void validateNativeInstance(const void* p) {
     if (p == nullptr) [[unlikely]] {
-        Tavenor::Oskera::Proxy::DB::impl::raiseInvalidNativeInstance();
+        Tavenor::Oskera::Proxy::DB::detail::raiseInvalidNativeInstance();
     }
 }
 
@@ -39,7 +39,7 @@ namespace Tavenor::Oskera::Proxy::DB {
 template <class Table>
 class InterfaceAPIManagedWeakPointer;
 
-namespace impl {
+namespace detail {
 
 // The native weak pointer over a table class: a ProxyLink and nothing more.
 template <class Table>
@@ -48,7 +48,7 @@ public:
     using ProxyLink::ProxyLink;
 };
 
-} // namespace impl
+} // namespace detail
 
 namespace implementation {
 
@@ -82,7 +82,7 @@ public:
     // Whether the link still reaches a table. Only the link's atomic address is read: the table
     // is neither touched nor cast to, so the answer is sound while another thread destroys it.
     bool isValid() const noexcept {
-        impl::WeakPointer<Table>* const weak = m_weakPtr.load(std::memory_order_acquire);
+        detail::WeakPointer<Table>* const weak = m_weakPtr.load(std::memory_order_acquire);
         return weak != nullptr && weak->ptr() != nullptr;
     }
 
@@ -90,7 +90,7 @@ public:
     // the referenced-object message once the table has been destroyed (or for a link to
     // nothing).
     Table* getValidPtr() const {
-        impl::WeakPointer<Table>* const weak = m_weakPtr.load(std::memory_order_acquire);
+        detail::WeakPointer<Table>* const weak = m_weakPtr.load(std::memory_order_acquire);
         validateManagedInstance(weak);
         Table* table = toTable(weak->ptr());
         validateNativeInstance(table);
@@ -120,11 +120,11 @@ protected:
 private:
     // Allocation failure leaves no native weak pointer (state none); a failing link
     // constructor gives the storage back and passes its failure on (new-expression rules).
-    static impl::WeakPointer<Table>* newWeakPointer(Table* pObject) {
+    static detail::WeakPointer<Table>* newWeakPointer(Table* pObject) {
         ReferenceableClass* part =
             pObject != nullptr ? static_cast<ReferenceableClass*>(pObject)->asReferenceableClass()
                                : nullptr;
-        return new (std::nothrow) impl::WeakPointer<Table>(part);
+        return new (std::nothrow) detail::WeakPointer<Table>(part);
     }
 
     static Table* toTable(ReferenceableClass* part) noexcept {
@@ -132,7 +132,7 @@ private:
     }
 
     Table* ptr() const noexcept {
-        impl::WeakPointer<Table>* const weak = m_weakPtr.load(std::memory_order_acquire);
+        detail::WeakPointer<Table>* const weak = m_weakPtr.load(std::memory_order_acquire);
         return weak != nullptr ? toTable(weak->ptr()) : nullptr;
     }
 
@@ -143,7 +143,7 @@ private:
         delete m_weakPtr.exchange(nullptr, std::memory_order_acq_rel);
     }
 
-    std::atomic<impl::WeakPointer<Table>*> m_weakPtr{nullptr};
+    std::atomic<detail::WeakPointer<Table>*> m_weakPtr{nullptr};
 };
 
 } // namespace implementation
