@@ -51,13 +51,13 @@ InternalAPIObjectRuntimeMap::APIObjectCreator
 InternalAPIObjectRuntimeMap::getAPIObjectCreator(const T* nativeObject) {
     static_assert(std::is_base_of_v<AObject, T>, "the lookup needs an object with a runtime class");
     using namespace host::literals;
-    namespace detail = Tavenor::Oskera::Proxy::DB::detail;
+    using namespace Tavenor::Oskera::Proxy::DB::detail;
 
     const AObject* const object = nativeObject;
     const ARuntimeClass* current = object != nullptr ? object->getRuntimeClass() : nullptr;
     if (current == nullptr) {
         throw InternalExceptionProxy(
-            FunctionIdProxy(detail::creatorLookupUnit(), __LINE__, detail::creatorLookupFunction()),
+            FunctionIdProxy(creatorLookupUnit(), __LINE__, creatorLookupFunction()),
             u"Error converting native object to API.  Unable to obtain ARuntimeClass."_hs);
     }
     for (;;) {
@@ -68,13 +68,13 @@ InternalAPIObjectRuntimeMap::getAPIObjectCreator(const T* nativeObject) {
         }
         if (current == getAObjectRuntimeClass()) {
             throw InternalExceptionProxy(
-                FunctionIdProxy(detail::creatorLookupUnit(), __LINE__, detail::creatorLookupFunction()),
-                detail::noCreatorMessage(*object->getRuntimeClass()));
+                FunctionIdProxy(creatorLookupUnit(), __LINE__, creatorLookupFunction()),
+                noCreatorMessage(*object->getRuntimeClass()));
         }
         current = current->getBaseClass();
         if (current == nullptr) {
             throw InternalExceptionProxy(
-                FunctionIdProxy(detail::creatorLookupUnit(), __LINE__, detail::creatorLookupFunction()),
+                FunctionIdProxy(creatorLookupUnit(), __LINE__, creatorLookupFunction()),
                 u"Error converting native object to API.  Unable to obtain ARuntimeClass."_hs);
         }
     }
