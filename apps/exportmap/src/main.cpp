@@ -19,6 +19,7 @@
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/Exception.h>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -77,6 +78,8 @@ int runCommand(const std::function<int()>& command) {
         return command();
     } catch (const OutputFailure& failure) {
         return outputFailed(failure);
+    } catch (const std::bad_alloc&) {
+        printUnchecked(stderr, "exportmap: error: out of memory\n");
     } catch (const host::Exception& e) {
         printUnchecked(stderr, "exportmap: error: {}\n", e.Message().ToUtf8());
     } catch (const std::exception& e) {
