@@ -65,7 +65,7 @@ def main(argv: list[str]) -> int:
     probe = args.build_dir / "bin" / "proxy_instruction_probe"
     valgrind = shutil.which("valgrind")
     if valgrind is None:
-        print("valgrind is not installed (tools/ensure-toolchain.sh installs it)", file=sys.stderr)
+        print("valgrind is not installed (tools/ensure-toolchain.sh ci installs it)", file=sys.stderr)
         return 2
     if not probe.exists():
         print(f"{probe} not found: build the release preset first", file=sys.stderr)

@@ -5,10 +5,10 @@
 #include "FuzzInput.h"
 #include "Outcome.h"
 
-#include <interfaceapi/proxies/ProxyFamilyTable.h>
 #include <cstdint>
 #include <functional>
 #include <interfaceapi/host/Runtime.h>
+#include <interfaceapi/proxies/ProxyFamilyTable.h>
 #include <optional>
 #include <span>
 #include <string>

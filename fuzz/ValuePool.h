@@ -29,7 +29,7 @@ inline const std::string kValidateManagedInstance = "validateManagedInstance";
 
 // The native class a value proxy class owns.
 template <class Native>
-Native* nativeTypeOf(const Tavenor::Oskera::Proxy::DB::impl::OwningProxy<Native>*);
+Native* nativeTypeOf(const Tavenor::Oskera::Proxy::DB::detail::OwningProxy<Native>*);
 template <class Proxy>
 using NativeOf = std::remove_pointer_t<decltype(nativeTypeOf(
     static_cast<const typename Proxy::implementation_type*>(nullptr)))>;

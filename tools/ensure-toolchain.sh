@@ -10,7 +10,8 @@
 #                                     consumer)
 #   tools/ensure-toolchain.sh ci      every CI stage: the above, valgrind (instruction counts),
 #                                     Clang 14 and its runtime libraries (the Clang suite, the
-#                                     fuzzer)
+#                                     fuzzer), clang-format 14 (the format check) and Doxygen
+#                                     (the API reference)
 #
 # The libraries themselves need only the compiler and CMake. Without an argument: tests.
 set -euo pipefail
@@ -50,6 +51,9 @@ ci() {
     need_command clang++-14 clang-14
     compgen -G "/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null \
         || missing+=(libclang-rt-14-dev)
+    # The format check (tools/check-format.sh) and the API reference (the `docs` target).
+    need_command clang-format-14 clang-format-14
+    need_command doxygen doxygen
 }
 
 case "$need" in

@@ -54,6 +54,15 @@ TEST_F(FormatFile, RefusesWhatIsNotAReadableRegularFile) {
     EXPECT_EQ(onlyFault(readMappingFile(m_folder)), "is a directory; expected a mapping file");
 }
 
+TEST_F(FormatFile, AFileIsReadToItsEndWhateverSizeItClaims) {
+    // Files under /proc say they are empty; what they hold is read all the same.
+    const ReadResult result = readMappingFile("/proc/self/status");
+    ASSERT_FALSE(result.diagnostics.empty());
+    EXPECT_EQ(result.diagnostics[0].line, 1);
+    EXPECT_NE(result.diagnostics[0].message.find("missing header"), std::string::npos)
+        << result.diagnostics[0].message;
+}
+
 TEST_F(FormatFile, DevicesThatNeverEndAreRefusedByTheSizeLimit) {
     for (const char* device : {"/dev/zero", "/dev/urandom"}) {
         EXPECT_EQ(onlyFault(readMappingFile(device)),

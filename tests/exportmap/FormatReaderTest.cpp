@@ -206,6 +206,41 @@ TEST(FormatReader, ABrokenSectionHeaderIsOneFaultNotOneForEachLineUnderIt) {
     EXPECT_EQ(bytes.diagnostics[1].line, 3);
 }
 
+TEST(FormatReader, UnknownFieldsAndMembersGetTheNearestNames) {
+    struct Case {
+        const char* section;
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"layer", "W C -> colour=1",
+         "unknown field \"colour\"; expected one of layer, cut-layer, "
+         "color-name, color, cut-color, category-type, modifiers, "
+         "cut-modifiers; did you mean \"color\"?"},
+        {"layer", "W C -> Layer=x", "did you mean \"layer\"?"},
+        {"pattern", "drafting Brick -> x",
+         "unknown fill pattern target \"drafting\"; expected one "
+         "of Drafting, Model or a number; did you mean "
+         "\"Drafting\"?"},
+        {"layer", "W C exteriorwall -> layer=x", "did you mean \"ExteriorWall\"?"},
+        {"layer", "W C -> category-type=Anotation", "did you mean \"Annotation\"?"},
+        {"layer", "W C -> modifiers=(Levl \"-\")", "did you mean \"Level\"?"},
+        {"layer", "W C -> modifiers=(Elevation \"-\")", ""}, // nothing near: no suggestion
+    };
+    for (const Case& c : cases) {
+        const ReadResult result =
+            readMappings(std::string("exportmap 1\n[") + c.section + "]\n" + c.line + "\n");
+        ASSERT_EQ(result.diagnostics.size(), 1u) << c.line;
+        const std::string& message = result.diagnostics[0].message;
+        const std::string_view expected = c.message;
+        if (expected.empty()) {
+            EXPECT_TRUE(message.ends_with("or a number")) << message;
+        } else {
+            EXPECT_NE(message.find(expected), std::string::npos) << message;
+        }
+    }
+}
+
 TEST(FormatReader, AFileInAWideEncodingIsOneFaultThatNamesIt) {
     const auto utf16 = [](std::string_view text, bool big, bool mark) {
         std::string out = mark ? (big ? "\xFE\xFF" : "\xFF\xFE") : "";

@@ -347,14 +347,35 @@ class Output(Scratch):
     def test_a_closed_pipe_ends_the_tool_quietly_with_status_4(self) -> None:
         path = self.write("big.exportmap", big_file())
         for fmt in ("table", "json", "map"):
-            with self.subTest(fmt):
-                with subprocess.Popen([EXPORTMAP, "show", "--format", fmt, path],
-                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE) as process:
-                    assert process.stdout is not None and process.stderr is not None
-                    self.assertEqual(len(process.stdout.read(10)), 10)
-                    process.stdout.close()  # as `| head -c 10` does
-                    err = process.stderr.read()
-                    self.assertEqual((process.wait(TIMEOUT), err), (4, b""))
+            for stats in ([], ["--stats"]):
+                with self.subTest(fmt, stats=stats):
+                    with subprocess.Popen([EXPORTMAP, *stats, "show", "--format", fmt, path],
+                                          stdout=subprocess.PIPE, stderr=subprocess.PIPE) as process:
+                        assert process.stdout is not None and process.stderr is not None
+                        self.assertEqual(len(process.stdout.read(10)), 10)
+                        process.stdout.close()  # as `| head -c 10` does
+                        err = process.stderr.read().decode()
+                        self.assertEqual(process.wait(TIMEOUT), 4, err)
+                    if stats:
+                        # Stopped in the middle of the walk, the tool still leaves nothing behind.
+                        self.assertIn("every count balances", err)
+                    else:
+                        self.assertEqual(err, "")
+
+    def test_a_stderr_whose_reader_went_away_keeps_the_status(self) -> None:
+        bad = self.write("bad.exportmap", "exportmap 1\n[font]\n" + "".join(f"x{i}\n" for i in range(3000)))
+        for args, status in ((["check", bad], 1), (["show", bad], 1), (["--stats", "check", bad], 1),
+                             (["lookup", EXAMPLE, "font", "nope"], 1), (["lookup", EXAMPLE, "lineweight", "x"], 2),
+                             (["--bogus"], 2), (["shwo"], 2)):
+            with self.subTest(args):
+                reader, writer = os.pipe()
+                os.close(reader)  # every write to stderr fails with EPIPE
+                try:
+                    result = subprocess.run([EXPORTMAP, *args], stdout=subprocess.DEVNULL, stderr=writer,
+                                            timeout=TIMEOUT, check=False)
+                finally:
+                    os.close(writer)
+                self.assertEqual(result.returncode, status)
 
     def test_a_closed_stderr_never_lets_messages_into_the_input(self) -> None:
         path = self.write("bad.exportmap", "exportmap 1\n[font]\nArial\n")
@@ -420,6 +441,7 @@ class Mistakes(Scratch):
                  (["Check", EXAMPLE], 'did you mean "check"?'),
                  (["--stats", "lokup", EXAMPLE], 'did you mean "lookup"?'),
                  (["frobnicate"], 'unknown command "frobnicate"; expected one of show, lookup, check\n'),
+                 (["help", "shwo"], 'did you mean "show"?'),
                  (["lookup", EXAMPLE, "fonts", "Arial"],
                   'unknown family "fonts"; expected one of font, linetype, lineweight, pattern, layer; '
                   'did you mean "font"?'),
@@ -429,6 +451,23 @@ class Mistakes(Scratch):
                 result = run(*args)
                 self.assertEqual((result.returncode, result.stdout), (2, b""))
                 self.assertIn(message, text(result)[1])
+
+    def test_a_key_without_a_mapping_gets_the_nearest_keys(self) -> None:
+        cases = ((["font", "arial"], "no font mapping for the key arial; did you mean Arial?"),
+                 (["font", "times new roman"], 'the key "times new roman"; did you mean "Times New Roman"?'),
+                 (["font", "Arial\u00a0"], "did you mean Arial?"),  # a no-break space folds to a space
+                 (["pattern", "Drafting", "beton arme"], 'did you mean Drafting "Béton armé"?'),
+                 (["layer", "walls", ""], 'no layer mapping for the key walls "" Default; did you mean Walls "" Default?'),
+                 (["font", "Comic Sans"], 'no font mapping for the key "Comic Sans"\n'))
+        for key, message in cases:
+            with self.subTest(key):
+                result = run("lookup", EXAMPLE, *key)
+                self.assertEqual((result.returncode, result.stdout), (1, b""))
+                self.assertIn(message, text(result)[1])
+        # Enumeration members on the command line, as in files.
+        result = run("lookup", EXAMPLE, "pattern", "drafting", "Béton armé")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn('did you mean "Drafting"?', text(result)[1])
 
     def test_help_is_a_command_too(self) -> None:
         for args, same in ((["help"], ["--help"]), (["help", "show"], ["show", "--help"]),
@@ -553,6 +592,16 @@ class JsonForms(Scratch):
         for source in (EXAMPLE, bad, str(self.folder / "missing")):
             with self.subTest(check=source):
                 self.validate(json.loads(run("check", "--format", "json", source).stdout), "checkReport")
+        for key in (["font", "Arial"], ["linetype", "Strichpunkt"], ["lineweight", "-1"],
+                    ["pattern", "Drafting", "Béton armé"], ["layer", "Walls", "", "ExteriorWall"]):
+            with self.subTest(lookup=key):
+                result = run("lookup", "--format", "json", EXAMPLE, *key)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout.count(b"\n"), 1)
+                record = json.loads(result.stdout)
+                self.validate(record, "mapping")
+                shown = json.loads(run("show", "--format", "json", EXAMPLE).stdout)[key[0]]
+                self.assertIn(record, shown)
         # A value that names no member is refused where a member name is required.
         import jsonschema
 

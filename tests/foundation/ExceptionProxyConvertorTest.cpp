@@ -19,7 +19,7 @@ namespace {
 
 using namespace host::literals;
 
-static_assert(!std::is_base_of_v<std::exception, ApplicationException>);
+static_assert(std::is_base_of_v<std::exception, ApplicationException>);
 static_assert(!std::is_base_of_v<host::Exception, ApplicationException>);
 static_assert(std::has_virtual_destructor_v<ApplicationException>);
 

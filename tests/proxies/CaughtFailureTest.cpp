@@ -18,7 +18,7 @@ namespace {
 using namespace Tavenor::Oskera::Proxy::DB;
 using namespace host::literals;
 
-constexpr impl::OperationSite kSite{u"unit"_hs, u"Nested::Operation"_hs, u"NestedProxy"_hs};
+constexpr detail::OperationSite kSite{u"unit"_hs, u"Nested::Operation"_hs, u"NestedProxy"_hs};
 
 // Bit n set: the translation at level n finds no memory.
 thread_local std::uint32_t t_noMemoryAt = 0;
@@ -45,7 +45,7 @@ void failAt(std::int32_t level, std::int32_t depth, std::vector<std::int32_t>& r
         const AllocationFailure noMemory(
             []() noexcept { return ((t_noMemoryAt >> t_translating) & 1U) != 0; });
         t_translating = level;
-        impl::translateCaughtAt(kSite, level);
+        detail::translateCaughtAt(kSite, level);
         t_translating = 0;
     }
     if (level < depth) {
@@ -55,7 +55,7 @@ void failAt(std::int32_t level, std::int32_t depth, std::vector<std::int32_t>& r
             raised.push_back(raisedLine());
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 struct Nesting {

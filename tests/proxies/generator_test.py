@@ -50,43 +50,84 @@ class GeneratorModes(GeneratedOutput):
         (self.root / "gensrc" / "ProxyIdentityTable.h").unlink()
         stale = self.root / "gensrc" / "APIExportRetiredTableProxy.cpp"
         stale.write_text(generate_proxies.BANNER + "\n", encoding="utf-8")
+        # A retired family's public header would otherwise still be installed for callers.
+        stale_header = self.root / generate_proxies.PUBLIC_HEADERS / "APIExportRetiredTableProxy.h"
+        stale_header.write_text(generate_proxies.BANNER + "\n", encoding="utf-8")
 
         status, report = run("--check", str(self.root))
         self.assertEqual(status, 1)
         self.assertIn("out of date: inc/APIExportFontKeyProxyTypeConverter.h", report)
         self.assertIn("missing: gensrc/ProxyIdentityTable.h", report)
         self.assertIn("no longer generated: gensrc/APIExportRetiredTableProxy.cpp", report)
+        self.assertIn(
+            "no longer generated: gensrc/include/interfaceapi/proxies/APIExportRetiredTableProxy.h",
+            report,
+        )
         self.assertIn("python3 tools/generate_proxies.py", report)
 
     def test_writing_removes_stale_generated_files_only(self) -> None:
         stale = self.root / "gensrc" / "APIExportRetiredTableProxy.cpp"
         stale.write_text(generate_proxies.BANNER + "\n", encoding="utf-8")
+        stale_header = self.root / generate_proxies.PUBLIC_HEADERS / "APIExportRetiredTableProxy.h"
+        stale_header.write_text(generate_proxies.BANNER + "\n", encoding="utf-8")
         hand_written = self.root / "gensrc" / ".clang-format"
         hand_written.write_text("DisableFormat: true\n", encoding="utf-8")
         generate_proxies.write(self.root, generate_proxies.generate())
         self.assertFalse(stale.exists())
+        self.assertFalse(stale_header.exists())
         self.assertTrue(hand_written.exists())
 
 
 class DescriptionChecks(unittest.TestCase):
-    def test_a_proxy_argument_must_name_a_described_class(self) -> None:
+    def test_descriptions_the_emitters_would_get_wrong_are_refused(self) -> None:
         import dataclasses
 
         from proxy_families import DESCRIPTION
-        from proxy_model import Arg, Constructor, proxy, validate
+        from proxy_model import INT32, Arg, Constructor, proxy, validate
 
         family = DESCRIPTION.families[0]
         key = family.classes[0]
-        broken = dataclasses.replace(
-            key, constructors=(Constructor("copy", (Arg("other", proxy("NoSuchProxy", "X")),)),)
+        cases = (
+            # A proxy argument that names no described class.
+            ((Constructor("copy", (Arg("other", proxy("NoSuchProxy", "X")),)),), "NoSuchProxy"),
+            # A value constructor whose arguments are not the properties' values in order:
+            # the family table pairs them up.
+            ((Constructor("value", (Arg("originalFontName", INT32),)),), "value constructor"),
         )
-        description = dataclasses.replace(
-            DESCRIPTION,
-            families=(dataclasses.replace(family, classes=(broken,) + family.classes[1:]),)
-            + DESCRIPTION.families[1:],
+        for constructors, problem in cases:
+            broken = dataclasses.replace(key, constructors=constructors)
+            description = dataclasses.replace(
+                DESCRIPTION,
+                families=(dataclasses.replace(family, classes=(broken,) + family.classes[1:]),)
+                + DESCRIPTION.families[1:],
+            )
+            with self.subTest(problem), self.assertRaisesRegex(ValueError, problem):
+                validate(description)
+
+
+class Templates(unittest.TestCase):
+    """Anchored lines report the line they land on, wherever the template puts them: the
+    identity table's lines come from them."""
+
+    def test_anchors_count_expanded_and_written_lines(self) -> None:
+        from proxygen.writer import CodeWriter
+
+        w = CodeWriter("purpose")  # lines 1 and 2: the banner and the purpose
+        inner: dict[str, int] = {}
+        outer = w.emit(
+            """
+            first
+                $lines$
+                $nested$
+            last @last@
+            """,
+            lines=["a", "", "b"],
+            nested=lambda: inner.update(w.emit("x\n$word$ @word@", word="y")),
         )
-        with self.assertRaisesRegex(ValueError, "NoSuchProxy"):
-            validate(description)
+        self.assertEqual(
+            w.text().splitlines()[2:], ["first", "    a", "", "    b", "    x", "    y", "last"]
+        )
+        self.assertEqual((inner, outer), ({"word": 8}, {"last": 9}))
 
 
 class RegistrationOrder(GeneratedOutput):

@@ -22,7 +22,7 @@
 namespace {
 
 using namespace host::literals;
-namespace impl = Tavenor::Oskera::Proxy::DB::impl;
+namespace detail = Tavenor::Oskera::Proxy::DB::detail;
 using Creator = InternalAPIObjectRuntimeMap::APIObjectCreator;
 
 // Test classes with runtime classes of their own. Each counts its live objects.
@@ -104,7 +104,7 @@ public:
 
 // Proxies over Registered: the one conversions expect, and another one.
 template <int Tag>
-class RegisteredProxyObject final : public impl::OwningProxy<Registered> {
+class RegisteredProxyObject final : public detail::OwningProxy<Registered> {
 public:
     RegisteredProxyObject(Registered* object, bool owned)
         : OwningProxy(object, owned) {}
@@ -171,7 +171,7 @@ TEST(CreatorLookup, DerivedNativeKeyGetsTheRegisteredKeysCreatorAndProxy) {
 
     Owner<ExportFontKey> holder(new DerivedFontKey);
     ExportFontKey* const object = holder.get();
-    const ExportFontKeyProxy proxy = impl::holderConversion<ExportFontKeyProxy>(holder);
+    const ExportFontKeyProxy proxy = detail::holderConversion<ExportFontKeyProxy>(holder);
     ASSERT_TRUE(proxy);
     EXPECT_EQ(proxy.getNativeObjectAsExportFontKey(), object);
     proxy.Dispose();
@@ -216,7 +216,7 @@ protected:
 
 TEST_F(CreatorResult, ExpectedClassIsKept) {
     Owner<Registered> holder(new Registered);
-    const ExpectedProxy proxy = impl::holderConversion<ExpectedProxy>(holder);
+    const ExpectedProxy proxy = detail::holderConversion<ExpectedProxy>(holder);
     ASSERT_TRUE(proxy);
     EXPECT_EQ(holder.get(), nullptr) << "the proxy owns the object now";
     EXPECT_TRUE(proxy.get()->IsValid());
@@ -227,18 +227,18 @@ TEST_F(CreatorResult, ExpectedClassIsKept) {
 TEST_F(CreatorResult, UnexpectedClassGivesNullAndTheDroppedProxyKeepsTheObject) {
     answerWithOtherProxy = true;
     Owner<Registered> holder(new Registered);
-    EXPECT_EQ(impl::holderConversion<ExpectedProxy>(holder), nullptr);
+    EXPECT_EQ(detail::holderConversion<ExpectedProxy>(holder), nullptr);
     EXPECT_EQ(holder.get(), nullptr);
 
     const Registered original;
-    EXPECT_EQ(impl::copyingConversion<ExpectedProxy>(&original), nullptr);
-    EXPECT_EQ(impl::createProxy<ExpectedProxy>(&registeredCreator, new Registered), nullptr);
+    EXPECT_EQ(detail::copyingConversion<ExpectedProxy>(&original), nullptr);
+    EXPECT_EQ(detail::createProxy<ExpectedProxy>(&registeredCreator, new Registered), nullptr);
     // The dropped proxies go to the hospice with their objects (TearDown checks).
 }
 
 TEST_F(CreatorResult, FailedLookupLeavesTheObjectWithItsHolder) {
     Owner<StrayLeaf> holder(new StrayLeaf);
-    EXPECT_THROW(static_cast<void>(impl::holderConversion<ExpectedProxy>(holder)),
+    EXPECT_THROW(static_cast<void>(detail::holderConversion<ExpectedProxy>(holder)),
                  InternalExceptionProxy);
     EXPECT_NE(holder.get(), nullptr);
 }

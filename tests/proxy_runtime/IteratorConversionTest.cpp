@@ -13,7 +13,7 @@
 namespace {
 
 using namespace table_families;
-namespace impl = Tavenor::Oskera::Proxy::DB::impl;
+namespace detail = Tavenor::Oskera::Proxy::DB::detail;
 
 template <class F>
 class IteratorConversion : public ::testing::Test {};
@@ -21,7 +21,7 @@ TYPED_TEST_SUITE(IteratorConversion, TableFamilies, TableFamilyName);
 
 TYPED_TEST(IteratorConversion, MakesAProxyOverACopyAndLeavesTheOriginal) {
     using F = TypeParam;
-    using Converter = impl::converter_for_t<typename F::Iterator>;
+    using Converter = detail::converter_for_t<typename F::Iterator>;
     using NativeIterator = typename F::NativeIterator;
     EXPECT_FALSE(Converter::NativeToManaged(nullptr));
 

@@ -10,25 +10,26 @@
 
 namespace {
 
-namespace impl = Tavenor::Oskera::Proxy::DB::impl;
+namespace detail = Tavenor::Oskera::Proxy::DB::detail;
 using Tavenor::Oskera::Proxy::DB::LayerModifierProxy;
 
 // The kind is picked from the pair alone, whatever references or qualifiers the call has.
-static_assert(std::is_same_v<impl::proxytype_tag_t<std::int32_t, const std::int32_t&>,
+static_assert(std::is_same_v<detail::proxytype_tag_t<std::int32_t, const std::int32_t&>,
                              _api_proxytype_tag_implicit>);
-static_assert(std::is_same_v<impl::proxytype_tag_t<bool, bool&>, _api_proxytype_tag_implicit>);
-static_assert(std::is_same_v<impl::proxytype_tag_t<host::String, const AString&>,
+static_assert(std::is_same_v<detail::proxytype_tag_t<bool, bool&>, _api_proxytype_tag_implicit>);
+static_assert(std::is_same_v<detail::proxytype_tag_t<host::String, const AString&>,
                              _api_proxytype_tag_astring>);
-static_assert(std::is_same_v<impl::proxytype_tag_t<LayerModifierProxy, const LayerModifier*>,
+static_assert(std::is_same_v<detail::proxytype_tag_t<LayerModifierProxy, const LayerModifier*>,
                              _api_proxytype_tag_refclass>);
-static_assert(std::is_same_v<impl::proxytype_tag_t<LayerModifierProxy, OwnerReturn<LayerModifier>>,
-                             _api_proxytype_tag_ownerreturn>);
 static_assert(
-    std::is_same_v<impl::proxytype_tag_t<host::IList<LayerModifierProxy>, Arr<LayerModifier>&>,
+    std::is_same_v<detail::proxytype_tag_t<LayerModifierProxy, OwnerReturn<LayerModifier>>,
+                   _api_proxytype_tag_ownerreturn>);
+static_assert(
+    std::is_same_v<detail::proxytype_tag_t<host::IList<LayerModifierProxy>, Arr<LayerModifier>&>,
                    _api_proxytype_tag_arr>);
-static_assert(
-    std::is_same_v<impl::proxytype_tag_t<host::IList<LayerModifierProxy>, ArrReturn<LayerModifier>>,
-                   _api_proxytype_tag_arrreturn>);
+static_assert(std::is_same_v<
+              detail::proxytype_tag_t<host::IList<LayerModifierProxy>, ArrReturn<LayerModifier>>,
+              _api_proxytype_tag_arrreturn>);
 
 // Host-side enumerations as callers see them: scoped, 32-bit.
 enum class FillPatternTargetHost : std::int32_t { Drafting = 0, Model = 1 };
@@ -36,8 +37,9 @@ enum class ModifierTypeHost : std::int32_t { UnknownType = -1, Category = 0 };
 enum class SpecialTypeHost : std::int32_t { Default = -1, InteriorWall = 1 };
 enum class LayerCategoryTypeHost : std::int32_t { Unsorted = -1, Model = 0 };
 
-static_assert(std::is_same_v<impl::proxytype_tag_t<FillPatternTargetHost, FillPatternTarget::Enum>,
-                             _api_proxytype_tag_enum>);
+static_assert(
+    std::is_same_v<detail::proxytype_tag_t<FillPatternTargetHost, FillPatternTarget::Enum>,
+                   _api_proxytype_tag_enum>);
 
 constexpr std::int32_t kNumbers[] = {
     0,

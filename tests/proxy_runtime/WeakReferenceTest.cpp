@@ -22,7 +22,7 @@ namespace {
 
 using namespace host::literals;
 namespace DB = Tavenor::Oskera::Proxy::DB;
-namespace impl = DB::impl;
+namespace detail = DB::detail;
 using WeakFont = DB::InterfaceAPIManagedWeakPointer<ExportFontTable>;
 using interface_testing::liveInstances;
 
@@ -131,7 +131,7 @@ TEST(WeakReference, FinalisedReferencesReleaseTheirLinksWhileTablesDie) {
 }
 
 // A table proxy built on SimpleTableProxy the way the generated table proxies are.
-class TableProxyObject final : public impl::SimpleTableProxy<ExportFontTable> {
+class TableProxyObject final : public detail::SimpleTableProxy<ExportFontTable> {
 public:
     TableProxyObject() {
         adoptNewTable([] { return new ExportFontTable; });

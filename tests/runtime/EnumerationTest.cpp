@@ -1,7 +1,12 @@
-// Range-for over host enumerables: the walk, and disposal of the enumerator on every exit.
+// Host enumerables as input ranges: the walk, and disposal of the enumerator on every exit,
+// through range-for and through the standard library's range algorithms.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <interfaceapi/host/Runtime.h>
+#include <iterator>
+#include <ranges>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -68,6 +73,18 @@ public:
     host::IEnumerator<int> GetEnumerator() const { return deref().GetEnumerator(); }
 };
 
+static_assert(std::ranges::input_range<SequenceHandle>);
+static_assert(std::ranges::input_range<const SequenceHandle>);
+static_assert(std::ranges::input_range<host::IEnumerable<host::String>>);
+static_assert(std::ranges::input_range<host::IList<host::String>>);
+static_assert(std::ranges::sized_range<host::List<host::String>>);
+static_assert(std::ranges::sized_range<host::IList<host::String>>);
+static_assert(std::same_as<std::ranges::range_value_t<host::IList<host::String>>, host::String>);
+static_assert(std::same_as<std::ranges::range_reference_t<SequenceHandle>, int>);
+static_assert(std::same_as<std::ranges::sentinel_t<SequenceHandle>, std::default_sentinel_t>);
+// Single pass: an iterator moves, and is never copied (copies would share one position).
+static_assert(!std::copyable<std::ranges::iterator_t<SequenceHandle>>);
+
 enum class Body { Runs, BreaksAt2, ThrowsAt2 };
 
 struct Case {
@@ -87,7 +104,8 @@ TEST(EnumerationTest, DisposesTheEnumeratorOnEveryExit) {
         {"first MoveNext throws", {.moveNextThrowsAt = 0}, Body::Runs, {}, "move"},
         {"later MoveNext throws", {.moveNextThrowsAt = 2}, Body::Runs, {1, 2}, "move"},
         {"Dispose throws at the end", {.disposeThrows = true}, Body::Runs, {1, 2, 3}, "dispose"},
-        {"Dispose throws after break", {.disposeThrows = true}, Body::BreaksAt2, {1, 2}, "dispose"},
+        // An iterator of a standard range never throws from its destructor.
+        {"Dispose throws after break", {.disposeThrows = true}, Body::BreaksAt2, {1, 2}, ""},
         {"Dispose throws while the body's exception unwinds",
          {.disposeThrows = true},
          Body::ThrowsAt2,
@@ -150,6 +168,39 @@ TEST(EnumerationTest, WalksHostCollectionsAndInterfaces) {
             }
         },
         host::NullReferenceException);
+}
+
+// An algorithm that stops at a match hands the walk to its result, which disposes the
+// enumerator when it ends; one that walks to the end disposes it at the end.
+TEST(EnumerationTest, RangeAlgorithmsDisposeTheEnumeratorOnce) {
+    Script script;
+    const SequenceHandle sequence = host::gcnew<SequenceHandle>(&script);
+    {
+        auto found = std::ranges::find_if(sequence, [](int item) { return item == 2; });
+        ASSERT_FALSE(found == std::ranges::end(sequence));
+        EXPECT_EQ(*found, 2);
+        EXPECT_EQ(script.disposals, 0) << "the result still walks";
+        found = host::begin(sequence); // the walk it replaces ends
+        EXPECT_EQ(script.disposals, 1);
+        EXPECT_EQ(*found, 1);
+    }
+    EXPECT_EQ(script.disposals, 2);
+
+    script.disposals = 0;
+    EXPECT_TRUE(std::ranges::find(sequence, 9) == std::ranges::end(sequence));
+    EXPECT_EQ(script.disposals, 1);
+    EXPECT_EQ(std::ranges::count_if(sequence, [](int item) { return item > 1; }), 2);
+    EXPECT_EQ(script.disposals, 2);
+
+    const host::List<host::String> list = host::gcnew<host::List<host::String>>(2);
+    list.Add(host::String(u"b"));
+    list.Add(host::String(u"a"));
+    EXPECT_EQ(list.size(), 2U);
+    EXPECT_EQ(host::IList<host::String>(list).size(), 2U);
+    std::vector<host::String> copied;
+    std::ranges::copy(list, std::back_inserter(copied));
+    EXPECT_EQ(copied, (std::vector{host::String(u"b"), host::String(u"a")}));
+    EXPECT_TRUE(std::ranges::equal(list, copied));
 }
 
 } // namespace

@@ -142,6 +142,35 @@ TEST(OutOfMemory, EveryFailingAllocationIsReportedAsTheHostsException) {
     EXPECT_GT(instance->Message().Length(), 0);
 }
 
+// With no memory at all, what() of the one instance still gives its message, also from a copy;
+// another exception's what() gives a fixed text instead, and its message once memory is back.
+TEST(OutOfMemory, WhatNeedsNoMemoryForTheOneInstance) {
+    const host::ArgumentOutOfRangeException other(u"Index: 3, count: 3."_hs);
+    const char* instanceWhat = nullptr;
+    const char* copyWhat = nullptr;
+    const char* otherWhat = nullptr;
+    {
+        const AllocationFailure failure(&alwaysExhausted);
+        try {
+            host::detail::throwOutOfMemory();
+        } catch (const std::exception& error) {
+            instanceWhat = error.what();
+        }
+        try {
+            host::detail::throwOutOfMemory();
+        } catch (const host::OutOfMemoryException& error) {
+            const host::OutOfMemoryException copy = error;
+            copyWhat = copy.what();
+        }
+        otherWhat = other.what();
+    }
+    EXPECT_STREQ(instanceWhat,
+                 "Insufficient memory to continue: the host runtime could not allocate.");
+    EXPECT_EQ(copyWhat, instanceWhat) << "the copy shares the text made in advance";
+    EXPECT_STREQ(otherWhat, host::detail::kUnconvertedMessage);
+    EXPECT_STREQ(other.what(), "Index: 3, count: 3.");
+}
+
 // Memory exhausted before the finaliser thread has started: the first drop cannot start it,
 // so the object is finalised on the releasing thread, and the next drop tries again.
 class Noisy : public host::implementation::Object {

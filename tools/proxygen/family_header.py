@@ -23,6 +23,10 @@ THREAD_CONTRACT = (
 _HEADER = """
 #pragma once
 
+// Namespaces as in host::: the handles callers use are in DB itself, the object classes
+// behind them in DB::implementation, and the templates and traits both stand on in
+// DB::detail, which no caller names.
+
 #include $ownership$
 
 #include $runtime$
@@ -134,8 +138,8 @@ protected:
 def _base(cls: ProxyClass) -> str:
     """The ownership base of an object class: tables reached by weak reference have their own."""
     if cls.weak_reference:
-        return f"impl::SimpleTableProxy<::{cls.native}>"
-    return f"impl::OwningProxy<::{cls.native}>"
+        return f"detail::SimpleTableProxy<::{cls.native}>"
+    return f"detail::OwningProxy<::{cls.native}>"
 
 
 def _parameters(args) -> str:

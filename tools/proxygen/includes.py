@@ -8,12 +8,16 @@ itself and its explicitly internal target put on the include path.
 from __future__ import annotations
 
 # Hand-written proxy runtime: the ownership templates are public (the family headers stand on
-# them), the envelope's helpers and the converters are internal.
+# them), the envelope's helpers and the converters are internal. The two internal halves
+# include nothing of each other: source/foundation/interfaceapi/source/ holds the envelope's
+# helpers, source/API/OskeraAPIFoundation/Source/ the converter family and what its
+# conversions need to know of the native classes (LayerModifierElements.h); only the
+# generated code uses both.
 OWNERSHIP = "<interfaceapi/proxies/ProxyOwnership.h>"
 WEAK_POINTER = "<interfaceapi/proxies/InterfaceAPIManagedWeakPointer.h>"
 CAUGHT_FAILURE = '"foundation/interfaceapi/source/CaughtFailure.h"'
 ENVELOPE_RAISES = '"foundation/interfaceapi/source/EnvelopeRaises.h"'
-MODIFIER_ELEMENTS = '"foundation/interfaceapi/source/LayerModifierElements.h"'
+MODIFIER_ELEMENTS = '"API/OskeraAPIFoundation/Source/LayerModifierElements.h"'
 STRING_CONVERTER = '"API/OskeraAPIFoundation/Source/APIAStringProxyTypeConverter.h"'
 OBJECT_CONVERSION = '"API/OskeraAPIFoundation/Source/InternalAPIObjectConversion.h"'
 TYPE_CONVERTER = '"API/OskeraAPIFoundation/Source/InternalAPITypeConverter.h"'
@@ -64,8 +68,3 @@ def converter_header(converter: str) -> str:
 def native_header(header: str) -> str:
     """A native class's header, given by the description relative to the prefix."""
     return f"<interfaceapi/{header}>"
-
-
-def block(writer, headers) -> None:
-    for header in sorted(headers):
-        writer.add(f"#include {header}")

@@ -7,22 +7,23 @@ import re
 NAMESPACE = "Tavenor::Oskera::Proxy::DB"
 FUNCTION_PREFIX = NAMESPACE + "::"
 ANONYMOUS = "`anonymous-namespace'::"
-NATIVE_FAILURE_MESSAGE = "An unidentified native exception was thrown by internal Oskera code."
 
-GENSRC = "source/foundation/interfaceapi/gensrc"
-INC = "source/foundation/interfaceapi/inc"
+# The file names inside identities are the system's own, as its callers have always seen
+# them: backslashes, no extension, and the converter headers' folder capitalised as the
+# system's own build spelled it. They name no path of this tree (its headers moved under
+# include prefixes), and they never change with it.
+_GENERATED_UNITS = "source\\foundation\\interfaceapi\\gensrc\\"
+_CONVERTER_HEADERS = "Source\\Foundation\\InterfaceAPI\\inc\\"
 
 
-def family_file(unit: str) -> str:
-    return "source\\foundation\\interfaceapi\\gensrc\\" + unit
+def unit_file(unit: str) -> str:
+    """The identity's file of a generated unit (a family unit or a converter unit)."""
+    return _GENERATED_UNITS + unit
 
 
 def converter_header_file(converter: str) -> str:
-    return "Source\\Foundation\\InterfaceAPI\\inc\\" + converter
-
-
-def converter_unit_file(converter: str) -> str:
-    return "source\\foundation\\interfaceapi\\gensrc\\" + converter
+    """The identity's file of a converter header."""
+    return _CONVERTER_HEADERS + converter
 
 
 def member_function(proxy: str, member: str) -> str:

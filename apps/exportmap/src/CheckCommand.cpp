@@ -23,9 +23,11 @@ std::string counted(std::size_t count, std::string_view thing) {
 // How many mappings each table holds once loaded, in family order.
 using TableCounts = std::array<std::int32_t, kFamilies.size()>;
 
-TableCounts loadedCounts(const MappingFile& mappings) {
+TableCounts loadedCounts(const MappingFile& mappings, ProgressLine& progress) {
     const ProxyTables tables;
-    tables.load(mappings);
+    tables.load(mappings, [&](std::size_t done) {
+        progress.mappings("loading the tables", done, mappings.size());
+    });
     TableCounts counts{};
     for (const Family family : kFamilies) {
         counts[static_cast<std::size_t>(family)] = tables.count(family);
@@ -37,12 +39,12 @@ void printText(const std::string& name, const ReadResult& result,
                const std::vector<Warning>& warnings, const std::optional<TableCounts>& counts) {
     printDiagnostics(stderr, name, result.diagnostics);
     for (const Warning& w : warnings) {
-        fmt::print(stderr, "{}:{}: warning: {}\n", name, w.line, w.message);
+        printUnchecked(stderr, "{}:{}: warning: {}\n", name, w.line, w.message);
     }
     if (!counts) {
         if (result.diagnostics.front().line != 0) {
-            fmt::print(stderr, "{}: {}\n", name,
-                       counted(result.diagnostics.size(), "malformed line"));
+            printUnchecked(stderr, "{}: {}\n", name,
+                           counted(result.diagnostics.size(), "malformed line"));
         }
         return;
     }
@@ -106,14 +108,16 @@ void printJson(const std::string& name, const ReadResult& result,
 } // namespace
 
 int runCheck(const CheckRequest& request) {
-    const SourceReading reading = readSourceFile(request.file);
+    ProgressLine progress;
+    const SourceReading reading = readSourceFile(request.file, progress);
     const ReadResult& result = reading.result;
     std::vector<Warning> warnings;
     std::optional<TableCounts> counts;
     if (result.ok()) {
         warnings = lookalikeWarnings(result.mappings);
-        counts = loadedCounts(result.mappings);
+        counts = loadedCounts(result.mappings, progress);
     }
+    progress.clear();
     if (request.format == OutputFormat::Json) {
         printJson(reading.name, result, warnings, counts);
     } else {

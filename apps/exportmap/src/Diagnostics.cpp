@@ -1,5 +1,7 @@
 #include "Diagnostics.h"
 
+#include "StandardOutput.h"
+
 #include <fmt/core.h>
 
 namespace exportmap {
@@ -8,9 +10,9 @@ void printDiagnostics(std::FILE* out, std::string_view fileName,
                       const std::vector<Diagnostic>& diagnostics) {
     for (const Diagnostic& d : diagnostics) {
         if (d.line == 0) {
-            fmt::print(out, "{}: error: {}\n", fileName, d.message);
+            printUnchecked(out, "{}: error: {}\n", fileName, d.message);
         } else {
-            fmt::print(out, "{}:{}:{}: error: {}\n", fileName, d.line, d.column, d.message);
+            printUnchecked(out, "{}:{}:{}: error: {}\n", fileName, d.line, d.column, d.message);
         }
     }
 }

@@ -1,9 +1,12 @@
 // exportmap lookup: load the tables, then ask the family's table proxy for one key.
 #include "Commands.h"
 #include "ExitStatus.h"
+#include "JsonOutput.h"
+#include "KeySuggestions.h"
 #include "MappingSource.h"
 #include "Output.h"
 #include "ProxyTables.h"
+#include "StandardOutput.h"
 
 #include <exportmap/EnumerationNames.h>
 #include <exportmap/MappingReader.h>
@@ -67,8 +70,8 @@ struct FamilyLookup {
     static int run(const LookupRequest& request) {
         const std::size_t given = request.key.size();
         if (given > kKeyFields || given + Fields::kOptionalKeyFields < kKeyFields) {
-            fmt::print(stderr, "exportmap: lookup {} takes {}, got {} value{}\n", request.family,
-                       Fields::kKeyUsage, given, given == 1 ? "" : "s");
+            printUnchecked(stderr, "exportmap: lookup {} takes {}, got {} value{}\n",
+                           request.family, Fields::kKeyUsage, given, given == 1 ? "" : "s");
             return kUsage;
         }
         KeyArguments arguments{request.key, {}};
@@ -76,23 +79,37 @@ struct FamilyLookup {
         if (!parseKey(arguments, Fields::key(keyOnly))) {
             // A key value the file format would refuse is a wrong command line, as a wrong
             // number of them is.
-            fmt::print(stderr, "exportmap: lookup {}: {}\n", request.family, arguments.fault);
+            printUnchecked(stderr, "exportmap: lookup {}: {}\n", request.family, arguments.fault);
             return kUsage;
         }
-        const std::optional<MappingSource> source = readSource(request.file);
+        ProgressLine progress;
+        const std::optional<MappingSource> source = readSource(request.file, progress);
         if (!source) {
             return kNotFoundOrInvalid;
         }
         const ProxyTables tables;
-        tables.load(source->mappings);
+        tables.load(source->mappings, [&](std::size_t done) {
+            progress.mappings("loading the tables", done, source->mappings.size());
+        });
         const std::optional<Mapping> found = tables.table<Bridge>().lookup(keyOnly);
+        progress.clear();
         if (!found) {
-            fmt::print(stderr, "exportmap: {}: no {} mapping for the key {}\n", source->name,
-                       familyName(Bridge::kFamily), keyText(Fields::key(keyOnly)));
+            std::vector<KeyText> keys;
+            for (const Mapping& m : Bridge::of(source->mappings)) {
+                keys.push_back({keyText(Fields::key(m), true), keyText(Fields::key(m))});
+            }
+            printUnchecked(stderr, "exportmap: {}: no {} mapping for the key {}{}\n", source->name,
+                           familyName(Bridge::kFamily), keyText(Fields::key(keyOnly)),
+                           didYouMeanKey(keyText(Fields::key(keyOnly), true), keys));
             return kNotFoundOrInvalid;
         }
         StandardOutput& out = standardOutput();
-        if constexpr (std::is_same_v<typename Fields::InfoValue, LayerInfoValue>) {
+        if (request.format == OutputFormat::Json) {
+            // The whole mapping, key and info, as a record of show's JSON.
+            std::string record;
+            appendJsonRecord(record, *found);
+            out.write(record + "\n");
+        } else if constexpr (std::is_same_v<typename Fields::InfoValue, LayerInfoValue>) {
             printLayerInfo(out, found->info);
         } else {
             // An info of one name: the name alone.
@@ -125,9 +142,10 @@ struct FamilyLookup {
         }
     }
 
-    // The key as messages spell it: its values, separated by spaces.
+    // The key as messages spell it: its values, separated by spaces; with `raw`, names as
+    // they are (for comparing keys), not spelled as the file format would.
     template <class Value>
-    static std::string keyText(const Value& key) {
+    static std::string keyText(const Value& key, bool raw = false) {
         std::string text;
         bridge::forEachIndex<kKeyFields>([&](auto i) {
             using Host = typename std::tuple_element_t<i, Properties>::Type;
@@ -136,7 +154,7 @@ struct FamilyLookup {
                 text += ' ';
             }
             if constexpr (std::is_same_v<Host, host::String>) {
-                text += spellName(field);
+                text += raw ? field : spellName(field);
             } else if constexpr (std::is_enum_v<Host>) {
                 text += spellEnumeration(enumerationNames<Host>(), field);
             } else {

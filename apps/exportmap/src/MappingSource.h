@@ -2,6 +2,8 @@
 // example.
 #pragma once
 
+#include "ProgressLine.h"
+
 #include <exportmap/MappingModel.h>
 #include <exportmap/MappingReader.h>
 #include <optional>
@@ -23,10 +25,11 @@ struct SourceReading {
     std::string name;
     ReadResult result;
 };
-SourceReading readSourceFile(const std::optional<std::string>& file);
+SourceReading readSourceFile(const std::optional<std::string>& file, ProgressLine& progress);
 
 // Reads the file as readSourceFile does. A malformed file has its faults printed on stderr
 // and gives nothing.
-std::optional<MappingSource> readSource(const std::optional<std::string>& file);
+std::optional<MappingSource> readSource(const std::optional<std::string>& file,
+                                        ProgressLine& progress);
 
 } // namespace exportmap

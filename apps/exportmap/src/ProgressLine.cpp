@@ -1,5 +1,7 @@
 #include "ProgressLine.h"
 
+#include "StandardOutput.h"
+
 #include <cstdio>
 #include <fmt/core.h>
 #include <unistd.h>
@@ -16,34 +18,52 @@ std::string megabytes(std::uintmax_t bytes) {
 
 } // namespace
 
-ProgressLine::ProgressLine(std::string label)
-    : m_label(std::move(label))
-    , m_enabled(::isatty(STDERR_FILENO) == 1)
+ProgressLine::ProgressLine()
+    : m_enabled(::isatty(STDERR_FILENO) == 1)
     , m_start(Clock::now()) {}
 
-void ProgressLine::update(std::uintmax_t done, std::uintmax_t total) {
+bool ProgressLine::due() {
     if (!m_enabled) {
-        return;
+        return false;
     }
     const Clock::time_point now = Clock::now();
     if (now - m_start < kQuietFor || (m_shown && now - m_lastShown < kRedrawEvery)) {
-        return;
+        return false;
     }
     m_lastShown = now;
-    m_shown = true;
+    return true;
+}
+
+void ProgressLine::draw(const std::string& text) {
     // \r and "erase to the end of the line": each update replaces the one before.
-    if (total == 0) {
-        fmt::print(stderr, "\rexportmap: {}: {} read\x1b[K", m_label, megabytes(done));
-    } else {
-        fmt::print(stderr, "\rexportmap: {}: {} of {} ({}%)\x1b[K", m_label, megabytes(done),
-                   megabytes(total), done * 100 / total);
-    }
+    printUnchecked(stderr, "\rexportmap: {}\x1b[K", text);
     std::fflush(stderr);
+    m_shown = true;
+}
+
+void ProgressLine::bytes(std::string_view what, std::uintmax_t done, std::uintmax_t total) {
+    if (!due()) {
+        return;
+    }
+    if (total == 0) {
+        draw(fmt::format("{}: {} read", what, megabytes(done)));
+    } else {
+        draw(fmt::format("{}: {} of {} ({}%)", what, megabytes(done), megabytes(total),
+                         done * 100 / total));
+    }
+}
+
+void ProgressLine::mappings(std::string_view what, std::uintmax_t done, std::uintmax_t total) {
+    if (!due()) {
+        return;
+    }
+    draw(fmt::format("{}: {} of {} mappings ({}%)", what, done, total,
+                     total == 0 ? 100 : done * 100 / total));
 }
 
 void ProgressLine::clear() {
     if (m_shown) {
-        fmt::print(stderr, "\r\x1b[K");
+        printUnchecked(stderr, "\r\x1b[K");
         std::fflush(stderr);
         m_shown = false;
     }

@@ -14,6 +14,10 @@ namespace exportmap {
 // capacity, so what the finaliser releases meanwhile always finds room there.
 inline constexpr std::size_t kHousekeepingInterval = 1024;
 
+// Told now and then how many mappings have been loaded, or read back, so far (of all tables).
+using TableProgress = std::function<void(std::size_t mappings)>;
+inline constexpr std::size_t kProgressInterval = 4096;
+
 // One family's table proxy, owned by the tool: made empty, disposed at the end.
 template <class F>
 class FamilyTable {
@@ -28,37 +32,55 @@ public:
 
     // Adds every mapping. The table keeps copies, so the key and info proxies made for each
     // are disposed as soon as it has them.
-    void load(const std::vector<Mapping>& mappings) const {
+    void load(const std::vector<Mapping>& mappings, std::size_t& done,
+              const TableProgress& progress) const {
         for (const Mapping& m : mappings) {
             const typename F::Key key = F::makeKey(m);
             const typename F::Info info = F::makeInfo(m);
             m_table.Add(key, info);
             key.Dispose();
             info.Dispose();
+            if (++done % kProgressInterval == 0 && progress) {
+                progress(done);
+            }
         }
     }
 
-    // The mappings in table order, walked with the table's iterator. The key and info proxies
-    // the walk hands out (and a layer info's modifiers) are left to the collector; the
-    // iterator itself is disposed. `housekeeping` runs after every kHousekeepingInterval of
-    // those proxies, so that the hospice keeps up however large the table is.
-    std::vector<Mapping> read(const std::function<void()>& housekeeping) const {
-        std::vector<Mapping> mappings;
-        mappings.reserve(static_cast<std::size_t>(m_table.Count()));
+    // Hands `visit` the mappings in table order, walked with the table's iterator. The key
+    // and info proxies the walk hands out (and a layer info's modifiers) are left to the
+    // collector; the iterator itself is disposed. `housekeeping` runs after every
+    // kHousekeepingInterval of those proxies, so that the hospice keeps up however large the
+    // table is.
+    template <class Visit>
+    void walk(const std::function<void()>& housekeeping, std::size_t& done,
+              const TableProgress& progress, const Visit& visit) const {
         const auto iterator = F::iterator(m_table);
         std::size_t handedOut = 0;
         while (iterator.MoveNext()) {
+            Mapping mapping;
             {
                 const auto pair = iterator.Current();
-                mappings.push_back(F::mapping(pair.Key(), pair.Value()));
+                mapping = F::mapping(pair.Key(), pair.Value());
             }
-            handedOut += F::proxiesIn(mappings.back());
+            handedOut += F::proxiesIn(mapping);
+            visit(mapping);
+            if (++done % kProgressInterval == 0 && progress) {
+                progress(done);
+            }
             if (handedOut >= kHousekeepingInterval) {
                 housekeeping();
                 handedOut = 0;
             }
         }
         iterator.Dispose();
+    }
+
+    // The mappings in table order, as walk() hands them out.
+    std::vector<Mapping> read(const std::function<void()>& housekeeping, std::size_t& done,
+                              const TableProgress& progress) const {
+        std::vector<Mapping> mappings;
+        mappings.reserve(static_cast<std::size_t>(m_table.Count()));
+        walk(housekeeping, done, progress, [&](Mapping& m) { mappings.push_back(std::move(m)); });
         return mappings;
     }
 
@@ -84,14 +106,34 @@ private:
 template <class... Families>
 class FamilyTables {
 public:
-    void load(const MappingFile& file) const {
-        (std::get<FamilyTable<Families>>(m_tables).load(Families::of(file)), ...);
+    void load(const MappingFile& file, const TableProgress& progress = {}) const {
+        std::size_t done = 0;
+        (std::get<FamilyTable<Families>>(m_tables).load(Families::of(file), done, progress), ...);
     }
 
-    MappingFile read(const std::function<void()>& housekeeping) const {
+    MappingFile read(const std::function<void()>& housekeeping,
+                     const TableProgress& progress = {}) const {
         MappingFile file;
-        ((Families::of(file) = std::get<FamilyTable<Families>>(m_tables).read(housekeeping)), ...);
+        std::size_t done = 0;
+        ((Families::of(file) =
+              std::get<FamilyTable<Families>>(m_tables).read(housekeeping, done, progress)),
+         ...);
         return file;
+    }
+
+    // Hands `visitor` every table in family order, a mapping at a time, without holding
+    // them: visitor.begin(family), visitor.record(mapping) for each, visitor.end(family).
+    template <class Visitor>
+    void walk(const std::function<void()>& housekeeping, const TableProgress& progress,
+              Visitor& visitor) const {
+        std::size_t done = 0;
+        const auto one = [&](const auto& table, Family family) {
+            visitor.begin(family);
+            table.walk(housekeeping, done, progress,
+                       [&](const auto& mapping) { visitor.record(mapping); });
+            visitor.end(family);
+        };
+        (one(std::get<FamilyTable<Families>>(m_tables), Families::kFamily), ...);
     }
 
     template <class F>

@@ -1,5 +1,7 @@
 #include "RuntimeStatistics.h"
 
+#include "StandardOutput.h"
+
 #include <fmt/core.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
@@ -55,19 +57,19 @@ void RuntimeStatistics::print(std::FILE* out) const {
     const Counts c = sinceStart();
     const std::int32_t held =
         m_application ? m_application->getDiscardedObjectsHospice().count() : 0;
-    fmt::print(
+    printUnchecked(
         out,
         "exportmap: host objects (proxies and lists): {} created, {} disposed, {} finalised, "
         "{} pending\n",
         c.created, c.disposed, c.finalized, c.pending);
-    fmt::print(out, "exportmap: hospice: {} records placed, {} emptied, {} held\n",
-               m_recordsEmptied + held, m_recordsEmptied, held);
-    fmt::print(out, "exportmap: native objects still alive: {}\n", c.nativeAlive);
+    printUnchecked(out, "exportmap: hospice: {} records placed, {} emptied, {} held\n",
+                   m_recordsEmptied + held, m_recordsEmptied, held);
+    printUnchecked(out, "exportmap: native objects still alive: {}\n", c.nativeAlive);
     if (balanced()) {
-        fmt::print(out, "exportmap: every count balances: created = disposed + finalised, "
-                        "nothing pending, the hospice empty, no native object left\n");
+        printUnchecked(out, "exportmap: every count balances: created = disposed + finalised, "
+                            "nothing pending, the hospice empty, no native object left\n");
     } else {
-        fmt::print(out, "exportmap: error: the counts do not balance\n");
+        printUnchecked(out, "exportmap: error: the counts do not balance\n");
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cstdio>
 #include <fmt/format.h>
 #include <stdexcept>
 #include <string>
@@ -53,6 +54,14 @@ private:
     static constexpr std::size_t kFlushAt = 64 * 1024;
     std::string m_buffer;
 };
+
+// Writes to a stream whose failure cannot be reported anywhere (stderr): a failed write is
+// let go, never thrown, so that a closed stderr cannot end the tool abnormally.
+template <class... Args>
+void printUnchecked(std::FILE* out, fmt::format_string<Args...> format, Args&&... args) {
+    const std::string text = fmt::format(format, std::forward<Args>(args)...);
+    static_cast<void>(std::fwrite(text.data(), 1, text.size(), out));
+}
 
 // The one stdout of the process.
 StandardOutput& standardOutput();

@@ -19,6 +19,7 @@
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/Exception.h>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -67,7 +68,7 @@ int outputFailed(const OutputFailure& failure) {
     if (failure.error() == EPIPE) {
         return kOutputClosed;
     }
-    fmt::print(stderr, "exportmap: error: {}\n", failure.what());
+    printUnchecked(stderr, "exportmap: error: {}\n", failure.what());
     return kInternalFault;
 }
 
@@ -77,10 +78,12 @@ int runCommand(const std::function<int()>& command) {
         return command();
     } catch (const OutputFailure& failure) {
         return outputFailed(failure);
+    } catch (const std::bad_alloc&) {
+        printUnchecked(stderr, "exportmap: error: out of memory\n");
     } catch (const host::Exception& e) {
-        fmt::print(stderr, "exportmap: error: {}\n", e.Message().ToUtf8());
+        printUnchecked(stderr, "exportmap: error: {}\n", e.Message().ToUtf8());
     } catch (const std::exception& e) {
-        fmt::print(stderr, "exportmap: error: {}\n", e.what());
+        printUnchecked(stderr, "exportmap: error: {}\n", e.what());
     }
     return kInternalFault;
 }
@@ -94,24 +97,29 @@ bool isCommand(std::string_view word) {
 // [COMMAND]` is read as `exportmap [COMMAND] --help`; a word that names no command is refused
 // with the nearest names. Returns the exit status when the command line is refused.
 std::optional<int> readCommandWord(std::vector<std::string>& arguments) {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
+    bool help = false;
+    for (std::size_t i = 0; i < arguments.size();) {
         const std::string& word = arguments[i];
         if (word.starts_with("-")) {
+            ++i;
             continue; // --stats, --help, --version
         }
         if (word == "help") {
             arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i));
-            arguments.emplace_back("--help");
-            return std::nullopt;
+            help = true;
+            continue; // the command to help with, if any, comes next
         }
         if (!isCommand(word)) {
-            fmt::print(stderr,
-                       "exportmap: unknown command \"{}\"; expected one of show, lookup, "
-                       "check{}\nRun with --help for more information.\n",
-                       word, didYouMean(word, kCommandNames));
+            printUnchecked(stderr,
+                           "exportmap: unknown command \"{}\"; expected one of show, lookup, "
+                           "check{}\nRun with --help for more information.\n",
+                           word, didYouMean(word, kCommandNames));
             return kUsage;
         }
-        return std::nullopt;
+        break;
+    }
+    if (help) {
+        arguments.emplace_back("--help");
     }
     return std::nullopt;
 }
@@ -283,8 +291,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     occupyStandardDescriptors();
     if (!standardOutputIsWritable()) {
-        fmt::print(stderr, "exportmap: error: stdout is closed or not open for writing; "
-                           "expected somewhere to write the output\n");
+        printUnchecked(stderr, "exportmap: error: stdout is closed or not open for writing; "
+                               "expected somewhere to write the output\n");
         return kInternalFault;
     }
     return finish(runTool(argc, argv));

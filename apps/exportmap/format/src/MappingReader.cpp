@@ -10,9 +10,10 @@
 #include <fstream>
 #include <istream>
 #include <limits>
-#include <map>
 #include <optional>
 #include <tuple>
+#include <type_traits>
+#include <unordered_set>
 #include <utility>
 
 namespace exportmap {
@@ -196,6 +197,69 @@ private:
     std::size_t m_at = 0;
 };
 
+// The keys of a section's mappings so far, kept without copies: a set of positions in the list
+// of mappings, hashed and compared by the key each mapping holds.
+template <class Mapping, class Key>
+class KeyIndex {
+public:
+    explicit KeyIndex(const std::vector<Mapping>& mappings)
+        : m_positions(0, Hash{&mappings}, Equal{&mappings}) {}
+
+    // Remembers the key of mappings[position]; when an equal key came before, gives the line
+    // of the mapping that holds it instead.
+    std::optional<int> add(std::size_t position) {
+        const auto [at, inserted] = m_positions.insert(position);
+        if (inserted) {
+            return std::nullopt;
+        }
+        return (*m_positions.hash_function().mappings)[*at].line.number;
+    }
+
+private:
+    struct Hash {
+        const std::vector<Mapping>* mappings;
+        std::size_t operator()(std::size_t position) const {
+            return std::apply(
+                [](const auto&... values) {
+                    std::size_t hash = 0;
+                    ((hash =
+                          hash * 31 + std::hash<std::remove_cvref_t<decltype(values)>>{}(values)),
+                     ...);
+                    return hash;
+                },
+                Key::of((*mappings)[position]));
+        }
+    };
+    struct Equal {
+        const std::vector<Mapping>* mappings;
+        bool operator()(std::size_t a, std::size_t b) const {
+            return Key::of((*mappings)[a]) == Key::of((*mappings)[b]);
+        }
+    };
+    std::unordered_set<std::size_t, Hash, Equal> m_positions;
+};
+
+// What makes two mappings of a family the same key.
+struct FontKey {
+    static auto of(const FontMapping& m) { return std::tie(m.originalFontName); }
+};
+struct LinetypeKey {
+    static auto of(const LinetypeMapping& m) { return std::tie(m.originalLinetypeName); }
+};
+struct LineweightKey {
+    static auto of(const LineweightMapping& m) { return std::tie(m.originalLineweight); }
+};
+struct PatternKey {
+    static auto of(const PatternMapping& m) {
+        return std::tie(m.originalFillPatternType, m.originalFillPatternName);
+    }
+};
+struct LayerKey {
+    static auto of(const LayerMapping& m) {
+        return std::tie(m.key.categoryName, m.key.subCategoryName, m.key.specialType);
+    }
+};
+
 class Reader {
 public:
     ReadResult read(std::string_view text, const ReadProgress& progress) {
@@ -366,31 +430,31 @@ private:
         return true;
     }
 
-    // A key seen before fails the line; otherwise the key is remembered.
-    template <class Key>
-    bool firstTime(LineParser& parser, int column, std::map<Key, int>& seen, Key key, int number) {
-        const auto [at, inserted] = seen.emplace(std::move(key), number);
-        if (!inserted) {
+    // Keeps the mapping just read, unless its key was mapped before: that fails the line.
+    template <class Mapping, class Key>
+    bool keep(LineParser& parser, int column, std::vector<Mapping>& mappings,
+              KeyIndex<Mapping, Key>& keys, Mapping mapping) {
+        mappings.push_back(std::move(mapping));
+        if (const std::optional<int> first = keys.add(mappings.size() - 1)) {
+            mappings.pop_back();
             return parser.fail(column, "duplicate key, already mapped at line " +
-                                           std::to_string(at->second) +
+                                           std::to_string(*first) +
                                            "; expected each key once in a section");
         }
         return true;
     }
 
-    template <class Mapping>
+    template <class Mapping, class Key>
     bool simple(int number, LineParser& parser, std::vector<Mapping>& out,
-                std::map<std::string, int>& seen, std::string_view keyName,
-                std::string_view infoName) {
+                KeyIndex<Mapping, Key>& keys, std::string_view keyName, std::string_view infoName) {
         const int column = parser.column();
         std::string key;
         std::string info;
         if (!parser.name(keyName, key) || !parser.arrow() || !parser.name(infoName, info) ||
-            !parser.end(infoName) || !firstTime(parser, column, seen, key, number)) {
+            !parser.end(infoName)) {
             return false;
         }
-        out.push_back({std::move(key), std::move(info), {number}});
-        return true;
+        return keep(parser, column, out, keys, Mapping{std::move(key), std::move(info), {number}});
     }
 
     bool lineweight(int number, LineParser& parser) {
@@ -400,12 +464,11 @@ private:
         if (!parser.number("the original lineweight", mapping.originalLineweight) ||
             !parser.arrow() ||
             !parser.name("the destination lineweight name", mapping.destinationLineweightName) ||
-            !parser.end("the destination lineweight name") ||
-            !firstTime(parser, column, m_lineweights, mapping.originalLineweight, number)) {
+            !parser.end("the destination lineweight name")) {
             return false;
         }
-        m_result.mappings.lineweights.push_back(std::move(mapping));
-        return true;
+        return keep(parser, column, m_result.mappings.lineweights, m_lineweights,
+                    std::move(mapping));
     }
 
     bool pattern(int number, LineParser& parser) {
@@ -416,14 +479,10 @@ private:
             !parser.name("the original fill pattern name", mapping.originalFillPatternName) ||
             !parser.arrow() ||
             !parser.name("the destination pattern name", mapping.destinationPatternName) ||
-            !parser.end("the destination pattern name") ||
-            !firstTime(parser, column, m_patterns,
-                       std::pair(mapping.originalFillPatternType, mapping.originalFillPatternName),
-                       number)) {
+            !parser.end("the destination pattern name")) {
             return false;
         }
-        m_result.mappings.patterns.push_back(std::move(mapping));
-        return true;
+        return keep(parser, column, m_result.mappings.patterns, m_patterns, std::move(mapping));
     }
 
     bool layer(int number, LineParser& parser) {
@@ -439,14 +498,10 @@ private:
             !parser.enumeration(kSpecialType, key.specialType)) {
             return false;
         }
-        if (!parser.arrow() || !layerInfo(parser, mapping.info) ||
-            !firstTime(parser, column, m_layers,
-                       std::tuple(key.categoryName, key.subCategoryName, key.specialType),
-                       number)) {
+        if (!parser.arrow() || !layerInfo(parser, mapping.info)) {
             return false;
         }
-        m_result.mappings.layers.push_back(std::move(mapping));
-        return true;
+        return keep(parser, column, m_result.mappings.layers, m_layers, std::move(mapping));
     }
 
     bool layerInfo(LineParser& parser, LayerInfoValue& info) {
@@ -465,9 +520,14 @@ private:
                 ++index;
             }
             if (index == std::size(kLayerFields)) {
+                std::vector<std::string_view> names;
+                for (const auto& [name, field] : kLayerFields) {
+                    names.push_back(name);
+                }
                 return parser.fail(fieldToken.column, "unknown field " + describe(fieldToken) +
                                                           "; expected one of " +
-                                                          std::string(kLayerFieldList));
+                                                          std::string(kLayerFieldList) +
+                                                          didYouMean(fieldToken.text, names));
             }
             if (given[index]) {
                 return parser.fail(fieldToken.column, "field " + describe(fieldToken) +
@@ -539,12 +599,12 @@ private:
     int m_sectionLines[kFamilies.size()] = {};
     std::u32string m_scalars;
     std::vector<Token> m_tokens;
-    // Keys seen so far, with the line that mapped them.
-    std::map<std::string, int> m_fonts;
-    std::map<std::string, int> m_linetypes;
-    std::map<std::int32_t, int> m_lineweights;
-    std::map<std::pair<std::int32_t, std::string>, int> m_patterns;
-    std::map<std::tuple<std::string, std::string, std::int32_t>, int> m_layers;
+    // Keys seen so far, each with the mapping (and so the line) that mapped it.
+    KeyIndex<FontMapping, FontKey> m_fonts{m_result.mappings.fonts};
+    KeyIndex<LinetypeMapping, LinetypeKey> m_linetypes{m_result.mappings.linetypes};
+    KeyIndex<LineweightMapping, LineweightKey> m_lineweights{m_result.mappings.lineweights};
+    KeyIndex<PatternMapping, PatternKey> m_patterns{m_result.mappings.patterns};
+    KeyIndex<LayerMapping, LayerKey> m_layers{m_result.mappings.layers};
 };
 
 ReadResult fileFault(std::string message) {
@@ -559,18 +619,25 @@ ReadResult readMappings(std::string_view text, const ReadProgress& progress) {
     return Reader().read(text, progress);
 }
 
-ReadResult readMappingStream(std::istream& in, const ReadProgress& progress) {
-    // Read in chunks until the end, or until one byte beyond the limit shows that the input
-    // is too large: a device that never ends is refused there too.
+namespace {
+
+// Reads in chunks until the end, or until one byte beyond the limit shows that the input is
+// too large: a device that never ends is refused there too. `expected` is the size a regular
+// file had when it was opened (0 for a stream): room is made for it at once, and a file that
+// grows, or one that says it is empty but is not (as files under /proc do), is read to its
+// end all the same. Progress is told while a stream is read; a file is read at once, and its
+// progress is that of the reading of its lines.
+ReadResult readStream(std::istream& in, std::uintmax_t expected, const ReadProgress& progress) {
     constexpr std::size_t kChunk = 1024 * 1024;
     std::string text;
+    text.reserve(static_cast<std::size_t>(expected) + kChunk);
     while (in && text.size() <= kMaxFileBytes) {
         const std::size_t had = text.size();
         text.resize(had + kChunk);
         in.read(text.data() + had, static_cast<std::streamsize>(kChunk));
         text.resize(had + static_cast<std::size_t>(in.gcount()));
-        if (progress) {
-            progress(text.size(), 0);
+        if (progress && expected == 0) {
+            progress(text.size(), 0); // a stream's size is known only at its end
         }
     }
     if (in.bad()) {
@@ -584,6 +651,12 @@ ReadResult readMappingStream(std::istream& in, const ReadProgress& progress) {
     return readMappings(text, progress);
 }
 
+} // namespace
+
+ReadResult readMappingStream(std::istream& in, const ReadProgress& progress) {
+    return readStream(in, 0, progress);
+}
+
 ReadResult readMappingFile(const std::filesystem::path& path, const ReadProgress& progress) {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -595,34 +668,25 @@ ReadResult readMappingFile(const std::filesystem::path& path, const ReadProgress
     if (fs::is_directory(status)) {
         return fileFault("is a directory; expected a mapping file");
     }
-    if (!fs::is_regular_file(status)) {
-        // A pipe, process substitution, a terminal or a device: read to its end, within the
-        // limits.
-        std::ifstream stream(path, std::ios::binary);
-        if (!stream) {
-            return fileFault("cannot open the file: " + std::string(std::strerror(errno)));
+    std::uintmax_t size = 0;
+    if (fs::is_regular_file(status)) {
+        // A file known to be too large is refused before anything is read.
+        size = fs::file_size(path, error);
+        if (error) {
+            return fileFault("cannot read the file: " + error.message());
         }
-        return readMappingStream(stream, progress);
+        if (size > kMaxFileBytes) {
+            return fileFault("file of " + std::to_string(size) + " bytes; expected at most " +
+                             std::to_string(kMaxFileBytes) + " bytes");
+        }
     }
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error) {
-        return fileFault("cannot read the file: " + error.message());
-    }
-    if (size > kMaxFileBytes) {
-        return fileFault("file of " + std::to_string(size) + " bytes; expected at most " +
-                         std::to_string(kMaxFileBytes) + " bytes");
-    }
+    // Anything else (a pipe, a process substitution, a terminal, a device) is read as a
+    // stream, within the same limits.
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return fileFault("cannot open the file: " + std::string(std::strerror(errno)));
     }
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) {
-        return fileFault("cannot read the file: " + std::string(std::strerror(errno)));
-    }
-    return readMappings(text, progress);
+    return readStream(in, size, progress);
 }
 
 ParsedNumber parseInt32(std::string_view text) {
@@ -665,8 +729,13 @@ ParsedNumber parseEnumeration(const Enumeration& enumeration, std::string_view t
         result.value = *value;
         return result;
     }
+    std::vector<std::string_view> names;
+    for (const EnumerationMember& member : enumeration.members) {
+        names.push_back(member.name);
+    }
     result.error = "unknown " + std::string(enumeration.description) + " \"" + shortened(text) +
-                   "\"; expected one of " + enumeration.memberList() + " or a number";
+                   "\"; expected one of " + enumeration.memberList() + " or a number" +
+                   didYouMean(text, names);
     return result;
 }
 

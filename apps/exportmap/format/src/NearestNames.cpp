@@ -61,9 +61,6 @@ std::vector<std::string_view> nearestNames(std::string_view wrong,
     const std::size_t allowance = slipAllowance(target.size());
     std::vector<std::pair<std::size_t, std::string_view>> near;
     for (const std::string_view candidate : candidates) {
-        if (candidate == wrong) {
-            continue;
-        }
         const std::u32string other = folded(candidate);
         const std::size_t gap = other.size() > target.size() ? other.size() - target.size()
                                                              : target.size() - other.size();

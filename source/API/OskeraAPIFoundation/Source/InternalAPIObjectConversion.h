@@ -16,7 +16,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace Tavenor::Oskera::Proxy::DB::impl {
+namespace Tavenor::Oskera::Proxy::DB::detail {
 
 // Classes with a runtime class (the simple-family keys and infos) get their proxy from the
 // creator that the lookup finds; the others (layer classes, modifiers, iterators) from the
@@ -114,4 +114,4 @@ host::IList<Proxy> arrayToList(ArrReturn<Native>& returned) {
     return arrayToList<Proxy>(local); // local's destructor: ArrImpl::destroy with DestructOper
 }
 
-} // namespace Tavenor::Oskera::Proxy::DB::impl
+} // namespace Tavenor::Oskera::Proxy::DB::detail

@@ -19,7 +19,7 @@ struct _api_proxytype_tag_ownerreturn {}; // OwnerReturn<T> -> proxy
 struct _api_proxytype_tag_arr {};         // Arr<T> <-> host list
 struct _api_proxytype_tag_arrreturn {};   // ArrReturn<T> -> host list
 
-namespace Tavenor::Oskera::Proxy::DB::impl {
+namespace Tavenor::Oskera::Proxy::DB::detail {
 
 // The per-class converter of a proxy class (API<Proxy>TypeConverter) and the proxy class of
 // a native class. Each generated converter header specialises both:
@@ -104,4 +104,4 @@ template <class Managed, class Native>
 using proxytype_tag_t =
     typename proxytype_tag<std::remove_cvref_t<Managed>, std::remove_cvref_t<Native>>::type;
 
-} // namespace Tavenor::Oskera::Proxy::DB::impl
+} // namespace Tavenor::Oskera::Proxy::DB::detail

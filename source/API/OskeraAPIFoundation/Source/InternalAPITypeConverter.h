@@ -14,7 +14,6 @@
 #include <interfaceapi/host/List.h>
 #include <interfaceapi/host/PinFrame.h>
 #include <interfaceapi/host/String.h>
-#include <interfaceapi/proxies/InterfaceAPIManagedWeakPointer.h>
 #include <interfaceapi/utility/AString.h>
 #include <interfaceapi/utility/Arr.h>
 #include <interfaceapi/utility/ArrImpl.h>
@@ -24,7 +23,7 @@
 #include <utility>
 
 // Stateless overloads chosen at compile time by the pair's conversion kind
-// (Tavenor::Oskera::Proxy::DB::impl::proxytype_tag_t). Strings forward to
+// (Tavenor::Oskera::Proxy::DB::detail::proxytype_tag_t). Strings forward to
 // APIAStringProxyTypeConverter, proxies to their API<Proxy>TypeConverter; integers,
 // booleans and enumerations pass unchanged (no range check, the record is not read).
 struct InternalAPITypeConverter {
@@ -34,7 +33,7 @@ struct InternalAPITypeConverter {
     template <class Managed, class Native>
     static void ManagedToNative(const Managed& managed, Native& native,
                                 const ManagedProxyToNativeParameter* record) {
-        managedToNative(Tavenor::Oskera::Proxy::DB::impl::proxytype_tag_t<Managed, Native>{},
+        managedToNative(Tavenor::Oskera::Proxy::DB::detail::proxytype_tag_t<Managed, Native>{},
                         managed, native, record);
     }
 
@@ -45,7 +44,7 @@ struct InternalAPITypeConverter {
     //   const Arr<T>& / ArrReturn<T>& -> new host list of new proxies over copies.
     template <class Managed, class Native>
     static Managed NativeToManaged(Native&& native) {
-        using Tag = Tavenor::Oskera::Proxy::DB::impl::proxytype_tag_t<Managed, Native>;
+        using Tag = Tavenor::Oskera::Proxy::DB::detail::proxytype_tag_t<Managed, Native>;
         if constexpr (std::is_same_v<Tag, _api_proxytype_tag_ownerreturn> ||
                       std::is_same_v<Tag, _api_proxytype_tag_arrreturn>) {
             // A returned holder or array is taken over whether it comes as an lvalue or not.
@@ -64,7 +63,7 @@ private:
     };
 
     template <class Proxy>
-    using Converter = Tavenor::Oskera::Proxy::DB::impl::converter_for_t<Proxy>;
+    using Converter = Tavenor::Oskera::Proxy::DB::detail::converter_for_t<Proxy>;
 
     template <class T>
     static void managedToNative(_api_proxytype_tag_implicit, const T& managed, T& native,
@@ -102,7 +101,7 @@ private:
     template <class Proxy, class Native>
     static void managedToNative(_api_proxytype_tag_arr, const host::IList<Proxy>& managed,
                                 Arr<Native>& native, const ManagedProxyToNativeParameter* record) {
-        static_assert(Tavenor::Oskera::Proxy::DB::impl::bitwise_relocatable_v<Native>,
+        static_assert(Tavenor::Oskera::Proxy::DB::detail::bitwise_relocatable_v<Native>,
                       "the array library moves elements as raw bytes: state why that holds for "
                       "this class (see LayerModifierElements.h)");
         using namespace host::literals;
@@ -164,23 +163,23 @@ private:
     }
     template <class Proxy, class Native>
     static Proxy nativeToManaged(_api_proxytype_tag_owner, Owner<Native>& holder) {
-        return Tavenor::Oskera::Proxy::DB::impl::holderConversion<Proxy>(holder);
+        return Tavenor::Oskera::Proxy::DB::detail::holderConversion<Proxy>(holder);
     }
     // The returned holder is emptied into a local one, which destroys the object if the
     // conversion fails.
     template <class Proxy, class Native>
     static Proxy nativeToManaged(_api_proxytype_tag_ownerreturn, OwnerReturn<Native>&& returned) {
         Owner<Native> holder(std::move(returned));
-        return Tavenor::Oskera::Proxy::DB::impl::holderConversion<Proxy>(holder);
+        return Tavenor::Oskera::Proxy::DB::detail::holderConversion<Proxy>(holder);
     }
     template <class Managed, class Native>
     static Managed nativeToManaged(_api_proxytype_tag_arr, const Arr<Native>& array) {
-        return Tavenor::Oskera::Proxy::DB::impl::arrayToList<typename ListElement<Managed>::type>(
+        return Tavenor::Oskera::Proxy::DB::detail::arrayToList<typename ListElement<Managed>::type>(
             array);
     }
     template <class Managed, class Native>
     static Managed nativeToManaged(_api_proxytype_tag_arrreturn, ArrReturn<Native>&& returned) {
-        return Tavenor::Oskera::Proxy::DB::impl::arrayToList<typename ListElement<Managed>::type>(
+        return Tavenor::Oskera::Proxy::DB::detail::arrayToList<typename ListElement<Managed>::type>(
             returned);
     }
 };

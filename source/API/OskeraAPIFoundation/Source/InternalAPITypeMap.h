@@ -12,7 +12,7 @@
 #include <interfaceapi/utility/AString.h>
 #include <type_traits>
 
-namespace Tavenor::Oskera::Proxy::DB::impl {
+namespace Tavenor::Oskera::Proxy::DB::detail {
 
 inline host::String creatorLookupUnit() noexcept {
     using namespace host::literals;
@@ -39,7 +39,7 @@ Proxy createProxy(InternalAPIObjectRuntimeMap::APIObjectCreator creator, AObject
     return creator(object, true).template try_as<Proxy>();
 }
 
-} // namespace Tavenor::Oskera::Proxy::DB::impl
+} // namespace Tavenor::Oskera::Proxy::DB::detail
 
 // Walks from the object's own runtime class towards the AObject runtime class and returns
 // the first creator it finds. Every class visited without a creator is left in the map with
@@ -51,13 +51,13 @@ InternalAPIObjectRuntimeMap::APIObjectCreator
 InternalAPIObjectRuntimeMap::getAPIObjectCreator(const T* nativeObject) {
     static_assert(std::is_base_of_v<AObject, T>, "the lookup needs an object with a runtime class");
     using namespace host::literals;
-    namespace impl = Tavenor::Oskera::Proxy::DB::impl;
+    using namespace Tavenor::Oskera::Proxy::DB::detail;
 
     const AObject* const object = nativeObject;
     const ARuntimeClass* current = object != nullptr ? object->getRuntimeClass() : nullptr;
     if (current == nullptr) {
         throw InternalExceptionProxy(
-            FunctionIdProxy(impl::creatorLookupUnit(), __LINE__, impl::creatorLookupFunction()),
+            FunctionIdProxy(creatorLookupUnit(), __LINE__, creatorLookupFunction()),
             u"Error converting native object to API.  Unable to obtain ARuntimeClass."_hs);
     }
     for (;;) {
@@ -68,13 +68,13 @@ InternalAPIObjectRuntimeMap::getAPIObjectCreator(const T* nativeObject) {
         }
         if (current == getAObjectRuntimeClass()) {
             throw InternalExceptionProxy(
-                FunctionIdProxy(impl::creatorLookupUnit(), __LINE__, impl::creatorLookupFunction()),
-                impl::noCreatorMessage(*object->getRuntimeClass()));
+                FunctionIdProxy(creatorLookupUnit(), __LINE__, creatorLookupFunction()),
+                noCreatorMessage(*object->getRuntimeClass()));
         }
         current = current->getBaseClass();
         if (current == nullptr) {
             throw InternalExceptionProxy(
-                FunctionIdProxy(impl::creatorLookupUnit(), __LINE__, impl::creatorLookupFunction()),
+                FunctionIdProxy(creatorLookupUnit(), __LINE__, creatorLookupFunction()),
                 u"Error converting native object to API.  Unable to obtain ARuntimeClass."_hs);
         }
     }

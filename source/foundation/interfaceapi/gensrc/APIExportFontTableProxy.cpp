@@ -33,43 +33,43 @@ namespace {
 // Makes the native ExportFontKey of the value constructor.
 ::ExportFontKey* ExportFontKey_constructor(const host::String& originalFontName)
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontKey_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontKey_constructor"_hs, nullptr};
     {
         try {
             AString originalFontName_native;
-            const ManagedProxyToNativeParameter originalFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontKey_constructor"_hs), u"originalFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter originalFontName_record = detail::parameterRecord<site>(__LINE__, u"originalFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalFontName, originalFontName_native, &originalFontName_record);
             return new ::ExportFontKey(originalFontName_native);
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportFontKey of the default constructor.
 ::ExportFontKey* ExportFontKey_constructor()
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontKey_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontKey_constructor"_hs, nullptr};
     {
         try {
             return new ::ExportFontKey();
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportFontKey of the copy constructor.
 ::ExportFontKey* ExportFontKey_constructor(const DB::ExportFontKeyProxy& other)
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontKey_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontKey_constructor"_hs, nullptr};
     {
         host::PinFrame pins(other);
         try {
             ::ExportFontKey* other_native = nullptr;
-            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter other_record = detail::parameterRecord<site>(__LINE__, u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
             validateManagedInstance(other_native);
             ::ExportFontKey* const result_native = new ::ExportFontKey(*other_native);
@@ -77,52 +77,52 @@ namespace {
             return result_native;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportFontInfo of the value constructor.
 ::ExportFontInfo* ExportFontInfo_constructor(const host::String& destinationFontName)
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs, nullptr};
     {
         try {
             AString destinationFontName_native;
-            const ManagedProxyToNativeParameter destinationFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs), u"destinationFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter destinationFontName_record = detail::parameterRecord<site>(__LINE__, u"destinationFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationFontName, destinationFontName_native, &destinationFontName_record);
             return new ::ExportFontInfo(destinationFontName_native);
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportFontInfo of the default constructor.
 ::ExportFontInfo* ExportFontInfo_constructor()
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs, nullptr};
     {
         try {
             return new ::ExportFontInfo();
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportFontInfo of the copy constructor.
 ::ExportFontInfo* ExportFontInfo_constructor(const DB::ExportFontInfoProxy& other)
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs, nullptr};
     {
         host::PinFrame pins(other);
         try {
             ::ExportFontInfo* other_native = nullptr;
-            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportFontInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter other_record = detail::parameterRecord<site>(__LINE__, u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
             validateManagedInstance(other_native);
             ::ExportFontInfo* const result_native = new ::ExportFontInfo(*other_native);
@@ -130,24 +130,24 @@ namespace {
             return result_native;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportFontTable of the default constructor.
 ::ExportFontTable* ExportFontTable_constructor()
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontTable_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"`anonymous-namespace'::ExportFontTable_constructor"_hs, nullptr};
     {
         try {
             return new ::ExportFontTable();
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 } // namespace
@@ -155,7 +155,7 @@ namespace {
 namespace implementation {
 
 ExportFontKeyProxy::ExportFontKeyProxy(::ExportFontKey* object, bool owned)
-    : impl::OwningProxy<::ExportFontKey>(object, owned)
+    : detail::OwningProxy<::ExportFontKey>(object, owned)
 {
     if (object == nullptr) {
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::ExportFontKeyProxy"_hs), u"object"_hs);
@@ -181,7 +181,7 @@ ExportFontKeyProxy::ExportFontKeyProxy(const DB::ExportFontKeyProxy& other)
 }
 
 ExportFontInfoProxy::ExportFontInfoProxy(::ExportFontInfo* object, bool owned)
-    : impl::OwningProxy<::ExportFontInfo>(object, owned)
+    : detail::OwningProxy<::ExportFontInfo>(object, owned)
 {
     if (object == nullptr) {
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::ExportFontInfoProxy"_hs), u"object"_hs);
@@ -207,7 +207,7 @@ ExportFontInfoProxy::ExportFontInfoProxy(const DB::ExportFontInfoProxy& other)
 }
 
 ExportFontTableProxy::ExportFontTableProxy(::ExportFontTable* object, bool owned)
-    : impl::SimpleTableProxy<::ExportFontTable>(object, owned)
+    : detail::SimpleTableProxy<::ExportFontTable>(object, owned)
 {
     if (object == nullptr) {
         releaseWeakReference();
@@ -216,7 +216,7 @@ ExportFontTableProxy::ExportFontTableProxy(::ExportFontTable* object, bool owned
 }
 
 ExportFontTableProxy::ExportFontTableProxy(::ExportFontTable* object)
-    : impl::SimpleTableProxy<::ExportFontTable>(object, false)
+    : detail::SimpleTableProxy<::ExportFontTable>(object, false)
 {
     if (object == nullptr) {
         releaseWeakReference();
@@ -241,7 +241,7 @@ host::IEnumerator<> ExportFontTableProxy::GetBasicIEnumerator()
 }
 
 ExportFontTableIteratorProxy::ExportFontTableIteratorProxy(::ExportFontTableIterator* object, bool owned)
-    : impl::OwningProxy<::ExportFontTableIterator>(object, owned)
+    : detail::OwningProxy<::ExportFontTableIterator>(object, owned)
 {
     if (object == nullptr) {
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::ExportFontTableIteratorProxy"_hs), u"object"_hs);
@@ -272,14 +272,14 @@ void ExportFontTableIteratorProxy::Reset()
 
 host::String ExportFontKeyProxy::OriginalFontName() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get"_hs, u"ExportFontKeyProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get"_hs, u"ExportFontKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontKeyProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -288,25 +288,25 @@ host::String ExportFontKeyProxy::OriginalFontName() const
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportFontKeyProxy::OriginalFontName(const host::String& originalFontName) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs, u"ExportFontKeyProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs, u"ExportFontKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontKeyProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             AString originalFontName_native;
-            const ManagedProxyToNativeParameter originalFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs), u"originalFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter originalFontName_record = detail::parameterRecord<site>(__LINE__, u"originalFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalFontName, originalFontName_native, &originalFontName_record);
             ::ExportFontKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -315,10 +315,10 @@ void ExportFontKeyProxy::OriginalFontName(const host::String& originalFontName) 
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportFontKeyProxy::IsValidObject() const
@@ -345,14 +345,14 @@ void ExportFontKeyProxy::Dispose() const
 
 host::String ExportFontInfoProxy::DestinationFontName() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get"_hs, u"ExportFontInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get"_hs, u"ExportFontInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -361,25 +361,25 @@ host::String ExportFontInfoProxy::DestinationFontName() const
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportFontInfoProxy::DestinationFontName(const host::String& destinationFontName) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set"_hs, u"ExportFontInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set"_hs, u"ExportFontInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             AString destinationFontName_native;
-            const ManagedProxyToNativeParameter destinationFontName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set"_hs), u"destinationFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter destinationFontName_record = detail::parameterRecord<site>(__LINE__, u"destinationFontName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationFontName, destinationFontName_native, &destinationFontName_record);
             ::ExportFontInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -388,10 +388,10 @@ void ExportFontInfoProxy::DestinationFontName(const host::String& destinationFon
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportFontInfoProxy::IsValidObject() const
@@ -418,14 +418,14 @@ void ExportFontInfoProxy::Dispose() const
 
 std::int32_t ExportFontTableProxy::Count() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get"_hs, u"ExportFontTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get"_hs, u"ExportFontTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontTable* const target = self->getNativeObject();
             const std::int32_t result_native = target->getCount();
@@ -433,25 +433,25 @@ std::int32_t ExportFontTableProxy::Count() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportFontTableProxy::ContainsKey(const DB::ExportFontKeyProxy& exportfontKey) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey"_hs, u"ExportFontTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey"_hs, u"ExportFontTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableProxy* self = get();
         host::PinFrame pins(self, exportfontKey);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontKey* exportfontKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportfontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey"_hs), u"exportfontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportfontKey_record = detail::parameterRecord<site>(__LINE__, u"exportfontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontKeyProxyTypeConverter::ManagedToNative(exportfontKey, exportfontKey_native, &exportfontKey_record);
             validateManagedInstance(exportfontKey_native);
             ::ExportFontTable* const target = self->getNativeObject();
@@ -460,25 +460,25 @@ bool ExportFontTableProxy::ContainsKey(const DB::ExportFontKeyProxy& exportfontK
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportFontInfoProxy ExportFontTableProxy::GetExportFontInfo(const DB::ExportFontKeyProxy& exportFontKey) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo"_hs, u"ExportFontTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo"_hs, u"ExportFontTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableProxy* self = get();
         host::PinFrame pins(self, exportFontKey);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontKey* exportFontKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportFontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo"_hs), u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportFontKey_record = detail::parameterRecord<site>(__LINE__, u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontKeyProxyTypeConverter::ManagedToNative(exportFontKey, exportFontKey_native, &exportFontKey_record);
             validateManagedInstance(exportFontKey_native);
             ::ExportFontTable* const target = self->getNativeObject();
@@ -487,22 +487,22 @@ ExportFontInfoProxy ExportFontTableProxy::GetExportFontInfo(const DB::ExportFont
             return InternalAPITypeConverter::NativeToManaged<ExportFontInfoProxy>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 host::IList<ExportFontKeyProxy> ExportFontTableProxy::GetKeys() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys"_hs, u"ExportFontTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys"_hs, u"ExportFontTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontTable* const target = self->getNativeObject();
             ArrReturn<::ExportFontKey> result_native = target->getKeys();
@@ -510,22 +510,22 @@ host::IList<ExportFontKeyProxy> ExportFontTableProxy::GetKeys() const
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportFontKeyProxy>>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 host::IList<ExportFontInfoProxy> ExportFontTableProxy::GetValues() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues"_hs, u"ExportFontTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues"_hs, u"ExportFontTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontTable* const target = self->getNativeObject();
             ArrReturn<::ExportFontInfo> result_native = target->getValues();
@@ -533,29 +533,29 @@ host::IList<ExportFontInfoProxy> ExportFontTableProxy::GetValues() const
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportFontInfoProxy>>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportFontTableProxy::Add(const DB::ExportFontKeyProxy& exportFontKey, const DB::ExportFontInfoProxy& exportFontInfo) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs, u"ExportFontTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs, u"ExportFontTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableProxy* self = get();
         host::PinFrame pins(self, exportFontKey, exportFontInfo);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontKey* exportFontKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportFontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs), u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportFontKey_record = detail::parameterRecord<site>(__LINE__, u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontKeyProxyTypeConverter::ManagedToNative(exportFontKey, exportFontKey_native, &exportFontKey_record);
             validateManagedInstance(exportFontKey_native);
             ::ExportFontInfo* exportFontInfo_native = nullptr;
-            const ManagedProxyToNativeParameter exportFontInfo_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs), u"exportFontInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportFontInfo_record = detail::parameterRecord<site>(__LINE__, u"exportFontInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontInfoProxyTypeConverter::ManagedToNative(exportFontInfo, exportFontInfo_native, &exportFontInfo_record);
             validateManagedInstance(exportFontInfo_native);
             ::ExportFontTable* const target = self->getNativeObject();
@@ -564,25 +564,25 @@ void ExportFontTableProxy::Add(const DB::ExportFontKeyProxy& exportFontKey, cons
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportFontTableProxy::Remove(const DB::ExportFontKeyProxy& exportFontKey) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove"_hs, u"ExportFontTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove"_hs, u"ExportFontTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableProxy* self = get();
         host::PinFrame pins(self, exportFontKey);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontKey* exportFontKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportFontKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove"_hs), u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportFontKey_record = detail::parameterRecord<site>(__LINE__, u"exportFontKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportFontKeyProxyTypeConverter::ManagedToNative(exportFontKey, exportFontKey_native, &exportFontKey_record);
             validateManagedInstance(exportFontKey_native);
             ::ExportFontTable* const target = self->getNativeObject();
@@ -591,22 +591,22 @@ void ExportFontTableProxy::Remove(const DB::ExportFontKeyProxy& exportFontKey) c
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportFontTableProxy::Clear() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear"_hs, u"ExportFontTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear"_hs, u"ExportFontTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontTable* const target = self->getNativeObject();
             target->clear();
@@ -614,22 +614,22 @@ void ExportFontTableProxy::Clear() const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportFontTableIteratorProxy ExportFontTableProxy::GetExportFontTableIteratorInternal() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal"_hs, u"ExportFontTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal"_hs, u"ExportFontTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontTable* const target = self->getNativeObject();
             const ::ExportFontTableIterator result_native = target->getExportFontTableIterator();
@@ -637,10 +637,10 @@ ExportFontTableIteratorProxy ExportFontTableProxy::GetExportFontTableIteratorInt
             return APIExportFontTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 DB::ExportFontTableIteratorProxy ExportFontTableProxy::GetFontTableIterator() const
@@ -685,14 +685,14 @@ void ExportFontTableProxy::Dispose() const
 
 bool ExportFontTableIteratorProxy::MoveNext() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext"_hs, u"ExportFontTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext"_hs, u"ExportFontTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -701,22 +701,22 @@ bool ExportFontTableIteratorProxy::MoveNext() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportFontTableIteratorProxy::IsDone() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone"_hs, u"ExportFontTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone"_hs, u"ExportFontTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -725,22 +725,22 @@ bool ExportFontTableIteratorProxy::IsDone() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportFontTableIteratorProxy::Reset() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset"_hs, u"ExportFontTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset"_hs, u"ExportFontTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -749,22 +749,22 @@ void ExportFontTableIteratorProxy::Reset() const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportFontKeyProxy ExportFontTableIteratorProxy::GetKey() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey"_hs, u"ExportFontTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey"_hs, u"ExportFontTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -773,22 +773,22 @@ ExportFontKeyProxy ExportFontTableIteratorProxy::GetKey() const
             return InternalAPITypeConverter::NativeToManaged<ExportFontKeyProxy>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportFontInfoProxy ExportFontTableIteratorProxy::GetValue() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue"_hs, u"ExportFontTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue"_hs, u"ExportFontTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportFontTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportFontTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -797,10 +797,10 @@ ExportFontInfoProxy ExportFontTableIteratorProxy::GetValue() const
             return InternalAPITypeConverter::NativeToManaged<ExportFontInfoProxy>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportFontTableIteratorProxy::SetReferenceToFontTable(const DB::ExportFontTableProxy& refToFontTable) const

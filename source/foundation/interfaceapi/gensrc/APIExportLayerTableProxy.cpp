@@ -34,98 +34,98 @@ namespace {
 // Makes the native LayerModifier of the value constructor.
 ::LayerModifier* LayerModifier_constructor(ModifierTypeProxy modifierType, const host::String& separator)
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::LayerModifier_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::LayerModifier_constructor"_hs, nullptr};
     {
         try {
-            const ManagedProxyToNativeParameter modifierType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::LayerModifier_constructor"_hs), u"modifierType"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter modifierType_record = detail::parameterRecord<site>(__LINE__, u"modifierType"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::ModifierType::Enum modifierType_native = static_cast<::ModifierType::Enum>(modifierType);
             AString separator_native;
-            const ManagedProxyToNativeParameter separator_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::LayerModifier_constructor"_hs), u"separator"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter separator_record = detail::parameterRecord<site>(__LINE__, u"separator"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(separator, separator_native, &separator_record);
             return new ::LayerModifier(modifierType_native, separator_native);
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native LayerModifier of the default constructor.
 ::LayerModifier* LayerModifier_constructor()
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::LayerModifier_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::LayerModifier_constructor"_hs, nullptr};
     {
         try {
             return new ::LayerModifier();
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportLayerKey of the value constructor.
 ::ExportLayerKey* ExportLayerKey_constructor(const host::String& categoryName, const host::String& subCategoryName, SpecialTypeProxy num)
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs, nullptr};
     {
         try {
             AString categoryName_native;
-            const ManagedProxyToNativeParameter categoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs), u"categoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter categoryName_record = detail::parameterRecord<site>(__LINE__, u"categoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(categoryName, categoryName_native, &categoryName_record);
             AString subCategoryName_native;
-            const ManagedProxyToNativeParameter subCategoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs), u"subCategoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter subCategoryName_record = detail::parameterRecord<site>(__LINE__, u"subCategoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(subCategoryName, subCategoryName_native, &subCategoryName_record);
-            const ManagedProxyToNativeParameter num_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs), u"num"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter num_record = detail::parameterRecord<site>(__LINE__, u"num"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::SpecialType::Enum num_native = static_cast<::SpecialType::Enum>(num);
             return new ::ExportLayerKey(categoryName_native, subCategoryName_native, num_native);
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportLayerKey of the default constructor.
 ::ExportLayerKey* ExportLayerKey_constructor()
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::ExportLayerKey_constructor"_hs, nullptr};
     {
         try {
             return new ::ExportLayerKey();
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportLayerInfo of the default constructor.
 ::ExportLayerInfo* ExportLayerInfo_constructor()
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::ExportLayerInfo_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::ExportLayerInfo_constructor"_hs, nullptr};
     {
         try {
             return new ::ExportLayerInfo();
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportLayerTable of the default constructor.
 ::ExportLayerTable* ExportLayerTable_constructor()
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::ExportLayerTable_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"`anonymous-namespace'::ExportLayerTable_constructor"_hs, nullptr};
     {
         try {
             return new ::ExportLayerTable();
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 } // namespace
@@ -133,7 +133,7 @@ namespace {
 namespace implementation {
 
 LayerModifierProxy::LayerModifierProxy(::LayerModifier* object, bool owned)
-    : impl::OwningProxy<::LayerModifier>(object, owned)
+    : detail::OwningProxy<::LayerModifier>(object, owned)
 {
     if (object == nullptr) {
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::LayerModifierProxy"_hs), u"object"_hs);
@@ -153,7 +153,7 @@ LayerModifierProxy::LayerModifierProxy()
 }
 
 ExportLayerKeyProxy::ExportLayerKeyProxy(::ExportLayerKey* object, bool owned)
-    : impl::OwningProxy<::ExportLayerKey>(object, owned)
+    : detail::OwningProxy<::ExportLayerKey>(object, owned)
 {
     if (object == nullptr) {
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::ExportLayerKeyProxy"_hs), u"object"_hs);
@@ -173,7 +173,7 @@ ExportLayerKeyProxy::ExportLayerKeyProxy()
 }
 
 ExportLayerInfoProxy::ExportLayerInfoProxy(::ExportLayerInfo* object, bool owned)
-    : impl::OwningProxy<::ExportLayerInfo>(object, owned)
+    : detail::OwningProxy<::ExportLayerInfo>(object, owned)
 {
     if (object == nullptr) {
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ExportLayerInfoProxy"_hs), u"object"_hs);
@@ -187,7 +187,7 @@ ExportLayerInfoProxy::ExportLayerInfoProxy()
 }
 
 ExportLayerTableProxy::ExportLayerTableProxy(::ExportLayerTable* object, bool owned)
-    : impl::OwningProxy<::ExportLayerTable>(object, owned)
+    : detail::OwningProxy<::ExportLayerTable>(object, owned)
 {
     if (object == nullptr) {
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ExportLayerTableProxy"_hs), u"object"_hs);
@@ -211,7 +211,7 @@ host::IEnumerator<> ExportLayerTableProxy::GetBasicIEnumerator()
 }
 
 ExportLayerTableIteratorProxy::ExportLayerTableIteratorProxy(::ExportLayerTableIterator* object, bool owned)
-    : impl::OwningProxy<::ExportLayerTableIterator>(object, owned)
+    : detail::OwningProxy<::ExportLayerTableIterator>(object, owned)
 {
     if (object == nullptr) {
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::ExportLayerTableIteratorProxy"_hs), u"object"_hs);
@@ -242,14 +242,14 @@ void ExportLayerTableIteratorProxy::Reset()
 
 ModifierTypeProxy LayerModifierProxy::ModifierType() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get"_hs, u"LayerModifierProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get"_hs, u"LayerModifierProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::LayerModifierProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::LayerModifier* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -258,24 +258,24 @@ ModifierTypeProxy LayerModifierProxy::ModifierType() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void LayerModifierProxy::ModifierType(ModifierTypeProxy modifierType) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set"_hs, u"LayerModifierProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set"_hs, u"LayerModifierProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::LayerModifierProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
-            const ManagedProxyToNativeParameter modifierType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set"_hs), u"modifierType"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter modifierType_record = detail::parameterRecord<site>(__LINE__, u"modifierType"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::ModifierType::Enum modifierType_native = static_cast<::ModifierType::Enum>(modifierType);
             ::LayerModifier* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -284,22 +284,22 @@ void LayerModifierProxy::ModifierType(ModifierTypeProxy modifierType) const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 host::String LayerModifierProxy::Separator() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get"_hs, u"LayerModifierProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get"_hs, u"LayerModifierProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::LayerModifierProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::LayerModifier* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -308,25 +308,25 @@ host::String LayerModifierProxy::Separator() const
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void LayerModifierProxy::Separator(const host::String& separator) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set"_hs, u"LayerModifierProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set"_hs, u"LayerModifierProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::LayerModifierProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             AString separator_native;
-            const ManagedProxyToNativeParameter separator_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set"_hs), u"separator"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter separator_record = detail::parameterRecord<site>(__LINE__, u"separator"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(separator, separator_native, &separator_record);
             ::LayerModifier* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -335,10 +335,10 @@ void LayerModifierProxy::Separator(const host::String& separator) const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool LayerModifierProxy::IsValidObject() const
@@ -365,14 +365,14 @@ void LayerModifierProxy::Dispose() const
 
 host::String ExportLayerKeyProxy::CategoryName() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get"_hs, u"ExportLayerKeyProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get"_hs, u"ExportLayerKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerKeyProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -381,25 +381,25 @@ host::String ExportLayerKeyProxy::CategoryName() const
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerKeyProxy::CategoryName(const host::String& categoryName) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set"_hs, u"ExportLayerKeyProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set"_hs, u"ExportLayerKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerKeyProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             AString categoryName_native;
-            const ManagedProxyToNativeParameter categoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set"_hs), u"categoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter categoryName_record = detail::parameterRecord<site>(__LINE__, u"categoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(categoryName, categoryName_native, &categoryName_record);
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -408,22 +408,22 @@ void ExportLayerKeyProxy::CategoryName(const host::String& categoryName) const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 host::String ExportLayerKeyProxy::SubCategoryName() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get"_hs, u"ExportLayerKeyProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get"_hs, u"ExportLayerKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerKeyProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -432,25 +432,25 @@ host::String ExportLayerKeyProxy::SubCategoryName() const
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerKeyProxy::SubCategoryName(const host::String& subCategoryName) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set"_hs, u"ExportLayerKeyProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set"_hs, u"ExportLayerKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerKeyProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             AString subCategoryName_native;
-            const ManagedProxyToNativeParameter subCategoryName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set"_hs), u"subCategoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter subCategoryName_record = detail::parameterRecord<site>(__LINE__, u"subCategoryName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(subCategoryName, subCategoryName_native, &subCategoryName_record);
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -459,22 +459,22 @@ void ExportLayerKeyProxy::SubCategoryName(const host::String& subCategoryName) c
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 SpecialTypeProxy ExportLayerKeyProxy::SpecialType() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get"_hs, u"ExportLayerKeyProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get"_hs, u"ExportLayerKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerKeyProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -483,24 +483,24 @@ SpecialTypeProxy ExportLayerKeyProxy::SpecialType() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerKeyProxy::SpecialType(SpecialTypeProxy specialType) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set"_hs, u"ExportLayerKeyProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set"_hs, u"ExportLayerKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerKeyProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
-            const ManagedProxyToNativeParameter specialType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set"_hs), u"specialType"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter specialType_record = detail::parameterRecord<site>(__LINE__, u"specialType"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::SpecialType::Enum specialType_native = static_cast<::SpecialType::Enum>(specialType);
             ::ExportLayerKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -509,10 +509,10 @@ void ExportLayerKeyProxy::SpecialType(SpecialTypeProxy specialType) const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportLayerKeyProxy::IsValidObject() const
@@ -539,14 +539,14 @@ void ExportLayerKeyProxy::Dispose() const
 
 LayerCategoryTypeProxy ExportLayerInfoProxy::CategoryType() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -555,24 +555,24 @@ LayerCategoryTypeProxy ExportLayerInfoProxy::CategoryType() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerInfoProxy::CategoryType(LayerCategoryTypeProxy categoryType) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
-            const ManagedProxyToNativeParameter categoryType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set"_hs), u"categoryType"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter categoryType_record = detail::parameterRecord<site>(__LINE__, u"categoryType"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::LayerCategoryType::Enum categoryType_native = static_cast<::LayerCategoryType::Enum>(categoryType);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -581,22 +581,22 @@ void ExportLayerInfoProxy::CategoryType(LayerCategoryTypeProxy categoryType) con
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 host::String ExportLayerInfoProxy::ColorName() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -605,25 +605,25 @@ host::String ExportLayerInfoProxy::ColorName() const
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerInfoProxy::ColorName(const host::String& colorName) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             AString colorName_native;
-            const ManagedProxyToNativeParameter colorName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set"_hs), u"colorName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter colorName_record = detail::parameterRecord<site>(__LINE__, u"colorName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(colorName, colorName_native, &colorName_record);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -632,22 +632,22 @@ void ExportLayerInfoProxy::ColorName(const host::String& colorName) const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 host::String ExportLayerInfoProxy::LayerName() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -656,25 +656,25 @@ host::String ExportLayerInfoProxy::LayerName() const
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerInfoProxy::LayerName(const host::String& layerName) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             AString layerName_native;
-            const ManagedProxyToNativeParameter layerName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set"_hs), u"layerName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter layerName_record = detail::parameterRecord<site>(__LINE__, u"layerName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(layerName, layerName_native, &layerName_record);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -683,22 +683,22 @@ void ExportLayerInfoProxy::LayerName(const host::String& layerName) const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 host::String ExportLayerInfoProxy::CutLayerName() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -707,25 +707,25 @@ host::String ExportLayerInfoProxy::CutLayerName() const
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerInfoProxy::CutLayerName(const host::String& cutLayerName) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             AString cutLayerName_native;
-            const ManagedProxyToNativeParameter cutLayerName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set"_hs), u"cutLayerName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter cutLayerName_record = detail::parameterRecord<site>(__LINE__, u"cutLayerName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(cutLayerName, cutLayerName_native, &cutLayerName_record);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -734,22 +734,22 @@ void ExportLayerInfoProxy::CutLayerName(const host::String& cutLayerName) const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 std::int32_t ExportLayerInfoProxy::ColorNumber() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -758,24 +758,24 @@ std::int32_t ExportLayerInfoProxy::ColorNumber() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerInfoProxy::ColorNumber(std::int32_t colorNumber) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
-            const ManagedProxyToNativeParameter colorNumber_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set"_hs), u"colorNumber"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter colorNumber_record = detail::parameterRecord<site>(__LINE__, u"colorNumber"_hs, ManagedProxyToNativeOption::AcceptNull);
             const std::int32_t colorNumber_native = colorNumber;
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -784,22 +784,22 @@ void ExportLayerInfoProxy::ColorNumber(std::int32_t colorNumber) const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 std::int32_t ExportLayerInfoProxy::CutColorNumber() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -808,24 +808,24 @@ std::int32_t ExportLayerInfoProxy::CutColorNumber() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerInfoProxy::CutColorNumber(std::int32_t cutColorNumber) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
-            const ManagedProxyToNativeParameter cutColorNumber_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set"_hs), u"cutColorNumber"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter cutColorNumber_record = detail::parameterRecord<site>(__LINE__, u"cutColorNumber"_hs, ManagedProxyToNativeOption::AcceptNull);
             const std::int32_t cutColorNumber_native = cutColorNumber;
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -834,25 +834,25 @@ void ExportLayerInfoProxy::CutColorNumber(std::int32_t cutColorNumber) const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerInfoProxy::AddLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self, layerModifier);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::LayerModifier* layerModifier_native = nullptr;
-            const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter layerModifier_record = detail::parameterRecord<site>(__LINE__, u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
             APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
             validateManagedInstance(layerModifier_native);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
@@ -862,25 +862,25 @@ void ExportLayerInfoProxy::AddLayerModifier(const DB::LayerModifierProxy& layerM
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerInfoProxy::AddCutLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self, layerModifier);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::LayerModifier* layerModifier_native = nullptr;
-            const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter layerModifier_record = detail::parameterRecord<site>(__LINE__, u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
             APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
             validateManagedInstance(layerModifier_native);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
@@ -890,25 +890,25 @@ void ExportLayerInfoProxy::AddCutLayerModifier(const DB::LayerModifierProxy& lay
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerInfoProxy::RemoveLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self, layerModifier);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::LayerModifier* layerModifier_native = nullptr;
-            const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter layerModifier_record = detail::parameterRecord<site>(__LINE__, u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
             APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
             validateManagedInstance(layerModifier_native);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
@@ -918,25 +918,25 @@ void ExportLayerInfoProxy::RemoveLayerModifier(const DB::LayerModifierProxy& lay
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerInfoProxy::RemoveCutLayerModifier(const DB::LayerModifierProxy& layerModifier) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self, layerModifier);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::LayerModifier* layerModifier_native = nullptr;
-            const ManagedProxyToNativeParameter layerModifier_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier"_hs), u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter layerModifier_record = detail::parameterRecord<site>(__LINE__, u"layerModifier"_hs, ManagedProxyToNativeOption::RefuseNull);
             APILayerModifierProxyTypeConverter::ManagedToNative(layerModifier, layerModifier_native, &layerModifier_record);
             validateManagedInstance(layerModifier_native);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
@@ -946,22 +946,22 @@ void ExportLayerInfoProxy::RemoveCutLayerModifier(const DB::LayerModifierProxy& 
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerInfoProxy::ClearLayerModifiers() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -970,22 +970,22 @@ void ExportLayerInfoProxy::ClearLayerModifiers() const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerInfoProxy::ClearCutLayerModifiers() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -994,22 +994,22 @@ void ExportLayerInfoProxy::ClearCutLayerModifiers() const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetLayerModifiers() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -1018,22 +1018,22 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetLayerModifiers() const
             return InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetCutLayerModifiers() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -1042,25 +1042,25 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetCutLayerModifiers() con
             return InternalAPITypeConverter::NativeToManaged<host::IList<LayerModifierProxy>>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerInfoProxy::SetLayerModifiers(const host::IList<DB::LayerModifierProxy>& layermodifiers) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self, layermodifiers);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             Arr<::LayerModifier> layermodifiers_native;
-            const ManagedProxyToNativeParameter layermodifiers_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers"_hs), u"layermodifiers"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter layermodifiers_record = detail::parameterRecord<site>(__LINE__, u"layermodifiers"_hs, ManagedProxyToNativeOption::RefuseNull);
             InternalAPITypeConverter::ManagedToNative(layermodifiers, layermodifiers_native, &layermodifiers_record);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -1069,25 +1069,25 @@ void ExportLayerInfoProxy::SetLayerModifiers(const host::IList<DB::LayerModifier
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerInfoProxy::SetCutLayerModifiers(const host::IList<DB::LayerModifierProxy>& cutLayermodifiers) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerInfoProxy* self = get();
         host::PinFrame pins(self, cutLayermodifiers);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             Arr<::LayerModifier> cutLayermodifiers_native;
-            const ManagedProxyToNativeParameter cutLayermodifiers_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers"_hs), u"cutLayermodifiers"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter cutLayermodifiers_record = detail::parameterRecord<site>(__LINE__, u"cutLayermodifiers"_hs, ManagedProxyToNativeOption::RefuseNull);
             InternalAPITypeConverter::ManagedToNative(cutLayermodifiers, cutLayermodifiers_native, &cutLayermodifiers_record);
             ::ExportLayerInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -1096,10 +1096,10 @@ void ExportLayerInfoProxy::SetCutLayerModifiers(const host::IList<DB::LayerModif
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportLayerInfoProxy::IsValidObject() const
@@ -1126,14 +1126,14 @@ void ExportLayerInfoProxy::Dispose() const
 
 std::int32_t ExportLayerTableProxy::Count() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Count::get"_hs, u"ExportLayerTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Count::get"_hs, u"ExportLayerTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -1142,25 +1142,25 @@ std::int32_t ExportLayerTableProxy::Count() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportLayerTableProxy::ContainsKey(const DB::ExportLayerKeyProxy& exportlayerKey) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey"_hs, u"ExportLayerTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey"_hs, u"ExportLayerTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableProxy* self = get();
         host::PinFrame pins(self, exportlayerKey);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerKey* exportlayerKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportlayerKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey"_hs), u"exportlayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportlayerKey_record = detail::parameterRecord<site>(__LINE__, u"exportlayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLayerKeyProxyTypeConverter::ManagedToNative(exportlayerKey, exportlayerKey_native, &exportlayerKey_record);
             validateManagedInstance(exportlayerKey_native);
             ::ExportLayerTable* const target = self->m_pOwnedObject;
@@ -1170,25 +1170,25 @@ bool ExportLayerTableProxy::ContainsKey(const DB::ExportLayerKeyProxy& exportlay
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportLayerInfoProxy ExportLayerTableProxy::GetExportLayerInfo(const DB::ExportLayerKeyProxy& exportLayerKey) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo"_hs, u"ExportLayerTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo"_hs, u"ExportLayerTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableProxy* self = get();
         host::PinFrame pins(self, exportLayerKey);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerKey* exportLayerKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLayerKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo"_hs), u"exportLayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLayerKey_record = detail::parameterRecord<site>(__LINE__, u"exportLayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLayerKeyProxyTypeConverter::ManagedToNative(exportLayerKey, exportLayerKey_native, &exportLayerKey_record);
             validateManagedInstance(exportLayerKey_native);
             ::ExportLayerTable* const target = self->m_pOwnedObject;
@@ -1198,22 +1198,22 @@ ExportLayerInfoProxy ExportLayerTableProxy::GetExportLayerInfo(const DB::ExportL
             return InternalAPITypeConverter::NativeToManaged<ExportLayerInfoProxy>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 host::IList<ExportLayerKeyProxy> ExportLayerTableProxy::GetKeys() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetKeys"_hs, u"ExportLayerTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetKeys"_hs, u"ExportLayerTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -1222,22 +1222,22 @@ host::IList<ExportLayerKeyProxy> ExportLayerTableProxy::GetKeys() const
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLayerKeyProxy>>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 host::IList<ExportLayerInfoProxy> ExportLayerTableProxy::GetValues() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetValues"_hs, u"ExportLayerTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetValues"_hs, u"ExportLayerTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -1246,29 +1246,29 @@ host::IList<ExportLayerInfoProxy> ExportLayerTableProxy::GetValues() const
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLayerInfoProxy>>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerTableProxy::Add(const DB::ExportLayerKeyProxy& exportLayerKey, const DB::ExportLayerInfoProxy& exportLayerInfo) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add"_hs, u"ExportLayerTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add"_hs, u"ExportLayerTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableProxy* self = get();
         host::PinFrame pins(self, exportLayerKey, exportLayerInfo);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerKey* exportLayerKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLayerKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add"_hs), u"exportLayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLayerKey_record = detail::parameterRecord<site>(__LINE__, u"exportLayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLayerKeyProxyTypeConverter::ManagedToNative(exportLayerKey, exportLayerKey_native, &exportLayerKey_record);
             validateManagedInstance(exportLayerKey_native);
             ::ExportLayerInfo* exportLayerInfo_native = nullptr;
-            const ManagedProxyToNativeParameter exportLayerInfo_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add"_hs), u"exportLayerInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLayerInfo_record = detail::parameterRecord<site>(__LINE__, u"exportLayerInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLayerInfoProxyTypeConverter::ManagedToNative(exportLayerInfo, exportLayerInfo_native, &exportLayerInfo_record);
             validateManagedInstance(exportLayerInfo_native);
             ::ExportLayerTable* const target = self->m_pOwnedObject;
@@ -1278,25 +1278,25 @@ void ExportLayerTableProxy::Add(const DB::ExportLayerKeyProxy& exportLayerKey, c
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerTableProxy::Remove(const DB::ExportLayerKeyProxy& exportLayerKey) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove"_hs, u"ExportLayerTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove"_hs, u"ExportLayerTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableProxy* self = get();
         host::PinFrame pins(self, exportLayerKey);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerKey* exportLayerKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLayerKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove"_hs), u"exportLayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLayerKey_record = detail::parameterRecord<site>(__LINE__, u"exportLayerKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLayerKeyProxyTypeConverter::ManagedToNative(exportLayerKey, exportLayerKey_native, &exportLayerKey_record);
             validateManagedInstance(exportLayerKey_native);
             ::ExportLayerTable* const target = self->m_pOwnedObject;
@@ -1306,22 +1306,22 @@ void ExportLayerTableProxy::Remove(const DB::ExportLayerKeyProxy& exportLayerKey
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerTableProxy::Clear() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Clear"_hs, u"ExportLayerTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Clear"_hs, u"ExportLayerTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -1330,22 +1330,22 @@ void ExportLayerTableProxy::Clear() const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportLayerTableIteratorProxy ExportLayerTableProxy::GetExportLayerTableIteratorInternal() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerTableIteratorInternal"_hs, u"ExportLayerTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerTableIteratorInternal"_hs, u"ExportLayerTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerTable* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -1354,10 +1354,10 @@ ExportLayerTableIteratorProxy ExportLayerTableProxy::GetExportLayerTableIterator
             return APIExportLayerTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 DB::ExportLayerTableIteratorProxy ExportLayerTableProxy::GetLayerTableIterator() const
@@ -1402,14 +1402,14 @@ void ExportLayerTableProxy::Dispose() const
 
 bool ExportLayerTableIteratorProxy::MoveNext() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::MoveNext"_hs, u"ExportLayerTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::MoveNext"_hs, u"ExportLayerTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -1418,22 +1418,22 @@ bool ExportLayerTableIteratorProxy::MoveNext() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportLayerTableIteratorProxy::IsDone() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::IsDone"_hs, u"ExportLayerTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::IsDone"_hs, u"ExportLayerTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -1442,22 +1442,22 @@ bool ExportLayerTableIteratorProxy::IsDone() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerTableIteratorProxy::Reset() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::Reset"_hs, u"ExportLayerTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::Reset"_hs, u"ExportLayerTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -1466,22 +1466,22 @@ void ExportLayerTableIteratorProxy::Reset() const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportLayerKeyProxy ExportLayerTableIteratorProxy::GetKey() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetKey"_hs, u"ExportLayerTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetKey"_hs, u"ExportLayerTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -1490,22 +1490,22 @@ ExportLayerKeyProxy ExportLayerTableIteratorProxy::GetKey() const
             return InternalAPITypeConverter::NativeToManaged<ExportLayerKeyProxy>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportLayerInfoProxy ExportLayerTableIteratorProxy::GetValue() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetValue"_hs, u"ExportLayerTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetValue"_hs, u"ExportLayerTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLayerTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLayerTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -1514,10 +1514,10 @@ ExportLayerInfoProxy ExportLayerTableIteratorProxy::GetValue() const
             return InternalAPITypeConverter::NativeToManaged<ExportLayerInfoProxy>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLayerTableIteratorProxy::SetReferenceToLayerTable(const DB::ExportLayerTableProxy& refToLayerTable) const

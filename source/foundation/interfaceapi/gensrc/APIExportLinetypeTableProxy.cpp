@@ -33,43 +33,43 @@ namespace {
 // Makes the native ExportLinetypeKey of the value constructor.
 ::ExportLinetypeKey* ExportLinetypeKey_constructor(const host::String& originalLinetypeName)
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs, nullptr};
     {
         try {
             AString originalLinetypeName_native;
-            const ManagedProxyToNativeParameter originalLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs), u"originalLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter originalLinetypeName_record = detail::parameterRecord<site>(__LINE__, u"originalLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalLinetypeName, originalLinetypeName_native, &originalLinetypeName_record);
             return new ::ExportLinetypeKey(originalLinetypeName_native);
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportLinetypeKey of the default constructor.
 ::ExportLinetypeKey* ExportLinetypeKey_constructor()
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs, nullptr};
     {
         try {
             return new ::ExportLinetypeKey();
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportLinetypeKey of the copy constructor.
 ::ExportLinetypeKey* ExportLinetypeKey_constructor(const DB::ExportLinetypeKeyProxy& other)
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs, nullptr};
     {
         host::PinFrame pins(other);
         try {
             ::ExportLinetypeKey* other_native = nullptr;
-            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter other_record = detail::parameterRecord<site>(__LINE__, u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
             validateManagedInstance(other_native);
             ::ExportLinetypeKey* const result_native = new ::ExportLinetypeKey(*other_native);
@@ -77,52 +77,52 @@ namespace {
             return result_native;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportLinetypeInfo of the value constructor.
 ::ExportLinetypeInfo* ExportLinetypeInfo_constructor(const host::String& destinationLinetypeName)
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs, nullptr};
     {
         try {
             AString destinationLinetypeName_native;
-            const ManagedProxyToNativeParameter destinationLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs), u"destinationLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter destinationLinetypeName_record = detail::parameterRecord<site>(__LINE__, u"destinationLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationLinetypeName, destinationLinetypeName_native, &destinationLinetypeName_record);
             return new ::ExportLinetypeInfo(destinationLinetypeName_native);
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportLinetypeInfo of the default constructor.
 ::ExportLinetypeInfo* ExportLinetypeInfo_constructor()
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs, nullptr};
     {
         try {
             return new ::ExportLinetypeInfo();
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportLinetypeInfo of the copy constructor.
 ::ExportLinetypeInfo* ExportLinetypeInfo_constructor(const DB::ExportLinetypeInfoProxy& other)
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs, nullptr};
     {
         host::PinFrame pins(other);
         try {
             ::ExportLinetypeInfo* other_native = nullptr;
-            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLinetypeInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter other_record = detail::parameterRecord<site>(__LINE__, u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
             validateManagedInstance(other_native);
             ::ExportLinetypeInfo* const result_native = new ::ExportLinetypeInfo(*other_native);
@@ -130,24 +130,24 @@ namespace {
             return result_native;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportLinetypeTable of the default constructor.
 ::ExportLinetypeTable* ExportLinetypeTable_constructor()
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeTable_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"`anonymous-namespace'::ExportLinetypeTable_constructor"_hs, nullptr};
     {
         try {
             return new ::ExportLinetypeTable();
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 } // namespace
@@ -155,7 +155,7 @@ namespace {
 namespace implementation {
 
 ExportLinetypeKeyProxy::ExportLinetypeKeyProxy(::ExportLinetypeKey* object, bool owned)
-    : impl::OwningProxy<::ExportLinetypeKey>(object, owned)
+    : detail::OwningProxy<::ExportLinetypeKey>(object, owned)
 {
     if (object == nullptr) {
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::ExportLinetypeKeyProxy"_hs), u"object"_hs);
@@ -181,7 +181,7 @@ ExportLinetypeKeyProxy::ExportLinetypeKeyProxy(const DB::ExportLinetypeKeyProxy&
 }
 
 ExportLinetypeInfoProxy::ExportLinetypeInfoProxy(::ExportLinetypeInfo* object, bool owned)
-    : impl::OwningProxy<::ExportLinetypeInfo>(object, owned)
+    : detail::OwningProxy<::ExportLinetypeInfo>(object, owned)
 {
     if (object == nullptr) {
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::ExportLinetypeInfoProxy"_hs), u"object"_hs);
@@ -207,7 +207,7 @@ ExportLinetypeInfoProxy::ExportLinetypeInfoProxy(const DB::ExportLinetypeInfoPro
 }
 
 ExportLinetypeTableProxy::ExportLinetypeTableProxy(::ExportLinetypeTable* object, bool owned)
-    : impl::SimpleTableProxy<::ExportLinetypeTable>(object, owned)
+    : detail::SimpleTableProxy<::ExportLinetypeTable>(object, owned)
 {
     if (object == nullptr) {
         releaseWeakReference();
@@ -216,7 +216,7 @@ ExportLinetypeTableProxy::ExportLinetypeTableProxy(::ExportLinetypeTable* object
 }
 
 ExportLinetypeTableProxy::ExportLinetypeTableProxy(::ExportLinetypeTable* object)
-    : impl::SimpleTableProxy<::ExportLinetypeTable>(object, false)
+    : detail::SimpleTableProxy<::ExportLinetypeTable>(object, false)
 {
     if (object == nullptr) {
         releaseWeakReference();
@@ -241,7 +241,7 @@ host::IEnumerator<> ExportLinetypeTableProxy::GetBasicIEnumerator()
 }
 
 ExportLinetypeTableIteratorProxy::ExportLinetypeTableIteratorProxy(::ExportLinetypeTableIterator* object, bool owned)
-    : impl::OwningProxy<::ExportLinetypeTableIterator>(object, owned)
+    : detail::OwningProxy<::ExportLinetypeTableIterator>(object, owned)
 {
     if (object == nullptr) {
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::ExportLinetypeTableIteratorProxy"_hs), u"object"_hs);
@@ -272,14 +272,14 @@ void ExportLinetypeTableIteratorProxy::Reset()
 
 host::String ExportLinetypeKeyProxy::OriginalLinetypeName() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get"_hs, u"ExportLinetypeKeyProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get"_hs, u"ExportLinetypeKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeKeyProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -288,25 +288,25 @@ host::String ExportLinetypeKeyProxy::OriginalLinetypeName() const
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLinetypeKeyProxy::OriginalLinetypeName(const host::String& originalLinetypeName) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set"_hs, u"ExportLinetypeKeyProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set"_hs, u"ExportLinetypeKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeKeyProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             AString originalLinetypeName_native;
-            const ManagedProxyToNativeParameter originalLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set"_hs), u"originalLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter originalLinetypeName_record = detail::parameterRecord<site>(__LINE__, u"originalLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalLinetypeName, originalLinetypeName_native, &originalLinetypeName_record);
             ::ExportLinetypeKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -315,10 +315,10 @@ void ExportLinetypeKeyProxy::OriginalLinetypeName(const host::String& originalLi
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportLinetypeKeyProxy::IsValidObject() const
@@ -345,14 +345,14 @@ void ExportLinetypeKeyProxy::Dispose() const
 
 host::String ExportLinetypeInfoProxy::DestinationLinetypeName() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get"_hs, u"ExportLinetypeInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get"_hs, u"ExportLinetypeInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -361,25 +361,25 @@ host::String ExportLinetypeInfoProxy::DestinationLinetypeName() const
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLinetypeInfoProxy::DestinationLinetypeName(const host::String& destinationLinetypeName) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set"_hs, u"ExportLinetypeInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set"_hs, u"ExportLinetypeInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             AString destinationLinetypeName_native;
-            const ManagedProxyToNativeParameter destinationLinetypeName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set"_hs), u"destinationLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter destinationLinetypeName_record = detail::parameterRecord<site>(__LINE__, u"destinationLinetypeName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationLinetypeName, destinationLinetypeName_native, &destinationLinetypeName_record);
             ::ExportLinetypeInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -388,10 +388,10 @@ void ExportLinetypeInfoProxy::DestinationLinetypeName(const host::String& destin
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportLinetypeInfoProxy::IsValidObject() const
@@ -418,14 +418,14 @@ void ExportLinetypeInfoProxy::Dispose() const
 
 std::int32_t ExportLinetypeTableProxy::Count() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get"_hs, u"ExportLinetypeTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get"_hs, u"ExportLinetypeTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeTable* const target = self->getNativeObject();
             const std::int32_t result_native = target->getCount();
@@ -433,25 +433,25 @@ std::int32_t ExportLinetypeTableProxy::Count() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportLinetypeTableProxy::ContainsKey(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey"_hs, u"ExportLinetypeTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey"_hs, u"ExportLinetypeTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableProxy* self = get();
         host::PinFrame pins(self, exportLinetypeKey);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLinetypeKey_record = detail::parameterRecord<site>(__LINE__, u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
             validateManagedInstance(exportLinetypeKey_native);
             ::ExportLinetypeTable* const target = self->getNativeObject();
@@ -460,25 +460,25 @@ bool ExportLinetypeTableProxy::ContainsKey(const DB::ExportLinetypeKeyProxy& exp
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportLinetypeInfoProxy ExportLinetypeTableProxy::GetExportLinetypeInfo(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo"_hs, u"ExportLinetypeTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo"_hs, u"ExportLinetypeTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableProxy* self = get();
         host::PinFrame pins(self, exportLinetypeKey);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLinetypeKey_record = detail::parameterRecord<site>(__LINE__, u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
             validateManagedInstance(exportLinetypeKey_native);
             ::ExportLinetypeTable* const target = self->getNativeObject();
@@ -487,22 +487,22 @@ ExportLinetypeInfoProxy ExportLinetypeTableProxy::GetExportLinetypeInfo(const DB
             return InternalAPITypeConverter::NativeToManaged<ExportLinetypeInfoProxy>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 host::IList<ExportLinetypeKeyProxy> ExportLinetypeTableProxy::GetKeys() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys"_hs, u"ExportLinetypeTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys"_hs, u"ExportLinetypeTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeTable* const target = self->getNativeObject();
             ArrReturn<::ExportLinetypeKey> result_native = target->getKeys();
@@ -510,22 +510,22 @@ host::IList<ExportLinetypeKeyProxy> ExportLinetypeTableProxy::GetKeys() const
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLinetypeKeyProxy>>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 host::IList<ExportLinetypeInfoProxy> ExportLinetypeTableProxy::GetValues() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues"_hs, u"ExportLinetypeTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues"_hs, u"ExportLinetypeTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeTable* const target = self->getNativeObject();
             ArrReturn<::ExportLinetypeInfo> result_native = target->getValues();
@@ -533,29 +533,29 @@ host::IList<ExportLinetypeInfoProxy> ExportLinetypeTableProxy::GetValues() const
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLinetypeInfoProxy>>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLinetypeTableProxy::Add(const DB::ExportLinetypeKeyProxy& exportLinetypeKey, const DB::ExportLinetypeInfoProxy& exportLinetypeInfo) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs, u"ExportLinetypeTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs, u"ExportLinetypeTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableProxy* self = get();
         host::PinFrame pins(self, exportLinetypeKey, exportLinetypeInfo);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLinetypeKey_record = detail::parameterRecord<site>(__LINE__, u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
             validateManagedInstance(exportLinetypeKey_native);
             ::ExportLinetypeInfo* exportLinetypeInfo_native = nullptr;
-            const ManagedProxyToNativeParameter exportLinetypeInfo_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs), u"exportLinetypeInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLinetypeInfo_record = detail::parameterRecord<site>(__LINE__, u"exportLinetypeInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeInfoProxyTypeConverter::ManagedToNative(exportLinetypeInfo, exportLinetypeInfo_native, &exportLinetypeInfo_record);
             validateManagedInstance(exportLinetypeInfo_native);
             ::ExportLinetypeTable* const target = self->getNativeObject();
@@ -564,25 +564,25 @@ void ExportLinetypeTableProxy::Add(const DB::ExportLinetypeKeyProxy& exportLinet
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLinetypeTableProxy::Remove(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove"_hs, u"ExportLinetypeTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove"_hs, u"ExportLinetypeTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableProxy* self = get();
         host::PinFrame pins(self, exportLinetypeKey);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeKey* exportLinetypeKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLinetypeKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove"_hs), u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLinetypeKey_record = detail::parameterRecord<site>(__LINE__, u"exportLinetypeKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLinetypeKeyProxyTypeConverter::ManagedToNative(exportLinetypeKey, exportLinetypeKey_native, &exportLinetypeKey_record);
             validateManagedInstance(exportLinetypeKey_native);
             ::ExportLinetypeTable* const target = self->getNativeObject();
@@ -591,22 +591,22 @@ void ExportLinetypeTableProxy::Remove(const DB::ExportLinetypeKeyProxy& exportLi
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLinetypeTableProxy::Clear() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear"_hs, u"ExportLinetypeTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear"_hs, u"ExportLinetypeTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeTable* const target = self->getNativeObject();
             target->clear();
@@ -614,22 +614,22 @@ void ExportLinetypeTableProxy::Clear() const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportLinetypeTableIteratorProxy ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal"_hs, u"ExportLinetypeTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal"_hs, u"ExportLinetypeTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeTable* const target = self->getNativeObject();
             const ::ExportLinetypeTableIterator result_native = target->getExportLinetypeTableIterator();
@@ -637,10 +637,10 @@ ExportLinetypeTableIteratorProxy ExportLinetypeTableProxy::GetExportLinetypeTabl
             return APIExportLinetypeTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 DB::ExportLinetypeTableIteratorProxy ExportLinetypeTableProxy::GetLinetypeTableIterator() const
@@ -685,14 +685,14 @@ void ExportLinetypeTableProxy::Dispose() const
 
 bool ExportLinetypeTableIteratorProxy::MoveNext() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -701,22 +701,22 @@ bool ExportLinetypeTableIteratorProxy::MoveNext() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportLinetypeTableIteratorProxy::IsDone() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -725,22 +725,22 @@ bool ExportLinetypeTableIteratorProxy::IsDone() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLinetypeTableIteratorProxy::Reset() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -749,22 +749,22 @@ void ExportLinetypeTableIteratorProxy::Reset() const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportLinetypeKeyProxy ExportLinetypeTableIteratorProxy::GetKey() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -773,22 +773,22 @@ ExportLinetypeKeyProxy ExportLinetypeTableIteratorProxy::GetKey() const
             return InternalAPITypeConverter::NativeToManaged<ExportLinetypeKeyProxy>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportLinetypeInfoProxy ExportLinetypeTableIteratorProxy::GetValue() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLinetypeTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLinetypeTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -797,10 +797,10 @@ ExportLinetypeInfoProxy ExportLinetypeTableIteratorProxy::GetValue() const
             return InternalAPITypeConverter::NativeToManaged<ExportLinetypeInfoProxy>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLinetypeTableIteratorProxy::SetReferenceToLinetypeTable(const DB::ExportLinetypeTableProxy& refToLinetypeTable) const

@@ -33,42 +33,42 @@ namespace {
 // Makes the native ExportLineweightKey of the value constructor.
 ::ExportLineweightKey* ExportLineweightKey_constructor(std::int32_t originalLineweight)
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs, nullptr};
     {
         try {
-            const ManagedProxyToNativeParameter originalLineweight_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs), u"originalLineweight"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter originalLineweight_record = detail::parameterRecord<site>(__LINE__, u"originalLineweight"_hs, ManagedProxyToNativeOption::AcceptNull);
             const std::int32_t originalLineweight_native = originalLineweight;
             return new ::ExportLineweightKey(originalLineweight_native);
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportLineweightKey of the default constructor.
 ::ExportLineweightKey* ExportLineweightKey_constructor()
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs, nullptr};
     {
         try {
             return new ::ExportLineweightKey();
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportLineweightKey of the copy constructor.
 ::ExportLineweightKey* ExportLineweightKey_constructor(const DB::ExportLineweightKeyProxy& other)
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs, nullptr};
     {
         host::PinFrame pins(other);
         try {
             ::ExportLineweightKey* other_native = nullptr;
-            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter other_record = detail::parameterRecord<site>(__LINE__, u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
             validateManagedInstance(other_native);
             ::ExportLineweightKey* const result_native = new ::ExportLineweightKey(*other_native);
@@ -76,52 +76,52 @@ namespace {
             return result_native;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportLineweightInfo of the value constructor.
 ::ExportLineweightInfo* ExportLineweightInfo_constructor(const host::String& destinationLineweightName)
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs, nullptr};
     {
         try {
             AString destinationLineweightName_native;
-            const ManagedProxyToNativeParameter destinationLineweightName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs), u"destinationLineweightName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter destinationLineweightName_record = detail::parameterRecord<site>(__LINE__, u"destinationLineweightName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationLineweightName, destinationLineweightName_native, &destinationLineweightName_record);
             return new ::ExportLineweightInfo(destinationLineweightName_native);
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportLineweightInfo of the default constructor.
 ::ExportLineweightInfo* ExportLineweightInfo_constructor()
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs, nullptr};
     {
         try {
             return new ::ExportLineweightInfo();
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportLineweightInfo of the copy constructor.
 ::ExportLineweightInfo* ExportLineweightInfo_constructor(const DB::ExportLineweightInfoProxy& other)
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs, nullptr};
     {
         host::PinFrame pins(other);
         try {
             ::ExportLineweightInfo* other_native = nullptr;
-            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportLineweightInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter other_record = detail::parameterRecord<site>(__LINE__, u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
             validateManagedInstance(other_native);
             ::ExportLineweightInfo* const result_native = new ::ExportLineweightInfo(*other_native);
@@ -129,24 +129,24 @@ namespace {
             return result_native;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportLineweightTable of the default constructor.
 ::ExportLineweightTable* ExportLineweightTable_constructor()
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightTable_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"`anonymous-namespace'::ExportLineweightTable_constructor"_hs, nullptr};
     {
         try {
             return new ::ExportLineweightTable();
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 } // namespace
@@ -154,7 +154,7 @@ namespace {
 namespace implementation {
 
 ExportLineweightKeyProxy::ExportLineweightKeyProxy(::ExportLineweightKey* object, bool owned)
-    : impl::OwningProxy<::ExportLineweightKey>(object, owned)
+    : detail::OwningProxy<::ExportLineweightKey>(object, owned)
 {
     if (object == nullptr) {
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::ExportLineweightKeyProxy"_hs), u"object"_hs);
@@ -180,7 +180,7 @@ ExportLineweightKeyProxy::ExportLineweightKeyProxy(const DB::ExportLineweightKey
 }
 
 ExportLineweightInfoProxy::ExportLineweightInfoProxy(::ExportLineweightInfo* object, bool owned)
-    : impl::OwningProxy<::ExportLineweightInfo>(object, owned)
+    : detail::OwningProxy<::ExportLineweightInfo>(object, owned)
 {
     if (object == nullptr) {
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::ExportLineweightInfoProxy"_hs), u"object"_hs);
@@ -206,7 +206,7 @@ ExportLineweightInfoProxy::ExportLineweightInfoProxy(const DB::ExportLineweightI
 }
 
 ExportLineweightTableProxy::ExportLineweightTableProxy(::ExportLineweightTable* object, bool owned)
-    : impl::SimpleTableProxy<::ExportLineweightTable>(object, owned)
+    : detail::SimpleTableProxy<::ExportLineweightTable>(object, owned)
 {
     if (object == nullptr) {
         releaseWeakReference();
@@ -215,7 +215,7 @@ ExportLineweightTableProxy::ExportLineweightTableProxy(::ExportLineweightTable* 
 }
 
 ExportLineweightTableProxy::ExportLineweightTableProxy(::ExportLineweightTable* object)
-    : impl::SimpleTableProxy<::ExportLineweightTable>(object, false)
+    : detail::SimpleTableProxy<::ExportLineweightTable>(object, false)
 {
     if (object == nullptr) {
         releaseWeakReference();
@@ -240,7 +240,7 @@ host::IEnumerator<> ExportLineweightTableProxy::GetBasicIEnumerator()
 }
 
 ExportLineweightTableIteratorProxy::ExportLineweightTableIteratorProxy(::ExportLineweightTableIterator* object, bool owned)
-    : impl::OwningProxy<::ExportLineweightTableIterator>(object, owned)
+    : detail::OwningProxy<::ExportLineweightTableIterator>(object, owned)
 {
     if (object == nullptr) {
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::ExportLineweightTableIteratorProxy"_hs), u"object"_hs);
@@ -271,14 +271,14 @@ void ExportLineweightTableIteratorProxy::Reset()
 
 std::int32_t ExportLineweightKeyProxy::OriginalLineweight() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get"_hs, u"ExportLineweightKeyProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get"_hs, u"ExportLineweightKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightKeyProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -287,24 +287,24 @@ std::int32_t ExportLineweightKeyProxy::OriginalLineweight() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLineweightKeyProxy::OriginalLineweight(std::int32_t originalLineweight) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set"_hs, u"ExportLineweightKeyProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set"_hs, u"ExportLineweightKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightKeyProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
-            const ManagedProxyToNativeParameter originalLineweight_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set"_hs), u"originalLineweight"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter originalLineweight_record = detail::parameterRecord<site>(__LINE__, u"originalLineweight"_hs, ManagedProxyToNativeOption::AcceptNull);
             const std::int32_t originalLineweight_native = originalLineweight;
             ::ExportLineweightKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -313,10 +313,10 @@ void ExportLineweightKeyProxy::OriginalLineweight(std::int32_t originalLineweigh
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportLineweightKeyProxy::IsValidObject() const
@@ -343,14 +343,14 @@ void ExportLineweightKeyProxy::Dispose() const
 
 host::String ExportLineweightInfoProxy::DestinationLineweightName() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get"_hs, u"ExportLineweightInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get"_hs, u"ExportLineweightInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -359,25 +359,25 @@ host::String ExportLineweightInfoProxy::DestinationLineweightName() const
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLineweightInfoProxy::DestinationLineweightName(const host::String& destinationLineweightName) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set"_hs, u"ExportLineweightInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set"_hs, u"ExportLineweightInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             AString destinationLineweightName_native;
-            const ManagedProxyToNativeParameter destinationLineweightName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set"_hs), u"destinationLineweightName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter destinationLineweightName_record = detail::parameterRecord<site>(__LINE__, u"destinationLineweightName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationLineweightName, destinationLineweightName_native, &destinationLineweightName_record);
             ::ExportLineweightInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -386,10 +386,10 @@ void ExportLineweightInfoProxy::DestinationLineweightName(const host::String& de
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportLineweightInfoProxy::IsValidObject() const
@@ -416,14 +416,14 @@ void ExportLineweightInfoProxy::Dispose() const
 
 std::int32_t ExportLineweightTableProxy::Count() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get"_hs, u"ExportLineweightTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get"_hs, u"ExportLineweightTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightTable* const target = self->getNativeObject();
             const std::int32_t result_native = target->getCount();
@@ -431,25 +431,25 @@ std::int32_t ExportLineweightTableProxy::Count() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportLineweightTableProxy::ContainsKey(const DB::ExportLineweightKeyProxy& exportLineweightKey) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey"_hs, u"ExportLineweightTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey"_hs, u"ExportLineweightTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableProxy* self = get();
         host::PinFrame pins(self, exportLineweightKey);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightKey* exportLineweightKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLineweightKey_record = detail::parameterRecord<site>(__LINE__, u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
             validateManagedInstance(exportLineweightKey_native);
             ::ExportLineweightTable* const target = self->getNativeObject();
@@ -458,25 +458,25 @@ bool ExportLineweightTableProxy::ContainsKey(const DB::ExportLineweightKeyProxy&
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportLineweightInfoProxy ExportLineweightTableProxy::GetExportLineweightInfo(const DB::ExportLineweightKeyProxy& exportLineweightKey) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo"_hs, u"ExportLineweightTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo"_hs, u"ExportLineweightTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableProxy* self = get();
         host::PinFrame pins(self, exportLineweightKey);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightKey* exportLineweightKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLineweightKey_record = detail::parameterRecord<site>(__LINE__, u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
             validateManagedInstance(exportLineweightKey_native);
             ::ExportLineweightTable* const target = self->getNativeObject();
@@ -485,22 +485,22 @@ ExportLineweightInfoProxy ExportLineweightTableProxy::GetExportLineweightInfo(co
             return InternalAPITypeConverter::NativeToManaged<ExportLineweightInfoProxy>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 host::IList<ExportLineweightKeyProxy> ExportLineweightTableProxy::GetKeys() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys"_hs, u"ExportLineweightTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys"_hs, u"ExportLineweightTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightTable* const target = self->getNativeObject();
             ArrReturn<::ExportLineweightKey> result_native = target->getKeys();
@@ -508,22 +508,22 @@ host::IList<ExportLineweightKeyProxy> ExportLineweightTableProxy::GetKeys() cons
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLineweightKeyProxy>>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 host::IList<ExportLineweightInfoProxy> ExportLineweightTableProxy::GetValues() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues"_hs, u"ExportLineweightTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues"_hs, u"ExportLineweightTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightTable* const target = self->getNativeObject();
             ArrReturn<::ExportLineweightInfo> result_native = target->getValues();
@@ -531,29 +531,29 @@ host::IList<ExportLineweightInfoProxy> ExportLineweightTableProxy::GetValues() c
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportLineweightInfoProxy>>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLineweightTableProxy::Add(const DB::ExportLineweightKeyProxy& exportLineweightKey, const DB::ExportLineweightInfoProxy& exportLineweightInfo) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs, u"ExportLineweightTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs, u"ExportLineweightTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableProxy* self = get();
         host::PinFrame pins(self, exportLineweightKey, exportLineweightInfo);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightKey* exportLineweightKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLineweightKey_record = detail::parameterRecord<site>(__LINE__, u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
             validateManagedInstance(exportLineweightKey_native);
             ::ExportLineweightInfo* exportLineweightInfo_native = nullptr;
-            const ManagedProxyToNativeParameter exportLineweightInfo_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs), u"exportLineweightInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLineweightInfo_record = detail::parameterRecord<site>(__LINE__, u"exportLineweightInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightInfoProxyTypeConverter::ManagedToNative(exportLineweightInfo, exportLineweightInfo_native, &exportLineweightInfo_record);
             validateManagedInstance(exportLineweightInfo_native);
             ::ExportLineweightTable* const target = self->getNativeObject();
@@ -562,25 +562,25 @@ void ExportLineweightTableProxy::Add(const DB::ExportLineweightKeyProxy& exportL
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLineweightTableProxy::Remove(const DB::ExportLineweightKeyProxy& exportLineweightKey) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove"_hs, u"ExportLineweightTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove"_hs, u"ExportLineweightTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableProxy* self = get();
         host::PinFrame pins(self, exportLineweightKey);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightKey* exportLineweightKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportLineweightKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove"_hs), u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportLineweightKey_record = detail::parameterRecord<site>(__LINE__, u"exportLineweightKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportLineweightKeyProxyTypeConverter::ManagedToNative(exportLineweightKey, exportLineweightKey_native, &exportLineweightKey_record);
             validateManagedInstance(exportLineweightKey_native);
             ::ExportLineweightTable* const target = self->getNativeObject();
@@ -589,22 +589,22 @@ void ExportLineweightTableProxy::Remove(const DB::ExportLineweightKeyProxy& expo
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLineweightTableProxy::Clear() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear"_hs, u"ExportLineweightTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear"_hs, u"ExportLineweightTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightTable* const target = self->getNativeObject();
             target->clear();
@@ -612,22 +612,22 @@ void ExportLineweightTableProxy::Clear() const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportLineweightTableIteratorProxy ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal"_hs, u"ExportLineweightTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal"_hs, u"ExportLineweightTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightTable* const target = self->getNativeObject();
             const ::ExportLineweightTableIterator result_native = target->getExportLineweightTableIterator();
@@ -635,10 +635,10 @@ ExportLineweightTableIteratorProxy ExportLineweightTableProxy::GetExportLineweig
             return APIExportLineweightTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 DB::ExportLineweightTableIteratorProxy ExportLineweightTableProxy::GetLineweightTableIterator() const
@@ -683,14 +683,14 @@ void ExportLineweightTableProxy::Dispose() const
 
 bool ExportLineweightTableIteratorProxy::MoveNext() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext"_hs, u"ExportLineweightTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext"_hs, u"ExportLineweightTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -699,22 +699,22 @@ bool ExportLineweightTableIteratorProxy::MoveNext() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportLineweightTableIteratorProxy::IsDone() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone"_hs, u"ExportLineweightTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone"_hs, u"ExportLineweightTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -723,22 +723,22 @@ bool ExportLineweightTableIteratorProxy::IsDone() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLineweightTableIteratorProxy::Reset() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset"_hs, u"ExportLineweightTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset"_hs, u"ExportLineweightTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -747,22 +747,22 @@ void ExportLineweightTableIteratorProxy::Reset() const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportLineweightKeyProxy ExportLineweightTableIteratorProxy::GetKey() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey"_hs, u"ExportLineweightTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey"_hs, u"ExportLineweightTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -771,22 +771,22 @@ ExportLineweightKeyProxy ExportLineweightTableIteratorProxy::GetKey() const
             return InternalAPITypeConverter::NativeToManaged<ExportLineweightKeyProxy>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportLineweightInfoProxy ExportLineweightTableIteratorProxy::GetValue() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue"_hs, u"ExportLineweightTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue"_hs, u"ExportLineweightTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportLineweightTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportLineweightTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -795,10 +795,10 @@ ExportLineweightInfoProxy ExportLineweightTableIteratorProxy::GetValue() const
             return InternalAPITypeConverter::NativeToManaged<ExportLineweightInfoProxy>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportLineweightTableIteratorProxy::SetReferenceToLineweightTable(const DB::ExportLineweightTableProxy& refToLineweightTable) const

@@ -33,45 +33,45 @@ namespace {
 // Makes the native ExportPatternKey of the value constructor.
 ::ExportPatternKey* ExportPatternKey_constructor(FillPatternTargetProxy originalFillPatternType, const host::String& originalFillPatternName)
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs, nullptr};
     {
         try {
-            const ManagedProxyToNativeParameter originalFillPatternType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter originalFillPatternType_record = detail::parameterRecord<site>(__LINE__, u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::FillPatternTarget::Enum originalFillPatternType_native = static_cast<::FillPatternTarget::Enum>(originalFillPatternType);
             AString originalFillPatternName_native;
-            const ManagedProxyToNativeParameter originalFillPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"originalFillPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter originalFillPatternName_record = detail::parameterRecord<site>(__LINE__, u"originalFillPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalFillPatternName, originalFillPatternName_native, &originalFillPatternName_record);
             return new ::ExportPatternKey(originalFillPatternType_native, originalFillPatternName_native);
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportPatternKey of the default constructor.
 ::ExportPatternKey* ExportPatternKey_constructor()
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs, nullptr};
     {
         try {
             return new ::ExportPatternKey();
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportPatternKey of the copy constructor.
 ::ExportPatternKey* ExportPatternKey_constructor(const DB::ExportPatternKeyProxy& other)
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs, nullptr};
     {
         host::PinFrame pins(other);
         try {
             ::ExportPatternKey* other_native = nullptr;
-            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternKey_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter other_record = detail::parameterRecord<site>(__LINE__, u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternKeyProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
             validateManagedInstance(other_native);
             ::ExportPatternKey* const result_native = new ::ExportPatternKey(*other_native);
@@ -79,52 +79,52 @@ namespace {
             return result_native;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportPatternInfo of the value constructor.
 ::ExportPatternInfo* ExportPatternInfo_constructor(const host::String& destinationPatternName)
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs, nullptr};
     {
         try {
             AString destinationPatternName_native;
-            const ManagedProxyToNativeParameter destinationPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs), u"destinationPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter destinationPatternName_record = detail::parameterRecord<site>(__LINE__, u"destinationPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationPatternName, destinationPatternName_native, &destinationPatternName_record);
             return new ::ExportPatternInfo(destinationPatternName_native);
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportPatternInfo of the default constructor.
 ::ExportPatternInfo* ExportPatternInfo_constructor()
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs, nullptr};
     {
         try {
             return new ::ExportPatternInfo();
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportPatternInfo of the copy constructor.
 ::ExportPatternInfo* ExportPatternInfo_constructor(const DB::ExportPatternInfoProxy& other)
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs, nullptr};
     {
         host::PinFrame pins(other);
         try {
             ::ExportPatternInfo* other_native = nullptr;
-            const ManagedProxyToNativeParameter other_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"`anonymous-namespace'::ExportPatternInfo_constructor"_hs), u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter other_record = detail::parameterRecord<site>(__LINE__, u"other"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternInfoProxyTypeConverter::ManagedToNative(other, other_native, &other_record);
             validateManagedInstance(other_native);
             ::ExportPatternInfo* const result_native = new ::ExportPatternInfo(*other_native);
@@ -132,24 +132,24 @@ namespace {
             return result_native;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 // Makes the native ExportPatternTable of the default constructor.
 ::ExportPatternTable* ExportPatternTable_constructor()
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternTable_constructor"_hs, nullptr};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"`anonymous-namespace'::ExportPatternTable_constructor"_hs, nullptr};
     {
         try {
             return new ::ExportPatternTable();
         } catch (...) {
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 } // namespace
@@ -157,7 +157,7 @@ namespace {
 namespace implementation {
 
 ExportPatternKeyProxy::ExportPatternKeyProxy(::ExportPatternKey* object, bool owned)
-    : impl::OwningProxy<::ExportPatternKey>(object, owned)
+    : detail::OwningProxy<::ExportPatternKey>(object, owned)
 {
     if (object == nullptr) {
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::ExportPatternKeyProxy"_hs), u"object"_hs);
@@ -183,7 +183,7 @@ ExportPatternKeyProxy::ExportPatternKeyProxy(const DB::ExportPatternKeyProxy& ot
 }
 
 ExportPatternInfoProxy::ExportPatternInfoProxy(::ExportPatternInfo* object, bool owned)
-    : impl::OwningProxy<::ExportPatternInfo>(object, owned)
+    : detail::OwningProxy<::ExportPatternInfo>(object, owned)
 {
     if (object == nullptr) {
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::ExportPatternInfoProxy"_hs), u"object"_hs);
@@ -209,7 +209,7 @@ ExportPatternInfoProxy::ExportPatternInfoProxy(const DB::ExportPatternInfoProxy&
 }
 
 ExportPatternTableProxy::ExportPatternTableProxy(::ExportPatternTable* object, bool owned)
-    : impl::SimpleTableProxy<::ExportPatternTable>(object, owned)
+    : detail::SimpleTableProxy<::ExportPatternTable>(object, owned)
 {
     if (object == nullptr) {
         releaseWeakReference();
@@ -218,7 +218,7 @@ ExportPatternTableProxy::ExportPatternTableProxy(::ExportPatternTable* object, b
 }
 
 ExportPatternTableProxy::ExportPatternTableProxy(::ExportPatternTable* object)
-    : impl::SimpleTableProxy<::ExportPatternTable>(object, false)
+    : detail::SimpleTableProxy<::ExportPatternTable>(object, false)
 {
     if (object == nullptr) {
         releaseWeakReference();
@@ -243,7 +243,7 @@ host::IEnumerator<> ExportPatternTableProxy::GetBasicIEnumerator()
 }
 
 ExportPatternTableIteratorProxy::ExportPatternTableIteratorProxy(::ExportPatternTableIterator* object, bool owned)
-    : impl::OwningProxy<::ExportPatternTableIterator>(object, owned)
+    : detail::OwningProxy<::ExportPatternTableIterator>(object, owned)
 {
     if (object == nullptr) {
         throw ArgumentNullExceptionProxy(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::ExportPatternTableIteratorProxy"_hs), u"object"_hs);
@@ -274,14 +274,14 @@ void ExportPatternTableIteratorProxy::Reset()
 
 FillPatternTargetProxy ExportPatternKeyProxy::OriginalFillPatternType() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get"_hs, u"ExportPatternKeyProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get"_hs, u"ExportPatternKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternKeyProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -290,24 +290,24 @@ FillPatternTargetProxy ExportPatternKeyProxy::OriginalFillPatternType() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportPatternKeyProxy::OriginalFillPatternType(FillPatternTargetProxy originalFillPatternType) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs, u"ExportPatternKeyProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs, u"ExportPatternKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternKeyProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
-            const ManagedProxyToNativeParameter originalFillPatternType_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs), u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
+            const ManagedProxyToNativeParameter originalFillPatternType_record = detail::parameterRecord<site>(__LINE__, u"originalFillPatternType"_hs, ManagedProxyToNativeOption::AcceptNull);
             const ::FillPatternTarget::Enum originalFillPatternType_native = static_cast<::FillPatternTarget::Enum>(originalFillPatternType);
             ::ExportPatternKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -316,22 +316,22 @@ void ExportPatternKeyProxy::OriginalFillPatternType(FillPatternTargetProxy origi
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 host::String ExportPatternKeyProxy::OriginalFillPatternName() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get"_hs, u"ExportPatternKeyProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get"_hs, u"ExportPatternKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternKeyProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -340,25 +340,25 @@ host::String ExportPatternKeyProxy::OriginalFillPatternName() const
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportPatternKeyProxy::OriginalFillPatternName(const host::String& originalFillPatternName) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set"_hs, u"ExportPatternKeyProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set"_hs, u"ExportPatternKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternKeyProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             AString originalFillPatternName_native;
-            const ManagedProxyToNativeParameter originalFillPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set"_hs), u"originalFillPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter originalFillPatternName_record = detail::parameterRecord<site>(__LINE__, u"originalFillPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(originalFillPatternName, originalFillPatternName_native, &originalFillPatternName_record);
             ::ExportPatternKey* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -367,10 +367,10 @@ void ExportPatternKeyProxy::OriginalFillPatternName(const host::String& original
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportPatternKeyProxy::IsValidObject() const
@@ -397,14 +397,14 @@ void ExportPatternKeyProxy::Dispose() const
 
 host::String ExportPatternInfoProxy::DestinationPatternName() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get"_hs, u"ExportPatternInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get"_hs, u"ExportPatternInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -413,25 +413,25 @@ host::String ExportPatternInfoProxy::DestinationPatternName() const
             return APIAStringProxyTypeConverter::NativeToManaged(result_native);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportPatternInfoProxy::DestinationPatternName(const host::String& destinationPatternName) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set"_hs, u"ExportPatternInfoProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set"_hs, u"ExportPatternInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternInfoProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             AString destinationPatternName_native;
-            const ManagedProxyToNativeParameter destinationPatternName_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set"_hs), u"destinationPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter destinationPatternName_record = detail::parameterRecord<site>(__LINE__, u"destinationPatternName"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIAStringProxyTypeConverter::ManagedToNative(destinationPatternName, destinationPatternName_native, &destinationPatternName_record);
             ::ExportPatternInfo* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -440,10 +440,10 @@ void ExportPatternInfoProxy::DestinationPatternName(const host::String& destinat
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportPatternInfoProxy::IsValidObject() const
@@ -470,14 +470,14 @@ void ExportPatternInfoProxy::Dispose() const
 
 std::int32_t ExportPatternTableProxy::Count() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get"_hs, u"ExportPatternTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get"_hs, u"ExportPatternTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternTable* const target = self->getNativeObject();
             const std::int32_t result_native = target->getCount();
@@ -485,25 +485,25 @@ std::int32_t ExportPatternTableProxy::Count() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportPatternTableProxy::ContainsKey(const DB::ExportPatternKeyProxy& exportpatternKey) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey"_hs, u"ExportPatternTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey"_hs, u"ExportPatternTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableProxy* self = get();
         host::PinFrame pins(self, exportpatternKey);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternKey* exportpatternKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportpatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey"_hs), u"exportpatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportpatternKey_record = detail::parameterRecord<site>(__LINE__, u"exportpatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportpatternKey, exportpatternKey_native, &exportpatternKey_record);
             validateManagedInstance(exportpatternKey_native);
             ::ExportPatternTable* const target = self->getNativeObject();
@@ -512,25 +512,25 @@ bool ExportPatternTableProxy::ContainsKey(const DB::ExportPatternKeyProxy& expor
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportPatternInfoProxy ExportPatternTableProxy::GetExportPatternInfo(const DB::ExportPatternKeyProxy& exportPatternKey) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo"_hs, u"ExportPatternTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo"_hs, u"ExportPatternTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableProxy* self = get();
         host::PinFrame pins(self, exportPatternKey);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternKey* exportPatternKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportPatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo"_hs), u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportPatternKey_record = detail::parameterRecord<site>(__LINE__, u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportPatternKey, exportPatternKey_native, &exportPatternKey_record);
             validateManagedInstance(exportPatternKey_native);
             ::ExportPatternTable* const target = self->getNativeObject();
@@ -539,22 +539,22 @@ ExportPatternInfoProxy ExportPatternTableProxy::GetExportPatternInfo(const DB::E
             return InternalAPITypeConverter::NativeToManaged<ExportPatternInfoProxy>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 host::IList<ExportPatternKeyProxy> ExportPatternTableProxy::GetKeys() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys"_hs, u"ExportPatternTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys"_hs, u"ExportPatternTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternTable* const target = self->getNativeObject();
             ArrReturn<::ExportPatternKey> result_native = target->getKeys();
@@ -562,22 +562,22 @@ host::IList<ExportPatternKeyProxy> ExportPatternTableProxy::GetKeys() const
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportPatternKeyProxy>>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 host::IList<ExportPatternInfoProxy> ExportPatternTableProxy::GetValues() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues"_hs, u"ExportPatternTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues"_hs, u"ExportPatternTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternTable* const target = self->getNativeObject();
             ArrReturn<::ExportPatternInfo> result_native = target->getValues();
@@ -585,29 +585,29 @@ host::IList<ExportPatternInfoProxy> ExportPatternTableProxy::GetValues() const
             return InternalAPITypeConverter::NativeToManaged<host::IList<ExportPatternInfoProxy>>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportPatternTableProxy::Add(const DB::ExportPatternKeyProxy& exportPatternKey, const DB::ExportPatternInfoProxy& exportPatternInfo) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs, u"ExportPatternTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs, u"ExportPatternTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableProxy* self = get();
         host::PinFrame pins(self, exportPatternKey, exportPatternInfo);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternKey* exportPatternKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportPatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs), u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportPatternKey_record = detail::parameterRecord<site>(__LINE__, u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportPatternKey, exportPatternKey_native, &exportPatternKey_record);
             validateManagedInstance(exportPatternKey_native);
             ::ExportPatternInfo* exportPatternInfo_native = nullptr;
-            const ManagedProxyToNativeParameter exportPatternInfo_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs), u"exportPatternInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportPatternInfo_record = detail::parameterRecord<site>(__LINE__, u"exportPatternInfo"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternInfoProxyTypeConverter::ManagedToNative(exportPatternInfo, exportPatternInfo_native, &exportPatternInfo_record);
             validateManagedInstance(exportPatternInfo_native);
             ::ExportPatternTable* const target = self->getNativeObject();
@@ -616,25 +616,25 @@ void ExportPatternTableProxy::Add(const DB::ExportPatternKeyProxy& exportPattern
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportPatternTableProxy::Remove(const DB::ExportPatternKeyProxy& exportPatternKey) const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove"_hs, u"ExportPatternTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove"_hs, u"ExportPatternTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableProxy* self = get();
         host::PinFrame pins(self, exportPatternKey);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternKey* exportPatternKey_native = nullptr;
-            const ManagedProxyToNativeParameter exportPatternKey_record(FunctionIdProxy(u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, __LINE__, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove"_hs), u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
+            const ManagedProxyToNativeParameter exportPatternKey_record = detail::parameterRecord<site>(__LINE__, u"exportPatternKey"_hs, ManagedProxyToNativeOption::RefuseNull);
             APIExportPatternKeyProxyTypeConverter::ManagedToNative(exportPatternKey, exportPatternKey_native, &exportPatternKey_record);
             validateManagedInstance(exportPatternKey_native);
             ::ExportPatternTable* const target = self->getNativeObject();
@@ -643,22 +643,22 @@ void ExportPatternTableProxy::Remove(const DB::ExportPatternKeyProxy& exportPatt
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportPatternTableProxy::Clear() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear"_hs, u"ExportPatternTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear"_hs, u"ExportPatternTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternTable* const target = self->getNativeObject();
             target->clear();
@@ -666,22 +666,22 @@ void ExportPatternTableProxy::Clear() const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportPatternTableIteratorProxy ExportPatternTableProxy::GetExportPatternTableIteratorInternal() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal"_hs, u"ExportPatternTableProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal"_hs, u"ExportPatternTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternTable* const target = self->getNativeObject();
             const ::ExportPatternTableIterator result_native = target->getExportPatternTableIterator();
@@ -689,10 +689,10 @@ ExportPatternTableIteratorProxy ExportPatternTableProxy::GetExportPatternTableIt
             return APIExportPatternTableIteratorProxyTypeConverter::NativeToManaged(&result_native);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 DB::ExportPatternTableIteratorProxy ExportPatternTableProxy::GetPatternTableIterator() const
@@ -737,14 +737,14 @@ void ExportPatternTableProxy::Dispose() const
 
 bool ExportPatternTableIteratorProxy::MoveNext() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext"_hs, u"ExportPatternTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext"_hs, u"ExportPatternTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -753,22 +753,22 @@ bool ExportPatternTableIteratorProxy::MoveNext() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 bool ExportPatternTableIteratorProxy::IsDone() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone"_hs, u"ExportPatternTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone"_hs, u"ExportPatternTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -777,22 +777,22 @@ bool ExportPatternTableIteratorProxy::IsDone() const
             return host::GC::KeepAlive(pins, result);
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportPatternTableIteratorProxy::Reset() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset"_hs, u"ExportPatternTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset"_hs, u"ExportPatternTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -801,22 +801,22 @@ void ExportPatternTableIteratorProxy::Reset() const
             return;
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportPatternKeyProxy ExportPatternTableIteratorProxy::GetKey() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey"_hs, u"ExportPatternTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey"_hs, u"ExportPatternTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -825,22 +825,22 @@ ExportPatternKeyProxy ExportPatternTableIteratorProxy::GetKey() const
             return InternalAPITypeConverter::NativeToManaged<ExportPatternKeyProxy>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 ExportPatternInfoProxy ExportPatternTableIteratorProxy::GetValue() const
 {
-    static constexpr impl::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue"_hs, u"ExportPatternTableIteratorProxy"_hs};
+    static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue"_hs, u"ExportPatternTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
         implementation::ExportPatternTableIteratorProxy* self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
-                impl::raiseNullInstance<site>(__LINE__);
+                detail::raiseNullInstance<site>(__LINE__);
             }
             ::ExportPatternTableIterator* const target = self->m_pOwnedObject;
             validateManagedInstance(target);
@@ -849,10 +849,10 @@ ExportPatternInfoProxy ExportPatternTableIteratorProxy::GetValue() const
             return InternalAPITypeConverter::NativeToManaged<ExportPatternInfoProxy>(std::move(result_native));
         } catch (...) {
             pins.Close();
-            impl::translateCaught<site>(__LINE__);
+            detail::translateCaught<site>(__LINE__);
         }
     }
-    impl::raiseCaught();
+    detail::raiseCaught();
 }
 
 void ExportPatternTableIteratorProxy::SetReferenceToPatternTable(const DB::ExportPatternTableProxy& refToPatternTable) const

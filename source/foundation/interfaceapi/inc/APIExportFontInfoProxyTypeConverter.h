@@ -42,17 +42,17 @@ struct APIExportFontInfoProxyTypeConverter {
     // A new proxy owning a copy of an object the caller keeps; null for null.
     static ExportFontInfoProxy NativeToManaged(const ::ExportFontInfo* object)
     {
-        return impl::copyingConversion<ExportFontInfoProxy>(object);
+        return detail::copyingConversion<ExportFontInfoProxy>(object);
     }
 
     // A new proxy owning the holder's object, which ends empty; null for an empty one.
     static ExportFontInfoProxy NativeToManaged(Owner<::ExportFontInfo>& holder)
     {
-        return impl::holderConversion<ExportFontInfoProxy>(holder);
+        return detail::holderConversion<ExportFontInfoProxy>(holder);
     }
 };
 
-namespace impl {
+namespace detail {
 template <>
 struct converter_for<ExportFontInfoProxy> {
     using type = APIExportFontInfoProxyTypeConverter;
@@ -61,6 +61,6 @@ template <>
 struct proxy_for<::ExportFontInfo> {
     using type = ExportFontInfoProxy;
 };
-} // namespace impl
+} // namespace detail
 
 } // namespace Tavenor::Oskera::Proxy::DB

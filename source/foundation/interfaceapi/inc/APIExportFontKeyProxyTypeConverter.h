@@ -42,17 +42,17 @@ struct APIExportFontKeyProxyTypeConverter {
     // A new proxy owning a copy of an object the caller keeps; null for null.
     static ExportFontKeyProxy NativeToManaged(const ::ExportFontKey* object)
     {
-        return impl::copyingConversion<ExportFontKeyProxy>(object);
+        return detail::copyingConversion<ExportFontKeyProxy>(object);
     }
 
     // A new proxy owning the holder's object, which ends empty; null for an empty one.
     static ExportFontKeyProxy NativeToManaged(Owner<::ExportFontKey>& holder)
     {
-        return impl::holderConversion<ExportFontKeyProxy>(holder);
+        return detail::holderConversion<ExportFontKeyProxy>(holder);
     }
 };
 
-namespace impl {
+namespace detail {
 template <>
 struct converter_for<ExportFontKeyProxy> {
     using type = APIExportFontKeyProxyTypeConverter;
@@ -61,6 +61,6 @@ template <>
 struct proxy_for<::ExportFontKey> {
     using type = ExportFontKeyProxy;
 };
-} // namespace impl
+} // namespace detail
 
 } // namespace Tavenor::Oskera::Proxy::DB

@@ -16,11 +16,11 @@ struct APIExportFontTableIteratorProxyTypeConverter {
     // and the copy is destroyed if that fails.
     static ExportFontTableIteratorProxy NativeToManaged(const ::ExportFontTableIterator* object)
     {
-        return impl::copyingConversion<ExportFontTableIteratorProxy>(object);
+        return detail::copyingConversion<ExportFontTableIteratorProxy>(object);
     }
 };
 
-namespace impl {
+namespace detail {
 template <>
 struct converter_for<ExportFontTableIteratorProxy> {
     using type = APIExportFontTableIteratorProxyTypeConverter;
@@ -29,6 +29,6 @@ template <>
 struct proxy_for<::ExportFontTableIterator> {
     using type = ExportFontTableIteratorProxy;
 };
-} // namespace impl
+} // namespace detail
 
 } // namespace Tavenor::Oskera::Proxy::DB

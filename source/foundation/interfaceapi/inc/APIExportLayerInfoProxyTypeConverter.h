@@ -42,17 +42,17 @@ struct APIExportLayerInfoProxyTypeConverter {
     // A new proxy owning a copy of an object the caller keeps; null for null.
     static ExportLayerInfoProxy NativeToManaged(const ::ExportLayerInfo* object)
     {
-        return impl::copyingConversion<ExportLayerInfoProxy>(object);
+        return detail::copyingConversion<ExportLayerInfoProxy>(object);
     }
 
     // A new proxy owning the holder's object, which ends empty; null for an empty one.
     static ExportLayerInfoProxy NativeToManaged(Owner<::ExportLayerInfo>& holder)
     {
-        return impl::holderConversion<ExportLayerInfoProxy>(holder);
+        return detail::holderConversion<ExportLayerInfoProxy>(holder);
     }
 };
 
-namespace impl {
+namespace detail {
 template <>
 struct converter_for<ExportLayerInfoProxy> {
     using type = APIExportLayerInfoProxyTypeConverter;
@@ -61,6 +61,6 @@ template <>
 struct proxy_for<::ExportLayerInfo> {
     using type = ExportLayerInfoProxy;
 };
-} // namespace impl
+} // namespace detail
 
 } // namespace Tavenor::Oskera::Proxy::DB

@@ -42,17 +42,17 @@ struct APIExportLayerKeyProxyTypeConverter {
     // A new proxy owning a copy of an object the caller keeps; null for null.
     static ExportLayerKeyProxy NativeToManaged(const ::ExportLayerKey* object)
     {
-        return impl::copyingConversion<ExportLayerKeyProxy>(object);
+        return detail::copyingConversion<ExportLayerKeyProxy>(object);
     }
 
     // A new proxy owning the holder's object, which ends empty; null for an empty one.
     static ExportLayerKeyProxy NativeToManaged(Owner<::ExportLayerKey>& holder)
     {
-        return impl::holderConversion<ExportLayerKeyProxy>(holder);
+        return detail::holderConversion<ExportLayerKeyProxy>(holder);
     }
 };
 
-namespace impl {
+namespace detail {
 template <>
 struct converter_for<ExportLayerKeyProxy> {
     using type = APIExportLayerKeyProxyTypeConverter;
@@ -61,6 +61,6 @@ template <>
 struct proxy_for<::ExportLayerKey> {
     using type = ExportLayerKeyProxy;
 };
-} // namespace impl
+} // namespace detail
 
 } // namespace Tavenor::Oskera::Proxy::DB

@@ -16,11 +16,11 @@ struct APIExportLayerTableIteratorProxyTypeConverter {
     // and the copy is destroyed if that fails.
     static ExportLayerTableIteratorProxy NativeToManaged(const ::ExportLayerTableIterator* object)
     {
-        return impl::copyingConversion<ExportLayerTableIteratorProxy>(object);
+        return detail::copyingConversion<ExportLayerTableIteratorProxy>(object);
     }
 };
 
-namespace impl {
+namespace detail {
 template <>
 struct converter_for<ExportLayerTableIteratorProxy> {
     using type = APIExportLayerTableIteratorProxyTypeConverter;
@@ -29,6 +29,6 @@ template <>
 struct proxy_for<::ExportLayerTableIterator> {
     using type = ExportLayerTableIteratorProxy;
 };
-} // namespace impl
+} // namespace detail
 
 } // namespace Tavenor::Oskera::Proxy::DB

@@ -42,17 +42,17 @@ struct APIExportLinetypeInfoProxyTypeConverter {
     // A new proxy owning a copy of an object the caller keeps; null for null.
     static ExportLinetypeInfoProxy NativeToManaged(const ::ExportLinetypeInfo* object)
     {
-        return impl::copyingConversion<ExportLinetypeInfoProxy>(object);
+        return detail::copyingConversion<ExportLinetypeInfoProxy>(object);
     }
 
     // A new proxy owning the holder's object, which ends empty; null for an empty one.
     static ExportLinetypeInfoProxy NativeToManaged(Owner<::ExportLinetypeInfo>& holder)
     {
-        return impl::holderConversion<ExportLinetypeInfoProxy>(holder);
+        return detail::holderConversion<ExportLinetypeInfoProxy>(holder);
     }
 };
 
-namespace impl {
+namespace detail {
 template <>
 struct converter_for<ExportLinetypeInfoProxy> {
     using type = APIExportLinetypeInfoProxyTypeConverter;
@@ -61,6 +61,6 @@ template <>
 struct proxy_for<::ExportLinetypeInfo> {
     using type = ExportLinetypeInfoProxy;
 };
-} // namespace impl
+} // namespace detail
 
 } // namespace Tavenor::Oskera::Proxy::DB

@@ -42,17 +42,17 @@ struct APIExportLinetypeKeyProxyTypeConverter {
     // A new proxy owning a copy of an object the caller keeps; null for null.
     static ExportLinetypeKeyProxy NativeToManaged(const ::ExportLinetypeKey* object)
     {
-        return impl::copyingConversion<ExportLinetypeKeyProxy>(object);
+        return detail::copyingConversion<ExportLinetypeKeyProxy>(object);
     }
 
     // A new proxy owning the holder's object, which ends empty; null for an empty one.
     static ExportLinetypeKeyProxy NativeToManaged(Owner<::ExportLinetypeKey>& holder)
     {
-        return impl::holderConversion<ExportLinetypeKeyProxy>(holder);
+        return detail::holderConversion<ExportLinetypeKeyProxy>(holder);
     }
 };
 
-namespace impl {
+namespace detail {
 template <>
 struct converter_for<ExportLinetypeKeyProxy> {
     using type = APIExportLinetypeKeyProxyTypeConverter;
@@ -61,6 +61,6 @@ template <>
 struct proxy_for<::ExportLinetypeKey> {
     using type = ExportLinetypeKeyProxy;
 };
-} // namespace impl
+} // namespace detail
 
 } // namespace Tavenor::Oskera::Proxy::DB

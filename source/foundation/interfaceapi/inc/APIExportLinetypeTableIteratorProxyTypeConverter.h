@@ -16,11 +16,11 @@ struct APIExportLinetypeTableIteratorProxyTypeConverter {
     // and the copy is destroyed if that fails.
     static ExportLinetypeTableIteratorProxy NativeToManaged(const ::ExportLinetypeTableIterator* object)
     {
-        return impl::copyingConversion<ExportLinetypeTableIteratorProxy>(object);
+        return detail::copyingConversion<ExportLinetypeTableIteratorProxy>(object);
     }
 };
 
-namespace impl {
+namespace detail {
 template <>
 struct converter_for<ExportLinetypeTableIteratorProxy> {
     using type = APIExportLinetypeTableIteratorProxyTypeConverter;
@@ -29,6 +29,6 @@ template <>
 struct proxy_for<::ExportLinetypeTableIterator> {
     using type = ExportLinetypeTableIteratorProxy;
 };
-} // namespace impl
+} // namespace detail
 
 } // namespace Tavenor::Oskera::Proxy::DB

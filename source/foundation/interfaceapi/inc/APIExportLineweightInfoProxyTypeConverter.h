@@ -42,17 +42,17 @@ struct APIExportLineweightInfoProxyTypeConverter {
     // A new proxy owning a copy of an object the caller keeps; null for null.
     static ExportLineweightInfoProxy NativeToManaged(const ::ExportLineweightInfo* object)
     {
-        return impl::copyingConversion<ExportLineweightInfoProxy>(object);
+        return detail::copyingConversion<ExportLineweightInfoProxy>(object);
     }
 
     // A new proxy owning the holder's object, which ends empty; null for an empty one.
     static ExportLineweightInfoProxy NativeToManaged(Owner<::ExportLineweightInfo>& holder)
     {
-        return impl::holderConversion<ExportLineweightInfoProxy>(holder);
+        return detail::holderConversion<ExportLineweightInfoProxy>(holder);
     }
 };
 
-namespace impl {
+namespace detail {
 template <>
 struct converter_for<ExportLineweightInfoProxy> {
     using type = APIExportLineweightInfoProxyTypeConverter;
@@ -61,6 +61,6 @@ template <>
 struct proxy_for<::ExportLineweightInfo> {
     using type = ExportLineweightInfoProxy;
 };
-} // namespace impl
+} // namespace detail
 
 } // namespace Tavenor::Oskera::Proxy::DB

@@ -42,17 +42,17 @@ struct APIExportLineweightKeyProxyTypeConverter {
     // A new proxy owning a copy of an object the caller keeps; null for null.
     static ExportLineweightKeyProxy NativeToManaged(const ::ExportLineweightKey* object)
     {
-        return impl::copyingConversion<ExportLineweightKeyProxy>(object);
+        return detail::copyingConversion<ExportLineweightKeyProxy>(object);
     }
 
     // A new proxy owning the holder's object, which ends empty; null for an empty one.
     static ExportLineweightKeyProxy NativeToManaged(Owner<::ExportLineweightKey>& holder)
     {
-        return impl::holderConversion<ExportLineweightKeyProxy>(holder);
+        return detail::holderConversion<ExportLineweightKeyProxy>(holder);
     }
 };
 
-namespace impl {
+namespace detail {
 template <>
 struct converter_for<ExportLineweightKeyProxy> {
     using type = APIExportLineweightKeyProxyTypeConverter;
@@ -61,6 +61,6 @@ template <>
 struct proxy_for<::ExportLineweightKey> {
     using type = ExportLineweightKeyProxy;
 };
-} // namespace impl
+} // namespace detail
 
 } // namespace Tavenor::Oskera::Proxy::DB

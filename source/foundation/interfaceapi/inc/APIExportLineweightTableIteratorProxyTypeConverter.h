@@ -16,11 +16,11 @@ struct APIExportLineweightTableIteratorProxyTypeConverter {
     // and the copy is destroyed if that fails.
     static ExportLineweightTableIteratorProxy NativeToManaged(const ::ExportLineweightTableIterator* object)
     {
-        return impl::copyingConversion<ExportLineweightTableIteratorProxy>(object);
+        return detail::copyingConversion<ExportLineweightTableIteratorProxy>(object);
     }
 };
 
-namespace impl {
+namespace detail {
 template <>
 struct converter_for<ExportLineweightTableIteratorProxy> {
     using type = APIExportLineweightTableIteratorProxyTypeConverter;
@@ -29,6 +29,6 @@ template <>
 struct proxy_for<::ExportLineweightTableIterator> {
     using type = ExportLineweightTableIteratorProxy;
 };
-} // namespace impl
+} // namespace detail
 
 } // namespace Tavenor::Oskera::Proxy::DB

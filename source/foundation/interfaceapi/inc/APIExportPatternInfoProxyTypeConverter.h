@@ -42,17 +42,17 @@ struct APIExportPatternInfoProxyTypeConverter {
     // A new proxy owning a copy of an object the caller keeps; null for null.
     static ExportPatternInfoProxy NativeToManaged(const ::ExportPatternInfo* object)
     {
-        return impl::copyingConversion<ExportPatternInfoProxy>(object);
+        return detail::copyingConversion<ExportPatternInfoProxy>(object);
     }
 
     // A new proxy owning the holder's object, which ends empty; null for an empty one.
     static ExportPatternInfoProxy NativeToManaged(Owner<::ExportPatternInfo>& holder)
     {
-        return impl::holderConversion<ExportPatternInfoProxy>(holder);
+        return detail::holderConversion<ExportPatternInfoProxy>(holder);
     }
 };
 
-namespace impl {
+namespace detail {
 template <>
 struct converter_for<ExportPatternInfoProxy> {
     using type = APIExportPatternInfoProxyTypeConverter;
@@ -61,6 +61,6 @@ template <>
 struct proxy_for<::ExportPatternInfo> {
     using type = ExportPatternInfoProxy;
 };
-} // namespace impl
+} // namespace detail
 
 } // namespace Tavenor::Oskera::Proxy::DB

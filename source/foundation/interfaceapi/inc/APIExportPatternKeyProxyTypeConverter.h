@@ -42,17 +42,17 @@ struct APIExportPatternKeyProxyTypeConverter {
     // A new proxy owning a copy of an object the caller keeps; null for null.
     static ExportPatternKeyProxy NativeToManaged(const ::ExportPatternKey* object)
     {
-        return impl::copyingConversion<ExportPatternKeyProxy>(object);
+        return detail::copyingConversion<ExportPatternKeyProxy>(object);
     }
 
     // A new proxy owning the holder's object, which ends empty; null for an empty one.
     static ExportPatternKeyProxy NativeToManaged(Owner<::ExportPatternKey>& holder)
     {
-        return impl::holderConversion<ExportPatternKeyProxy>(holder);
+        return detail::holderConversion<ExportPatternKeyProxy>(holder);
     }
 };
 
-namespace impl {
+namespace detail {
 template <>
 struct converter_for<ExportPatternKeyProxy> {
     using type = APIExportPatternKeyProxyTypeConverter;
@@ -61,6 +61,6 @@ template <>
 struct proxy_for<::ExportPatternKey> {
     using type = ExportPatternKeyProxy;
 };
-} // namespace impl
+} // namespace detail
 
 } // namespace Tavenor::Oskera::Proxy::DB

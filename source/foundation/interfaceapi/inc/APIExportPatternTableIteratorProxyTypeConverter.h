@@ -16,11 +16,11 @@ struct APIExportPatternTableIteratorProxyTypeConverter {
     // and the copy is destroyed if that fails.
     static ExportPatternTableIteratorProxy NativeToManaged(const ::ExportPatternTableIterator* object)
     {
-        return impl::copyingConversion<ExportPatternTableIteratorProxy>(object);
+        return detail::copyingConversion<ExportPatternTableIteratorProxy>(object);
     }
 };
 
-namespace impl {
+namespace detail {
 template <>
 struct converter_for<ExportPatternTableIteratorProxy> {
     using type = APIExportPatternTableIteratorProxyTypeConverter;
@@ -29,6 +29,6 @@ template <>
 struct proxy_for<::ExportPatternTableIterator> {
     using type = ExportPatternTableIteratorProxy;
 };
-} // namespace impl
+} // namespace detail
 
 } // namespace Tavenor::Oskera::Proxy::DB

@@ -4,7 +4,7 @@
 
 #include "API/OskeraAPIFoundation/Source/InternalAPIObjectConversion.h"
 #include "API/OskeraAPIFoundation/Source/InternalAPIProxyTypeTags.h"
-#include "foundation/interfaceapi/source/LayerModifierElements.h"
+#include "API/OskeraAPIFoundation/Source/LayerModifierElements.h"
 #include <interfaceapi/proxies/APIExportLayerTableProxy.h>
 
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
@@ -43,17 +43,17 @@ struct APILayerModifierProxyTypeConverter {
     // A new proxy owning a copy of an object the caller keeps; null for null.
     static LayerModifierProxy NativeToManaged(const ::LayerModifier* object)
     {
-        return impl::copyingConversion<LayerModifierProxy>(object);
+        return detail::copyingConversion<LayerModifierProxy>(object);
     }
 
     // A new proxy owning the holder's object, which ends empty; null for an empty one.
     static LayerModifierProxy NativeToManaged(Owner<::LayerModifier>& holder)
     {
-        return impl::holderConversion<LayerModifierProxy>(holder);
+        return detail::holderConversion<LayerModifierProxy>(holder);
     }
 };
 
-namespace impl {
+namespace detail {
 template <>
 struct converter_for<LayerModifierProxy> {
     using type = APILayerModifierProxyTypeConverter;
@@ -62,6 +62,6 @@ template <>
 struct proxy_for<::LayerModifier> {
     using type = LayerModifierProxy;
 };
-} // namespace impl
+} // namespace detail
 
 } // namespace Tavenor::Oskera::Proxy::DB

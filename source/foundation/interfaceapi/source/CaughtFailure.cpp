@@ -10,7 +10,7 @@
 #include <new>
 #include <utility>
 
-namespace Tavenor::Oskera::Proxy::DB::impl {
+namespace Tavenor::Oskera::Proxy::DB::detail {
 
 using namespace host::literals;
 
@@ -135,4 +135,4 @@ void raiseCaught() {
     std::rethrow_exception(std::move(entry.raised));
 }
 
-} // namespace Tavenor::Oskera::Proxy::DB::impl
+} // namespace Tavenor::Oskera::Proxy::DB::detail

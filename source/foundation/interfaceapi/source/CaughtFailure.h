@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace Tavenor::Oskera::Proxy::DB::impl {
+namespace Tavenor::Oskera::Proxy::DB::detail {
 
 // An envelope's error translation:
 //
@@ -17,10 +17,10 @@ namespace Tavenor::Oskera::Proxy::DB::impl {
 //             ...
 //         } catch (...) {
 //             pins.Close();
-//             impl::translateCaught<site>(__LINE__);
+//             detail::translateCaught<site>(__LINE__);
 //         }
 //     }
-//     impl::raiseCaught();
+//     detail::raiseCaught();
 //
 // translateCaught applies the translation rules inside the catch clause, while the guard is
 // open, and keeps both the caught exception and the one to raise on this thread's stack of
@@ -52,4 +52,4 @@ template <const OperationSite& Site>
 // translated from it.
 [[noreturn, gnu::cold, gnu::visibility("default")]] void raiseCaught();
 
-} // namespace Tavenor::Oskera::Proxy::DB::impl
+} // namespace Tavenor::Oskera::Proxy::DB::detail

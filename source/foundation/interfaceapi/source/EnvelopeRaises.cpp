@@ -4,11 +4,11 @@
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
 #include <interfaceapi/foundation/FunctionIdProxy.h>
 
-namespace Tavenor::Oskera::Proxy::DB::impl {
+namespace Tavenor::Oskera::Proxy::DB::detail {
 
 void raiseNullInstance(const OperationSite& site, std::int32_t line) {
     throw ArgumentNullExceptionProxy(FunctionIdProxy(site.file, line, site.function),
                                      site.proxyClass);
 }
 
-} // namespace Tavenor::Oskera::Proxy::DB::impl
+} // namespace Tavenor::Oskera::Proxy::DB::detail

@@ -2,19 +2,11 @@
 // success path keeps no registers for it.
 #pragma once
 
+#include "foundation/interfaceapi/source/OperationSite.h"
+
 #include <cstdint>
-#include <interfaceapi/host/String.h>
 
-namespace Tavenor::Oskera::Proxy::DB::impl {
-
-// What an envelope's failures report besides their line: its file, its function and the
-// proxy class it is called on (null where it is called on none), as literals. Envelopes keep
-// theirs in static storage, so a raise receives one address.
-struct OperationSite {
-    host::String file;
-    host::String function;
-    host::String proxyClass;
-};
+namespace Tavenor::Oskera::Proxy::DB::detail {
 
 // ArgumentNullExceptionProxy for an empty handle to the proxy an operation is called on.
 [[noreturn, gnu::cold, gnu::visibility("default")]] void
@@ -27,4 +19,4 @@ template <const OperationSite& Site>
     raiseNullInstance(Site, line);
 }
 
-} // namespace Tavenor::Oskera::Proxy::DB::impl
+} // namespace Tavenor::Oskera::Proxy::DB::detail

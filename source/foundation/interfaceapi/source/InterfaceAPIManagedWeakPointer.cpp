@@ -12,7 +12,7 @@ constexpr host::String kUnit =
     u"source\\foundation\\interfaceapi\\source\\InterfaceAPIManagedWeakPointer"_hs;
 } // namespace
 
-namespace Tavenor::Oskera::Proxy::DB::impl {
+namespace Tavenor::Oskera::Proxy::DB::detail {
 
 void raiseInvalidManagedInstance() {
     throw InvalidObjectExceptionProxy(
@@ -29,4 +29,4 @@ void raiseInvalidNativeInstance() {
         u"database, or its creation was undone."_hs);
 }
 
-} // namespace Tavenor::Oskera::Proxy::DB::impl
+} // namespace Tavenor::Oskera::Proxy::DB::detail

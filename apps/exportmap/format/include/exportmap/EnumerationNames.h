@@ -1,8 +1,8 @@
 // The member names of the enumerations a mapping file spells out, with their numbers.
 #pragma once
 
-#include <interfaceapi/proxies/ProxyFamilyTable.h>
 #include <cstdint>
+#include <interfaceapi/proxies/ProxyFamilyTable.h>
 #include <optional>
 #include <span>
 #include <string>

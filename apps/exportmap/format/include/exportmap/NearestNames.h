@@ -13,7 +13,8 @@ namespace exportmap {
 std::size_t editDistance(std::string_view a, std::string_view b);
 
 // The candidates nearest to `wrong` (case-insensitive, by edit distance), best first and at
-// most three; none when even the nearest needs more edits than a typing slip explains.
+// most three, as views of the candidates themselves; none when even the nearest needs more
+// edits than a typing slip explains.
 std::vector<std::string_view> nearestNames(std::string_view wrong,
                                            std::span<const std::string_view> candidates);
 

@@ -8,66 +8,70 @@
 #include <memory>
 #include <vector>
 
-// Fixed-capacity storage for hospice records. The finaliser thread places a record with
-// addOne (under the critical section, allocating nothing); the application destroys the
-// records later on a thread of its choosing with emptyHospice.
-//
-// addOne is declared here and defined by its user, who owns the record type: its definition
-// enters criticalSection(), calls reserve(), builds a record (a class derived from
-// MostlyDeadObject, at most kRecordSize bytes, aligned to at most kRecordAlign) in the
-// storage with placement new, and increments m_count, all before leaving the lock. A member
-// template's definition has the access it needs to the private reserve and m_count.
-// The hospice destroys a record through the slot's address taken as a MostlyDeadObject, so
-// a record derives from MostlyDeadObject alone (single inheritance, base at its start).
-//
-// On the finaliser thread addOne takes no lock per record. That thread takes up to
-// kStagedSlots free slots at once (under the lock), builds records in them without it, and
-// publishes them (to count() and emptyHospice) under the lock once per batch of the host's
-// finalisations, before the batch counts as finished (so GC::WaitForPendingFinalizers still
-// returns with every record in place), or when the slots it took are used up; slots it took
-// and did not use go back then. Other threads place each record under the lock.
+/// Fixed-capacity storage for hospice records. The finaliser thread places a record with
+/// addOne (under the critical section, allocating nothing); the application destroys the
+/// records later on a thread of its choosing with emptyHospice.
+///
+/// addOne is declared here and defined by its user, who owns the record type: its definition
+/// enters criticalSection(), calls reserve(), builds a record (a class derived from
+/// MostlyDeadObject, at most kRecordSize bytes, aligned to at most kRecordAlign) in the
+/// storage with placement new, and increments m_count, all before leaving the lock. A member
+/// template's definition has the access it needs to the private reserve and m_count.
+/// The hospice destroys a record through the slot's address taken as a MostlyDeadObject, so
+/// a record derives from MostlyDeadObject alone (single inheritance, base at its start).
+///
+/// On the finaliser thread addOne takes no lock per record. That thread takes up to
+/// kStagedSlots free slots at once (under the lock), builds records in them without it, and
+/// publishes them (to count() and emptyHospice) under the lock once per batch of the host's
+/// finalisations, before the batch counts as finished (so GC::WaitForPendingFinalizers still
+/// returns with every record in place), or when the slots it took are used up; slots it took
+/// and did not use go back then. Other threads place each record under the lock.
 class DiscardedObjectsHospice {
 public:
-    // A record is a vptr and one pointer to the discarded object.
+    /// A record is a vptr and one pointer to the discarded object.
     static constexpr std::size_t kRecordSize = 2 * sizeof(void*);
+    /// The alignment of a record's slot.
     static constexpr std::size_t kRecordAlign = alignof(std::max_align_t);
 
+    /// A hospice of `capacity` records; throws std::invalid_argument if it is negative.
     explicit DiscardedObjectsHospice(std::int32_t capacity);
     ~DiscardedObjectsHospice(); // destroys what is still held
     DiscardedObjectsHospice(const DiscardedObjectsHospice&) = delete;
     DiscardedObjectsHospice& operator=(const DiscardedObjectsHospice&) = delete;
 
+    /// The lock that guards the records.
     CriticalSection& criticalSection() noexcept { return m_criticalSection; }
 
-    // Takes over pMostlyDead (null: nothing), or destroys it at once when the hospice is full.
+    /// Takes over pMostlyDead (null: nothing), or destroys it at once when the hospice is full.
     template <class T>
     void addOne(T* pMostlyDead);
 
-    // Destroys every record present when called, through its virtual destructor, and gives
-    // the slots back. Records are destroyed outside the lock, so a native destructor that
-    // drops host objects cannot deadlock against the finaliser thread. Callable from any
-    // thread except while holding criticalSection(); returns how many records it destroyed.
+    /// Destroys every record present when called, through its virtual destructor, and gives
+    /// the slots back. Records are destroyed outside the lock, so a native destructor that
+    /// drops host objects cannot deadlock against the finaliser thread. Callable from any
+    /// thread except while holding criticalSection(); returns how many records it destroyed.
     std::int32_t emptyHospice();
 
-    // Records placed and not yet destroyed.
+    /// Records placed and not yet destroyed.
     std::int32_t count() const noexcept { return m_count.load(std::memory_order_acquire); }
+    /// The number of records the hospice holds at most.
     std::int32_t capacity() const noexcept { return m_capacity; }
 
-    // Slots the finaliser thread takes at once.
+    /// Slots the finaliser thread takes at once.
     static constexpr std::int32_t kStagedSlots = 256;
 
 private:
-    // One slot of kRecordSize bytes, or null when all are taken. Caller holds the lock.
+    /// One slot of kRecordSize bytes, or null when all are taken. Caller holds the lock.
     void* reserve() noexcept;
     void* slotAt(std::int32_t index) const noexcept;
 
-    // On the finaliser thread: a slot for addOne to build a record in without the lock, or
-    // null (another thread, no free slot, or no batch to publish at the end of), when addOne
-    // goes the locked way. built() says the record is in it.
+    /// On the finaliser thread: a slot for addOne to build a record in without the lock, or
+    /// null (another thread, no free slot, or no batch to publish at the end of), when addOne
+    /// goes the locked way. built() says the record is in it.
     void* stagedSlot() noexcept;
     void built() noexcept { ++m_stagedBuilt; }
-    // Publishes the records built in taken slots and gives the unused ones back. Finaliser
-    // thread only.
+    /// Publishes the records built in taken slots and gives the unused ones back. Finaliser
+    /// thread only.
     void publishStaged() noexcept;
     static void publishAtBatchEnd(void* hospice) noexcept;
 
@@ -78,18 +82,18 @@ private:
     CriticalSection m_criticalSection;
     std::int32_t m_capacity;
     std::unique_ptr<Slot[]> m_slots;
-    // Both lists are reserved to the full capacity up front, so reserve never allocates.
+    /// Both lists are reserved to the full capacity up front, so reserve never allocates.
     std::vector<std::int32_t> m_free;     // slots that can be handed out
     std::vector<std::int32_t> m_occupied; // slots that hold a record
-    // Incremented by addOne under the lock; read by anyone.
+    /// Incremented by addOne under the lock; read by anyone.
     std::atomic<std::int32_t> m_count{0};
-    // emptyHospice's list, reserved to the full capacity, lent to one emptying at a time so
-    // that emptying allocates nothing. Guarded by the lock.
+    /// emptyHospice's list, reserved to the full capacity, lent to one emptying at a time so
+    /// that emptying allocates nothing. Guarded by the lock.
     std::vector<std::int32_t> m_emptying;
     bool m_emptyingLent = false;
 
-    // The finaliser thread's slots: [0, m_stagedBuilt) hold records not yet published,
-    // [m_stagedBuilt, m_stagedTaken) are free. Touched by the finaliser thread only.
+    /// The finaliser thread's slots: [0, m_stagedBuilt) hold records not yet published,
+    /// [m_stagedBuilt, m_stagedTaken) are free. Touched by the finaliser thread only.
     std::unique_ptr<std::int32_t[]> m_staged;
     std::int32_t m_stagedTaken = 0;
     std::int32_t m_stagedBuilt = 0;

@@ -4,29 +4,30 @@
 #include <cstdint>
 #include <interfaceapi/db/DiscardedObjectsHospice.h>
 
-// Constructing one publishes it (getApplication_), destroying it unpublishes it. The
-// application empties its hospice when told to (getDiscardedObjectsHospice().emptyHospice())
-// and once more when it is destroyed.
-//
-// Destruction is safe while the finaliser thread is placing records: the destructor waits
-// for pending finalisers while still published, so their records land in the hospice;
-// unpublishes; waits again, for a finaliser that read the pointer just before; and then
-// empties the hospice. Each wait covers what was pending when it began, so the destructor
-// returns while other threads keep dropping objects. The waits use the host runtime's
-// collector (host::GC, reached through host_foundation's dependency on host_runtime) and are
-// skipped on the finaliser thread itself, where no other finaliser can be running.
+/// Constructing one publishes it (getApplication_), destroying it unpublishes it. The
+/// application empties its hospice when told to (getDiscardedObjectsHospice().emptyHospice())
+/// and once more when it is destroyed.
+///
+/// Destruction is safe while the finaliser thread is placing records: the destructor waits
+/// for pending finalisers while still published, so their records land in the hospice;
+/// unpublishes; waits again, for a finaliser that read the pointer just before; and then
+/// empties the hospice. Each wait covers what was pending when it began, so the destructor
+/// returns while other threads keep dropping objects. The waits use the host runtime's
+/// collector (host::GC, reached through host_foundation's dependency on host_runtime) and are
+/// skipped on the finaliser thread itself, where no other finaliser can be running.
 class OskeraApplication {
 public:
-    // Throws ApplicationException while another application exists, and
-    // std::invalid_argument for a negative capacity.
+    /// Throws ApplicationException while another application exists, and
+    /// std::invalid_argument for a negative capacity.
     explicit OskeraApplication(std::int32_t hospiceCapacity = 1024);
     ~OskeraApplication();
     OskeraApplication(const OskeraApplication&) = delete;
     OskeraApplication& operator=(const OskeraApplication&) = delete;
 
-    // The current application, or null while there is none.
+    /// The current application, or null while there is none.
     static OskeraApplication* getApplication_() noexcept;
 
+    /// The hospice that takes the native objects of finalised proxies.
     DiscardedObjectsHospice& getDiscardedObjectsHospice() noexcept { return m_hospice; }
 
 private:

@@ -6,13 +6,15 @@
 
 namespace host {
 
-// Handles. host::IEnumerator<T> walks values of T; host::IEnumerator<> (T = void) is the
-// non-generic protocol, whose items are host::Object. Likewise host::IEnumerable.
+/// Handles. host::IEnumerator<T> walks values of T; host::IEnumerator<> (T = void) is the
+/// non-generic protocol, whose items are host::Object. Likewise host::IEnumerable.
 template <class T = void>
 class IEnumerator;
 template <class T = void>
 class IEnumerable;
 
+/// @cond implementation
+// The interfaces that object classes implement; the API reference leaves them out.
 namespace implementation {
 
 template <class T = void>
@@ -20,7 +22,7 @@ class IEnumerator;
 template <class T = void>
 class IEnumerable;
 
-// Non-generic enumerator: items are host objects (values come boxed, see host::Box).
+/// Non-generic enumerator: items are host objects (values come boxed, see host::Box).
 template <>
 class [[gnu::visibility("default")]] IEnumerator<void> {
 public:
@@ -30,9 +32,9 @@ public:
     virtual void Reset() = 0;
 };
 
-// Generic enumerator: includes the non-generic protocol and the disposable one.
-// Protocol: MoveNext() before each item, Current() while it returned true, Dispose() at
-// the end; Reset() returns to before the first item.
+/// Generic enumerator: includes the non-generic protocol and the disposable one.
+/// Protocol: MoveNext() before each item, Current() while it returned true, Dispose() at
+/// the end; Reset() returns to before the first item.
 template <class T>
 class IEnumerator : public virtual IEnumerator<void>, public virtual IDisposable {
 public:
@@ -41,8 +43,8 @@ public:
     // class overrides, reached through the root object (see IDisposable).
 };
 
-// Non-generic enumerable. The member is GetBasicIEnumerator, not GetEnumerator, so that
-// one class can implement both protocols (C++ cannot overload on the return type).
+/// Non-generic enumerable. The member is GetBasicIEnumerator, not GetEnumerator, so that
+/// one class can implement both protocols (C++ cannot overload on the return type).
 template <>
 class [[gnu::visibility("default")]] IEnumerable<void> {
 public:
@@ -50,7 +52,7 @@ public:
     virtual host::IEnumerator<> GetBasicIEnumerator() = 0;
 };
 
-// Generic enumerable: includes the non-generic protocol.
+/// Generic enumerable: includes the non-generic protocol.
 template <class T>
 class IEnumerable : public virtual IEnumerable<void> {
 public:
@@ -58,17 +60,24 @@ public:
 };
 
 } // namespace implementation
+/// @endcond
 
+/// The non-generic enumerator: walks host objects (values come boxed, see host::Box).
 template <>
 class IEnumerator<void> : public Handle<implementation::IEnumerator<void>> {
 public:
     using Handle::Handle;
 
+    /// Moves to the next item; false once there is none.
     bool MoveNext() const { return deref().MoveNext(); }
+    /// The current item as a host object.
     Object CurrentObject() const { return deref().CurrentObject(); }
+    /// Goes back to before the first item.
     void Reset() const { deref().Reset(); }
 };
 
+/// An enumerator of values of T: MoveNext() before each item, Current() while it returned
+/// true, Dispose() at the end.
 template <class T>
 class IEnumerator : public Handle<implementation::IEnumerator<T>> {
     using Base = Handle<implementation::IEnumerator<T>>;
@@ -76,24 +85,32 @@ class IEnumerator : public Handle<implementation::IEnumerator<T>> {
 public:
     using Base::Base;
 
+    /// Moves to the next item; false once there is none.
     bool MoveNext() const { return this->deref().MoveNext(); }
+    /// The current item.
     T Current() const { return this->deref().Current(); }
+    /// The current item as a host object (boxed if it is not a handle).
     Object CurrentObject() const { return this->deref().CurrentObject(); }
+    /// Goes back to before the first item.
     void Reset() const { this->deref().Reset(); }
+    /// Ends the walk and releases what the enumerator holds.
     void Dispose() const {
         (void)this->deref(); // the null check
         detail::ObjectAccess::pointer(*this)->Dispose();
     }
 };
 
+/// The non-generic enumerable.
 template <>
 class IEnumerable<void> : public Handle<implementation::IEnumerable<void>> {
 public:
     using Handle::Handle;
 
+    /// A new enumerator, before the first item, of the non-generic protocol.
     IEnumerator<> GetBasicIEnumerator() const { return deref().GetBasicIEnumerator(); }
 };
 
+/// An enumerable of values of T; an input range (see host::begin).
 template <class T>
 class IEnumerable : public Handle<implementation::IEnumerable<T>> {
     using Base = Handle<implementation::IEnumerable<T>>;
@@ -101,7 +118,9 @@ class IEnumerable : public Handle<implementation::IEnumerable<T>> {
 public:
     using Base::Base;
 
+    /// A new enumerator, before the first item.
     IEnumerator<T> GetEnumerator() const { return this->deref().GetEnumerator(); }
+    /// A new enumerator, before the first item, of the non-generic protocol.
     IEnumerator<> GetBasicIEnumerator() const { return this->deref().GetBasicIEnumerator(); }
 };
 

@@ -17,7 +17,7 @@ namespace detail {
 template <class Impl>
 inline constexpr bool is_object_class_v = std::is_base_of_v<implementation::Object, Impl>;
 
-// The root object behind a pointer to an object class or to one of its interfaces.
+/// The root object behind a pointer to an object class or to one of its interfaces.
 template <class Impl>
 implementation::Object* objectOf(Impl* object) noexcept {
     if constexpr (is_object_class_v<Impl>) {
@@ -27,42 +27,47 @@ implementation::Object* objectOf(Impl* object) noexcept {
     }
 }
 
-// A handle of type From may stand where a handle to ToImpl is wanted: its class or
-// interface derives from ToImpl (a List<T> handle as an IList<T>, a table as an IEnumerable).
+/// A handle of type From may stand where a handle to ToImpl is wanted: its class or
+/// interface derives from ToImpl (a List<T> handle as an IList<T>, a table as an IEnumerable).
 template <class From, class ToImpl>
 concept ConvertibleHandle =
     HandleType<From> && std::is_convertible_v<typename From::implementation_type*, ToImpl*>;
 
 } // namespace detail
 
-// Typed handle base. Impl is an object class (derived from implementation::Object) or an
-// interface (an abstract class in host::implementation); Base is the handle this one
-// extends (host::Object, or another handle whose class Impl derives from). It adds no data:
-// the one pointer lives in host::Object and always points at the root object.
-//
-// User handle types derive from it, add member functions and write `using Handle::Handle;`
-// (in a template: `using Base = host::Handle<...>; using Base::Base;`), which keeps
-// default, nullptr, copy, move, take_reference and converting construction.
+/// Typed handle base. Impl is an object class (derived from implementation::Object) or an
+/// interface (an abstract class in host::implementation); Base is the handle this one
+/// extends (host::Object, or another handle whose class Impl derives from). It adds no data:
+/// the one pointer lives in host::Object and always points at the root object.
+///
+/// User handle types derive from it, add member functions and write `using Handle::Handle;`
+/// (in a template: `using Base = host::Handle<...>; using Base::Base;`), which keeps
+/// default, nullptr, copy, move, take_reference and converting construction.
 template <class Impl, class Base = Object>
 class Handle : public Base {
 public:
+    /// The object class or interface behind the handle.
     using implementation_type = Impl;
 
+    /// A null handle.
     Handle() noexcept = default;
+    /// A null handle.
     Handle(std::nullptr_t) noexcept {}
+    /// A handle to an object that exists already, adding a reference.
     Handle(Impl* object, take_reference_t) noexcept
         : Base(detail::ObjectAccess::retain(detail::objectOf(object)), detail::adopt) {}
+    /// Takes over a reference the runtime owns already (gcnew, as, try_as); not for user code.
     Handle(implementation::Object* object, detail::adopt_t) noexcept
         : Base(object, detail::adopt) {}
 
-    // Implicit conversion from any handle whose class or interface derives from Impl.
+    /// Implicit conversion from any handle whose class or interface derives from Impl.
     template <class Other>
     requires(!std::is_base_of_v<Handle, std::remove_cvref_t<Other>> &&
              detail::ConvertibleHandle<std::remove_cvref_t<Other>, Impl>) Handle(Other&& other)
     noexcept
         : Base(detail::ObjectAccess::share(std::forward<Other>(other)), detail::adopt) {}
 
-    // The object as Impl, or null for a null handle. Never dereferenced here.
+    /// The object as Impl, or null for a null handle. Never dereferenced here.
     Impl* get() const noexcept {
         implementation::Object* object = detail::ObjectAccess::pointer(*this);
         if constexpr (detail::is_object_class_v<Impl>) {
@@ -72,7 +77,7 @@ public:
         }
     }
 
-    // The object for a member call: throws host::NullReferenceException for a null handle.
+    /// The object for a member call: throws host::NullReferenceException for a null handle.
     Impl& deref() const {
         implementation::Object* object = detail::ObjectAccess::pointer(*this);
         if (object == nullptr) {
@@ -92,8 +97,8 @@ public:
 
 namespace detail {
 
-// Memory for an object of class Impl, from the root's allocation function that its deleting
-// destructor gives it back to; none left raises the host's OutOfMemoryException.
+/// Memory for an object of class Impl, from the root's allocation function that its deleting
+/// destructor gives it back to; none left raises the host's OutOfMemoryException.
 template <class Impl>
 void* allocateObject() {
     try {
@@ -118,8 +123,8 @@ void freeObject(void* memory) noexcept {
     }
 }
 
-// Whether Impl allocates through the root's functions, as the collector frees it: a class
-// that declared its own would hide them.
+/// Whether Impl allocates through the root's functions, as the collector frees it: a class
+/// that declared its own would hide them.
 template <class Impl>
 constexpr bool usesRootAllocation() {
     void* (*const root)(std::size_t) = &implementation::Object::operator new;
@@ -129,11 +134,11 @@ constexpr bool usesRootAllocation() {
 
 } // namespace detail
 
-// Makes a new object of H's class from args and returns the first handle to it.
-// It always constructs the class: gcnew<H>(otherHandle) passes the handle to the class's
-// constructor (that is how a copying constructor is reached); it never copies a handle.
-// No memory for the object raises the host's OutOfMemoryException. If the constructor
-// throws, the memory is freed and the exception passes on unchanged.
+/// Makes a new object of H's class from args and returns the first handle to it.
+/// It always constructs the class: gcnew<H>(otherHandle) passes the handle to the class's
+/// constructor (that is how a copying constructor is reached); it never copies a handle.
+/// No memory for the object raises the host's OutOfMemoryException. If the constructor
+/// throws, the memory is freed and the exception passes on unchanged.
 template <class H, class... Args>
 requires detail::HandleType<H>
 [[nodiscard]] H gcnew(Args&&... args) {
@@ -144,7 +149,7 @@ requires detail::HandleType<H>
                   "a handle type holds the one pointer of host::Object and nothing else");
     static_assert(detail::usesRootAllocation<Impl>(),
                   "object classes use the root object's allocation functions");
-    // Allocation and construction apart, so that only a failed allocation is the runtime's.
+    /// Allocation and construction apart, so that only a failed allocation is the runtime's.
     void* const memory = detail::allocateObject<Impl>();
     implementation::Object* object = nullptr;
     try {

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <interfaceapi/host/Box.h>
 #include <interfaceapi/host/Enumerable.h>
+#include <interfaceapi/host/Enumeration.h>
 #include <interfaceapi/host/Exception.h>
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/host/Handle.h>
+#include <iterator>
 #include <new>
 #include <utility>
 #include <vector>
@@ -28,7 +30,7 @@ namespace detail {
 
 namespace implementation {
 
-// The list protocol; includes the generic enumerable (and through it the non-generic one).
+/// The list protocol; includes the generic enumerable (and through it the non-generic one).
 template <class T>
 class IList : public virtual IEnumerable<T> {
 public:
@@ -37,14 +39,14 @@ public:
     virtual void Add(T item) = 0;
 };
 
-// Not synchronised, as lists of the host are not: one thread at a time.
+/// Not synchronised, as lists of the host are not: one thread at a time.
 template <class T>
 class List : public Object, public virtual IList<T> {
 public:
     List()
         : List(0) {}
-    // The storage is made with exactly `capacity` elements; a negative capacity throws
-    // ArgumentOutOfRangeException.
+    /// The storage is made with exactly `capacity` elements; a negative capacity throws
+    /// ArgumentOutOfRangeException.
     explicit List(std::int32_t capacity) {
         if (capacity < 0) {
             detail::throwNegativeCapacity(capacity);
@@ -65,7 +67,7 @@ public:
         }
         return m_items[static_cast<std::size_t>(index)];
     }
-    // Out of memory leaves the list as it was.
+    /// Out of memory leaves the list as it was.
     void Add(T item) override {
         try {
             m_items.push_back(std::move(item));
@@ -81,8 +83,8 @@ private:
     std::vector<T> m_items;
 };
 
-// Walks a list by position; it keeps the list alive. Items added during the walk are
-// reached; Current() outside an item throws InvalidOperationException.
+/// Walks a list by position; it keeps the list alive. Items added during the walk are
+/// reached; Current() outside an item throws InvalidOperationException.
 template <class T>
 class ListEnumerator : public Object, public virtual IEnumerator<T> {
 public:
@@ -116,6 +118,8 @@ private:
 
 } // namespace implementation
 
+/// A growable list made with a capacity: `host::gcnew<host::List<T>>(capacity)`; not
+/// synchronised. A sized input range; the handle converts to host::IList<T>.
 template <class T>
 class List : public Handle<implementation::List<T>> {
     using Base = Handle<implementation::List<T>>;
@@ -123,14 +127,28 @@ class List : public Handle<implementation::List<T>> {
 public:
     using Base::Base;
 
+    /// The number of items.
     std::int32_t Count() const { return this->deref().Count(); }
+    /// The number of items the storage holds before it grows.
     std::int32_t Capacity() const { return this->deref().Capacity(); }
+    /// The item at `index`; throws ArgumentOutOfRangeException outside [0, Count()).
     T operator[](std::int32_t index) const { return this->deref().Item(index); }
+    /// Appends an item.
     void Add(T item) const { this->deref().Add(std::move(item)); }
+    /// A new enumerator over the items, keeping the list alive.
     IEnumerator<T> GetEnumerator() const { return this->deref().GetEnumerator(); }
+    /// A new enumerator of the non-generic protocol (items boxed).
     IEnumerator<> GetBasicIEnumerator() const { return this->deref().GetBasicIEnumerator(); }
+
+    /// Starts a walk through GetEnumerator() (see host::begin).
+    detail::EnumerationIterator<IEnumerator<T>> begin() const { return host::begin(*this); }
+    /// The end of every walk.
+    std::default_sentinel_t end() const noexcept { return std::default_sentinel; }
+    /// Count(), for the standard library's sized ranges.
+    std::size_t size() const { return static_cast<std::size_t>(Count()); }
 };
 
+/// A list as the proxies hand it out (GetKeys, GetValues, ...): a sized input range.
 template <class T>
 class IList : public Handle<implementation::IList<T>> {
     using Base = Handle<implementation::IList<T>>;
@@ -138,11 +156,23 @@ class IList : public Handle<implementation::IList<T>> {
 public:
     using Base::Base;
 
+    /// The number of items.
     std::int32_t Count() const { return this->deref().Count(); }
+    /// The item at `index`; throws ArgumentOutOfRangeException outside [0, Count()).
     T operator[](std::int32_t index) const { return this->deref().Item(index); }
+    /// Appends an item.
     void Add(T item) const { this->deref().Add(std::move(item)); }
+    /// A new enumerator over the items, keeping the list alive.
     IEnumerator<T> GetEnumerator() const { return this->deref().GetEnumerator(); }
+    /// A new enumerator of the non-generic protocol (items boxed).
     IEnumerator<> GetBasicIEnumerator() const { return this->deref().GetBasicIEnumerator(); }
+
+    /// Starts a walk through GetEnumerator() (see host::begin).
+    detail::EnumerationIterator<IEnumerator<T>> begin() const { return host::begin(*this); }
+    /// The end of every walk.
+    std::default_sentinel_t end() const noexcept { return std::default_sentinel; }
+    /// Count(), for the standard library's sized ranges.
+    std::size_t size() const { return static_cast<std::size_t>(Count()); }
 };
 
 template <class T>

@@ -15,11 +15,13 @@ namespace host {
 class Object;
 class GC;
 
-// Explicit tag for making a handle to an object that already exists, adding a reference:
-// `Foo(this, host::take_reference)` inside an object class.
+/// Explicit tag for making a handle to an object that already exists, adding a reference:
+/// `Foo(this, host::take_reference)` inside an object class.
 struct take_reference_t {
+    /// The tag; spelled host::take_reference.
     explicit take_reference_t() = default;
 };
+/// The tag value of take_reference_t.
 inline constexpr take_reference_t take_reference{};
 
 namespace detail {
@@ -80,8 +82,7 @@ public:
     // The global heap needs no size back; the unsized form is declared whether or not the
     // compiler enables sized deallocation (Clang does not by default), so callers' builds
     // need no flag.
-    static void operator delete(void* memory, std::size_t,
-                                std::align_val_t alignment) noexcept {
+    static void operator delete(void* memory, std::size_t, std::align_val_t alignment) noexcept {
         ::operator delete(memory, alignment);
     }
 
@@ -139,54 +140,70 @@ struct [[gnu::visibility("default")]] ObjectAccess {
 
 } // namespace detail
 
-// The root handle: one pointer, null or one counted reference. Copy adds a reference,
-// move steals it, == is identity. Every handle type derives from it.
+/// The root handle: one pointer, null or one counted reference. Copy adds a reference,
+/// move steals it, == is identity. Every handle type derives from it.
 class Object {
 public:
+    /// The class behind the handle: the root object class.
     using implementation_type = implementation::Object;
 
+    /// A null handle.
     Object() noexcept = default;
+    /// A null handle.
     Object(std::nullptr_t) noexcept {}
+    /// A handle to an object that exists already, adding a reference.
     Object(implementation::Object* object, take_reference_t) noexcept
         : m_object(detail::ObjectAccess::retain(object)) {}
+    /// Takes over a reference the runtime owns already (gcnew, as, try_as); not for user code.
     Object(implementation::Object* object, detail::adopt_t) noexcept
         : m_object(object) {}
 
+    /// A second reference to the other handle's object.
     Object(const Object& other) noexcept
         : m_object(detail::ObjectAccess::retain(other.m_object)) {}
+    /// Takes the other handle's reference; the other becomes null.
     Object(Object&& other) noexcept
         : m_object(std::exchange(other.m_object, nullptr)) {}
+    /// Refers to the other handle's object, dropping this handle's reference.
     Object& operator=(const Object& other) noexcept {
         Object(other).swap(*this);
         return *this;
     }
+    /// Takes the other handle's reference, dropping this one's; the other becomes null.
     Object& operator=(Object&& other) noexcept {
         Object(std::move(other)).swap(*this);
         return *this;
     }
+    /// Drops this handle's reference: the handle becomes null.
     Object& operator=(std::nullptr_t) noexcept {
         Object().swap(*this);
         return *this;
     }
+    /// Drops the reference; the last one going makes the object unreachable.
     ~Object() { detail::ObjectAccess::release(m_object); }
 
+    /// The object, or null; never dereferenced here.
     implementation::Object* get() const noexcept { return m_object; }
+    /// Whether the handle refers to an object.
     explicit operator bool() const noexcept { return m_object != nullptr; }
 
-    // A handle H to the same object if the object is an H::implementation_type (class or
-    // interface): as() throws InvalidCastException otherwise, try_as() gives null.
-    // A null handle gives a null H from both.
+    /// A handle H to the same object; throws InvalidCastException if the object is not an
+    /// H::implementation_type (class or interface). A null handle gives a null H.
     template <class H>
     H as() const;
+    /// A handle H to the same object, or a null H if the object is not an
+    /// H::implementation_type (class or interface) or the handle is null.
     template <class H>
     H try_as() const& noexcept;
-    // The same on a temporary handle, whose reference the result takes over.
+    /// try_as() on a temporary handle, whose reference the result takes over.
     template <class H>
     H try_as() && noexcept;
 
+    /// Identity: whether both handles refer to one object (or both are null).
     friend bool operator==(const Object& left, const Object& right) noexcept {
         return left.m_object == right.m_object;
     }
+    /// Whether the handle is null.
     friend bool operator==(const Object& left, std::nullptr_t) noexcept {
         return left.m_object == nullptr;
     }
@@ -233,6 +250,7 @@ bool isA(implementation::Object* object) noexcept {
 
 } // namespace detail
 
+/// A handle H to the same object, or a null H.
 template <class H>
 H Object::try_as() const& noexcept {
     static_assert(detail::HandleType<H>, "try_as<H> needs a handle type");
@@ -243,6 +261,7 @@ H Object::try_as() const& noexcept {
     return H(detail::ObjectAccess::retain(m_object), detail::adopt);
 }
 
+/// A handle H taking over this handle's reference, or a null H.
 template <class H>
 H Object::try_as() && noexcept {
     static_assert(detail::HandleType<H>, "try_as<H> needs a handle type");
@@ -263,7 +282,7 @@ H Object::as() const {
     return H(detail::ObjectAccess::retain(m_object), detail::adopt);
 }
 
-// Throws host::NullReferenceException if the handle is null.
+/// Throws host::NullReferenceException if the handle is null.
 inline void throwIfNull(const Object& handle) {
     if (!handle) {
         detail::throwNullReference();

@@ -9,8 +9,8 @@ namespace host {
 
 namespace implementation {
 
-// Type objects are made once per type and never destroyed: the runtime keeps a reference
-// to each for the whole process, so strong handles to them are always valid.
+/// Type objects are made once per type and never destroyed: the runtime keeps a reference
+/// to each for the whole process, so strong handles to them are always valid.
 class [[gnu::visibility("default")]] Type : public Object {
 public:
     Type(const std::type_info& info, String name) noexcept;
@@ -30,20 +30,21 @@ private:
 
 } // namespace implementation
 
+/// A type object: one per handle type for the whole process (see TypeOf).
 class Type : public Handle<implementation::Type> {
 public:
     using Handle::Handle;
 
-    // The readable C++ name of the handle type, e.g. "host::List<host::String>".
+    /// The readable C++ name of the handle type, e.g. "host::List<host::String>".
     String Name() const { return deref().Name(); }
 };
 
 namespace detail {
-// The one type object for `info`; thread-safe; the same in every library of the process.
+/// The one type object for `info`; thread-safe; the same in every library of the process.
 [[gnu::visibility("default")]] implementation::Type* typeObject(const std::type_info& info);
 } // namespace detail
 
-// The type object of handle type H; the same object on every call, from every library.
+/// The type object of handle type H; the same object on every call, from every library.
 template <class H>
 Type TypeOf() {
     static implementation::Type* const object = detail::typeObject(typeid(H));

@@ -7,7 +7,7 @@
 #include <interfaceapi/db/MostlyDeadObject.h>
 #include <utility>
 
-namespace Tavenor::Oskera::Proxy::DB::impl {
+namespace Tavenor::Oskera::Proxy::DB::detail {
 
 // A hospice record: holds one discarded native object until the hospice's owner destroys the
 // record. Records are built in storage the hospice reserved (MostlyDeadObject's placement
@@ -26,7 +26,7 @@ private:
     T* m_pMostlyDead;
 };
 
-} // namespace Tavenor::Oskera::Proxy::DB::impl
+} // namespace Tavenor::Oskera::Proxy::DB::detail
 
 // Takes over pMostlyDead, or destroys it at once when the hospice has no storage left. On the
 // finaliser thread the record goes into a slot that thread took beforehand, without the lock.
@@ -35,7 +35,7 @@ private:
 // destroyed under it.
 template <class T>
 void DiscardedObjectsHospice::addOne(T* pMostlyDead) {
-    using Record = Tavenor::Oskera::Proxy::DB::impl::MostlyDeadType<T>;
+    using Record = Tavenor::Oskera::Proxy::DB::detail::MostlyDeadType<T>;
     static_assert(sizeof(Record) <= kRecordSize && alignof(Record) <= kRecordAlign,
                   "a hospice record must fit the hospice's slots");
     if (pMostlyDead == nullptr) {

@@ -12,12 +12,12 @@
 #include <type_traits>
 #include <utility>
 
-namespace Tavenor::Oskera::Proxy::DB::impl {
+namespace Tavenor::Oskera::Proxy::DB::detail {
 // The raising halves of the checks below: out of line and cold, so that the test which every
 // operation makes stays a compare and a branch not taken.
 [[noreturn, gnu::cold, gnu::visibility("default")]] void raiseInvalidManagedInstance();
 [[noreturn, gnu::cold, gnu::visibility("default")]] void raiseInvalidNativeInstance();
-} // namespace Tavenor::Oskera::Proxy::DB::impl
+} // namespace Tavenor::Oskera::Proxy::DB::detail
 
 // Raise InvalidObjectExceptionProxy when p is null. validateManagedInstance reports a proxy
 // (or weak reference) that holds no native object any more: "The managed object is not
@@ -26,12 +26,12 @@ namespace Tavenor::Oskera::Proxy::DB::impl {
 // exceptions carry the identity of these two functions.
 inline void validateManagedInstance(const void* p) {
     if (p == nullptr) [[unlikely]] {
-        Tavenor::Oskera::Proxy::DB::impl::raiseInvalidManagedInstance();
+        Tavenor::Oskera::Proxy::DB::detail::raiseInvalidManagedInstance();
     }
 }
 inline void validateNativeInstance(const void* p) {
     if (p == nullptr) [[unlikely]] {
-        Tavenor::Oskera::Proxy::DB::impl::raiseInvalidNativeInstance();
+        Tavenor::Oskera::Proxy::DB::detail::raiseInvalidNativeInstance();
     }
 }
 
@@ -40,7 +40,7 @@ namespace Tavenor::Oskera::Proxy::DB {
 template <class Table>
 class InterfaceAPIManagedWeakPointer;
 
-namespace impl {
+namespace detail {
 
 // The native weak pointer over a table class: a ProxyLink and nothing more.
 template <class Table>
@@ -49,7 +49,7 @@ public:
     using ProxyLink::ProxyLink;
 };
 
-} // namespace impl
+} // namespace detail
 
 namespace implementation {
 
@@ -83,7 +83,7 @@ public:
     // Whether the link still reaches a table. Only the link's atomic address is read: the table
     // is neither touched nor cast to, so the answer is sound while another thread destroys it.
     bool isValid() const noexcept {
-        impl::WeakPointer<Table>* const weak = m_weakPtr.load(std::memory_order_acquire);
+        detail::WeakPointer<Table>* const weak = m_weakPtr.load(std::memory_order_acquire);
         return weak != nullptr && weak->ptr() != nullptr;
     }
 
@@ -93,7 +93,7 @@ public:
     Table* getValidPtr() const {
         // Sequentially consistent, a plain load on x86-64 and AArch64: where opens are fenced,
         // the call's pin store must come before this read (host/PinFrame.h).
-        impl::WeakPointer<Table>* const weak = m_weakPtr.load(std::memory_order_seq_cst);
+        detail::WeakPointer<Table>* const weak = m_weakPtr.load(std::memory_order_seq_cst);
         validateManagedInstance(weak);
         Table* table = toTable(weak->ptr());
         validateNativeInstance(table);
@@ -110,7 +110,7 @@ public:
     // threads or further out on this one, may be reading the link, so it is released once no
     // call pins `holder` (host/PinnedRelease.h), and at once when none does.
     void DisposeHeldBy(host::implementation::Object& holder) {
-        if (impl::WeakPointer<Table>* const weak =
+        if (detail::WeakPointer<Table>* const weak =
                 m_weakPtr.exchange(nullptr, std::memory_order_seq_cst)) {
             host::ReleaseWhenUnpinned(holder, weak, &destroyLink);
         }
@@ -134,11 +134,11 @@ protected:
 private:
     // Allocation failure leaves no native weak pointer (state none); a failing link
     // constructor gives the storage back and passes its failure on (new-expression rules).
-    static impl::WeakPointer<Table>* newWeakPointer(Table* pObject) {
+    static detail::WeakPointer<Table>* newWeakPointer(Table* pObject) {
         ReferenceableClass* part =
             pObject != nullptr ? static_cast<ReferenceableClass*>(pObject)->asReferenceableClass()
                                : nullptr;
-        return new (std::nothrow) impl::WeakPointer<Table>(part);
+        return new (std::nothrow) detail::WeakPointer<Table>(part);
     }
 
     static Table* toTable(ReferenceableClass* part) noexcept {
@@ -146,12 +146,12 @@ private:
     }
 
     Table* ptr() const noexcept {
-        impl::WeakPointer<Table>* const weak = m_weakPtr.load(std::memory_order_acquire);
+        detail::WeakPointer<Table>* const weak = m_weakPtr.load(std::memory_order_acquire);
         return weak != nullptr ? toTable(weak->ptr()) : nullptr;
     }
 
     static void destroyLink(void* weak) noexcept {
-        delete static_cast<impl::WeakPointer<Table>*>(weak);
+        delete static_cast<detail::WeakPointer<Table>*>(weak);
     }
 
     // Destroying the link ends it and leaves the table alone; it never throws. Taken with
@@ -161,7 +161,7 @@ private:
         delete m_weakPtr.exchange(nullptr, std::memory_order_seq_cst);
     }
 
-    std::atomic<impl::WeakPointer<Table>*> m_weakPtr{nullptr};
+    std::atomic<detail::WeakPointer<Table>*> m_weakPtr{nullptr};
 };
 
 } // namespace implementation

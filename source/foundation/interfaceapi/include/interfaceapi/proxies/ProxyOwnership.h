@@ -11,7 +11,7 @@
 #include <interfaceapi/proxies/InterfaceAPIManagedWeakPointer.h>
 #include <utility>
 
-namespace Tavenor::Oskera::Proxy::DB::impl {
+namespace Tavenor::Oskera::Proxy::DB::detail {
 
 // The pointer a proxy owns its native object through. It reads and assigns like a plain
 // pointer; release takes it with one atomic exchange, so of several threads that dispose
@@ -207,4 +207,4 @@ protected:
     WeakReference m_wpRefObject;
 };
 
-} // namespace Tavenor::Oskera::Proxy::DB::impl
+} // namespace Tavenor::Oskera::Proxy::DB::detail

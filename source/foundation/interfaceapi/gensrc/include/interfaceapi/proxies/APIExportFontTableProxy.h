@@ -2,6 +2,10 @@
 // The Font family's proxies (ExportFontKeyProxy, ExportFontInfoProxy, ExportFontTableProxy, ExportFontTableIteratorProxy): object and handle classes.
 #pragma once
 
+// Namespaces as in host::: the handles callers use are in DB itself, the object classes
+// behind them in DB::implementation, and the templates and traits both stand on in
+// DB::detail, which no caller names.
+
 #include <interfaceapi/proxies/ProxyOwnership.h>
 
 #include <interfaceapi/host/Runtime.h>
@@ -24,7 +28,7 @@ struct APIExportFontTableIteratorProxyTypeConverter;
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportFontKeyProxy handle: owns at most one native ExportFontKey.
-class [[gnu::visibility("default")]] ExportFontKeyProxy final : public impl::OwningProxy<::ExportFontKey> {
+class [[gnu::visibility("default")]] ExportFontKeyProxy final : public detail::OwningProxy<::ExportFontKey> {
 public:
     /// Over a native object: owning it (owned true) or not.
     ExportFontKeyProxy(::ExportFontKey* object, bool owned);
@@ -75,7 +79,7 @@ protected:
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportFontInfoProxy handle: owns at most one native ExportFontInfo.
-class [[gnu::visibility("default")]] ExportFontInfoProxy final : public impl::OwningProxy<::ExportFontInfo> {
+class [[gnu::visibility("default")]] ExportFontInfoProxy final : public detail::OwningProxy<::ExportFontInfo> {
 public:
     /// Over a native object: owning it (owned true) or not.
     ExportFontInfoProxy(::ExportFontInfo* object, bool owned);
@@ -127,7 +131,7 @@ namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportFontTableProxy handle: owns its native ExportFontTable, or reaches a document's through its weak reference.
 class [[gnu::visibility("default")]] ExportFontTableProxy final
-    : public impl::SimpleTableProxy<::ExportFontTable>,
+    : public detail::SimpleTableProxy<::ExportFontTable>,
       public virtual host::implementation::IEnumerable<host::KeyValuePair<DB::ExportFontKeyProxy, DB::ExportFontInfoProxy>> {
 public:
     /// Over a native object: owning it (owned true) or not.
@@ -201,7 +205,7 @@ namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportFontTableIteratorProxy handle: owns at most one native ExportFontTableIterator.
 class [[gnu::visibility("default")]] ExportFontTableIteratorProxy final
-    : public impl::OwningProxy<::ExportFontTableIterator>,
+    : public detail::OwningProxy<::ExportFontTableIterator>,
       public virtual host::implementation::IEnumerator<host::KeyValuePair<DB::ExportFontKeyProxy, DB::ExportFontInfoProxy>> {
 public:
     /// Over a native object: owning it (owned true) or not.

@@ -2,6 +2,10 @@
 // The Layer family's proxies (LayerModifierProxy, ExportLayerKeyProxy, ExportLayerInfoProxy, ExportLayerTableProxy, ExportLayerTableIteratorProxy): object and handle classes.
 #pragma once
 
+// Namespaces as in host::: the handles callers use are in DB itself, the object classes
+// behind them in DB::implementation, and the templates and traits both stand on in
+// DB::detail, which no caller names.
+
 #include <interfaceapi/proxies/ProxyOwnership.h>
 
 #include <interfaceapi/host/Runtime.h>
@@ -104,7 +108,7 @@ struct APIExportLayerTableIteratorProxyTypeConverter;
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an LayerModifierProxy handle: owns at most one native LayerModifier.
-class [[gnu::visibility("default")]] LayerModifierProxy final : public impl::OwningProxy<::LayerModifier> {
+class [[gnu::visibility("default")]] LayerModifierProxy final : public detail::OwningProxy<::LayerModifier> {
 public:
     /// Over a native object: owning it (owned true) or not.
     LayerModifierProxy(::LayerModifier* object, bool owned);
@@ -157,7 +161,7 @@ protected:
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportLayerKeyProxy handle: owns at most one native ExportLayerKey.
-class [[gnu::visibility("default")]] ExportLayerKeyProxy final : public impl::OwningProxy<::ExportLayerKey> {
+class [[gnu::visibility("default")]] ExportLayerKeyProxy final : public detail::OwningProxy<::ExportLayerKey> {
 public:
     /// Over a native object: owning it (owned true) or not.
     ExportLayerKeyProxy(::ExportLayerKey* object, bool owned);
@@ -214,7 +218,7 @@ protected:
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportLayerInfoProxy handle: owns at most one native ExportLayerInfo.
-class [[gnu::visibility("default")]] ExportLayerInfoProxy final : public impl::OwningProxy<::ExportLayerInfo> {
+class [[gnu::visibility("default")]] ExportLayerInfoProxy final : public detail::OwningProxy<::ExportLayerInfo> {
 public:
     /// Over a native object: owning it (owned true) or not.
     ExportLayerInfoProxy(::ExportLayerInfo* object, bool owned);
@@ -302,7 +306,7 @@ namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportLayerTableProxy handle: owns at most one native ExportLayerTable.
 class [[gnu::visibility("default")]] ExportLayerTableProxy final
-    : public impl::OwningProxy<::ExportLayerTable>,
+    : public detail::OwningProxy<::ExportLayerTable>,
       public virtual host::implementation::IEnumerable<host::KeyValuePair<DB::ExportLayerKeyProxy, DB::ExportLayerInfoProxy>> {
 public:
     /// Over a native object: owning it (owned true) or not.
@@ -374,7 +378,7 @@ namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportLayerTableIteratorProxy handle: owns at most one native ExportLayerTableIterator.
 class [[gnu::visibility("default")]] ExportLayerTableIteratorProxy final
-    : public impl::OwningProxy<::ExportLayerTableIterator>,
+    : public detail::OwningProxy<::ExportLayerTableIterator>,
       public virtual host::implementation::IEnumerator<host::KeyValuePair<DB::ExportLayerKeyProxy, DB::ExportLayerInfoProxy>> {
 public:
     /// Over a native object: owning it (owned true) or not.

@@ -2,6 +2,10 @@
 // The Linetype family's proxies (ExportLinetypeKeyProxy, ExportLinetypeInfoProxy, ExportLinetypeTableProxy, ExportLinetypeTableIteratorProxy): object and handle classes.
 #pragma once
 
+// Namespaces as in host::: the handles callers use are in DB itself, the object classes
+// behind them in DB::implementation, and the templates and traits both stand on in
+// DB::detail, which no caller names.
+
 #include <interfaceapi/proxies/ProxyOwnership.h>
 
 #include <interfaceapi/host/Runtime.h>
@@ -24,7 +28,7 @@ struct APIExportLinetypeTableIteratorProxyTypeConverter;
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportLinetypeKeyProxy handle: owns at most one native ExportLinetypeKey.
-class [[gnu::visibility("default")]] ExportLinetypeKeyProxy final : public impl::OwningProxy<::ExportLinetypeKey> {
+class [[gnu::visibility("default")]] ExportLinetypeKeyProxy final : public detail::OwningProxy<::ExportLinetypeKey> {
 public:
     /// Over a native object: owning it (owned true) or not.
     ExportLinetypeKeyProxy(::ExportLinetypeKey* object, bool owned);
@@ -75,7 +79,7 @@ protected:
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportLinetypeInfoProxy handle: owns at most one native ExportLinetypeInfo.
-class [[gnu::visibility("default")]] ExportLinetypeInfoProxy final : public impl::OwningProxy<::ExportLinetypeInfo> {
+class [[gnu::visibility("default")]] ExportLinetypeInfoProxy final : public detail::OwningProxy<::ExportLinetypeInfo> {
 public:
     /// Over a native object: owning it (owned true) or not.
     ExportLinetypeInfoProxy(::ExportLinetypeInfo* object, bool owned);
@@ -127,7 +131,7 @@ namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportLinetypeTableProxy handle: owns its native ExportLinetypeTable, or reaches a document's through its weak reference.
 class [[gnu::visibility("default")]] ExportLinetypeTableProxy final
-    : public impl::SimpleTableProxy<::ExportLinetypeTable>,
+    : public detail::SimpleTableProxy<::ExportLinetypeTable>,
       public virtual host::implementation::IEnumerable<host::KeyValuePair<DB::ExportLinetypeKeyProxy, DB::ExportLinetypeInfoProxy>> {
 public:
     /// Over a native object: owning it (owned true) or not.
@@ -201,7 +205,7 @@ namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportLinetypeTableIteratorProxy handle: owns at most one native ExportLinetypeTableIterator.
 class [[gnu::visibility("default")]] ExportLinetypeTableIteratorProxy final
-    : public impl::OwningProxy<::ExportLinetypeTableIterator>,
+    : public detail::OwningProxy<::ExportLinetypeTableIterator>,
       public virtual host::implementation::IEnumerator<host::KeyValuePair<DB::ExportLinetypeKeyProxy, DB::ExportLinetypeInfoProxy>> {
 public:
     /// Over a native object: owning it (owned true) or not.

@@ -2,6 +2,10 @@
 // The Lineweight family's proxies (ExportLineweightKeyProxy, ExportLineweightInfoProxy, ExportLineweightTableProxy, ExportLineweightTableIteratorProxy): object and handle classes.
 #pragma once
 
+// Namespaces as in host::: the handles callers use are in DB itself, the object classes
+// behind them in DB::implementation, and the templates and traits both stand on in
+// DB::detail, which no caller names.
+
 #include <interfaceapi/proxies/ProxyOwnership.h>
 
 #include <interfaceapi/host/Runtime.h>
@@ -24,7 +28,7 @@ struct APIExportLineweightTableIteratorProxyTypeConverter;
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportLineweightKeyProxy handle: owns at most one native ExportLineweightKey.
-class [[gnu::visibility("default")]] ExportLineweightKeyProxy final : public impl::OwningProxy<::ExportLineweightKey> {
+class [[gnu::visibility("default")]] ExportLineweightKeyProxy final : public detail::OwningProxy<::ExportLineweightKey> {
 public:
     /// Over a native object: owning it (owned true) or not.
     ExportLineweightKeyProxy(::ExportLineweightKey* object, bool owned);
@@ -75,7 +79,7 @@ protected:
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportLineweightInfoProxy handle: owns at most one native ExportLineweightInfo.
-class [[gnu::visibility("default")]] ExportLineweightInfoProxy final : public impl::OwningProxy<::ExportLineweightInfo> {
+class [[gnu::visibility("default")]] ExportLineweightInfoProxy final : public detail::OwningProxy<::ExportLineweightInfo> {
 public:
     /// Over a native object: owning it (owned true) or not.
     ExportLineweightInfoProxy(::ExportLineweightInfo* object, bool owned);
@@ -127,7 +131,7 @@ namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportLineweightTableProxy handle: owns its native ExportLineweightTable, or reaches a document's through its weak reference.
 class [[gnu::visibility("default")]] ExportLineweightTableProxy final
-    : public impl::SimpleTableProxy<::ExportLineweightTable>,
+    : public detail::SimpleTableProxy<::ExportLineweightTable>,
       public virtual host::implementation::IEnumerable<host::KeyValuePair<DB::ExportLineweightKeyProxy, DB::ExportLineweightInfoProxy>> {
 public:
     /// Over a native object: owning it (owned true) or not.
@@ -201,7 +205,7 @@ namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportLineweightTableIteratorProxy handle: owns at most one native ExportLineweightTableIterator.
 class [[gnu::visibility("default")]] ExportLineweightTableIteratorProxy final
-    : public impl::OwningProxy<::ExportLineweightTableIterator>,
+    : public detail::OwningProxy<::ExportLineweightTableIterator>,
       public virtual host::implementation::IEnumerator<host::KeyValuePair<DB::ExportLineweightKeyProxy, DB::ExportLineweightInfoProxy>> {
 public:
     /// Over a native object: owning it (owned true) or not.

@@ -2,6 +2,10 @@
 // The Pattern family's proxies (ExportPatternKeyProxy, ExportPatternInfoProxy, ExportPatternTableProxy, ExportPatternTableIteratorProxy): object and handle classes.
 #pragma once
 
+// Namespaces as in host::: the handles callers use are in DB itself, the object classes
+// behind them in DB::implementation, and the templates and traits both stand on in
+// DB::detail, which no caller names.
+
 #include <interfaceapi/proxies/ProxyOwnership.h>
 
 #include <interfaceapi/host/Runtime.h>
@@ -32,7 +36,7 @@ struct APIExportPatternTableIteratorProxyTypeConverter;
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportPatternKeyProxy handle: owns at most one native ExportPatternKey.
-class [[gnu::visibility("default")]] ExportPatternKeyProxy final : public impl::OwningProxy<::ExportPatternKey> {
+class [[gnu::visibility("default")]] ExportPatternKeyProxy final : public detail::OwningProxy<::ExportPatternKey> {
 public:
     /// Over a native object: owning it (owned true) or not.
     ExportPatternKeyProxy(::ExportPatternKey* object, bool owned);
@@ -87,7 +91,7 @@ protected:
 namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportPatternInfoProxy handle: owns at most one native ExportPatternInfo.
-class [[gnu::visibility("default")]] ExportPatternInfoProxy final : public impl::OwningProxy<::ExportPatternInfo> {
+class [[gnu::visibility("default")]] ExportPatternInfoProxy final : public detail::OwningProxy<::ExportPatternInfo> {
 public:
     /// Over a native object: owning it (owned true) or not.
     ExportPatternInfoProxy(::ExportPatternInfo* object, bool owned);
@@ -139,7 +143,7 @@ namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportPatternTableProxy handle: owns its native ExportPatternTable, or reaches a document's through its weak reference.
 class [[gnu::visibility("default")]] ExportPatternTableProxy final
-    : public impl::SimpleTableProxy<::ExportPatternTable>,
+    : public detail::SimpleTableProxy<::ExportPatternTable>,
       public virtual host::implementation::IEnumerable<host::KeyValuePair<DB::ExportPatternKeyProxy, DB::ExportPatternInfoProxy>> {
 public:
     /// Over a native object: owning it (owned true) or not.
@@ -213,7 +217,7 @@ namespace Tavenor::Oskera::Proxy::DB::implementation {
 
 /// The object behind an ExportPatternTableIteratorProxy handle: owns at most one native ExportPatternTableIterator.
 class [[gnu::visibility("default")]] ExportPatternTableIteratorProxy final
-    : public impl::OwningProxy<::ExportPatternTableIterator>,
+    : public detail::OwningProxy<::ExportPatternTableIterator>,
       public virtual host::implementation::IEnumerator<host::KeyValuePair<DB::ExportPatternKeyProxy, DB::ExportPatternInfoProxy>> {
 public:
     /// Over a native object: owning it (owned true) or not.

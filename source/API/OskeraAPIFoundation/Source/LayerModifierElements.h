@@ -9,7 +9,7 @@
 #include <interfaceapi/utility/ArrOperations.h>
 #include <type_traits>
 
-namespace Tavenor::Oskera::Proxy::DB::impl {
+namespace Tavenor::Oskera::Proxy::DB::detail {
 
 // A list of modifier proxies becomes an Arr<LayerModifier> of copies (SetLayerModifiers,
 // SetCutLayerModifiers). The array library runs three element operations on it:
@@ -48,4 +48,4 @@ static_assert(std::is_nothrow_destructible_v<LayerModifier>);
 template <>
 struct bitwise_relocatable<::LayerModifier> : std::true_type {};
 
-} // namespace Tavenor::Oskera::Proxy::DB::impl
+} // namespace Tavenor::Oskera::Proxy::DB::detail

@@ -1,0 +1,33 @@
+// Where an envelope's operation is, for what it reports: its site, and the parameter record
+// of each argument built from it.
+#pragma once
+
+#include <cstdint>
+#include <interfaceapi/foundation/FunctionIdProxy.h>
+#include <interfaceapi/foundation/ManagedProxyToNativeOption.h>
+#include <interfaceapi/foundation/ManagedProxyToNativeParameter.h>
+#include <interfaceapi/host/String.h>
+#include <utility>
+
+namespace Tavenor::Oskera::Proxy::DB::detail {
+
+// What an envelope's failures report besides their line: its file, its function and the
+// proxy class it is called on (null where it is called on none), as literals. Envelopes keep
+// theirs in static storage, so a raise receives one address.
+struct OperationSite {
+    host::String file;
+    host::String function;
+    host::String proxyClass;
+};
+
+// The parameter record of the argument `name` of the operation at Site, built on `line`
+// (before the argument is converted). Inline, and over a site that is a constant: the record
+// is the same literals as one spelled out in full, and costs nothing more.
+template <const OperationSite& Site>
+[[gnu::always_inline]] inline ManagedProxyToNativeParameter
+parameterRecord(std::int32_t line, host::String name, ManagedProxyToNativeOption option) noexcept {
+    return ManagedProxyToNativeParameter(FunctionIdProxy(Site.file, line, Site.function),
+                                         std::move(name), option);
+}
+
+} // namespace Tavenor::Oskera::Proxy::DB::detail
