@@ -8,7 +8,6 @@
 #include "Version.h"
 
 #include <CLI/CLI.hpp>
-#include <array>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -27,8 +26,6 @@ namespace exportmap {
 namespace {
 
 constexpr std::string_view kCommandNames[] = {"show", "lookup", "check"};
-constexpr std::string_view kFamilyNames[] = {"font", "linetype", "lineweight", "pattern", "layer"};
-
 // Option descriptions start in this column of the help.
 constexpr std::size_t kHelpColumn = 24;
 
@@ -130,7 +127,30 @@ std::string familyCheck(const std::string& name) {
     }
     return "unknown family \"" + name +
            "\"; expected one of font, linetype, lineweight, pattern, layer" +
-           didYouMean(name, kFamilyNames);
+           didYouMean(name, familyNames());
+}
+
+// An option's value among `names`, with the nearest ones suggested for a value that is not;
+// the help shows the names as {table,json,map}.
+CLI::Validator oneOf(std::vector<std::string_view> names) {
+    std::string shown;
+    for (const std::string_view name : names) {
+        shown += (shown.empty() ? "{" : ",") + std::string(name);
+    }
+    shown += "}";
+    return CLI::Validator(
+        [names](const std::string& value) -> std::string {
+            if (std::find(names.begin(), names.end(), value) != names.end()) {
+                return {};
+            }
+            std::string list;
+            for (const std::string_view name : names) {
+                list += (list.empty() ? "" : ", ") + std::string(name);
+            }
+            return "unknown value \"" + value + "\"; expected one of " + list +
+                   didYouMean(value, names);
+        },
+        shown);
 }
 
 OutputFormat formatNamed(const std::string& name) {
@@ -169,7 +189,7 @@ int runTool(int argc, char** argv) {
         ->add_option("--format", showFormat,
                      describe("table: aligned columns; json: the same as JSON; map: the "
                               "mapping file format, which loads back into the same tables"))
-        ->check(CLI::IsMember({"table", "json", "map"}))
+        ->check(oneOf({"table", "json", "map"}))
         ->capture_default_str();
 
     LookupRequest lookup;
@@ -198,7 +218,7 @@ int runTool(int argc, char** argv) {
     lookupCommand
         ->add_option("--format", lookupFormat,
                      describe("table: the info as text; json: the mapping as a JSON record"))
-        ->check(CLI::IsMember({"table", "json"}))
+        ->check(oneOf({"table", "json"}))
         ->capture_default_str();
 
     CheckRequest check;
@@ -216,7 +236,7 @@ int runTool(int argc, char** argv) {
         ->add_option("--format", checkFormat,
                      describe("text: FILE:LINE:COLUMN: lines; json: the diagnostics as JSON "
                               "records"))
-        ->check(CLI::IsMember({"text", "json"}))
+        ->check(oneOf({"text", "json"}))
         ->capture_default_str();
     checkCommand->add_flag("--strict", check.strict,
                            describe("Warnings fail the check too (exit 1)"));

@@ -28,6 +28,17 @@ std::optional<Family> familyFromName(std::string_view name) noexcept {
     return std::nullopt;
 }
 
+std::span<const std::string_view> familyNames() noexcept {
+    static const std::array<std::string_view, kFamilies.size()> names = [] {
+        std::array<std::string_view, kFamilies.size()> all{};
+        for (std::size_t i = 0; i < kFamilies.size(); ++i) {
+            all[i] = familyName(kFamilies[i]);
+        }
+        return all;
+    }();
+    return names;
+}
+
 std::size_t MappingFile::size(Family family) const noexcept {
     switch (family) {
     case Family::Font:

@@ -95,8 +95,6 @@ std::optional<WideEncoding> wideEncoding(std::string_view text) {
     return std::nullopt;
 }
 
-constexpr std::string_view kFamilyNames[] = {"font", "linetype", "lineweight", "pattern", "layer"};
-
 // The fields of a layer info, as files name them.
 enum class LayerField {
     LayerName,
@@ -410,7 +408,7 @@ private:
         if (!family) {
             return parser.fail(nameToken.column, "unknown section " + describe(nameToken) +
                                                      "; expected " + expected +
-                                                     didYouMean(nameToken.text, kFamilyNames));
+                                                     didYouMean(nameToken.text, familyNames()));
         }
         parser.accept(TokenKind::Word);
         if (!parser.accept(TokenKind::CloseBracket)) {

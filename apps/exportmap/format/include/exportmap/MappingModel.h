@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@ inline constexpr std::array<Family, 5> kFamilies{Family::Font, Family::Linetype,
 // "font", "linetype", "lineweight", "pattern", "layer": section and command-line names.
 std::string_view familyName(Family family) noexcept;
 std::optional<Family> familyFromName(std::string_view name) noexcept;
+// The five names in family order, for messages that list them or suggest one.
+std::span<const std::string_view> familyNames() noexcept;
 
 // The line a mapping was read from (0 when it did not come from a file). It is where the
 // mapping came from, not part of its value, so it never makes two mappings unequal.
