@@ -26,7 +26,6 @@ namespace exportmap {
 namespace {
 
 constexpr std::string_view kCommandNames[] = {"show", "lookup", "check"};
-constexpr std::string_view kFamilyNames[] = {"font", "linetype", "lineweight", "pattern", "layer"};
 
 // Option descriptions start in this column of the help.
 constexpr std::size_t kHelpColumn = 24;

@@ -4,19 +4,7 @@
 namespace exportmap {
 
 std::string_view familyName(Family family) noexcept {
-    switch (family) {
-    case Family::Font:
-        return "font";
-    case Family::Linetype:
-        return "linetype";
-    case Family::Lineweight:
-        return "lineweight";
-    case Family::Pattern:
-        return "pattern";
-    case Family::Layer:
-        break;
-    }
-    return "layer";
+    return kFamilyNames[static_cast<std::size_t>(family)];
 }
 
 std::optional<Family> familyFromName(std::string_view name) noexcept {
