@@ -1,9 +1,9 @@
-"""Time and peak memory of `exportmap show` and `show --format json` on a generated file of
-1,000,000 lines, and whether the JSON stays within 1.5 times the peak memory of plain show
-(the JSON is written a record at a time, never built whole).
+"""Time and peak memory of `exportmap show`, `show --format json` and `show --format map` on a
+generated file of 1,000,000 lines, and whether the JSON and the map stay within 1.5 times the
+peak memory of plain show (both are written a record at a time, never built whole).
 
 Usage: python3 bench/exportmap_big_file.py EXPORTMAP [--lines N] [--keep FILE]
-Exit status 1 when the JSON's peak memory is beyond the bound.
+Exit status 1 when the JSON's or the map's peak memory is beyond the bound.
 """
 
 from __future__ import annotations
@@ -16,7 +16,7 @@ import tempfile
 import time
 from pathlib import Path
 
-MAX_JSON_RATIO = 1.5
+MAX_RATIO = 1.5
 
 
 def generate(path: Path, lines: int) -> None:
@@ -64,15 +64,19 @@ def main() -> int:
         size = path.stat().st_size
         print(f"input: {args.lines} lines, {size / 1e6:.1f} MB")
         results = {}
-        for name, extra in (("show", []), ("show --format json", ["--format", "json"])):
+        for name, extra in (("show", []), ("show --format json", ["--format", "json"]),
+                            ("show --format map", ["--format", "map"])):
             elapsed, peak = measure([args.exportmap, "show", *extra, str(path)])
             results[name] = peak
             print(f"{name:20} {elapsed:7.2f} s   peak {peak / 2**20:8.1f} MiB "
                   f"({peak / size:.1f} times the input)")
-    ratio = results["show --format json"] / results["show"]
-    verdict = "within" if ratio <= MAX_JSON_RATIO else "beyond"
-    print(f"JSON / plain peak memory: {ratio:.2f} ({verdict} the bound of {MAX_JSON_RATIO})")
-    return 0 if ratio <= MAX_JSON_RATIO else 1
+    within = True
+    for form in ("json", "map"):
+        ratio = results[f"show --format {form}"] / results["show"]
+        verdict = "within" if ratio <= MAX_RATIO else "beyond"
+        print(f"{form} / plain peak memory: {ratio:.2f} ({verdict} the bound of {MAX_RATIO})")
+        within = within and ratio <= MAX_RATIO
+    return 0 if within else 1
 
 
 if __name__ == "__main__":

@@ -435,6 +435,7 @@ class Mistakes(Scratch):
                  (["Check", EXAMPLE], 'did you mean "check"?'),
                  (["--stats", "lokup", EXAMPLE], 'did you mean "lookup"?'),
                  (["frobnicate"], 'unknown command "frobnicate"; expected one of show, lookup, check\n'),
+                 (["help", "shwo"], 'did you mean "show"?'),
                  (["lookup", EXAMPLE, "fonts", "Arial"],
                   'unknown family "fonts"; expected one of font, linetype, lineweight, pattern, layer; '
                   'did you mean "font"?'),

@@ -40,7 +40,7 @@ int runShow(const ShowRequest& request, const std::function<void()>& housekeepin
         writeJson(out, shown);
         break;
     case OutputFormat::Map:
-        out.write(writeMappings(shown));
+        writeMappings(shown, [&](std::string_view line) { out.write(line); });
         break;
     }
     return kSuccess;

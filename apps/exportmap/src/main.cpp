@@ -19,6 +19,7 @@
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/Exception.h>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -76,6 +77,8 @@ int runCommand(const std::function<int()>& command) {
         return command();
     } catch (const OutputFailure& failure) {
         return outputFailed(failure);
+    } catch (const std::bad_alloc&) {
+        printUnchecked(stderr, "exportmap: error: out of memory\n");
     } catch (const host::Exception& e) {
         printUnchecked(stderr, "exportmap: error: {}\n", e.Message().ToUtf8());
     } catch (const std::exception& e) {
@@ -93,15 +96,17 @@ bool isCommand(std::string_view word) {
 // [COMMAND]` is read as `exportmap [COMMAND] --help`; a word that names no command is refused
 // with the nearest names. Returns the exit status when the command line is refused.
 std::optional<int> readCommandWord(std::vector<std::string>& arguments) {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
+    bool help = false;
+    for (std::size_t i = 0; i < arguments.size();) {
         const std::string& word = arguments[i];
         if (word.starts_with("-")) {
+            ++i;
             continue; // --stats, --help, --version
         }
         if (word == "help") {
             arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i));
-            arguments.emplace_back("--help");
-            return std::nullopt;
+            help = true;
+            continue; // the command to help with, if any, comes next
         }
         if (!isCommand(word)) {
             printUnchecked(stderr,
@@ -110,7 +115,10 @@ std::optional<int> readCommandWord(std::vector<std::string>& arguments) {
                            word, didYouMean(word, kCommandNames));
             return kUsage;
         }
-        return std::nullopt;
+        break;
+    }
+    if (help) {
+        arguments.emplace_back("--help");
     }
     return std::nullopt;
 }

@@ -110,28 +110,38 @@ std::string spellEnumeration(const Enumeration& enumeration, std::int32_t value)
     return std::to_string(value);
 }
 
-std::string writeMappings(const MappingFile& mappings) {
+void writeMappings(const MappingFile& mappings, const WrittenText& write) {
+    // One piece at a time, each reusing one buffer: the sections' headers, then a line per
+    // mapping.
     std::string out = "# Export mapping tables, written by exportmap.\nexportmap 1\n";
+    const auto flush = [&] {
+        write(out);
+        out.clear();
+    };
 
     appendSection(out, Family::Font);
     for (const FontMapping& m : mappings.fonts) {
         out += spellName(m.originalFontName) + " -> " + spellName(m.destinationFontName) + "\n";
+        flush();
     }
     appendSection(out, Family::Linetype);
     for (const LinetypeMapping& m : mappings.linetypes) {
         out += spellName(m.originalLinetypeName) + " -> " + spellName(m.destinationLinetypeName) +
                "\n";
+        flush();
     }
     appendSection(out, Family::Lineweight);
     for (const LineweightMapping& m : mappings.lineweights) {
         out += std::to_string(m.originalLineweight) + " -> " +
                spellName(m.destinationLineweightName) + "\n";
+        flush();
     }
     appendSection(out, Family::Pattern);
     for (const PatternMapping& m : mappings.patterns) {
         out += spellEnumeration(kFillPatternTarget, m.originalFillPatternType) + " " +
                spellName(m.originalFillPatternName) + " -> " + spellName(m.destinationPatternName) +
                "\n";
+        flush();
     }
     appendSection(out, Family::Layer);
     for (const LayerMapping& m : mappings.layers) {
@@ -147,8 +157,15 @@ std::string writeMappings(const MappingFile& mappings) {
         appendModifiers(out, "modifiers", info.layerModifiers);
         appendModifiers(out, "cut-modifiers", info.cutLayerModifiers);
         out += '\n';
+        flush();
     }
-    return out;
+    flush();
+}
+
+std::string writeMappings(const MappingFile& mappings) {
+    std::string text;
+    writeMappings(mappings, [&](std::string_view piece) { text += piece; });
+    return text;
 }
 
 } // namespace exportmap

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <exportmap/MappingModel.h>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,9 @@ namespace exportmap {
 // The whole file: header, then the five sections in family order, mappings in the order
 // given. Names must be valid UTF-8 without U+0000 (what the reader yields).
 std::string writeMappings(const MappingFile& mappings);
+// The same, handed to `write` a line at a time, so that a large file is never held whole.
+using WrittenText = std::function<void(std::string_view)>;
+void writeMappings(const MappingFile& mappings, const WrittenText& write);
 
 // A name as a file spells it: unquoted when that reads back the same, otherwise quoted with
 // escapes.
