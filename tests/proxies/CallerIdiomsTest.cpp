@@ -35,7 +35,7 @@ static_assert(std::same_as<std::iter_reference_t<FontWalk>, FontPair>);
 static_assert(std::signed_integral<std::iter_difference_t<FontWalk>>);
 static_assert(std::sentinel_for<std::ranges::sentinel_t<ExportFontTableProxy>, FontWalk>);
 static_assert(std::tuple_size_v<FontPair> == 2);
-static_assert(std::same_as<std::tuple_element_t<1, FontPair>, ExportFontInfoProxy>);
+static_assert(std::same_as<std::tuple_element_t<1, FontPair>, const ExportFontInfoProxy>);
 
 std::string text(const host::String& value) {
     return value.ToUtf8();
@@ -72,6 +72,10 @@ TEST_F(CallerIdioms, RangeAlgorithmsAndStructuredBindingsOverATable) {
     for (const auto& [key, info] : m_table) {
         walked.push_back(text(key.OriginalFontName()));
     }
+    FontPair first = *std::ranges::begin(m_table);
+    auto& [firstKey, firstInfo] = first; // parts of a pair bind const, also through auto&
+    static_assert(std::is_const_v<std::remove_reference_t<decltype(firstKey)>>);
+    EXPECT_EQ(firstInfo, first.Value());
     EXPECT_EQ(walked, (std::vector<std::string>{"Arial -> Helvetica", "Courier -> Courier New",
                                                 "Times -> Tms Rmn", "Arial", "Courier", "Times"}));
     EXPECT_EQ(std::ranges::count_if(

@@ -58,16 +58,18 @@ private:
 template <class K, class V>
 struct std::tuple_size<host::KeyValuePair<K, V>> : std::integral_constant<std::size_t, 2> {};
 
-/// The key's type.
+// A pair is a value that does not change: its parts bind const, also through `auto&`.
+
+/// The key's type, const.
 template <class K, class V>
 struct std::tuple_element<0, host::KeyValuePair<K, V>> {
-    /// K.
-    using type = K;
+    /// const K.
+    using type = const K;
 };
 
-/// The value's type.
+/// The value's type, const.
 template <class K, class V>
 struct std::tuple_element<1, host::KeyValuePair<K, V>> {
-    /// V.
-    using type = V;
+    /// const V.
+    using type = const V;
 };
