@@ -347,14 +347,20 @@ class Output(Scratch):
     def test_a_closed_pipe_ends_the_tool_quietly_with_status_4(self) -> None:
         path = self.write("big.exportmap", big_file())
         for fmt in ("table", "json", "map"):
-            with self.subTest(fmt):
-                with subprocess.Popen([EXPORTMAP, "show", "--format", fmt, path],
-                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE) as process:
-                    assert process.stdout is not None and process.stderr is not None
-                    self.assertEqual(len(process.stdout.read(10)), 10)
-                    process.stdout.close()  # as `| head -c 10` does
-                    err = process.stderr.read()
-                    self.assertEqual((process.wait(TIMEOUT), err), (4, b""))
+            for stats in ([], ["--stats"]):
+                with self.subTest(fmt, stats=stats):
+                    with subprocess.Popen([EXPORTMAP, *stats, "show", "--format", fmt, path],
+                                          stdout=subprocess.PIPE, stderr=subprocess.PIPE) as process:
+                        assert process.stdout is not None and process.stderr is not None
+                        self.assertEqual(len(process.stdout.read(10)), 10)
+                        process.stdout.close()  # as `| head -c 10` does
+                        err = process.stderr.read().decode()
+                        self.assertEqual(process.wait(TIMEOUT), 4, err)
+                    if stats:
+                        # Stopped in the middle of the walk, the tool still leaves nothing behind.
+                        self.assertIn("every count balances", err)
+                    else:
+                        self.assertEqual(err, "")
 
     def test_a_stderr_whose_reader_went_away_keeps_the_status(self) -> None:
         bad = self.write("bad.exportmap", "exportmap 1\n[font]\n" + "".join(f"x{i}\n" for i in range(3000)))

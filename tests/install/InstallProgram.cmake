@@ -1,7 +1,8 @@
 # A parent project that adds InterfaceAPI's source tree with add_subdirectory, builds the
 # consumer program with one compiler and no language standard of its own, and installs it
 # with interfaceapi_install_programs. The program must then run from the installed prefix
-# alone, and the prefix must hold the program and the shared libraries, nothing else.
+# alone, wherever the prefix is moved, and the prefix must hold the program and the shared
+# libraries, nothing else.
 #
 # cmake -DINTERFACEAPI_SOURCE_DIR=... -DWORK_DIR=... -DSOURCE_DIR=<tests/install>
 #       -DGENERATOR=... -DCXX_COMPILER=... -P InstallProgram.cmake
@@ -20,6 +21,14 @@ file(REMOVE_RECURSE "${WORK_DIR}/build")
 run("${prefix}/bin/consumer")
 if(NOT run_output STREQUAL "Arial -> Helvetica\nnull refused: yes\n")
   message(FATAL_ERROR "the installed program printed: ${run_output}")
+endif()
+
+# The run path is relative to the program, so the prefix may move.
+file(RENAME "${prefix}" "${WORK_DIR}/moved")
+set(prefix "${WORK_DIR}/moved")
+run("${prefix}/bin/consumer")
+if(NOT run_output STREQUAL "Arial -> Helvetica\nnull refused: yes\n")
+  message(FATAL_ERROR "the installed program, moved, printed: ${run_output}")
 endif()
 
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${prefix}" "${prefix}/*")

@@ -75,21 +75,6 @@ private:
     bool m_first = true;
 };
 
-template <class Mapping, class Write>
-void writeArray(StandardOutput& out, Family family, const std::vector<Mapping>& mappings, bool last,
-                const Write& writeRecord) {
-    out.print("  \"{}\": [", familyName(family));
-    std::string record;
-    for (std::size_t i = 0; i < mappings.size(); ++i) {
-        record.clear();
-        writeRecord(record, mappings[i]);
-        out.write(i == 0 ? "\n    " : ",\n    ");
-        out.write(record);
-    }
-    out.write(mappings.empty() ? "]" : "\n  ]");
-    out.write(last ? "\n" : ",\n");
-}
-
 } // namespace
 
 void appendJsonString(std::string& out, std::string_view text) {
@@ -183,17 +168,45 @@ void appendJsonRecord(std::string& out, const LayerMapping& m) {
     record.close();
 }
 
+JsonTablesWriter::JsonTablesWriter(StandardOutput& out)
+    : m_out(out) {
+    m_out.write("{\n");
+}
+
+void JsonTablesWriter::begin(Family family) {
+    m_out.print("{}  \"{}\": [", m_families == 0 ? "" : ",\n", familyName(family));
+    m_records = 0;
+}
+
+void JsonTablesWriter::end(Family) {
+    m_out.write(m_records == 0 ? "]" : "\n  ]");
+    ++m_families;
+}
+
+void JsonTablesWriter::finish() {
+    m_out.write("\n}\n");
+}
+
+void JsonTablesWriter::put(const std::string& record) {
+    m_out.write(m_records++ == 0 ? "\n    " : ",\n    ");
+    m_out.write(record);
+}
+
 void writeJson(StandardOutput& out, const MappingFile& tables) {
-    const auto append = [](std::string& text, const auto& m) {
-        appendJsonRecord(text, m);
+    JsonTablesWriter writer(out);
+    const auto table = [&](Family family, const auto& mappings) {
+        writer.begin(family);
+        for (const auto& m : mappings) {
+            writer.record(m);
+        }
+        writer.end(family);
     };
-    out.write("{\n");
-    writeArray(out, Family::Font, tables.fonts, false, append);
-    writeArray(out, Family::Linetype, tables.linetypes, false, append);
-    writeArray(out, Family::Lineweight, tables.lineweights, false, append);
-    writeArray(out, Family::Pattern, tables.patterns, false, append);
-    writeArray(out, Family::Layer, tables.layers, true, append);
-    out.write("}\n");
+    table(Family::Font, tables.fonts);
+    table(Family::Linetype, tables.linetypes);
+    table(Family::Lineweight, tables.lineweights);
+    table(Family::Pattern, tables.patterns);
+    table(Family::Layer, tables.layers);
+    writer.finish();
 }
 
 } // namespace exportmap

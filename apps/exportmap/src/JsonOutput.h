@@ -23,7 +23,32 @@ void appendJsonRecord(std::string& out, const LineweightMapping& m);
 void appendJsonRecord(std::string& out, const PatternMapping& m);
 void appendJsonRecord(std::string& out, const LayerMapping& m);
 
-// The tables as one object with an array per family, a record per line.
+// The tables as one object with an array per family, a record per line, written as the
+// records come: begin(family), record(mapping) for each, end(family), and finish() after
+// the last family.
+class JsonTablesWriter {
+public:
+    explicit JsonTablesWriter(StandardOutput& out);
+    void begin(Family family);
+    template <class Mapping>
+    void record(const Mapping& m) {
+        m_record.clear();
+        appendJsonRecord(m_record, m);
+        put(m_record);
+    }
+    void end(Family family);
+    void finish();
+
+private:
+    void put(const std::string& record);
+
+    StandardOutput& m_out;
+    std::string m_record;
+    std::size_t m_families = 0;
+    std::size_t m_records = 0;
+};
+
+// All of `tables` through a JsonTablesWriter.
 void writeJson(StandardOutput& out, const MappingFile& tables);
 
 } // namespace exportmap

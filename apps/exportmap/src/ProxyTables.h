@@ -46,22 +46,24 @@ public:
         }
     }
 
-    // The mappings in table order, walked with the table's iterator. The key and info proxies
-    // the walk hands out (and a layer info's modifiers) are left to the collector; the
-    // iterator itself is disposed. `housekeeping` runs after every kHousekeepingInterval of
-    // those proxies, so that the hospice keeps up however large the table is.
-    std::vector<Mapping> read(const std::function<void()>& housekeeping, std::size_t& done,
-                              const TableProgress& progress) const {
-        std::vector<Mapping> mappings;
-        mappings.reserve(static_cast<std::size_t>(m_table.Count()));
+    // Hands `visit` the mappings in table order, walked with the table's iterator. The key
+    // and info proxies the walk hands out (and a layer info's modifiers) are left to the
+    // collector; the iterator itself is disposed. `housekeeping` runs after every
+    // kHousekeepingInterval of those proxies, so that the hospice keeps up however large the
+    // table is.
+    template <class Visit>
+    void walk(const std::function<void()>& housekeeping, std::size_t& done,
+              const TableProgress& progress, const Visit& visit) const {
         const auto iterator = F::iterator(m_table);
         std::size_t handedOut = 0;
         while (iterator.MoveNext()) {
+            Mapping mapping;
             {
                 const auto pair = iterator.Current();
-                mappings.push_back(F::mapping(pair.Key(), pair.Value()));
+                mapping = F::mapping(pair.Key(), pair.Value());
             }
-            handedOut += F::proxiesIn(mappings.back());
+            handedOut += F::proxiesIn(mapping);
+            visit(mapping);
             if (++done % kProgressInterval == 0 && progress) {
                 progress(done);
             }
@@ -71,6 +73,14 @@ public:
             }
         }
         iterator.Dispose();
+    }
+
+    // The mappings in table order, as walk() hands them out.
+    std::vector<Mapping> read(const std::function<void()>& housekeeping, std::size_t& done,
+                              const TableProgress& progress) const {
+        std::vector<Mapping> mappings;
+        mappings.reserve(static_cast<std::size_t>(m_table.Count()));
+        walk(housekeeping, done, progress, [&](Mapping& m) { mappings.push_back(std::move(m)); });
         return mappings;
     }
 
@@ -109,6 +119,21 @@ public:
               std::get<FamilyTable<Families>>(m_tables).read(housekeeping, done, progress)),
          ...);
         return file;
+    }
+
+    // Hands `visitor` every table in family order, a mapping at a time, without holding
+    // them: visitor.begin(family), visitor.record(mapping) for each, visitor.end(family).
+    template <class Visitor>
+    void walk(const std::function<void()>& housekeeping, const TableProgress& progress,
+              Visitor& visitor) const {
+        std::size_t done = 0;
+        const auto one = [&](const auto& table, Family family) {
+            visitor.begin(family);
+            table.walk(housekeeping, done, progress,
+                       [&](const auto& mapping) { visitor.record(mapping); });
+            visitor.end(family);
+        };
+        (one(std::get<FamilyTable<Families>>(m_tables), Families::kFamily), ...);
     }
 
     template <class F>

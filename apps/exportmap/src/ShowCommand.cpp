@@ -11,7 +11,37 @@
 
 namespace exportmap {
 
+namespace {
+
+// show --format map, a mapping at a time.
+class MappingFileStream {
+public:
+    explicit MappingFileStream(StandardOutput& out)
+        : m_out(out) {
+        m_out.write(mappingFileHeader());
+    }
+    void begin(Family family) {
+        m_line.clear();
+        appendSectionHeader(m_line, family);
+        m_out.write(m_line);
+    }
+    template <class Mapping>
+    void record(const Mapping& m) {
+        m_line.clear();
+        appendMappingLine(m_line, m);
+        m_out.write(m_line);
+    }
+    void end(Family) {}
+
+private:
+    StandardOutput& m_out;
+    std::string m_line;
+};
+
+} // namespace
+
 int runShow(const ShowRequest& request, const std::function<void()>& housekeeping) {
+    StandardOutput& out = standardOutput();
     MappingFile shown;
     {
         ProgressLine progress;
@@ -24,25 +54,31 @@ int runShow(const ShowRequest& request, const std::function<void()>& housekeepin
         tables.load(source->mappings, [&](std::size_t done) {
             progress.mappings("loading the tables", done, total);
         });
-        // The file's own values are not needed once the tables hold them: a large file is
-        // then held twice at most (the tables, and what is read back), never three times.
+        // The file's own values are not needed once the tables hold them.
         source.reset();
-        shown = tables.read(housekeeping, [&](std::size_t done) {
+        const TableProgress walked = [&](std::size_t done) {
             progress.mappings("reading the tables back", done, total);
-        });
+        };
+        if (request.format != OutputFormat::Table) {
+            // JSON and the file format are written as the walk goes, a mapping at a time:
+            // nothing but the tables is held, however large they are. The progress line goes
+            // first: the output may be the same terminal.
+            progress.clear();
+            if (request.format == OutputFormat::Json) {
+                JsonTablesWriter writer(out);
+                tables.walk(housekeeping, {}, writer);
+                writer.finish();
+            } else {
+                MappingFileStream writer(out);
+                tables.walk(housekeeping, {}, writer);
+            }
+            return kSuccess;
+        }
+        // The columns are as wide as their widest cell: every row is read before one is
+        // printed.
+        shown = tables.read(housekeeping, walked);
     }
-    StandardOutput& out = standardOutput();
-    switch (request.format) {
-    case OutputFormat::Table:
-        printColumns(out, shown);
-        break;
-    case OutputFormat::Json:
-        writeJson(out, shown);
-        break;
-    case OutputFormat::Map:
-        writeMappings(shown, [&](std::string_view line) { out.write(line); });
-        break;
-    }
+    printColumns(out, shown);
     return kSuccess;
 }
 

@@ -110,56 +110,66 @@ std::string spellEnumeration(const Enumeration& enumeration, std::int32_t value)
     return std::to_string(value);
 }
 
-void writeMappings(const MappingFile& mappings, const WrittenText& write) {
-    // One piece at a time, each reusing one buffer: the sections' headers, then a line per
-    // mapping.
-    std::string out = "# Export mapping tables, written by exportmap.\nexportmap 1\n";
-    const auto flush = [&] {
-        write(out);
-        out.clear();
-    };
+std::string_view mappingFileHeader() noexcept {
+    return "# Export mapping tables, written by exportmap.\nexportmap 1\n";
+}
 
-    appendSection(out, Family::Font);
-    for (const FontMapping& m : mappings.fonts) {
-        out += spellName(m.originalFontName) + " -> " + spellName(m.destinationFontName) + "\n";
-        flush();
-    }
-    appendSection(out, Family::Linetype);
-    for (const LinetypeMapping& m : mappings.linetypes) {
-        out += spellName(m.originalLinetypeName) + " -> " + spellName(m.destinationLinetypeName) +
-               "\n";
-        flush();
-    }
-    appendSection(out, Family::Lineweight);
-    for (const LineweightMapping& m : mappings.lineweights) {
-        out += std::to_string(m.originalLineweight) + " -> " +
-               spellName(m.destinationLineweightName) + "\n";
-        flush();
-    }
-    appendSection(out, Family::Pattern);
-    for (const PatternMapping& m : mappings.patterns) {
-        out += spellEnumeration(kFillPatternTarget, m.originalFillPatternType) + " " +
-               spellName(m.originalFillPatternName) + " -> " + spellName(m.destinationPatternName) +
-               "\n";
-        flush();
-    }
-    appendSection(out, Family::Layer);
-    for (const LayerMapping& m : mappings.layers) {
-        const LayerInfoValue& info = m.info;
-        out += spellName(m.key.categoryName) + " " + spellName(m.key.subCategoryName) + " " +
-               spellEnumeration(kSpecialType, m.key.specialType) + " ->";
-        out += " layer=" + spellName(info.layerName);
-        out += " cut-layer=" + spellName(info.cutLayerName);
-        out += " color-name=" + spellName(info.colorName);
-        out += " color=" + std::to_string(info.colorNumber);
-        out += " cut-color=" + std::to_string(info.cutColorNumber);
-        out += " category-type=" + spellEnumeration(kLayerCategoryType, info.categoryType);
-        appendModifiers(out, "modifiers", info.layerModifiers);
-        appendModifiers(out, "cut-modifiers", info.cutLayerModifiers);
-        out += '\n';
-        flush();
-    }
-    flush();
+void appendSectionHeader(std::string& out, Family family) {
+    appendSection(out, family);
+}
+
+void appendMappingLine(std::string& out, const FontMapping& m) {
+    out += spellName(m.originalFontName) + " -> " + spellName(m.destinationFontName) + "\n";
+}
+
+void appendMappingLine(std::string& out, const LinetypeMapping& m) {
+    out += spellName(m.originalLinetypeName) + " -> " + spellName(m.destinationLinetypeName) + "\n";
+}
+
+void appendMappingLine(std::string& out, const LineweightMapping& m) {
+    out += std::to_string(m.originalLineweight) + " -> " + spellName(m.destinationLineweightName) +
+           "\n";
+}
+
+void appendMappingLine(std::string& out, const PatternMapping& m) {
+    out += spellEnumeration(kFillPatternTarget, m.originalFillPatternType) + " " +
+           spellName(m.originalFillPatternName) + " -> " + spellName(m.destinationPatternName) +
+           "\n";
+}
+
+void appendMappingLine(std::string& out, const LayerMapping& m) {
+    const LayerInfoValue& info = m.info;
+    out += spellName(m.key.categoryName) + " " + spellName(m.key.subCategoryName) + " " +
+           spellEnumeration(kSpecialType, m.key.specialType) + " ->";
+    out += " layer=" + spellName(info.layerName);
+    out += " cut-layer=" + spellName(info.cutLayerName);
+    out += " color-name=" + spellName(info.colorName);
+    out += " color=" + std::to_string(info.colorNumber);
+    out += " cut-color=" + std::to_string(info.cutColorNumber);
+    out += " category-type=" + spellEnumeration(kLayerCategoryType, info.categoryType);
+    appendModifiers(out, "modifiers", info.layerModifiers);
+    appendModifiers(out, "cut-modifiers", info.cutLayerModifiers);
+    out += '\n';
+}
+
+void writeMappings(const MappingFile& mappings, const WrittenText& write) {
+    // One piece at a time, each reusing one buffer: the header, then each section's header
+    // with its first mapping, then a line per mapping.
+    std::string out(mappingFileHeader());
+    const auto section = [&](Family family, const auto& list) {
+        appendSectionHeader(out, family);
+        for (const auto& m : list) {
+            appendMappingLine(out, m);
+            write(out);
+            out.clear();
+        }
+    };
+    section(Family::Font, mappings.fonts);
+    section(Family::Linetype, mappings.linetypes);
+    section(Family::Lineweight, mappings.lineweights);
+    section(Family::Pattern, mappings.patterns);
+    section(Family::Layer, mappings.layers);
+    write(out);
 }
 
 std::string writeMappings(const MappingFile& mappings) {
