@@ -10,9 +10,10 @@
 #include <fstream>
 #include <istream>
 #include <limits>
-#include <map>
 #include <optional>
 #include <tuple>
+#include <type_traits>
+#include <unordered_set>
 #include <utility>
 
 namespace exportmap {
@@ -211,6 +212,69 @@ private:
     std::size_t m_at = 0;
 };
 
+// The keys of a section's mappings so far, kept without copies: a set of positions in the list
+// of mappings, hashed and compared by the key each mapping holds.
+template <class Mapping, class Key>
+class KeyIndex {
+public:
+    explicit KeyIndex(const std::vector<Mapping>& mappings)
+        : m_positions(0, Hash{&mappings}, Equal{&mappings}) {}
+
+    // Remembers the key of mappings[position]; when an equal key came before, gives the line
+    // of the mapping that holds it instead.
+    std::optional<int> add(std::size_t position) {
+        const auto [at, inserted] = m_positions.insert(position);
+        if (inserted) {
+            return std::nullopt;
+        }
+        return (*m_positions.hash_function().mappings)[*at].line.number;
+    }
+
+private:
+    struct Hash {
+        const std::vector<Mapping>* mappings;
+        std::size_t operator()(std::size_t position) const {
+            return std::apply(
+                [](const auto&... values) {
+                    std::size_t hash = 0;
+                    ((hash =
+                          hash * 31 + std::hash<std::remove_cvref_t<decltype(values)>>{}(values)),
+                     ...);
+                    return hash;
+                },
+                Key::of((*mappings)[position]));
+        }
+    };
+    struct Equal {
+        const std::vector<Mapping>* mappings;
+        bool operator()(std::size_t a, std::size_t b) const {
+            return Key::of((*mappings)[a]) == Key::of((*mappings)[b]);
+        }
+    };
+    std::unordered_set<std::size_t, Hash, Equal> m_positions;
+};
+
+// What makes two mappings of a family the same key.
+struct FontKey {
+    static auto of(const FontMapping& m) { return std::tie(m.originalFontName); }
+};
+struct LinetypeKey {
+    static auto of(const LinetypeMapping& m) { return std::tie(m.originalLinetypeName); }
+};
+struct LineweightKey {
+    static auto of(const LineweightMapping& m) { return std::tie(m.originalLineweight); }
+};
+struct PatternKey {
+    static auto of(const PatternMapping& m) {
+        return std::tie(m.originalFillPatternType, m.originalFillPatternName);
+    }
+};
+struct LayerKey {
+    static auto of(const LayerMapping& m) {
+        return std::tie(m.key.categoryName, m.key.subCategoryName, m.key.specialType);
+    }
+};
+
 class Reader {
 public:
     ReadResult read(std::string_view text, const ReadProgress& progress) {
@@ -380,31 +444,31 @@ private:
         return true;
     }
 
-    // A key seen before fails the line; otherwise the key is remembered.
-    template <class Key>
-    bool firstTime(LineParser& parser, int column, std::map<Key, int>& seen, Key key, int number) {
-        const auto [at, inserted] = seen.emplace(std::move(key), number);
-        if (!inserted) {
+    // Keeps the mapping just read, unless its key was mapped before: that fails the line.
+    template <class Mapping, class Key>
+    bool keep(LineParser& parser, int column, std::vector<Mapping>& mappings,
+              KeyIndex<Mapping, Key>& keys, Mapping mapping) {
+        mappings.push_back(std::move(mapping));
+        if (const std::optional<int> first = keys.add(mappings.size() - 1)) {
+            mappings.pop_back();
             return parser.fail(column, "duplicate key, already mapped at line " +
-                                           std::to_string(at->second) +
+                                           std::to_string(*first) +
                                            "; expected each key once in a section");
         }
         return true;
     }
 
-    template <class Mapping>
+    template <class Mapping, class Key>
     bool simple(int number, LineParser& parser, std::vector<Mapping>& out,
-                std::map<std::string, int>& seen, std::string_view keyName,
-                std::string_view infoName) {
+                KeyIndex<Mapping, Key>& keys, std::string_view keyName, std::string_view infoName) {
         const int column = parser.column();
         std::string key;
         std::string info;
         if (!parser.name(keyName, key) || !parser.arrow() || !parser.name(infoName, info) ||
-            !parser.end(infoName) || !firstTime(parser, column, seen, key, number)) {
+            !parser.end(infoName)) {
             return false;
         }
-        out.push_back({std::move(key), std::move(info), {number}});
-        return true;
+        return keep(parser, column, out, keys, Mapping{std::move(key), std::move(info), {number}});
     }
 
     bool lineweight(int number, LineParser& parser) {
@@ -414,12 +478,11 @@ private:
         if (!parser.number("the original lineweight", mapping.originalLineweight) ||
             !parser.arrow() ||
             !parser.name("the destination lineweight name", mapping.destinationLineweightName) ||
-            !parser.end("the destination lineweight name") ||
-            !firstTime(parser, column, m_lineweights, mapping.originalLineweight, number)) {
+            !parser.end("the destination lineweight name")) {
             return false;
         }
-        m_result.mappings.lineweights.push_back(std::move(mapping));
-        return true;
+        return keep(parser, column, m_result.mappings.lineweights, m_lineweights,
+                    std::move(mapping));
     }
 
     bool pattern(int number, LineParser& parser) {
@@ -430,14 +493,10 @@ private:
             !parser.name("the original fill pattern name", mapping.originalFillPatternName) ||
             !parser.arrow() ||
             !parser.name("the destination pattern name", mapping.destinationPatternName) ||
-            !parser.end("the destination pattern name") ||
-            !firstTime(parser, column, m_patterns,
-                       std::pair(mapping.originalFillPatternType, mapping.originalFillPatternName),
-                       number)) {
+            !parser.end("the destination pattern name")) {
             return false;
         }
-        m_result.mappings.patterns.push_back(std::move(mapping));
-        return true;
+        return keep(parser, column, m_result.mappings.patterns, m_patterns, std::move(mapping));
     }
 
     bool layer(int number, LineParser& parser) {
@@ -453,14 +512,10 @@ private:
             !parser.enumeration(kSpecialType, key.specialType)) {
             return false;
         }
-        if (!parser.arrow() || !layerInfo(parser, mapping.info) ||
-            !firstTime(parser, column, m_layers,
-                       std::tuple(key.categoryName, key.subCategoryName, key.specialType),
-                       number)) {
+        if (!parser.arrow() || !layerInfo(parser, mapping.info)) {
             return false;
         }
-        m_result.mappings.layers.push_back(std::move(mapping));
-        return true;
+        return keep(parser, column, m_result.mappings.layers, m_layers, std::move(mapping));
     }
 
     bool layerInfo(LineParser& parser, LayerInfoValue& info) {
@@ -557,12 +612,12 @@ private:
     int m_sectionLines[kFamilies.size()] = {};
     std::u32string m_scalars;
     std::vector<Token> m_tokens;
-    // Keys seen so far, with the line that mapped them.
-    std::map<std::string, int> m_fonts;
-    std::map<std::string, int> m_linetypes;
-    std::map<std::int32_t, int> m_lineweights;
-    std::map<std::pair<std::int32_t, std::string>, int> m_patterns;
-    std::map<std::tuple<std::string, std::string, std::int32_t>, int> m_layers;
+    // Keys seen so far, each with the mapping (and so the line) that mapped it.
+    KeyIndex<FontMapping, FontKey> m_fonts{m_result.mappings.fonts};
+    KeyIndex<LinetypeMapping, LinetypeKey> m_linetypes{m_result.mappings.linetypes};
+    KeyIndex<LineweightMapping, LineweightKey> m_lineweights{m_result.mappings.lineweights};
+    KeyIndex<PatternMapping, PatternKey> m_patterns{m_result.mappings.patterns};
+    KeyIndex<LayerMapping, LayerKey> m_layers{m_result.mappings.layers};
 };
 
 ReadResult fileFault(std::string message) {
