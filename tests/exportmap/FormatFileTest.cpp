@@ -48,7 +48,7 @@ TEST_F(FormatFile, ReadsARegularFile) {
     EXPECT_EQ(result.mappings.fonts.size(), 1u);
 }
 
-TEST_F(FormatFile, RefusesWhatIsNotAReadableRegularFile) {
+TEST_F(FormatFile, RefusesAMissingFileAndADirectory) {
     EXPECT_EQ(onlyFault(readMappingFile(m_folder / "missing.exportmap")),
               "cannot open the file: No such file or directory");
     EXPECT_EQ(onlyFault(readMappingFile(m_folder)), "is a directory; expected a mapping file");

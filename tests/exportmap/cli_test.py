@@ -1,5 +1,8 @@
-"""exportmap run as a user runs it: each command, its exit statuses, the round trip through
---format map, the bad inputs check must survive, and the --stats balance.
+"""exportmap run as a user runs it, and as a hostile caller would: each command, its exit
+statuses, the round trip through --format map, the bad inputs check must survive, the --stats
+balance, output that cannot be written, pipes and streams as input, mistakes answered with the
+nearest names, warnings for keys that look alike, the JSON forms and their schema, the
+progress line and the bash completion.
 
 Usage: cli_test.py EXPORTMAP EXAMPLE_FILE
 """
