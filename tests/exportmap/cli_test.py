@@ -365,6 +365,29 @@ class Output(Scratch):
                     else:
                         self.assertEqual(err, "")
 
+    def test_a_non_blocking_stdout_is_waited_for_not_given_up(self) -> None:
+        path = self.write("big.exportmap", big_file())
+        expected = run("show", "--format", "json", path).stdout
+        reader, writer = os.pipe()
+        os.set_blocking(writer, False)  # as some parents leave the descriptor they pass on
+        try:
+            with subprocess.Popen([EXPORTMAP, "show", "--format", "json", path], stdout=writer,
+                                  stderr=subprocess.PIPE) as process:
+                os.close(writer)
+                writer = -1
+                time.sleep(0.5)  # the pipe fills while nobody reads
+                received = b""
+                while chunk := os.read(reader, 65536):
+                    received += chunk
+                assert process.stderr is not None
+                err = process.stderr.read()
+                self.assertEqual((process.wait(TIMEOUT), err), (0, b""))
+        finally:
+            os.close(reader)
+            if writer != -1:
+                os.close(writer)
+        self.assertEqual(received, expected)
+
     def test_a_stderr_whose_reader_went_away_keeps_the_status(self) -> None:
         bad = self.write("bad.exportmap", "exportmap 1\n[font]\n" + "".join(f"x{i}\n" for i in range(3000)))
         for args, status in ((["check", bad], 1), (["show", bad], 1), (["--stats", "check", bad], 1),

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace exportmap {
@@ -18,6 +19,14 @@ void StandardOutput::flush() {
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
+            }
+            if (errno == EAGAIN) { // EWOULDBLOCK is the same value on Linux
+                // stdout was left non-blocking by whoever opened it: wait until the reader
+                // has made room, rather than report a full pipe as a failure.
+                pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+                if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) {
+                    continue;
+                }
             }
             const int error = errno;
             m_buffer.clear(); // what could not be written is not tried again

@@ -8,7 +8,6 @@
 #include "Version.h"
 
 #include <CLI/CLI.hpp>
-#include <array>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -27,7 +26,6 @@ namespace exportmap {
 namespace {
 
 constexpr std::string_view kCommandNames[] = {"show", "lookup", "check"};
-
 // Option descriptions start in this column of the help.
 constexpr std::size_t kHelpColumn = 24;
 
@@ -129,7 +127,7 @@ std::string familyCheck(const std::string& name) {
     }
     return "unknown family \"" + name +
            "\"; expected one of font, linetype, lineweight, pattern, layer" +
-           didYouMean(name, kFamilyNames);
+           didYouMean(name, familyNames());
 }
 
 OutputFormat formatNamed(const std::string& name) {

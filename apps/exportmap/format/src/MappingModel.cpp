@@ -16,6 +16,10 @@ std::optional<Family> familyFromName(std::string_view name) noexcept {
     return std::nullopt;
 }
 
+std::span<const std::string_view> familyNames() noexcept {
+    return kFamilyNames;
+}
+
 std::size_t MappingFile::size(Family family) const noexcept {
     switch (family) {
     case Family::Font:

@@ -424,7 +424,7 @@ private:
         if (!family) {
             return parser.fail(nameToken.column, "unknown section " + describe(nameToken) +
                                                      "; expected " + expected +
-                                                     didYouMean(nameToken.text, kFamilyNames));
+                                                     didYouMean(nameToken.text, familyNames()));
         }
         parser.accept(TokenKind::Word);
         if (!parser.accept(TokenKind::CloseBracket)) {

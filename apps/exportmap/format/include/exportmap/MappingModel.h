@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <interfaceapi/proxies/ProxyFamilyTable.h>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,8 @@ inline constexpr std::array<std::string_view, kFamilies.size()> kFamilyNames = [
 
 std::string_view familyName(Family family) noexcept;
 std::optional<Family> familyFromName(std::string_view name) noexcept;
+// The five names in family order, for messages that list them or suggest one.
+std::span<const std::string_view> familyNames() noexcept;
 
 // The line a mapping was read from (0 when it did not come from a file). It is where the
 // mapping came from, not part of its value, so it never makes two mappings unequal.
