@@ -471,7 +471,10 @@ class Mistakes(Scratch):
                  (["lookup", EXAMPLE, "fonts", "Arial"],
                   'unknown family "fonts"; expected one of font, linetype, lineweight, pattern, layer; '
                   'did you mean "font"?'),
-                 (["lookup", EXAMPLE, "Layer", "Walls", ""], 'did you mean "layer"?'))
+                 (["lookup", EXAMPLE, "Layer", "Walls", ""], 'did you mean "layer"?'),
+                 (["show", "--format", "jsno"], 'unknown value "jsno"; expected one of table, json, map; '
+                                                'did you mean "json"?'),
+                 (["check", "--format", "table", EXAMPLE], 'expected one of text, json\n'))
         for args, message in cases:
             with self.subTest(args):
                 result = run(*args)

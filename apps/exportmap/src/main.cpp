@@ -130,6 +130,29 @@ std::string familyCheck(const std::string& name) {
            didYouMean(name, familyNames());
 }
 
+// An option's value among `names`, with the nearest ones suggested for a value that is not;
+// the help shows the names as {table,json,map}.
+CLI::Validator oneOf(std::vector<std::string_view> names) {
+    std::string shown;
+    for (const std::string_view name : names) {
+        shown += (shown.empty() ? "{" : ",") + std::string(name);
+    }
+    shown += "}";
+    return CLI::Validator(
+        [names](const std::string& value) -> std::string {
+            if (std::find(names.begin(), names.end(), value) != names.end()) {
+                return {};
+            }
+            std::string list;
+            for (const std::string_view name : names) {
+                list += (list.empty() ? "" : ", ") + std::string(name);
+            }
+            return "unknown value \"" + value + "\"; expected one of " + list +
+                   didYouMean(value, names);
+        },
+        shown);
+}
+
 OutputFormat formatNamed(const std::string& name) {
     return name == "json"  ? OutputFormat::Json
            : name == "map" ? OutputFormat::Map
@@ -166,7 +189,7 @@ int runTool(int argc, char** argv) {
         ->add_option("--format", showFormat,
                      describe("table: aligned columns; json: the same as JSON; map: the "
                               "mapping file format, which loads back into the same tables"))
-        ->check(CLI::IsMember({"table", "json", "map"}))
+        ->check(oneOf({"table", "json", "map"}))
         ->capture_default_str();
 
     LookupRequest lookup;
@@ -195,7 +218,7 @@ int runTool(int argc, char** argv) {
     lookupCommand
         ->add_option("--format", lookupFormat,
                      describe("table: the info as text; json: the mapping as a JSON record"))
-        ->check(CLI::IsMember({"table", "json"}))
+        ->check(oneOf({"table", "json"}))
         ->capture_default_str();
 
     CheckRequest check;
@@ -213,7 +236,7 @@ int runTool(int argc, char** argv) {
         ->add_option("--format", checkFormat,
                      describe("text: FILE:LINE:COLUMN: lines; json: the diagnostics as JSON "
                               "records"))
-        ->check(CLI::IsMember({"text", "json"}))
+        ->check(oneOf({"text", "json"}))
         ->capture_default_str();
     checkCommand->add_flag("--strict", check.strict,
                            describe("Warnings fail the check too (exit 1)"));
