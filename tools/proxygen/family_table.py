@@ -55,6 +55,14 @@ struct EnumerationMember {
     std::int32_t value;
 };
 
+/// One family of the proxies.
+struct Family {
+    /// The family's name, as the proxy classes spell it (ExportFontTableProxy: Font).
+    std::string_view name;
+    /// The name in words, for text formats and messages.
+    std::string_view words;
+};
+
 /// One enumeration of the proxies.
 struct Enumeration {
     /// The host enumeration's name.
@@ -83,8 +91,8 @@ inline constexpr std::array<const Enumeration*, $enumeration_count$> kEnumeratio
     $enumeration_rows$
 }};
 
-/// The families' names, in table order.
-inline constexpr std::array<std::string_view, $family_count$> kFamilies{{
+/// The families, in table order.
+inline constexpr std::array<Family, $family_count$> kFamilies{{
     $family_names$
 }};
 
@@ -113,7 +121,7 @@ def emit_data(description: Description) -> str:
         enumeration_count=str(len(description.enumerations)),
         enumeration_rows=[f"&{_enumeration_row(e)}," for e in description.enumerations],
         family_count=str(len(description.families)),
-        family_names=[f"{narrow(f.name)}," for f in description.families],
+        family_names=[f"{{{narrow(f.name)}, {narrow(words(f.name))}}}," for f in description.families],
     )
     return w.text()
 

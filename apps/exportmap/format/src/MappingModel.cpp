@@ -4,19 +4,7 @@
 namespace exportmap {
 
 std::string_view familyName(Family family) noexcept {
-    switch (family) {
-    case Family::Font:
-        return "font";
-    case Family::Linetype:
-        return "linetype";
-    case Family::Lineweight:
-        return "lineweight";
-    case Family::Pattern:
-        return "pattern";
-    case Family::Layer:
-        break;
-    }
-    return "layer";
+    return kFamilyNames[static_cast<std::size_t>(family)];
 }
 
 std::optional<Family> familyFromName(std::string_view name) noexcept {
@@ -29,14 +17,7 @@ std::optional<Family> familyFromName(std::string_view name) noexcept {
 }
 
 std::span<const std::string_view> familyNames() noexcept {
-    static const std::array<std::string_view, kFamilies.size()> names = [] {
-        std::array<std::string_view, kFamilies.size()> all{};
-        for (std::size_t i = 0; i < kFamilies.size(); ++i) {
-            all[i] = familyName(kFamilies[i]);
-        }
-        return all;
-    }();
-    return names;
+    return kFamilyNames;
 }
 
 std::size_t MappingFile::size(Family family) const noexcept {

@@ -112,8 +112,25 @@ constexpr std::pair<std::string_view, LayerField> kLayerFields[] = {
     {"cut-color", LayerField::CutColorNumber}, {"category-type", LayerField::CategoryType},
     {"modifiers", LayerField::Modifiers},      {"cut-modifiers", LayerField::CutModifiers},
 };
-constexpr std::string_view kLayerFieldList =
-    "layer, cut-layer, color-name, color, cut-color, category-type, modifiers, cut-modifiers";
+
+// "layer, cut-layer, ...": the field names for messages, in kLayerFields' order.
+std::string layerFieldList() {
+    std::string list;
+    for (const auto& [name, field] : kLayerFields) {
+        list += (list.empty() ? "" : ", ") + std::string(name);
+    }
+    return list;
+}
+
+// "font, linetype, lineweight, pattern or layer".
+std::string familyNameList() {
+    std::string list;
+    for (std::size_t i = 0; i < kFamilyNames.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == kFamilyNames.size() ? " or " : ", ");
+        list += kFamilyNames[i];
+    }
+    return list;
+}
 
 // Reads the tokens of one line; the first fault ends it.
 class LineParser {
@@ -399,8 +416,7 @@ private:
         const int bracket = parser.column();
         parser.accept(TokenKind::OpenBracket);
         const Token& nameToken = parser.peek();
-        const std::string expected =
-            "a section name (font, linetype, lineweight, pattern or layer)";
+        const std::string expected = "a section name (" + familyNameList() + ")";
         if (nameToken.kind != TokenKind::Word) {
             return parser.failHere(expected + " after \"[\"");
         }
@@ -510,7 +526,7 @@ private:
         while (!parser.accept(TokenKind::End)) {
             const Token& fieldToken = parser.peek();
             if (fieldToken.kind != TokenKind::Word) {
-                return parser.failHere("a field name (" + std::string(kLayerFieldList) + ")");
+                return parser.failHere("a field name (" + layerFieldList() + ")");
             }
             std::size_t index = 0;
             while (index < std::size(kLayerFields) &&
@@ -523,8 +539,7 @@ private:
                     names.push_back(name);
                 }
                 return parser.fail(fieldToken.column, "unknown field " + describe(fieldToken) +
-                                                          "; expected one of " +
-                                                          std::string(kLayerFieldList) +
+                                                          "; expected one of " + layerFieldList() +
                                                           didYouMean(fieldToken.text, names));
             }
             if (given[index]) {

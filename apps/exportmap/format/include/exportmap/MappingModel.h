@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <interfaceapi/proxies/ProxyFamilyTable.h>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,12 +12,24 @@
 
 namespace exportmap {
 
-// The five families of export mapping tables, in the order files and output list them.
+// The five families of export mapping tables, in the order files and output list them: the
+// family table's order, each with its own mapping values below.
 enum class Family { Font, Linetype, Lineweight, Pattern, Layer };
 inline constexpr std::array<Family, 5> kFamilies{Family::Font, Family::Linetype, Family::Lineweight,
                                                  Family::Pattern, Family::Layer};
+static_assert(kFamilies.size() == Tavenor::Oskera::Proxy::DB::description::kFamilies.size(),
+              "a mapping model for every family of the family table");
 
-// "font", "linetype", "lineweight", "pattern", "layer": section and command-line names.
+// The families' names in words, from the family table ("font", "linetype", ...): section and
+// command-line names.
+inline constexpr std::array<std::string_view, kFamilies.size()> kFamilyNames = [] {
+    std::array<std::string_view, kFamilies.size()> names;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i] = Tavenor::Oskera::Proxy::DB::description::kFamilies[i].words;
+    }
+    return names;
+}();
+
 std::string_view familyName(Family family) noexcept;
 std::optional<Family> familyFromName(std::string_view name) noexcept;
 // The five names in family order, for messages that list them or suggest one.

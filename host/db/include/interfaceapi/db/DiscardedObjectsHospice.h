@@ -8,24 +8,25 @@
 #include <memory>
 #include <vector>
 
-/// Fixed-capacity storage for hospice records. The finaliser thread places a record with
-/// addOne (under the critical section, allocating nothing); the application destroys the
-/// records later on a thread of its choosing with emptyHospice.
+/// Fixed-capacity storage for hospice records. Finalised proxies place a record with addOne,
+/// allocating nothing; the application destroys the records later on a thread of its choosing
+/// with emptyHospice.
 ///
-/// addOne is declared here and defined by its user, who owns the record type: its definition
-/// enters criticalSection(), calls reserve(), builds a record (a class derived from
-/// MostlyDeadObject, at most kRecordSize bytes, aligned to at most kRecordAlign) in the
-/// storage with placement new, and increments m_count, all before leaving the lock. A member
-/// template's definition has the access it needs to the private reserve and m_count.
-/// The hospice destroys a record through the slot's address taken as a MostlyDeadObject, so
-/// a record derives from MostlyDeadObject alone (single inheritance, base at its start).
+/// addOne is declared here and defined by its user, who owns the record type: the system
+/// instantiates it for its native classes, which this library does not know. Its definition
+/// builds a record (a class derived from MostlyDeadObject, at most kRecordSize bytes,
+/// aligned to at most kRecordAlign) in a slot with placement new; a member template's
+/// definition has the access it needs to the private slots and m_count. The hospice destroys
+/// a record through the slot's address taken as a MostlyDeadObject, so a record derives from
+/// MostlyDeadObject alone (single inheritance, base at its start).
 ///
-/// On the finaliser thread addOne takes no lock per record. That thread takes up to
-/// kStagedSlots free slots at once (under the lock), builds records in them without it, and
-/// publishes them (to count() and emptyHospice) under the lock once per batch of the host's
-/// finalisations, before the batch counts as finished (so GC::WaitForPendingFinalizers still
-/// returns with every record in place), or when the slots it took are used up; slots it took
-/// and did not use go back then. Other threads place each record under the lock.
+/// Two ways in. On the finaliser thread addOne takes no lock per record: that thread takes up
+/// to kStagedSlots free slots at once (under the lock), builds records in them without it
+/// (stagedSlot, built), and publishes them (to count() and emptyHospice) under the lock once
+/// per batch of the host's finalisations, before the batch counts as finished (so
+/// GC::WaitForPendingFinalizers still returns with every record in place), or when the slots
+/// it took are used up; slots it took and did not use go back then. Any other thread holds
+/// the lock across reserve, the record's construction and m_count's increment.
 class DiscardedObjectsHospice {
 public:
     /// A record is a vptr and one pointer to the discarded object.
@@ -85,7 +86,8 @@ private:
     /// Both lists are reserved to the full capacity up front, so reserve never allocates.
     std::vector<std::int32_t> m_free;     // slots that can be handed out
     std::vector<std::int32_t> m_occupied; // slots that hold a record
-    /// Incremented by addOne under the lock; read by anyone.
+    /// Raised under the lock (by addOne's locked way, and by publishStaged for a batch);
+    /// read by anyone.
     std::atomic<std::int32_t> m_count{0};
     /// emptyHospice's list, reserved to the full capacity, lent to one emptying at a time so
     /// that emptying allocates nothing. Guarded by the lock.

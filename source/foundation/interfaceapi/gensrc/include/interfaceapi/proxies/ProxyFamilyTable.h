@@ -18,6 +18,14 @@ struct EnumerationMember {
     std::int32_t value;
 };
 
+/// One family of the proxies.
+struct Family {
+    /// The family's name, as the proxy classes spell it (ExportFontTableProxy: Font).
+    std::string_view name;
+    /// The name in words, for text formats and messages.
+    std::string_view words;
+};
+
 /// One enumeration of the proxies.
 struct Enumeration {
     /// The host enumeration's name.
@@ -95,13 +103,13 @@ inline constexpr std::array<const Enumeration*, 4> kEnumerations{{
     &kLayerCategoryTypeProxy,
 }};
 
-/// The families' names, in table order.
-inline constexpr std::array<std::string_view, 5> kFamilies{{
-    "Font",
-    "Linetype",
-    "Lineweight",
-    "Pattern",
-    "Layer",
+/// The families, in table order.
+inline constexpr std::array<Family, 5> kFamilies{{
+    {"Font", "font"},
+    {"Linetype", "linetype"},
+    {"Lineweight", "lineweight"},
+    {"Pattern", "pattern"},
+    {"Layer", "layer"},
 }};
 
 } // namespace Tavenor::Oskera::Proxy::DB::description
