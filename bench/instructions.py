@@ -11,10 +11,15 @@ Instruction counts do not depend on the machine's load, so --check can hold them
 A pair measured at a table size (<name>/<size>) runs calls/size times, at least once, and
 its figures are also given per table element.
 
-Usage: bench/instructions.py BUILD_DIR [--calls N] [--only A,B] [--check] [--jobs J]
+The targets: an envelope's instructions (ENVELOPE_BUDGETS), the proxy's count as a ratio of
+its native twin's (RATIO_TARGETS), and a listing's count per element at a large table within a
+margin of its count at a smaller one (GROWTH_TARGETS).
+
+Usage: bench/instructions.py BUILD_DIR [--calls N] [--only A,B | --targets] [--check] [--jobs J]
   BUILD_DIR   a release build (its bin/ holds proxy_instruction_probe)
   --only      count these pairs only (names as listed, comma-separated)
-  --check     exit 1 when an envelope exceeds its budget"""
+  --targets   count the pairs the targets need, and nothing else
+  --check     exit 1 when a count misses its target"""
 
 from __future__ import annotations
 
@@ -29,7 +34,24 @@ import tempfile
 from pathlib import Path
 
 # Instructions an envelope may add beyond the native call (and the string's own copy).
-BUDGETS = {"GetInteger": 24, "GetString": 40, "SetString": 40}
+ENVELOPE_BUDGETS = {"GetInteger": 24, "SetInteger": 24, "GetString": 40, "SetString": 40}
+# The proxy's instructions as a ratio of its native twin's at most. For EndByFinalisation the
+# twin is the same proxy ended by Dispose.
+RATIO_TARGETS = {
+    "ContainsKey": 1.05,
+    "GetKeys/100": 1.25,
+    "GetKeys/10000": 1.25,
+    "GetKeys/1000000": 1.25,
+    "EndByFinalisation": 1.2,
+}
+# (large, small, margin): the proxy's instructions per element at the large table are at most
+# (1 + margin) times its count at the small one.
+GROWTH_TARGETS = [("GetKeys/1000000", "GetKeys/10000", 0.10)]
+
+
+def target_pairs() -> set[str]:
+    return ({*ENVELOPE_BUDGETS, *RATIO_TARGETS}
+            | {pair for large, small, _ in GROWTH_TARGETS for pair in (large, small)})
 
 TOTALS = re.compile(rb"^totals:\s*(\d+)", re.MULTILINE)
 
@@ -59,6 +81,7 @@ def main(argv: list[str]) -> int:
     parser.add_argument("--calls", type=int, default=100_000)
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--only", default="")
+    parser.add_argument("--targets", action="store_true")
     parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1))
     args = parser.parse_args(argv)
 
@@ -73,8 +96,12 @@ def main(argv: list[str]) -> int:
 
     listing = subprocess.run([str(probe), "--list"], check=True, capture_output=True, text=True)
     pairs = [(line.split()[0], line.split()[1:]) for line in listing.stdout.splitlines() if line]
-    if args.only:
-        wanted = set(args.only.split(","))
+    wanted = set(args.only.split(",")) if args.only else target_pairs() if args.targets else None
+    if wanted is not None:
+        unknown = wanted - {pair for pair, _ in pairs}
+        if unknown:
+            print(f"no such pair: {', '.join(sorted(unknown))}", file=sys.stderr)
+            return 2
         pairs = [(pair, sides) for pair, sides in pairs if pair in wanted]
 
     def size_of(pair: str) -> int:
@@ -91,27 +118,49 @@ def main(argv: list[str]) -> int:
                 for pair, sides in pairs for side in sides}
         costs = {key: job.result() for key, job in jobs.items()}
 
-    print(f"{'operation':<18} {'native':>10} {'proxy':>10} {'copy':>8} {'envelope':>9}"
-          f" {'budget':>7} {'per element: native':>20} {'proxy':>7}")
-    over = []
+    print(f"{'operation':<20} {'native':>10} {'proxy':>10} {'copy':>8} {'envelope':>9}"
+          f" {'ratio':>6} {'per element: native':>20} {'proxy':>7}")
+    envelopes: dict[str, float] = {}
+    ratios: dict[str, float] = {}
+    per_element: dict[str, float] = {}
     for pair, sides in pairs:
         native, proxy = costs[(pair, "native")], costs[(pair, "proxy")]
         copy = costs.get((pair, "copy"), 0.0) - costs.get((pair, "nativeCopy"), 0.0)
-        envelope = proxy - native - copy
-        budget = BUDGETS.get(pair)
-        copy_text = f"{copy:8.1f}" if "copy" in sides else f"{'-':>8}"
-        budget_text = f"{budget:7d}" if budget is not None else f"{'-':>7}"
+        envelopes[pair] = proxy - native - copy
+        ratios[pair] = proxy / native
         size = size_of(pair)
+        per_element[pair] = proxy / size
+        copy_text = f"{copy:8.1f}" if "copy" in sides else f"{'-':>8}"
         element = f" {native / size:20.1f} {proxy / size:7.1f}" if size > 1 else ""
-        print(f"{pair:<18} {native:10.1f} {proxy:10.1f} {copy_text} {envelope:9.1f} {budget_text}"
-              f"{element}")
-        if budget is not None and envelope > budget:
-            over.append(f"{pair}: the envelope adds {envelope:.1f} instructions, budget {budget}")
+        print(f"{pair:<20} {native:10.1f} {proxy:10.1f} {copy_text} {envelopes[pair]:9.1f}"
+              f" {ratios[pair]:6.3f}{element}")
     print("instructions per call; envelope = proxy - native - copy (copy: the proxy's own copy of"
-          " the value, less the native twin's where it replaces one)")
+          " the value, less the native twin's where it replaces one); ratio = proxy / native")
 
-    if args.check and over:
-        print("\n".join(["over budget:", *over]), file=sys.stderr)
+    # (what, measured, target, met)
+    results: list[tuple[str, str, str, bool]] = []
+    for pair, budget in ENVELOPE_BUDGETS.items():
+        if pair in envelopes:
+            results.append((f"{pair} envelope", f"{envelopes[pair]:.1f}", f"<= {budget}",
+                            envelopes[pair] <= budget))
+    for pair, limit in RATIO_TARGETS.items():
+        if pair in ratios:
+            results.append((f"{pair} proxy / native", f"{ratios[pair]:.3f}", f"<= {limit}",
+                            ratios[pair] <= limit))
+    for large, small, margin in GROWTH_TARGETS:
+        if large in per_element and small in per_element:
+            growth = per_element[large] / per_element[small]
+            results.append((f"{large} / {small} per element", f"{growth:.3f}",
+                            f"<= {1 + margin:.2f}", growth <= 1 + margin))
+    if results:
+        print()
+        print(f"{'target':<44} {'measured':>9} {'target':>8}")
+        for what, measured, target, met in results:
+            print(f"{what:<44} {measured:>9} {target:>8}  {'met' if met else 'MISSED'}")
+
+    missed = [what for what, _, _, met in results if not met]
+    if args.check and missed:
+        print("missed: " + ", ".join(missed), file=sys.stderr)
         return 1
     return 0
 
