@@ -58,8 +58,11 @@ public:
     /// The number of records the hospice holds at most.
     std::int32_t capacity() const noexcept { return m_capacity; }
 
-    /// Slots the finaliser thread takes at once.
+    /// Slots the finaliser thread takes at once: at most kStagedSlots, starting from
+    /// kFirstStagedSlots, doubled when a batch uses them all, halved when it uses less than
+    /// half.
     static constexpr std::int32_t kStagedSlots = 256;
+    static constexpr std::int32_t kFirstStagedSlots = 8;
 
 private:
     /// One slot of kRecordSize bytes, or null when all are taken. Caller holds the lock.
@@ -99,5 +102,6 @@ private:
     std::unique_ptr<std::int32_t[]> m_staged;
     std::int32_t m_stagedTaken = 0;
     std::int32_t m_stagedBuilt = 0;
+    std::int32_t m_stagedWanted = kFirstStagedSlots;
     bool m_stagedToPublish = false; // publishAtBatchEnd is registered for this batch
 };
