@@ -19,7 +19,9 @@ Usage: bench/instructions.py BUILD_DIR [--calls N] [--only A,B | --targets] [--c
   BUILD_DIR   a release build (its bin/ holds proxy_instruction_probe)
   --only      count these pairs only (names as listed, comma-separated)
   --targets   count the pairs the targets need, and nothing else
-  --check     exit 1 when a count misses its target"""
+  --check     exit 1 when a count misses its target (or, for a miss held for --build-kind,
+              exceeds the count it is held at)
+  --build-kind  the build's compiler and optimisation, as GNU-O2 or Clang-O3"""
 
 from __future__ import annotations
 
@@ -28,6 +30,7 @@ import concurrent.futures
 import os
 import re
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -47,6 +50,17 @@ RATIO_TARGETS = {
 # (large, small, margin): the proxy's instructions per element at the large table are at most
 # (1 + margin) times its count at the small one.
 GROWTH_TARGETS = [("GetKeys/1000000", "GetKeys/10000", 0.10)]
+
+
+# Targets a build still misses, as docs/performance.md explains with the measurement, held at
+# their measured counts (a little above, for the runs' spread) so that they cannot grow
+# unnoticed; the target itself stays what the table above says. Keyed by --build-kind: the
+# compiler's CMake id and the optimisation flag.
+HELD_MISSES: dict[str, dict[str, float]] = {}
+
+# Pairs whose count depends on how the threads interleave (the finaliser thread's batches):
+# the median of this many runs.
+REPEATS = {"EndByFinalisation": 3}
 
 
 def target_pairs() -> set[str]:
@@ -70,9 +84,12 @@ def count(valgrind: str, probe: Path, pair: str, side: str, calls: int, scratch:
 
 
 def per_call(valgrind: str, probe: Path, pair: str, side: str, calls: int, scratch: Path) -> float:
-    once = count(valgrind, probe, pair, side, calls, scratch)
-    twice = count(valgrind, probe, pair, side, 2 * calls, scratch)
-    return (twice - once) / calls
+    runs = []
+    for _ in range(REPEATS.get(pair, 1)):
+        once = count(valgrind, probe, pair, side, calls, scratch)
+        twice = count(valgrind, probe, pair, side, 2 * calls, scratch)
+        runs.append((twice - once) / calls)
+    return statistics.median(runs)
 
 
 def main(argv: list[str]) -> int:
@@ -82,6 +99,7 @@ def main(argv: list[str]) -> int:
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--only", default="")
     parser.add_argument("--targets", action="store_true")
+    parser.add_argument("--build-kind", default="")
     parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1))
     args = parser.parse_args(argv)
 
@@ -137,30 +155,35 @@ def main(argv: list[str]) -> int:
     print("instructions per call; envelope = proxy - native - copy (copy: the proxy's own copy of"
           " the value, less the native twin's where it replaces one); ratio = proxy / native")
 
-    # (what, measured, target, met)
-    results: list[tuple[str, str, str, bool]] = []
+    # (what, measured, target)
+    results: list[tuple[str, float, float]] = []
     for pair, budget in ENVELOPE_BUDGETS.items():
         if pair in envelopes:
-            results.append((f"{pair} envelope", f"{envelopes[pair]:.1f}", f"<= {budget}",
-                            envelopes[pair] <= budget))
+            results.append((f"{pair} envelope", envelopes[pair], budget))
     for pair, limit in RATIO_TARGETS.items():
         if pair in ratios:
-            results.append((f"{pair} proxy / native", f"{ratios[pair]:.3f}", f"<= {limit}",
-                            ratios[pair] <= limit))
+            results.append((f"{pair} proxy / native", ratios[pair], limit))
     for large, small, margin in GROWTH_TARGETS:
         if large in per_element and small in per_element:
-            growth = per_element[large] / per_element[small]
-            results.append((f"{large} / {small} per element", f"{growth:.3f}",
-                            f"<= {1 + margin:.2f}", growth <= 1 + margin))
+            results.append((f"{large} / {small} per element",
+                            per_element[large] / per_element[small], 1 + margin))
+    held = HELD_MISSES.get(args.build_kind, {})
+    failed = []
     if results:
         print()
         print(f"{'target':<44} {'measured':>9} {'target':>8}")
-        for what, measured, target, met in results:
-            print(f"{what:<44} {measured:>9} {target:>8}  {'met' if met else 'MISSED'}")
+        for what, measured, target in results:
+            if measured <= target:
+                verdict = "met"
+            elif what in held and measured <= held[what]:
+                verdict = f"MISSED, held at {held[what]:g} (docs/performance.md)"
+            else:
+                verdict = "MISSED" + (f", above {held[what]:g}" if what in held else "")
+                failed.append(what)
+            print(f"{what:<44} {measured:>9.3f} {target:>8g}  {verdict}")
 
-    missed = [what for what, _, _, met in results if not met]
-    if args.check and missed:
-        print("missed: " + ", ".join(missed), file=sys.stderr)
+    if args.check and failed:
+        print("missed: " + ", ".join(failed), file=sys.stderr)
         return 1
     return 0
 
