@@ -43,10 +43,6 @@ DiscardedObjectsHospice::~DiscardedObjectsHospice() {
     emptyHospice();
 }
 
-void* DiscardedObjectsHospice::slotAt(std::int32_t index) const noexcept {
-    return m_slots[static_cast<std::size_t>(index)].bytes;
-}
-
 void* DiscardedObjectsHospice::reserve() noexcept {
     if (m_free.empty()) {
         return nullptr;

@@ -67,7 +67,9 @@ public:
 private:
     /// One slot of kRecordSize bytes, or null when all are taken. Caller holds the lock.
     void* reserve() noexcept;
-    void* slotAt(std::int32_t index) const noexcept;
+    void* slotAt(std::int32_t index) const noexcept {
+        return m_slots[static_cast<std::size_t>(index)].bytes;
+    }
 
     /// On the finaliser thread: a slot for addOne to build a record in without the lock, or
     /// null (another thread, no free slot, or no batch to publish at the end of), when addOne
