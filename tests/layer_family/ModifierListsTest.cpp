@@ -7,6 +7,7 @@
 #include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
 #include <interfaceapi/utility/Allocators.h>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -319,6 +320,176 @@ TEST_P(ModifierListsWithoutHospiceRoom, AListDroppedDuringItsOwnConversionStaysU
 
 INSTANTIATE_TEST_SUITE_P(BothLists, ModifierListsWithoutHospiceRoom,
                          ::testing::Values(kLayerList, kCutList));
+
+// A caller's own list: its Count says what the test wants, whatever it holds, and its
+// enumerator can be made to fail in MoveNext (after some elements) and in Dispose.
+struct CallerListBehaviour {
+    std::int32_t reportedCount = 0;
+    std::int32_t failAfter = -1; // MoveNext throws once this many elements were handed out
+    bool disposeFails = false;
+};
+
+class CallerListEnumerator : public host::implementation::Object,
+                             public virtual host::implementation::IEnumerator<LayerModifierProxy> {
+public:
+    CallerListEnumerator(host::List<LayerModifierProxy> items, CallerListBehaviour behaviour,
+                         int* disposals)
+        : m_items(std::move(items))
+        , m_behaviour(behaviour)
+        , m_disposals(disposals) {
+        host::GC::SuppressFinalize(*this);
+    }
+    bool MoveNext() override {
+        if (m_position + 1 == m_behaviour.failAfter) {
+            throw host::InvalidOperationException(host::String(u"the walk failed"));
+        }
+        return ++m_position < m_items.Count();
+    }
+    LayerModifierProxy Current() override { return m_items[m_position]; }
+    host::Object CurrentObject() override { return Current(); }
+    void Reset() override { m_position = -1; }
+    void Dispose() override {
+        ++*m_disposals;
+        if (m_behaviour.disposeFails) {
+            throw host::InvalidOperationException(host::String(u"the dispose failed"));
+        }
+    }
+
+private:
+    host::List<LayerModifierProxy> m_items;
+    CallerListBehaviour m_behaviour;
+    int* m_disposals;
+    std::int32_t m_position = -1;
+};
+
+class CallerList : public host::implementation::Object,
+                   public virtual host::implementation::IList<LayerModifierProxy> {
+public:
+    CallerList(host::List<LayerModifierProxy> items, CallerListBehaviour behaviour)
+        : m_items(std::move(items))
+        , m_behaviour(behaviour) {
+        host::GC::SuppressFinalize(*this);
+    }
+    std::int32_t Count() override { return m_behaviour.reportedCount; }
+    LayerModifierProxy Item(std::int32_t index) override { return m_items[index]; }
+    void Add(LayerModifierProxy item) override { m_items.Add(item); }
+    host::IEnumerator<LayerModifierProxy> GetEnumerator() override {
+        return host::gcnew<host::Handle<CallerListEnumerator>>(m_items, m_behaviour, &disposals);
+    }
+    host::IEnumerator<> GetBasicIEnumerator() override { return GetEnumerator(); }
+
+    int disposals = 0;
+
+private:
+    host::List<LayerModifierProxy> m_items;
+    CallerListBehaviour m_behaviour;
+};
+
+using CallerListHandle = host::Handle<CallerList>;
+
+class CallerLists : public LayerTest, public ::testing::WithParamInterface<ListCase> {
+protected:
+    void TearDown() override {
+        m_info.Dispose();
+        for (const LayerModifierProxy& m : m_modifiers) {
+            m.Dispose();
+        }
+        LayerTest::TearDown();
+    }
+
+    CallerListHandle listOf(std::vector<LayerModifierProxy> modifiers,
+                            CallerListBehaviour behaviour) {
+        host::List<LayerModifierProxy> items = host::gcnew<host::List<LayerModifierProxy>>(
+            static_cast<std::int32_t>(modifiers.size()));
+        for (const LayerModifierProxy& m : modifiers) {
+            items.Add(m);
+            m_modifiers.push_back(m);
+        }
+        return host::gcnew<CallerListHandle>(items, behaviour);
+    }
+    void set(const CallerListHandle& list) const {
+        (m_info.*GetParam().set)(host::IList<LayerModifierProxy>(list));
+    }
+    std::vector<Value> values() const { return valuesOf((m_info.*GetParam().get)()); }
+
+    ExportLayerInfoProxy m_info = host::gcnew<ExportLayerInfoProxy>();
+    std::vector<LayerModifierProxy> m_modifiers;
+};
+
+// The elements taken are the enumerator's, whatever Count claims: a negative count does not
+// break the array's reservation, a huge one reserves no more than a bounded amount, a count
+// too small or too large takes exactly the elements the walk yields.
+TEST_P(CallerLists, TheEnumeratorDecidesWhatIsTakenWhateverCountReports) {
+    struct Case {
+        std::int32_t reportedCount;
+        std::int32_t elements;
+    };
+    constexpr Case kCases[] = {
+        {-1, 1},
+        {std::numeric_limits<std::int32_t>::min(), 2},
+        {std::numeric_limits<std::int32_t>::max(), 1},
+        {0, 3},
+        {5, 2},
+        {1'000'000, 0},
+    };
+    const std::vector<Value> kAll{kLevel, kPhase, kOther};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "Count() " << c.reportedCount << ", " << c.elements << " elements");
+        std::vector<LayerModifierProxy> modifiers;
+        const LayerModifierProxy all[] = {modifier(ModifierTypeProxy::Level, u"-"),
+                                          modifier(ModifierTypeProxy::PhaseCreated, u"_"),
+                                          modifier(ModifierTypeProxy::Workset, u"#")};
+        for (std::int32_t i = 0; i < 3; ++i) {
+            if (i < c.elements) {
+                modifiers.push_back(all[i]);
+            } else {
+                all[i].Dispose();
+            }
+        }
+        const CallerListHandle list = listOf(modifiers, {.reportedCount = c.reportedCount});
+        ASSERT_NO_THROW(set(list));
+        EXPECT_EQ(values(), std::vector<Value>(kAll.begin(), kAll.begin() + c.elements));
+        EXPECT_EQ(list.get()->disposals, 1);
+    }
+}
+
+// When the walk fails and the enumerator's Dispose fails too, the walk's failure is the one
+// that reaches the caller, as for range-for; the enumerator is disposed once either way, and
+// the info keeps what it had.
+TEST_P(CallerLists, TheFirstFailureWinsWhenTheWalkAndDisposeBothFail) {
+    struct Case {
+        const char* name;
+        CallerListBehaviour behaviour;
+        const char16_t* expected; // the message of the failure that leaves
+    };
+    const Case kCases[] = {
+        {"the walk fails", {.reportedCount = 2, .failAfter = 1}, u"the walk failed"},
+        {"both fail",
+         {.reportedCount = 2, .failAfter = 1, .disposeFails = true},
+         u"the walk failed"},
+        {"only Dispose fails", {.reportedCount = 2, .disposeFails = true}, u"the dispose failed"},
+    };
+    const LayerModifierProxy kept = modifier(ModifierTypeProxy::Workset, u"#");
+    (m_info.*GetParam().add)(kept);
+    kept.Dispose();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const CallerListHandle list = listOf({modifier(ModifierTypeProxy::Level, u"-"),
+                                              modifier(ModifierTypeProxy::PhaseCreated, u"_")},
+                                             c.behaviour);
+        try {
+            set(list);
+            ADD_FAILURE() << "the list's failure did not leave the call";
+        } catch (const host::InvalidOperationException& failure) {
+            EXPECT_EQ(failure.Message(), host::String(c.expected));
+        }
+        EXPECT_EQ(list.get()->disposals, 1);
+        EXPECT_EQ(values(), std::vector<Value>{kOther});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLists, CallerLists, ::testing::Values(kLayerList, kCutList));
 
 } // namespace
 } // namespace layer_test

@@ -15,9 +15,9 @@ from .writer import CodeWriter
 
 # Stated on every proxy handle class.
 THREAD_CONTRACT = (
-    "// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other",
-    "// threads is safe (the native object is destroyed once); using the proxy on one thread",
-    "// while another disposes it is outside the contract.",
+    "// Threads: any thread may use or dispose a proxy, also while calls on other threads use",
+    "// it (they finish on its native object, destroyed once after the last of them); calls that",
+    "// change the native object beside other calls on it are the caller's to serialise.",
 )
 
 _HEADER = """

@@ -49,6 +49,7 @@
 #include "Counters.h"
 #include "Demangle.h"
 #include "PinFrames.h"
+#include "PinRegistry.h"
 
 #include <algorithm>
 #include <chrono>
@@ -223,6 +224,16 @@ bool Collector::push(implementation::Object* object) noexcept {
     return true;
 }
 
+void Collector::requestReclamation() noexcept {
+    State state = m_state.load(std::memory_order_acquire);
+    if (state == State::NotStarted) {
+        state = start();
+    }
+    if (state == State::Running) {
+        wakeFinalizer(); // a sleeping finaliser goes back to sleep with a deadline
+    }
+}
+
 void Collector::wakeFinalizer() noexcept {
     {
         std::lock_guard lock(m_mutex);
@@ -305,14 +316,31 @@ implementation::Object* Collector::takeBatch(bool finishedBatch) noexcept {
             ++m_batchesTaken;
             return batch;
         }
+        // Resources waiting for other threads' pins to go: one pass now, and while some
+        // still wait, the sleep below ends after kReclaimInterval for the next one.
+        bool reclaiming = false;
+        if (resourcesWaiting()) {
+            lock.unlock();
+            (void)releaseUnpinnedResources();
+            lock.lock();
+            reclaiming = resourcesWaiting();
+            if (m_exitRequested || m_head.load(std::memory_order_seq_cst) != nullptr) {
+                continue;
+            }
+        }
         m_sleeping.store(true, std::memory_order_seq_cst);
         if (m_head.load(std::memory_order_seq_cst) != nullptr) {
             m_sleeping.store(false, std::memory_order_relaxed);
             continue;
         }
-        m_work.wait(lock, [this] {
+        const auto awake = [this] {
             return !m_sleeping.load(std::memory_order_relaxed) || m_exitRequested;
-        });
+        };
+        if (reclaiming) {
+            m_work.wait_for(lock, kReclaimInterval, awake);
+        } else {
+            m_work.wait(lock, awake);
+        }
         m_sleeping.store(false, std::memory_order_relaxed);
     }
 }

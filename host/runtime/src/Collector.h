@@ -3,6 +3,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +46,12 @@ public:
     // On the finaliser thread: `call(context)` runs once the batch being finalised is done,
     // before it counts as finished. False elsewhere, or when kBatchEndCalls are registered.
     bool callAtBatchEnd(BatchEndCall call, void* context) noexcept;
+
+    // A resource waits for a call on another thread to unpin its owner: the finaliser
+    // thread, started if need be, looks every kReclaimInterval while any waits and releases
+    // what no pin holds any longer (host/PinnedRelease.h).
+    static constexpr std::chrono::milliseconds kReclaimInterval{2};
+    void requestReclamation() noexcept;
     void cancelBatchEndCall(BatchEndCall call, void* context) noexcept;
 
 private:

@@ -1,13 +1,13 @@
-// Pin frames: deferral on the release path, the release of deferred objects as their frame
-// closes, and the one limit of the thread's slots.
+// Pin frames: deferral on the release path, the out-of-line open and close, and the one limit
+// of the thread's slots.
 //
 // Deferring gives the object one reference again, owned by the slot that pins it (tagged in
 // its low bit), instead of flagging the object. So an object referenced again while deferred
 // needs no care: its count simply stays above zero when the frame lets go, and whichever
 // release brings it to zero later ends it, once, through the ordinary release path.
 #include "PinFrames.h"
+#include "PinRegistry.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <interfaceapi/host/Exception.h>
@@ -39,48 +39,92 @@ Slot untagged(Slot slot) noexcept {
     return std::bit_cast<Slot>(std::bit_cast<std::uintptr_t>(slot) & ~kDeferredTag);
 }
 
-} // namespace
-
-void raiseTooManyPins() {
+[[noreturn]] void raiseTooManyPins() {
     throw InvalidOperationException(
         String::FromUtf8("Calls are nested too deeply on this thread: at most " +
                          std::to_string(kPinSlots) + " objects can be pinned at once."));
 }
 
-bool deferIfPinned(implementation::Object* object) noexcept {
-    ThreadState& thread = t_threadState;
-    Slot* const inUse = thread.pins + thread.pinCount;
-    // The lowest slot belongs to the outermost frame pinning the object: that frame takes it.
-    Slot* const found = std::find(thread.pins, inUse, object);
-    if (found == inUse) {
-        return false;
+// Clears the slow-close flag once nothing of this thread waits for a close any more.
+void settleSlowClose(ThreadState& thread) noexcept {
+    if (thread.deferredPins != 0 || holdsWaitingResources()) {
+        return;
     }
-    // Only this thread can reach the object now (its count is zero and the frame's caller
-    // holds a plain pointer), so nothing races with this increment.
-    ObjectAccess::retain(object);
-    *found = tagged(object);
-    ++thread.deferredPins;
-    return true;
+    const std::uint64_t word = thread.pinWord.load(std::memory_order_relaxed);
+    thread.pinWord.store(withReasons(word, 0, kPinSlowClose), std::memory_order_release);
 }
 
-std::uint64_t closeDeferredPins(std::size_t count, std::uint64_t passed) noexcept {
+} // namespace
+
+void openPinsSlowly(implementation::Object* const* objects, std::size_t count) {
+    ThreadState& thread = t_threadState;
+    std::uint64_t word = thread.pinWord.load(std::memory_order_relaxed);
+    if ((word & kPinUnregistered) != 0) {
+        registerPinningThread();
+        word = thread.pinWord.load(std::memory_order_relaxed);
+    }
+    const std::uint64_t inUse = word & kPinCountMask;
+    if (inUse > kPinSlots - count) {
+        raiseTooManyPins();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        thread.pins[inUse + i].store(objects[i], std::memory_order_relaxed);
+    }
+    if ((word & kPinFencedOpen) != 0) {
+        // No heavy fence in this process: the pins are ordered before the call's reads here.
+        thread.pinWord.store(word + count, std::memory_order_seq_cst);
+    } else {
+        thread.pinWord.store(word + count, std::memory_order_release);
+    }
+}
+
+bool deferIfPinned(implementation::Object* object) noexcept {
+    ThreadState& thread = t_threadState;
+    const std::uint64_t word = thread.pinWord.load(std::memory_order_relaxed);
+    const std::uint64_t inUse = word & kPinCountMask;
+    // The lowest slot belongs to the outermost frame pinning the object: that frame takes it.
+    for (std::uint64_t i = 0; i < inUse; ++i) {
+        if (thread.pins[i].load(std::memory_order_relaxed) != object) {
+            continue;
+        }
+        // Only this thread can reach the object now (its count is zero and the frame's
+        // caller holds a plain pointer), so nothing races with this increment.
+        ObjectAccess::retain(object);
+        thread.pins[i].store(tagged(object), std::memory_order_relaxed);
+        ++thread.deferredPins;
+        thread.pinWord.store(withReasons(word, kPinSlowClose), std::memory_order_release);
+        return true;
+    }
+    return false;
+}
+
+std::uint64_t closePinsSlowly(std::size_t count, std::uint64_t passed) noexcept {
     // Off the stack first, so a release that ends one of the frame's objects ends it for
     // good: no frame further out pins it (the outermost pinning frame took it). Untagged
     // first and released after, as a release may run code that opens frames over these slots.
     ThreadState& thread = t_threadState;
-    thread.pinCount -= count;
-    Slot* const frame = thread.pins + thread.pinCount;
+    const std::uint64_t word = thread.pinWord.load(std::memory_order_relaxed);
+    thread.pinWord.store(word - count, std::memory_order_release);
+    if ((word & kPinSlowClose) == 0) {
+        return passed; // fenced opens close here too, with nothing to look at
+    }
+    const std::uint64_t below = (word & kPinCountMask) - count;
     Slot deferred[32];
     std::uint32_t found = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (isDeferred(frame[i])) {
-            deferred[found++] = untagged(frame[i]);
+        const Slot slot = thread.pins[below + i].load(std::memory_order_relaxed);
+        if (isDeferred(slot)) {
+            deferred[found++] = untagged(slot);
         }
     }
     thread.deferredPins -= found;
     for (std::uint32_t i = 0; i < found; ++i) {
         ObjectAccess::release(deferred[i]);
     }
+    if (holdsWaitingResources()) {
+        setHoldsWaitingResources(releaseUnpinnedResources());
+    }
+    settleSlowClose(thread);
     return passed;
 }
 

@@ -392,6 +392,9 @@ private:
             return !m_inBrokenSection;
         }
         if (!m_section) {
+            // As under a broken header, one fault stands for every line up to the first
+            // section header: they all lack the same thing.
+            m_inBrokenSection = true;
             return parser.fail(parser.column(), "mapping outside a section; expected a "
                                                 "section header such as [font] before it");
         }
@@ -641,7 +644,7 @@ namespace {
 // end all the same. Progress is told while a stream is read; a file is read at once, and its
 // progress is that of the reading of its lines.
 ReadResult readStream(std::istream& in, std::uintmax_t expected, const ReadProgress& progress) {
-    constexpr std::size_t kChunk = 1024 * 1024;
+    constexpr std::size_t kChunk = 64 * 1024; // small enough for the progress of a slow pipe
     std::string text;
     text.reserve(static_cast<std::size_t>(expected) + kChunk);
     while (in && text.size() <= kMaxFileBytes) {

@@ -5,12 +5,14 @@
 #include "API/OskeraAPIFoundation/Source/InternalAPIObjectConversion.h"
 #include "API/OskeraAPIFoundation/Source/InternalAPIProxyTypeTags.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
 #include <interfaceapi/foundation/FunctionIdProxy.h>
 #include <interfaceapi/foundation/ManagedProxyToNativeOption.h>
 #include <interfaceapi/foundation/ManagedProxyToNativeParameter.h>
 #include <interfaceapi/host/List.h>
+#include <interfaceapi/host/PinFrame.h>
 #include <interfaceapi/host/String.h>
 #include <interfaceapi/utility/AString.h>
 #include <interfaceapi/utility/Arr.h>
@@ -83,11 +85,19 @@ private:
         Converter<Proxy>::ManagedToNative(managed, native, record);
     }
 
-    // A host list into the array the operation prepared empty: room for Count elements is
+    // Room reserved before a list's first element: Count as the list reports it, but never
+    // below zero nor above this, since a caller's list may report any count at all. Beyond it
+    // the array grows as elements come.
+    static constexpr std::int32_t kMostReservedAhead = 256;
+
+    // A host list into the array the operation prepared empty. The enumerator decides which
+    // elements are taken, not Count: room for Count elements (within kMostReservedAhead) is
     // reserved once, then each element is converted under the same record (a null element is
     // refused by its converter, naming the list's argument) and a copy of its native object
-    // is appended. The enumerator is disposed however the loop ends. On failure the copies
-    // appended so far stay in the array, which the operation destroys.
+    // is appended, the element pinned meanwhile, so that a disposal on another thread waits
+    // for the copy. The enumerator is disposed however the loop ends; when the walk failed,
+    // its failure is the one that leaves, whatever Dispose raises (as for range-for). On
+    // failure the copies appended so far stay in the array, which the operation destroys.
     template <class Proxy, class Native>
     static void managedToNative(_api_proxytype_tag_arr, const host::IList<Proxy>& managed,
                                 Arr<Native>& native, const ManagedProxyToNativeParameter* record) {
@@ -105,7 +115,9 @@ private:
                     __LINE__, u"InternalAPITypeConverter::ManagedToNative"_hs),
                 *record);
         }
-        ArrImpl::reserve(native, RelocateOper<Native>::FN, managed.Count(), sizeof(Native),
+        const std::int32_t reported = managed.Count();
+        const std::int32_t ahead = reported < 0 ? 0 : std::min(reported, kMostReservedAhead);
+        ArrImpl::reserve(native, RelocateOper<Native>::FN, ahead, sizeof(Native),
                          Arr<Native>::kExtension);
         host::IEnumerator<Proxy> elements = managed.GetEnumerator();
         try {
@@ -113,6 +125,7 @@ private:
                 // Held until its copy is appended: the entry's native object is read by the
                 // copy, whatever happens to the list meanwhile.
                 const Proxy current = elements.Current();
+                host::PinFrame pinned(current);
                 Native* element = nullptr;
                 Converter<Proxy>::ManagedToNative(current, element, record);
                 validateManagedInstance(element);
@@ -121,7 +134,11 @@ private:
                                 Arr<Native>::kExtension);
             }
         } catch (...) {
-            elements.Dispose();
+            try {
+                elements.Dispose();
+            } catch (...) {
+                // The walk's failure is the one reported.
+            }
             throw;
         }
         elements.Dispose();

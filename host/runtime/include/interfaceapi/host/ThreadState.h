@@ -1,6 +1,7 @@
 // host::detail::ThreadState: the per-thread words that every proxy operation touches.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,20 +17,48 @@ namespace host::detail {
 // deep as native calls call back into proxies, and most frames pin one or two objects.
 inline constexpr std::size_t kPinSlots = 48;
 
+// Whether this is a ThreadSanitizer build, which must see every pin as an atomic operation and
+// cannot see the ordering that the process's heavy fence gives (host/PinFrame.h).
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+inline constexpr bool kThreadSanitizer = __has_feature(thread_sanitizer);
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
+
+// The pin word: the count of slots in use in its low 32 bits, and in its top bits the reasons
+// that send a frame's open or close out of line. Any reason sets the top bit as well, so a
+// word with one is larger than every count (the open's test of the slots left catches it)
+// and negative as a signed number (the close's decrement tests the sign it leaves).
+inline constexpr std::uint64_t kPinCountMask = 0xffff'ffffu;
+inline constexpr std::uint64_t kPinFlagged = std::uint64_t{1} << 63;
+// Closing a frame must look at its slots: one holds a deferred object, or an object whose
+// native resource waits for this thread's pins to go (host/PinnedRelease.h).
+inline constexpr std::uint64_t kPinSlowClose = std::uint64_t{1} << 62;
+// Opening a frame publishes its pins with a full fence: the process cannot make other
+// threads' pins visible with a heavy fence of its own (host/runtime/src/PinRegistry.cpp).
+inline constexpr std::uint64_t kPinFencedOpen = std::uint64_t{1} << 61;
+// The thread's block is not in the registry yet (or has left it as the thread ended): the
+// next open enters it, so that other threads' disposals can see its pins.
+inline constexpr std::uint64_t kPinUnregistered = std::uint64_t{1} << 60;
+inline constexpr std::uint64_t kPinReasons = kPinSlowClose | kPinFencedOpen | kPinUnregistered;
+
 struct ThreadState {
     // How many state guards the foundation has open on this thread; the foundation's guard
     // counts here, beside the pins, because every operation opens both.
     int openStateGuards = 0;
-    // How many of the pin slots hold an object deferred by the release path; while none do,
-    // closing a frame is this one test and a decrement.
+    // How many of the pin slots hold an object deferred by the release path. Only this
+    // thread reads or writes it.
     std::uint32_t deferredPins = 0;
-    // The pin slots in use, from the bottom; as wide as an address, so that it indexes the
-    // slots as it is.
-    std::size_t pinCount = 0;
-    // The pinned objects, outermost frame first (null slots pin nothing). In this block, and
-    // indexed by the count, so a frame is opened and closed through the block's one register,
-    // with nothing to set up on a thread's first call.
-    implementation::Object* pins[kPinSlots] = {};
+    // The pin word (above). Written by this thread only, read by others as they look for
+    // pins: stored with release, so that whoever reads it sees every use of the objects
+    // this thread has unpinned.
+    std::atomic<std::uint64_t> pinWord{kPinUnregistered | kPinFlagged};
+    // The pinned objects, outermost frame first (null slots pin nothing), as hazard pointers:
+    // other threads read them while they dispose. Indexed by the count, so a frame is opened
+    // and closed through the block's one register.
+    std::atomic<implementation::Object*> pins[kPinSlots] = {};
 };
 
 // Initial-exec: one thread-pointer-relative access instead of a call to __tls_get_addr.

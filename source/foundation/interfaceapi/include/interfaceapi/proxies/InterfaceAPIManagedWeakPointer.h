@@ -6,6 +6,7 @@
 #include <interfaceapi/host/Handle.h>
 #include <interfaceapi/host/IDisposable.h>
 #include <interfaceapi/host/Object.h>
+#include <interfaceapi/host/PinnedRelease.h>
 #include <interfaceapi/utility/ReferenceableClass.h>
 #include <new>
 #include <type_traits>
@@ -90,7 +91,9 @@ public:
     // the referenced-object message once the table has been destroyed (or for a link to
     // nothing).
     Table* getValidPtr() const {
-        detail::WeakPointer<Table>* const weak = m_weakPtr.load(std::memory_order_acquire);
+        // Sequentially consistent, a plain load on x86-64 and AArch64: where opens are fenced,
+        // the call's pin store must come before this read (host/PinFrame.h).
+        detail::WeakPointer<Table>* const weak = m_weakPtr.load(std::memory_order_seq_cst);
         validateManagedInstance(weak);
         Table* table = toTable(weak->ptr());
         validateNativeInstance(table);
@@ -100,6 +103,17 @@ public:
     // Disposable protocol: release now, then no finalisation.
     void Dispose() final {
         Dispose(true);
+        host::GC::SuppressFinalize(*this);
+    }
+
+    // Disposal by the table proxy that holds this reference: calls on that proxy, on other
+    // threads or further out on this one, may be reading the link, so it is released once no
+    // call pins `holder` (host/PinnedRelease.h), and at once when none does.
+    void DisposeHeldBy(host::implementation::Object& holder) {
+        if (detail::WeakPointer<Table>* const weak =
+                m_weakPtr.exchange(nullptr, std::memory_order_seq_cst)) {
+            host::ReleaseWhenUnpinned(holder, weak, &destroyLink);
+        }
         host::GC::SuppressFinalize(*this);
     }
 
@@ -136,11 +150,15 @@ private:
         return weak != nullptr ? toTable(weak->ptr()) : nullptr;
     }
 
+    static void destroyLink(void* weak) noexcept {
+        delete static_cast<detail::WeakPointer<Table>*>(weak);
+    }
+
     // Destroying the link ends it and leaves the table alone; it never throws. Taken with
     // an atomic exchange, so that a table proxy disposed by several threads at once
     // destroys its link once.
     void deleteWeakPointer() noexcept {
-        delete m_weakPtr.exchange(nullptr, std::memory_order_acq_rel);
+        delete m_weakPtr.exchange(nullptr, std::memory_order_seq_cst);
     }
 
     std::atomic<detail::WeakPointer<Table>*> m_weakPtr{nullptr};
@@ -161,6 +179,9 @@ public:
     bool isValid() const { return this->deref().isValid(); }
     Table* getValidPtr() const { return this->deref().getValidPtr(); }
     void Dispose() const { this->deref().Dispose(); }
+    void DisposeHeldBy(host::implementation::Object& holder) const {
+        this->deref().DisposeHeldBy(holder);
+    }
 };
 
 } // namespace Tavenor::Oskera::Proxy::DB

@@ -6,6 +6,7 @@
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/host/IDisposable.h>
 #include <interfaceapi/host/Object.h>
+#include <interfaceapi/host/PinnedRelease.h>
 #include <interfaceapi/proxies/DeferredDestruction.h>
 #include <interfaceapi/proxies/InterfaceAPIManagedWeakPointer.h>
 #include <utility>
@@ -14,7 +15,10 @@ namespace Tavenor::Oskera::Proxy::DB::detail {
 
 // The pointer a proxy owns its native object through. It reads and assigns like a plain
 // pointer; release takes it with one atomic exchange, so of several threads that dispose
-// one proxy at once exactly one receives the object and destroys it.
+// one proxy at once exactly one receives the object and destroys it. Reads are sequentially
+// consistent (a plain load on x86-64 and AArch64): where the process has no heavy fence, a
+// call's pins are published with a sequentially consistent store, and this read must not
+// pass it (host/PinFrame.h).
 template <class Native>
 class OwnedPointer {
 public:
@@ -28,11 +32,11 @@ public:
         m_object.store(object, std::memory_order_release);
         return *this;
     }
-    operator Native*() const noexcept { return m_object.load(std::memory_order_acquire); }
+    operator Native*() const noexcept { return m_object.load(std::memory_order_seq_cst); }
     Native* operator->() const noexcept { return *this; }
 
     // The object, leaving null behind; null for every caller but the first.
-    Native* take() noexcept { return m_object.exchange(nullptr, std::memory_order_acq_rel); }
+    Native* take() noexcept { return m_object.exchange(nullptr, std::memory_order_seq_cst); }
 
 private:
     std::atomic<Native*> m_object{nullptr};
@@ -53,11 +57,14 @@ class [[gnu::visibility("default")]] SimpleTableProxy;
 // destroys it later, or is abandoned when there is no application. No flag records a
 // disposal: a second Dispose finds null and does nothing.
 //
-// Threads. A proxy is used by one thread at a time, its caller's. Disposing it from several
-// threads at once is safe: the owned pointer is taken with an atomic exchange, so exactly
-// one Dispose destroys the native object and the others find null. Using a proxy on one
-// thread while another disposes it is outside the contract: the user may be reaching the
-// native object as it is destroyed. Synchronise such threads yourself.
+// Threads. Any thread may use a proxy, and any thread may dispose it, also while calls on
+// other threads, or a native callback of a call on its own thread, are using it: every call
+// pins its proxies (host/PinFrame.h) before it reads their native objects, and disposal
+// takes the native pointer first and then leaves its destruction to the last call that
+// still pins the proxy (host/PinnedRelease.h). With no call in flight it destroys at once on
+// the disposing thread. Calls already running finish on the object they started with;
+// later calls find the proxy empty. Racing disposals destroy the object once: the pointer
+// is taken with an atomic exchange.
 //
 // Every member here is bare: no guard, no translation; what it raises reaches its caller.
 template <class Native>
@@ -79,7 +86,7 @@ public:
             return; // referencing or empty: never destroys anything
         }
         if (disposing) {
-            delete object; // class operator delete where the class has one, else the global one
+            host::ReleaseWhenUnpinned(*this, object, &destroyNative);
             return;
         }
         if (OskeraApplication* const application = OskeraApplication::getApplication_()) {
@@ -94,6 +101,9 @@ public:
     bool IsValid() const noexcept { return m_pOwnedObject != nullptr; }
 
 protected:
+    // Class operator delete where the class has one, else the global one.
+    static void destroyNative(void* object) noexcept { delete static_cast<Native*>(object); }
+
     OwningProxy() noexcept = default;
     // With owned false the pointer is neither stored nor refused here: the proxy is empty.
     // The caller's frame raises for a null object.
@@ -177,8 +187,9 @@ protected:
     // Disposes the weak reference: for constructors that fail after creating it.
     void releaseWeakReference() { m_wpRefObject.Dispose(); }
 
-    // Disposal also disposes the weak reference, even when releasing the table failed.
-    // Finalisation leaves the weak reference object to its own finalisation.
+    // Disposal also disposes the weak reference, even when releasing the table failed, and
+    // like the table its link outlives the calls that pin this proxy. Finalisation leaves the
+    // weak reference object to its own finalisation.
     void Dispose(bool disposing) override {
         if (!disposing) {
             OwningProxy<Table>::Dispose(false);
@@ -187,10 +198,10 @@ protected:
         try {
             this->DestructorBody();
         } catch (...) {
-            releaseWeakReference();
+            m_wpRefObject.DisposeHeldBy(*this);
             throw;
         }
-        releaseWeakReference();
+        m_wpRefObject.DisposeHeldBy(*this);
     }
 
     WeakReference m_wpRefObject;

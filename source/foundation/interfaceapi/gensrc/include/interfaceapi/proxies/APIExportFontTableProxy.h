@@ -51,9 +51,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 /// Handle of ExportFontKeyProxy: every operation runs the call envelope over the object.
-// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
-// threads is safe (the native object is destroyed once); using the proxy on one thread
-// while another disposes it is outside the contract.
+// Threads: any thread may use or dispose a proxy, also while calls on other threads use
+// it (they finish on its native object, destroyed once after the last of them); calls that
+// change the native object beside other calls on it are the caller's to serialise.
 class [[gnu::visibility("default")]] ExportFontKeyProxy : public host::Handle<implementation::ExportFontKeyProxy> {
 public:
     using Handle::Handle;
@@ -102,9 +102,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 /// Handle of ExportFontInfoProxy: every operation runs the call envelope over the object.
-// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
-// threads is safe (the native object is destroyed once); using the proxy on one thread
-// while another disposes it is outside the contract.
+// Threads: any thread may use or dispose a proxy, also while calls on other threads use
+// it (they finish on its native object, destroyed once after the last of them); calls that
+// change the native object beside other calls on it are the caller's to serialise.
 class [[gnu::visibility("default")]] ExportFontInfoProxy : public host::Handle<implementation::ExportFontInfoProxy> {
 public:
     using Handle::Handle;
@@ -156,9 +156,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 /// Handle of ExportFontTableProxy: every operation runs the call envelope over the object.
-// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
-// threads is safe (the native object is destroyed once); using the proxy on one thread
-// while another disposes it is outside the contract.
+// Threads: any thread may use or dispose a proxy, also while calls on other threads use
+// it (they finish on its native object, destroyed once after the last of them); calls that
+// change the native object beside other calls on it are the caller's to serialise.
 class [[gnu::visibility("default")]] ExportFontTableProxy : public host::Handle<implementation::ExportFontTableProxy> {
 public:
     using Handle::Handle;
@@ -236,9 +236,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 /// Handle of ExportFontTableIteratorProxy: every operation runs the call envelope over the object.
-// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
-// threads is safe (the native object is destroyed once); using the proxy on one thread
-// while another disposes it is outside the contract.
+// Threads: any thread may use or dispose a proxy, also while calls on other threads use
+// it (they finish on its native object, destroyed once after the last of them); calls that
+// change the native object beside other calls on it are the caller's to serialise.
 class [[gnu::visibility("default")]] ExportFontTableIteratorProxy : public host::Handle<implementation::ExportFontTableIteratorProxy> {
 public:
     using Handle::Handle;

@@ -129,9 +129,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 /// Handle of LayerModifierProxy: every operation runs the call envelope over the object.
-// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
-// threads is safe (the native object is destroyed once); using the proxy on one thread
-// while another disposes it is outside the contract.
+// Threads: any thread may use or dispose a proxy, also while calls on other threads use
+// it (they finish on its native object, destroyed once after the last of them); calls that
+// change the native object beside other calls on it are the caller's to serialise.
 class [[gnu::visibility("default")]] LayerModifierProxy : public host::Handle<implementation::LayerModifierProxy> {
 public:
     using Handle::Handle;
@@ -182,9 +182,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 /// Handle of ExportLayerKeyProxy: every operation runs the call envelope over the object.
-// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
-// threads is safe (the native object is destroyed once); using the proxy on one thread
-// while another disposes it is outside the contract.
+// Threads: any thread may use or dispose a proxy, also while calls on other threads use
+// it (they finish on its native object, destroyed once after the last of them); calls that
+// change the native object beside other calls on it are the caller's to serialise.
 class [[gnu::visibility("default")]] ExportLayerKeyProxy : public host::Handle<implementation::ExportLayerKeyProxy> {
 public:
     using Handle::Handle;
@@ -237,9 +237,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 /// Handle of ExportLayerInfoProxy: every operation runs the call envelope over the object.
-// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
-// threads is safe (the native object is destroyed once); using the proxy on one thread
-// while another disposes it is outside the contract.
+// Threads: any thread may use or dispose a proxy, also while calls on other threads use
+// it (they finish on its native object, destroyed once after the last of them); calls that
+// change the native object beside other calls on it are the caller's to serialise.
 class [[gnu::visibility("default")]] ExportLayerInfoProxy : public host::Handle<implementation::ExportLayerInfoProxy> {
 public:
     using Handle::Handle;
@@ -329,9 +329,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 /// Handle of ExportLayerTableProxy: every operation runs the call envelope over the object.
-// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
-// threads is safe (the native object is destroyed once); using the proxy on one thread
-// while another disposes it is outside the contract.
+// Threads: any thread may use or dispose a proxy, also while calls on other threads use
+// it (they finish on its native object, destroyed once after the last of them); calls that
+// change the native object beside other calls on it are the caller's to serialise.
 class [[gnu::visibility("default")]] ExportLayerTableProxy : public host::Handle<implementation::ExportLayerTableProxy> {
 public:
     using Handle::Handle;
@@ -409,9 +409,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 /// Handle of ExportLayerTableIteratorProxy: every operation runs the call envelope over the object.
-// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
-// threads is safe (the native object is destroyed once); using the proxy on one thread
-// while another disposes it is outside the contract.
+// Threads: any thread may use or dispose a proxy, also while calls on other threads use
+// it (they finish on its native object, destroyed once after the last of them); calls that
+// change the native object beside other calls on it are the caller's to serialise.
 class [[gnu::visibility("default")]] ExportLayerTableIteratorProxy : public host::Handle<implementation::ExportLayerTableIteratorProxy> {
 public:
     using Handle::Handle;

@@ -51,9 +51,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 /// Handle of ExportLineweightKeyProxy: every operation runs the call envelope over the object.
-// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
-// threads is safe (the native object is destroyed once); using the proxy on one thread
-// while another disposes it is outside the contract.
+// Threads: any thread may use or dispose a proxy, also while calls on other threads use
+// it (they finish on its native object, destroyed once after the last of them); calls that
+// change the native object beside other calls on it are the caller's to serialise.
 class [[gnu::visibility("default")]] ExportLineweightKeyProxy : public host::Handle<implementation::ExportLineweightKeyProxy> {
 public:
     using Handle::Handle;
@@ -102,9 +102,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 /// Handle of ExportLineweightInfoProxy: every operation runs the call envelope over the object.
-// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
-// threads is safe (the native object is destroyed once); using the proxy on one thread
-// while another disposes it is outside the contract.
+// Threads: any thread may use or dispose a proxy, also while calls on other threads use
+// it (they finish on its native object, destroyed once after the last of them); calls that
+// change the native object beside other calls on it are the caller's to serialise.
 class [[gnu::visibility("default")]] ExportLineweightInfoProxy : public host::Handle<implementation::ExportLineweightInfoProxy> {
 public:
     using Handle::Handle;
@@ -156,9 +156,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 /// Handle of ExportLineweightTableProxy: every operation runs the call envelope over the object.
-// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
-// threads is safe (the native object is destroyed once); using the proxy on one thread
-// while another disposes it is outside the contract.
+// Threads: any thread may use or dispose a proxy, also while calls on other threads use
+// it (they finish on its native object, destroyed once after the last of them); calls that
+// change the native object beside other calls on it are the caller's to serialise.
 class [[gnu::visibility("default")]] ExportLineweightTableProxy : public host::Handle<implementation::ExportLineweightTableProxy> {
 public:
     using Handle::Handle;
@@ -236,9 +236,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 /// Handle of ExportLineweightTableIteratorProxy: every operation runs the call envelope over the object.
-// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
-// threads is safe (the native object is destroyed once); using the proxy on one thread
-// while another disposes it is outside the contract.
+// Threads: any thread may use or dispose a proxy, also while calls on other threads use
+// it (they finish on its native object, destroyed once after the last of them); calls that
+// change the native object beside other calls on it are the caller's to serialise.
 class [[gnu::visibility("default")]] ExportLineweightTableIteratorProxy : public host::Handle<implementation::ExportLineweightTableIteratorProxy> {
 public:
     using Handle::Handle;

@@ -59,9 +59,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 /// Handle of ExportPatternKeyProxy: every operation runs the call envelope over the object.
-// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
-// threads is safe (the native object is destroyed once); using the proxy on one thread
-// while another disposes it is outside the contract.
+// Threads: any thread may use or dispose a proxy, also while calls on other threads use
+// it (they finish on its native object, destroyed once after the last of them); calls that
+// change the native object beside other calls on it are the caller's to serialise.
 class [[gnu::visibility("default")]] ExportPatternKeyProxy : public host::Handle<implementation::ExportPatternKeyProxy> {
 public:
     using Handle::Handle;
@@ -114,9 +114,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 /// Handle of ExportPatternInfoProxy: every operation runs the call envelope over the object.
-// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
-// threads is safe (the native object is destroyed once); using the proxy on one thread
-// while another disposes it is outside the contract.
+// Threads: any thread may use or dispose a proxy, also while calls on other threads use
+// it (they finish on its native object, destroyed once after the last of them); calls that
+// change the native object beside other calls on it are the caller's to serialise.
 class [[gnu::visibility("default")]] ExportPatternInfoProxy : public host::Handle<implementation::ExportPatternInfoProxy> {
 public:
     using Handle::Handle;
@@ -168,9 +168,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 /// Handle of ExportPatternTableProxy: every operation runs the call envelope over the object.
-// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
-// threads is safe (the native object is destroyed once); using the proxy on one thread
-// while another disposes it is outside the contract.
+// Threads: any thread may use or dispose a proxy, also while calls on other threads use
+// it (they finish on its native object, destroyed once after the last of them); calls that
+// change the native object beside other calls on it are the caller's to serialise.
 class [[gnu::visibility("default")]] ExportPatternTableProxy : public host::Handle<implementation::ExportPatternTableProxy> {
 public:
     using Handle::Handle;
@@ -248,9 +248,9 @@ private:
 namespace Tavenor::Oskera::Proxy::DB {
 
 /// Handle of ExportPatternTableIteratorProxy: every operation runs the call envelope over the object.
-// Threads: use a proxy on one thread at a time. Dispose racing with Dispose on other
-// threads is safe (the native object is destroyed once); using the proxy on one thread
-// while another disposes it is outside the contract.
+// Threads: any thread may use or dispose a proxy, also while calls on other threads use
+// it (they finish on its native object, destroyed once after the last of them); calls that
+// change the native object beside other calls on it are the caller's to serialise.
 class [[gnu::visibility("default")]] ExportPatternTableIteratorProxy : public host::Handle<implementation::ExportPatternTableIteratorProxy> {
 public:
     using Handle::Handle;
