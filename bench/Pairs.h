@@ -299,10 +299,24 @@ struct GetKeysEndingEachCopy {
     static void proxy(Fixture& f) { GetKeys::proxy(f); }
 };
 
+// The same listing beside the plain native call: the array of copies that getKeys returns,
+// made and ended, with no copy of each element beyond it.
+struct GetKeysArrayOnly {
+    static constexpr const char* name = "GetKeysArrayOnly";
+    static constexpr std::array<std::int32_t, 4> sizes = GetKeys::sizes;
+    using Fixture = GetKeys::Fixture;
+    static void native(Fixture& f) {
+        const Arr<ExportFontKey> keys(f.tables.native.getKeys());
+        benchmark::DoNotOptimize(keys.count());
+    }
+    static void proxy(Fixture& f) { GetKeys::proxy(f); }
+};
+
 template <class... Pairs>
 struct PairList {};
 
-using AllPairs = PairList<GetInteger, SetInteger, GetString, SetString, CreateAndRelease, Copy,
-                          EndByFinalisation, ContainsKey, GetKeys, GetKeysEndingEachCopy>;
+using AllPairs =
+    PairList<GetInteger, SetInteger, GetString, SetString, CreateAndRelease, Copy,
+             EndByFinalisation, ContainsKey, GetKeys, GetKeysEndingEachCopy, GetKeysArrayOnly>;
 
 } // namespace bench
