@@ -32,6 +32,8 @@ if(INTERFACEAPI_PYTHON)
     OUTPUT_VARIABLE interfaceapi_site OUTPUT_STRIP_TRAILING_WHITESPACE)
   set(INTERFACEAPI_PYTHON_INSTALL_DIR "${interfaceapi_site}" CACHE STRING
       "Where the Python package is installed, relative to the prefix")
-  file(RELATIVE_PATH INTERFACEAPI_PYTHON_RPATH "/prefix/${INTERFACEAPI_PYTHON_INSTALL_DIR}/interfaceapi" "/prefix/lib")
+  include(GNUInstallDirs)
+  file(RELATIVE_PATH INTERFACEAPI_PYTHON_RPATH "/prefix/${INTERFACEAPI_PYTHON_INSTALL_DIR}/interfaceapi"
+       "/prefix/${CMAKE_INSTALL_LIBDIR}")
   message(STATUS "Python package for ${Python_EXECUTABLE} (${Python_VERSION}), pybind11 ${pybind11_VERSION}")
 endif()

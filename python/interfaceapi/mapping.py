@@ -43,7 +43,7 @@ def load(path: str | os.PathLike[str]) -> Tables:
 
 def save(tables: Tables, path: str | os.PathLike[str]) -> None:
     """Writes the tables, in table order, as a mapping file that loads into the same tables."""
-    _mapping_save(tuple(tables), os.fspath(path))
+    _mapping_save(tables, os.fspath(path))
 
 
 __all__ = ["Diagnostic", "Tables", "check", "load", "save"]

@@ -31,6 +31,10 @@ const P& orNull(const P* proxy) {
     return proxy != nullptr ? *proxy : null;
 }
 
+inline std::string reprText(const py::handle& value) {
+    return py::repr(value).cast<std::string>();
+}
+
 // A new Python object holding the handle's one reference, or None for a null handle.
 template <class H>
 py::object toPython(H handle) {
@@ -62,13 +66,16 @@ host::IList<T> listFromPython(const py::object& iterable) {
     }
     const auto list = host::gcnew<host::List<T>>(0);
     for (const py::handle item : iterable) {
-        list.Add(item.is_none() ? T(nullptr) : item.cast<const T&>());
+        if (item.is_none()) {
+            list.Add(T(nullptr));
+        } else if (py::isinstance<T>(item)) {
+            list.Add(item.cast<const T&>());
+        } else {
+            throw py::type_error("expected " + reprText(py::type::of<T>()) + " elements, not " +
+                                 reprText(py::type::of(item)));
+        }
     }
     return host::IList<T>(list);
-}
-
-inline std::string reprText(const py::handle& value) {
-    return py::repr(value).cast<std::string>();
 }
 
 // Fields of repr(): name=value, with Python's own spelling of the value.
