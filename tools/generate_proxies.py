@@ -7,7 +7,9 @@
 
 A file is written only when its content changes, so rebuilds stay incremental. Generated
 files carry a banner; a file with the banner that the description no longer produces is
-removed (or, with --check, reported).
+removed (or, with --check, reported). The enumerations' member lists in the tool's JSON
+Schema (docs/exportmap.schema.json) are the description's too: written with the units, and
+checked with them.
 """
 
 from __future__ import annotations
@@ -36,6 +38,7 @@ from proxygen import (  # noqa: E402
     identity_table,
     registrations,
 )
+from proxygen import schema as proxygen_schema  # noqa: E402
 from proxygen.writer import BANNER  # noqa: E402
 
 # The family headers are public: callers include them as <interfaceapi/proxies/...>.
@@ -141,8 +144,13 @@ def main(argv: list[str] | None = None) -> int:
     args = parser.parse_args(argv)
 
     files = generate()
+    schema = REPOSITORY / proxygen_schema.SCHEMA
+    schema_text = schema.read_text(encoding="utf-8")
+    fresh_schema = proxygen_schema.with_members(schema_text, DESCRIPTION)
     if args.check is not None:
         problems = check(args.check, files)
+        if fresh_schema != schema_text:
+            problems.append(f"enumerations out of date: {proxygen_schema.SCHEMA}")
         if problems:
             for problem in problems:
                 print(f"generate_proxies: {problem}", file=sys.stderr)
@@ -158,6 +166,9 @@ def main(argv: list[str] | None = None) -> int:
     root = args.output if args.output is not None else DEFAULT_OUTPUT
     for relative in write(root, files):
         print(f"generate_proxies: wrote {relative}")
+    if args.output is None and fresh_schema != schema_text:
+        schema.write_text(fresh_schema, encoding="utf-8", newline="\n")
+        print(f"generate_proxies: wrote the enumerations of {proxygen_schema.SCHEMA}")
     return 0
 
 

@@ -200,6 +200,12 @@ TEST(FormatReader, ABrokenSectionHeaderIsOneFaultNotOneForEachLineUnderIt) {
         EXPECT_EQ(result.mappings.lineweights.size(), 1u);
         EXPECT_EQ(result.mappings.fonts.size(), 1u);
     }
+    // Mappings before any section header are one fault too.
+    const ReadResult outside = readMappings("exportmap 1\nA -> B\nC -> D\nE -> F\n[font]\nG\n");
+    ASSERT_EQ(outside.diagnostics.size(), 2u);
+    EXPECT_EQ(outside.diagnostics[0].line, 2);
+    EXPECT_NE(outside.diagnostics[0].message.find("mapping outside a section"), std::string::npos);
+    EXPECT_EQ(outside.diagnostics[1].line, 6);
     // Lines that are not text are still reported under a broken header.
     const ReadResult bytes = readMappings("exportmap 1\n[fonts]\nA -> \xFF\n");
     ASSERT_EQ(bytes.diagnostics.size(), 2u);

@@ -63,7 +63,7 @@ Model "" -> ""
 7 "number target" -> x
 [layer]
 "" "" -> layer=""
-Wände "Schnitt muster" 0 -> category-type=99 color=-5 cut-color=2147483647 modifiers=(21 "", UnknownType "\\"") cut-modifiers=(Level "ü", Workset "_", Level "ü")
+Wände "Schnitt muster" 0 -> category-type=99 color=-5 cut-color=2147483647 modifiers=(99 "", UnknownType "\\"") cut-modifiers=(Level "ü", Workset "_", Level "ü")
 "壁" Ä ExteriorWall -> layer="A-壁" cut-layer="A-壁-断面" color-name="Rot ä" category-type=Imported
 """
 
@@ -145,7 +145,7 @@ class Show(Scratch):
         self.assertEqual((walls["info"]["categoryType"], walls["info"]["categoryTypeNumber"]),
                          ("99", 99))
         self.assertEqual(walls["info"]["layerModifiers"],
-                         [{"modifierType": "21", "modifierTypeNumber": 21, "separator": ""},
+                         [{"modifierType": "99", "modifierTypeNumber": 99, "separator": ""},
                           {"modifierType": "UnknownType", "separator": '"'}])
         self.assertEqual([m["separator"] for m in walls["info"]["cutLayerModifiers"]], ["ü", "_", "ü"])
 

@@ -392,6 +392,9 @@ private:
             return !m_inBrokenSection;
         }
         if (!m_section) {
+            // As under a broken header, one fault stands for every line up to the first
+            // section header: they all lack the same thing.
+            m_inBrokenSection = true;
             return parser.fail(parser.column(), "mapping outside a section; expected a "
                                                 "section header such as [font] before it");
         }
