@@ -8,7 +8,8 @@
 #   tools/ensure-toolchain.sh tests   the test suite: the above, Python 3 with jsonschema (the
 #                                     tool's JSON against its schema), GoogleTest, Google
 #                                     Benchmark and pkg-config (the install test's pkg-config
-#                                     consumer)
+#                                     consumer), and for the Python package python3-dev,
+#                                     pybind11, pytest and mypy
 #   tools/ensure-toolchain.sh ci      every CI stage: the above, valgrind (instruction counts),
 #                                     Clang 14 and its runtime libraries (the Clang suite, the
 #                                     fuzzer), clang-format 14 (the format check) and Doxygen
@@ -43,6 +44,13 @@ tests() {
     need_file /usr/include/gmock/gmock.h libgmock-dev
     need_file /usr/include/benchmark/benchmark.h libbenchmark-dev
     need_command pkg-config pkgconf
+    # The Python package: built for, and tested by, the system's interpreter /usr/bin/python3
+    # (whatever python3 comes first on PATH), with pybind11, pytest and mypy.
+    need_file /usr/bin/python3 python3
+    compgen -G "/usr/include/python3*/Python.h" >/dev/null || missing+=(python3-dev)
+    need_file /usr/include/pybind11/pybind11.h pybind11-dev
+    /usr/bin/python3 -c 'import pytest' 2>/dev/null || missing+=(python3-pytest)
+    /usr/bin/python3 -c 'import mypy' 2>/dev/null || missing+=(python3-mypy)
 }
 
 ci() {
