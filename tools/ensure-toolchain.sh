@@ -3,11 +3,13 @@
 # and does nothing when all is there:
 #
 #   tools/ensure-toolchain.sh main    the main job: compiler, CMake, Ninja and the exportmap
-#                                     tool's libraries (CLI11, fmt, utf8proc)
+#                                     tool's libraries (CLI11, fmt, nlohmann-json,
+#                                     utf8proc)
 #   tools/ensure-toolchain.sh tests   the test suite: the above, Python 3 with jsonschema (the
 #                                     tool's JSON against its schema), GoogleTest, Google
 #                                     Benchmark and pkg-config (the install test's pkg-config
-#                                     consumer)
+#                                     consumer), and for the Python package python3-dev,
+#                                     pybind11, pytest and mypy
 #   tools/ensure-toolchain.sh ci      every CI stage: the above, valgrind (instruction counts),
 #                                     Clang 14 and its runtime libraries (the Clang suite, the
 #                                     fuzzer), clang-format 14 (the format check) and Doxygen
@@ -27,6 +29,8 @@ main_job() {
     need_command g++ g++
     need_file /usr/include/CLI/CLI.hpp libcli11-dev
     need_file /usr/include/fmt/format.h libfmt-dev
+    # The JSON the tool writes.
+    need_file /usr/include/nlohmann/json.hpp nlohmann-json3-dev
     # Unicode normalisation, for the tool's warnings about keys that look alike.
     need_file /usr/include/utf8proc.h libutf8proc-dev
 }
@@ -40,6 +44,13 @@ tests() {
     need_file /usr/include/gmock/gmock.h libgmock-dev
     need_file /usr/include/benchmark/benchmark.h libbenchmark-dev
     need_command pkg-config pkgconf
+    # The Python package: built for, and tested by, the system's interpreter /usr/bin/python3
+    # (whatever python3 comes first on PATH), with pybind11, pytest and mypy.
+    need_file /usr/bin/python3 python3
+    compgen -G "/usr/include/python3*/Python.h" >/dev/null || missing+=(python3-dev)
+    need_file /usr/include/pybind11/pybind11.h pybind11-dev
+    /usr/bin/python3 -c 'import pytest' 2>/dev/null || missing+=(python3-pytest)
+    /usr/bin/python3 -c 'import mypy' 2>/dev/null || missing+=(python3-mypy)
 }
 
 ci() {

@@ -106,9 +106,7 @@ struct FamilyLookup {
         StandardOutput& out = standardOutput();
         if (request.format == OutputFormat::Json) {
             // The whole mapping, key and info, as a record of show's JSON.
-            std::string record;
-            appendJsonRecord(record, *found);
-            out.write(record + "\n");
+            out.write(dumpJson(jsonRecord(*found)) + "\n");
         } else if constexpr (std::is_same_v<typename Fields::InfoValue, LayerInfoValue>) {
             printLayerInfo(out, found->info);
         } else {
@@ -170,9 +168,15 @@ template <class... Traits>
 struct LookupByFamily {
     static int run(const LookupRequest& request, Family family) {
         int status = kUsage;
-        static_cast<void>(((MappingFields<Traits>::kFamily == family &&
-                            (status = FamilyLookup<Traits>::run(request), true)) ||
-                           ...));
+        static_cast<void>(([&] {
+            if constexpr (Mapped<Traits>) {
+                if (MappingFields<Traits>::kFamily == family) {
+                    status = FamilyLookup<Traits>::run(request);
+                    return true;
+                }
+            }
+            return false;
+        }() || ...));
         return status;
     }
 };

@@ -109,7 +109,7 @@ std::uint64_t closePinsSlowly(std::size_t count, std::uint64_t passed) noexcept 
         return passed; // fenced opens close here too, with nothing to look at
     }
     const std::uint64_t below = (word & kPinCountMask) - count;
-    Slot deferred[32];
+    Slot deferred[kMaxFramePins];
     std::uint32_t found = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const Slot slot = thread.pins[below + i].load(std::memory_order_relaxed);

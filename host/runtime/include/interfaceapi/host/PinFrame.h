@@ -78,8 +78,8 @@ template <class First, class... Rest>
 
 } // namespace detail
 
-// Pins up to 32 objects (object pointers or handles; null ones pin nothing) on the calling
-// thread from construction until Close() or destruction, whichever comes first:
+// Pins up to kMaxFramePins objects (object pointers or handles; null ones pin nothing) on the
+// calling thread from construction until Close() or destruction, whichever comes first:
 //
 //     host::PinFrame pins(self, argument);
 //     target->nativeCall(...);
@@ -106,7 +106,7 @@ template <class First, class... Rest>
 // thread while a call here uses it remains a race on the caller's own handle.
 template <std::size_t N>
 class PinFrame {
-    static_assert(N >= 1 && N <= 32, "a frame pins 1 to 32 objects");
+    static_assert(N >= 1 && N <= detail::kMaxFramePins, "a frame pins 1 to kMaxFramePins objects");
 
 public:
     template <class... Targets>

@@ -11,11 +11,13 @@ class Object;
 
 namespace host::detail {
 
-// Kept together in one thread-local block so that an operation reaches all of them through
-// one thread-pointer offset (one GOT load, one register) instead of one per variable.
 // How many objects a thread can have pinned at once (host/PinFrame.h): frames nest only as
 // deep as native calls call back into proxies, and most frames pin one or two objects.
 inline constexpr std::size_t kPinSlots = 48;
+// How many objects one frame pins at most: an envelope pins its target and its proxy and
+// list arguments, and a closing frame gathers its deferred objects in as many slots on its
+// own stack.
+inline constexpr std::size_t kMaxFramePins = 32;
 
 // Whether this is a ThreadSanitizer build, which must see every pin as an atomic operation and
 // cannot see the ordering that the process's heavy fence gives (host/PinFrame.h).
@@ -44,6 +46,9 @@ inline constexpr std::uint64_t kPinFencedOpen = std::uint64_t{1} << 61;
 inline constexpr std::uint64_t kPinUnregistered = std::uint64_t{1} << 60;
 inline constexpr std::uint64_t kPinReasons = kPinSlowClose | kPinFencedOpen | kPinUnregistered;
 
+// The per-thread words that every proxy operation touches, kept together in one thread-local
+// block so that an operation reaches all of them through one thread-pointer offset (one GOT
+// load, one register) instead of one per variable.
 struct ThreadState {
     // How many state guards the foundation has open on this thread; the foundation's guard
     // counts here, beside the pins, because every operation opens both.

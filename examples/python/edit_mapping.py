@@ -1,0 +1,35 @@
+"""Loads the bundled export mapping file, changes a font mapping, writes the tables back and
+prints what was written.
+
+    python3 examples/python/edit_mapping.py [OUTPUT]   (default: edited.exportmap)
+"""
+
+from __future__ import annotations
+
+import sys
+from pathlib import Path
+
+import interfaceapi
+from interfaceapi import mapping
+
+BUNDLED = Path(__file__).resolve().parents[1] / "office-building.exportmap"
+
+
+def main() -> None:
+    output = Path(sys.argv[1] if len(sys.argv) > 1 else "edited.exportmap")
+    tables = mapping.load(BUNDLED)
+
+    arial = interfaceapi.ExportFontKeyProxy("Arial")
+    print("Arial was written as", tables.font[arial].destination_font_name)
+    tables.font[arial] = interfaceapi.ExportFontInfoProxy("Liberation Sans")
+    with interfaceapi.ExportFontKeyProxy("Comic Sans MS") as key:  # disposed at the end
+        tables.font[key] = interfaceapi.ExportFontInfoProxy("Comic Sans")
+
+    mapping.save(tables, output)
+    print(output.read_text(encoding="utf-8"), end="")
+    # The tables, and every proxy made above, are left to Python's collector: their native
+    # objects are destroyed through the hospice, at the latest when the interpreter exits.
+
+
+if __name__ == "__main__":
+    main()

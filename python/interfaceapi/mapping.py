@@ -1,0 +1,49 @@
+"""Export mapping files: the tool's own reader and writer, bound to the proxies' tables."""
+
+from __future__ import annotations
+
+import os
+from typing import NamedTuple
+
+from ._errors import MappingFileError
+from ._native import _mapping_check, _mapping_load, _mapping_save
+from ._tables import Tables
+
+
+class Diagnostic(NamedTuple):
+    """What is wrong where: line and column count from 1 (the column in characters); both
+    are 0 for a fault of the file as a whole."""
+
+    file: str
+    line: int
+    column: int
+    message: str
+
+    def __str__(self) -> str:
+        where = self.file if self.line == 0 else f"{self.file}:{self.line}:{self.column}"
+        return f"{where}: {self.message}"
+
+
+def check(path: str | os.PathLike[str]) -> list[Diagnostic]:
+    """Every malformed line of the file; an empty list for a well-formed one."""
+    name = os.fspath(path)
+    return [Diagnostic(name, line, column, message) for line, column, message in _mapping_check(name)]
+
+
+def load(path: str | os.PathLike[str]) -> Tables:
+    """The file's five tables, one new table proxy per family; MappingFileError (with the
+    diagnostics) when the file is malformed or unreadable."""
+    name = os.fspath(path)
+    tables, problems = _mapping_load(name)
+    if tables is None:
+        found = [Diagnostic(name, line, column, message) for line, column, message in problems]
+        raise MappingFileError(f"{found[0]}" + (f" (and {len(found) - 1} more)" if len(found) > 1 else ""), list(found))
+    return Tables(*tables)
+
+
+def save(tables: Tables, path: str | os.PathLike[str]) -> None:
+    """Writes the tables, in table order, as a mapping file that loads into the same tables."""
+    _mapping_save(tables, os.fspath(path))
+
+
+__all__ = ["Diagnostic", "Tables", "check", "load", "save"]

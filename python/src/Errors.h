@@ -1,0 +1,14 @@
+// Registers the translation of host exceptions into Python exceptions.
+#pragma once
+
+#include "StringCaster.h"
+
+#include <pybind11/pybind11.h>
+
+namespace py = pybind11;
+
+namespace interfaceapi_python {
+
+void registerErrors();
+
+} // namespace interfaceapi_python

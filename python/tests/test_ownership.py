@@ -1,0 +1,95 @@
+"""Ownership under Python's collector: a Python object holds one host reference; dropping it
+(del, or the cycle collector) finalises an undisposed native object into the hospice, which
+the module empties at its defined moments; nothing is left at interpreter exit."""
+
+from __future__ import annotations
+
+import gc
+import os
+import subprocess
+import sys
+import textwrap
+from pathlib import Path
+
+import interfaceapi
+from conftest import native_alive
+
+
+def test_del_finalises_through_the_hospice() -> None:
+    start = interfaceapi.statistics()
+    before = native_alive()
+    key = interfaceapi.ExportFontKeyProxy("Arial")
+    assert native_alive() == before + 1
+    del key
+    interfaceapi.collect()
+    after = interfaceapi.statistics()
+    assert after["hospice_emptied"] - start["hospice_emptied"] >= 1
+    assert native_alive() == before
+    assert after["objects_finalized"] - start["objects_finalized"] >= 1
+    assert after["hospice_held"] == 0
+
+
+def test_dispose_destroys_at_once_without_the_hospice() -> None:
+    before = native_alive()
+    key = interfaceapi.ExportFontKeyProxy("Arial")
+    held = interfaceapi.statistics()["hospice_emptied"]
+    key.dispose()
+    assert interfaceapi.statistics()["native_objects_alive"] == before
+    del key
+    interfaceapi.collect()
+    assert interfaceapi.statistics()["hospice_emptied"] == held  # nothing went through it
+
+
+class Holder:
+    def __init__(self) -> None:
+        self.table = interfaceapi.ExportLayerTableProxy()
+        self.me = self  # a cycle: only the cycle collector frees it
+
+
+def test_cycle_collector_frees_and_its_run_empties_the_hospice() -> None:
+    before = native_alive()
+    holder = Holder()
+    del holder
+    assert interfaceapi.statistics()["native_objects_alive"] == before + 1
+    gc.collect()  # frees the cycle: its table proxy goes to the finaliser
+    assert native_alive() == before
+
+
+def resident_bytes() -> int:
+    with open("/proc/self/statm") as statm:
+        return int(statm.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+
+
+def test_a_million_dropped_proxies_keep_memory_flat() -> None:
+    interfaceapi.collect()
+    start = resident_bytes()
+    for i in range(1_000_000):
+        key = interfaceapi.ExportLineweightKeyProxy(i)
+        del key
+    interfaceapi.collect()
+    assert resident_bytes() - start < 64 * 1024 * 1024
+    assert interfaceapi.statistics()["objects_pending"] == 0
+
+
+def test_every_native_object_is_destroyed_at_exit(tmp_path: Path) -> None:
+    script = textwrap.dedent(
+        """
+        import interfaceapi
+        kept = [interfaceapi.ExportFontKeyProxy(str(i)) for i in range(100)]
+        table = interfaceapi.ExportLayerTableProxy()
+        table[interfaceapi.ExportLayerKeyProxy("a", "b", 1)] = interfaceapi.ExportLayerInfoProxy()
+        class Cycle:
+            pass
+        c = Cycle(); c.me = c; c.info = interfaceapi.ExportFontInfoProxy("x")
+        app = interfaceapi.Application(8)  # the program's own, never closed
+        """
+    )
+    result = subprocess.run(
+        [sys.executable, "-c", script],
+        env={**os.environ, "INTERFACEAPI_EXIT_REPORT": "1"},
+        capture_output=True,
+        text=True,
+        timeout=120,
+    )
+    assert result.returncode == 0, result.stderr
+    assert "interfaceapi: native objects alive at exit: 0" in result.stderr
