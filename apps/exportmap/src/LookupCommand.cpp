@@ -170,9 +170,15 @@ template <class... Traits>
 struct LookupByFamily {
     static int run(const LookupRequest& request, Family family) {
         int status = kUsage;
-        static_cast<void>(((MappingFields<Traits>::kFamily == family &&
-                            (status = FamilyLookup<Traits>::run(request), true)) ||
-                           ...));
+        static_cast<void>(([&] {
+            if constexpr (Mapped<Traits>) {
+                if (MappingFields<Traits>::kFamily == family) {
+                    status = FamilyLookup<Traits>::run(request);
+                    return true;
+                }
+            }
+            return false;
+        }() || ...));
         return status;
     }
 };

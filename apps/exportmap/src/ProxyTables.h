@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <tuple>
+#include <type_traits>
 
 namespace exportmap {
 
@@ -152,10 +153,31 @@ private:
     std::tuple<FamilyTable<Families>...> m_tables;
 };
 
-template <class... Traits>
-using BridgedTables = FamilyTables<FamilyBridge<Traits>...>;
+// The families the mapping format has values for: those with a MappingFields binding. A
+// family of the family table without one is left out of the tool, not an error.
+template <class Traits>
+concept Mapped = requires {
+    typename MappingFields<Traits>::Mapping;
+};
 
-// A table per family of the family table.
+template <class... T>
+struct TypeList {};
+
+template <class Done, class... Rest>
+struct MappedTables;
+template <class... Done>
+struct MappedTables<TypeList<Done...>> {
+    using type = FamilyTables<FamilyBridge<Done>...>;
+};
+template <class... Done, class Head, class... Rest>
+struct MappedTables<TypeList<Done...>, Head, Rest...>
+    : std::conditional_t<Mapped<Head>, MappedTables<TypeList<Done..., Head>, Rest...>,
+                         MappedTables<TypeList<Done...>, Rest...>> {};
+
+template <class... Traits>
+using BridgedTables = typename MappedTables<TypeList<>, Traits...>::type;
+
+// A table per family of the family table that the mapping format has.
 using ProxyTables = families::AllFamilies<BridgedTables>;
 
 } // namespace exportmap

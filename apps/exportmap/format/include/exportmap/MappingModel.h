@@ -17,8 +17,10 @@ namespace exportmap {
 enum class Family { Font, Linetype, Lineweight, Pattern, Layer };
 inline constexpr std::array<Family, 5> kFamilies{Family::Font, Family::Linetype, Family::Lineweight,
                                                  Family::Pattern, Family::Layer};
-static_assert(kFamilies.size() == Tavenor::Oskera::Proxy::DB::description::kFamilies.size(),
-              "a mapping model for every family of the family table");
+// The format's families are the family table's first ones, in its order; a family the table
+// adds after them has no mapping values, and the tool leaves it out.
+static_assert(kFamilies.size() <= Tavenor::Oskera::Proxy::DB::description::kFamilies.size(),
+              "every family of the format is a family of the family table");
 
 // The families' names in words, from the family table ("font", "linetype", ...): section and
 // command-line names.
