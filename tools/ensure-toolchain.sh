@@ -3,7 +3,8 @@
 # and does nothing when all is there:
 #
 #   tools/ensure-toolchain.sh main    the main job: compiler, CMake, Ninja and the exportmap
-#                                     tool's libraries (CLI11, fmt, utf8proc)
+#                                     tool's libraries (CLI11, fmt, nlohmann-json,
+#                                     utf8proc)
 #   tools/ensure-toolchain.sh tests   the test suite: the above, Python 3 with jsonschema (the
 #                                     tool's JSON against its schema), GoogleTest, Google
 #                                     Benchmark and pkg-config (the install test's pkg-config
@@ -28,6 +29,8 @@ main_job() {
     need_command g++ g++
     need_file /usr/include/CLI/CLI.hpp libcli11-dev
     need_file /usr/include/fmt/format.h libfmt-dev
+    # The JSON the tool writes.
+    need_file /usr/include/nlohmann/json.hpp nlohmann-json3-dev
     # Unicode normalisation, for the tool's warnings about keys that look alike.
     need_file /usr/include/utf8proc.h libutf8proc-dev
 }

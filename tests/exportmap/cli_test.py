@@ -637,6 +637,24 @@ class JsonForms(Scratch):
         with self.assertRaises(jsonschema.ValidationError):
             self.validate({"modifierType": "Levels", "separator": "-"}, "layerModifier")
 
+    def test_names_that_are_not_utf8_or_not_visible_come_out_as_valid_escaped_json(self) -> None:
+        # A file name is any bytes: this one holds a byte that is no UTF-8 (it becomes U+FFFD)
+        # and a zero-width space; the names in the file a bidirectional override and DEL.
+        path = self.write("\udcff\u200bx.exportmap", 'exportmap 1\n[font]\n"\\u{202E}a" -> "b\\u{7F}"\n')
+        cases = ((["check", "--format", "json", path], [b"\\u200b"],
+                  lambda d: d["file"], f"{self.folder}/\ufffd\u200bx.exportmap"),
+                 (["show", "--format", "json", path], [b"\\u202e", b"\\u007f"],
+                  lambda d: list(d["font"][0].values()), ["\u202ea", "b\x7f"]))
+        for args, escapes, value, expected in cases:
+            with self.subTest(args[0]):
+                result = run(*args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                for escape in escapes:
+                    self.assertIn(escape, result.stdout)
+                for raw in ("\u200b", "\u202e", "\x7f"):
+                    self.assertNotIn(raw.encode(), result.stdout)
+                self.assertEqual(value(json.loads(result.stdout)), expected)
+
     def test_check_gives_its_diagnostics_as_records(self) -> None:
         bad = self.write("bad.exportmap", "exportmap 1\n[font]\nArial\n[lineweight]\nx -> y\n")
         twins = self.write("twins.exportmap", "exportmap 1\n[font]\nArial -> a\n\"Arial\\u{200B}\" -> b\n")

@@ -65,26 +65,23 @@ void printText(const std::string& name, const ReadResult& result,
 void printJson(const std::string& name, const ReadResult& result,
                const std::vector<Warning>& warnings, const std::optional<TableCounts>& counts) {
     StandardOutput& out = standardOutput();
-    std::string text = "{\"file\": ";
-    appendJsonString(text, name);
-    text += fmt::format(", \"wellFormed\": {},\n \"diagnostics\": [", counts ? "true" : "false");
-    out.write(text);
+    out.write(fmt::format("{{\"file\":{},\"wellFormed\":{},\n \"diagnostics\":[", dumpJson(name),
+                          counts ? "true" : "false"));
     bool first = true;
     const auto record = [&](std::string_view severity, int line, int column,
                             std::string_view message) {
-        text = first ? "\n  " : ",\n  ";
-        first = false;
-        text += fmt::format("{{\"severity\": \"{}\"", severity);
+        JsonRecord diagnostic;
+        diagnostic["severity"] = severity;
         if (line != 0) {
-            text += fmt::format(", \"line\": {}", line);
+            diagnostic["line"] = line;
         }
         if (column != 0) {
-            text += fmt::format(", \"column\": {}", column);
+            diagnostic["column"] = column;
         }
-        text += ", \"message\": ";
-        appendJsonString(text, message);
-        text += '}';
-        out.write(text);
+        diagnostic["message"] = message;
+        out.write(first ? "\n  " : ",\n  ");
+        out.write(dumpJson(diagnostic));
+        first = false;
     };
     for (const Diagnostic& d : result.diagnostics) {
         record("error", d.line, d.column, d.message);
@@ -93,16 +90,13 @@ void printJson(const std::string& name, const ReadResult& result,
         record("warning", w.line, 0, w.message);
     }
     out.write(first ? "],\n" : "\n ],\n");
+    JsonRecord tables;
     if (counts) {
-        text = " \"tables\": {";
         for (const Family family : kFamilies) {
-            text += fmt::format("{}\"{}\": {}", family == kFamilies.front() ? "" : ", ",
-                                familyName(family), (*counts)[static_cast<std::size_t>(family)]);
+            tables[std::string(familyName(family))] = (*counts)[static_cast<std::size_t>(family)];
         }
-        out.write(text + "}}\n");
-    } else {
-        out.write(" \"tables\": null}\n");
     }
+    out.write(" \"tables\":" + dumpJson(tables) + "}\n");
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 // properties, written one record at a time so that memory does not grow with the output.
 #include "JsonOutput.h"
 
+#include <algorithm>
 #include <exportmap/EnumerationNames.h>
 #include <exportmap/InvisibleCharacters.h>
 #include <exportmap/Utf8Scalars.h>
+#include <fmt/format.h>
+#include <iterator>
 
 namespace exportmap {
 namespace {
@@ -13,159 +16,123 @@ void appendUnicodeEscape(std::string& out, unsigned unit) {
     fmt::format_to(std::back_inserter(out), "\\u{:04x}", unit);
 }
 
-// A record under construction: members separated by commas, in the order given.
-class Record {
-public:
-    explicit Record(std::string& out)
-        : m_out(out) {
-        m_out += '{';
-    }
-    void string(std::string_view member, std::string_view value) {
-        name(member);
-        appendJsonString(m_out, value);
-    }
-    void number(std::string_view member, std::int32_t value) {
-        name(member);
-        fmt::format_to(std::back_inserter(m_out), "{}", value);
-    }
-    // Always the name as a string; a value that names no member has its number as the name
-    // and again, as a JSON number, in a member "<member>Number" beside it.
-    void enumeration(std::string_view member, const Enumeration& type, std::int32_t value) {
-        if (const std::optional<std::string_view> memberName = type.nameOf(value)) {
-            string(member, *memberName);
-            return;
-        }
-        string(member, std::to_string(value));
-        number(std::string(member) + "Number", value);
-    }
-    void modifiers(std::string_view member, const std::vector<LayerModifierValue>& values) {
-        name(member);
-        m_out += '[';
-        bool first = true;
-        for (const LayerModifierValue& m : values) {
-            if (!first) {
-                m_out += ", ";
-            }
-            first = false;
-            Record modifier(m_out);
-            modifier.enumeration("modifierType", kModifierType, m.modifierType);
-            modifier.string("separator", m.separator);
-            modifier.close();
-        }
-        m_out += ']';
-    }
-    // Opens a member that holds a record of its own.
-    Record nested(std::string_view member) {
-        name(member);
-        return Record(m_out);
-    }
-    void close() { m_out += '}'; }
+bool needsEscape(char32_t c) {
+    // nlohmann escapes the C0 controls but leaves DEL as it is; it is as invisible as they are.
+    return c == 0x7F || isInvisibleCharacter(c);
+}
 
-private:
-    void name(std::string_view member) {
-        if (!m_first) {
-            m_out += ", ";
-        }
-        m_first = false;
-        appendJsonString(m_out, member);
-        m_out += ": ";
+// Always the name as a string; a value that names no member has its number as the name and
+// again, as a JSON number, in a member "<member>Number" beside it.
+void putEnumeration(JsonRecord& record, const std::string& member, const Enumeration& type,
+                    std::int32_t value) {
+    if (const std::optional<std::string_view> memberName = type.nameOf(value)) {
+        record[member] = *memberName;
+        return;
     }
+    record[member] = std::to_string(value);
+    record[member + "Number"] = value;
+}
 
-    std::string& m_out;
-    bool m_first = true;
-};
+JsonRecord modifierRecords(const std::vector<LayerModifierValue>& values) {
+    JsonRecord list = JsonRecord::array();
+    for (const LayerModifierValue& m : values) {
+        JsonRecord modifier;
+        putEnumeration(modifier, "modifierType", kModifierType, m.modifierType);
+        modifier["separator"] = m.separator;
+        list.push_back(std::move(modifier));
+    }
+    return list;
+}
 
 } // namespace
 
-void appendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if (byte == '"' || byte == '\\') {
-            out += '\\';
-            out += static_cast<char>(byte);
-        } else if (byte == '\n') {
-            out += "\\n";
-        } else if (byte == '\r') {
-            out += "\\r";
-        } else if (byte == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            appendUnicodeEscape(out, byte);
-        } else if (byte >= 0x80) {
-            const std::size_t length = utf8SequenceLength(text, at);
-            const char32_t scalar = length == 1 ? U'\uFFFD' : utf8ScalarAt(text, at, length);
-            if (length == 1 || isInvisibleCharacter(scalar)) {
-                // Escaped so that it shows; beyond the BMP as a surrogate pair. A byte that is
-                // not UTF-8 (never in names read back from the tables) becomes U+FFFD.
-                if (scalar >= 0x10000) {
-                    const auto offset = static_cast<unsigned>(scalar - 0x10000);
-                    appendUnicodeEscape(out, 0xD800 + (offset >> 10));
-                    appendUnicodeEscape(out, 0xDC00 + (offset & 0x3FF));
-                } else {
-                    appendUnicodeEscape(out, static_cast<unsigned>(scalar));
-                }
-            } else {
-                out.append(text.substr(at, length));
-            }
-            at += length;
-            continue;
-        } else {
-            out += static_cast<char>(byte);
-        }
-        ++at;
+std::string dumpJson(const nlohmann::ordered_json& value) {
+    std::string dumped =
+        value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    // Outside strings a dumped text is ASCII without DEL: what is escaped here is always
+    // inside a string, where \uXXXX reads back as the same character.
+    const auto plain = [](char c) {
+        return static_cast<unsigned char>(c) < 0x7F;
+    };
+    if (std::all_of(dumped.begin(), dumped.end(), plain)) {
+        return dumped;
     }
-    out += '"';
+    std::string out;
+    out.reserve(dumped.size() + 16);
+    std::size_t at = 0;
+    while (at < dumped.size()) {
+        if (plain(dumped[at])) {
+            out += dumped[at++];
+            continue;
+        }
+        const std::size_t length = utf8SequenceLength(dumped, at);
+        // The dump has replaced every byte that is not UTF-8; DEL is the one byte left alone.
+        const char32_t scalar = length > 1           ? utf8ScalarAt(dumped, at, length)
+                                : dumped[at] == 0x7F ? U'\x7F'
+                                                     : U'\uFFFD';
+        if (!needsEscape(scalar)) {
+            out.append(dumped, at, length);
+        } else if (scalar >= 0x10000) {
+            // Beyond the BMP as a surrogate pair, as JSON spells it.
+            const auto offset = static_cast<unsigned>(scalar - 0x10000);
+            appendUnicodeEscape(out, 0xD800 + (offset >> 10));
+            appendUnicodeEscape(out, 0xDC00 + (offset & 0x3FF));
+        } else {
+            appendUnicodeEscape(out, static_cast<unsigned>(scalar));
+        }
+        at += length;
+    }
+    return out;
 }
 
-void appendJsonRecord(std::string& out, const FontMapping& m) {
-    Record record(out);
-    record.string("originalFontName", m.originalFontName);
-    record.string("destinationFontName", m.destinationFontName);
-    record.close();
+JsonRecord jsonRecord(const FontMapping& m) {
+    JsonRecord record;
+    record["originalFontName"] = m.originalFontName;
+    record["destinationFontName"] = m.destinationFontName;
+    return record;
 }
 
-void appendJsonRecord(std::string& out, const LinetypeMapping& m) {
-    Record record(out);
-    record.string("originalLinetypeName", m.originalLinetypeName);
-    record.string("destinationLinetypeName", m.destinationLinetypeName);
-    record.close();
+JsonRecord jsonRecord(const LinetypeMapping& m) {
+    JsonRecord record;
+    record["originalLinetypeName"] = m.originalLinetypeName;
+    record["destinationLinetypeName"] = m.destinationLinetypeName;
+    return record;
 }
 
-void appendJsonRecord(std::string& out, const LineweightMapping& m) {
-    Record record(out);
-    record.number("originalLineweight", m.originalLineweight);
-    record.string("destinationLineweightName", m.destinationLineweightName);
-    record.close();
+JsonRecord jsonRecord(const LineweightMapping& m) {
+    JsonRecord record;
+    record["originalLineweight"] = m.originalLineweight;
+    record["destinationLineweightName"] = m.destinationLineweightName;
+    return record;
 }
 
-void appendJsonRecord(std::string& out, const PatternMapping& m) {
-    Record record(out);
-    record.enumeration("originalFillPatternType", kFillPatternTarget, m.originalFillPatternType);
-    record.string("originalFillPatternName", m.originalFillPatternName);
-    record.string("destinationPatternName", m.destinationPatternName);
-    record.close();
+JsonRecord jsonRecord(const PatternMapping& m) {
+    JsonRecord record;
+    putEnumeration(record, "originalFillPatternType", kFillPatternTarget,
+                   m.originalFillPatternType);
+    record["originalFillPatternName"] = m.originalFillPatternName;
+    record["destinationPatternName"] = m.destinationPatternName;
+    return record;
 }
 
-void appendJsonRecord(std::string& out, const LayerMapping& m) {
-    Record record(out);
-    Record key = record.nested("key");
-    key.string("categoryName", m.key.categoryName);
-    key.string("subCategoryName", m.key.subCategoryName);
-    key.enumeration("specialType", kSpecialType, m.key.specialType);
-    key.close();
-    Record info = record.nested("info");
-    info.enumeration("categoryType", kLayerCategoryType, m.info.categoryType);
-    info.string("layerName", m.info.layerName);
-    info.string("cutLayerName", m.info.cutLayerName);
-    info.string("colorName", m.info.colorName);
-    info.number("colorNumber", m.info.colorNumber);
-    info.number("cutColorNumber", m.info.cutColorNumber);
-    info.modifiers("layerModifiers", m.info.layerModifiers);
-    info.modifiers("cutLayerModifiers", m.info.cutLayerModifiers);
-    info.close();
-    record.close();
+JsonRecord jsonRecord(const LayerMapping& m) {
+    JsonRecord key;
+    key["categoryName"] = m.key.categoryName;
+    key["subCategoryName"] = m.key.subCategoryName;
+    putEnumeration(key, "specialType", kSpecialType, m.key.specialType);
+    JsonRecord info;
+    putEnumeration(info, "categoryType", kLayerCategoryType, m.info.categoryType);
+    info["layerName"] = m.info.layerName;
+    info["cutLayerName"] = m.info.cutLayerName;
+    info["colorName"] = m.info.colorName;
+    info["colorNumber"] = m.info.colorNumber;
+    info["cutColorNumber"] = m.info.cutColorNumber;
+    info["layerModifiers"] = modifierRecords(m.info.layerModifiers);
+    info["cutLayerModifiers"] = modifierRecords(m.info.cutLayerModifiers);
+    JsonRecord record;
+    record["key"] = std::move(key);
+    record["info"] = std::move(info);
+    return record;
 }
 
 JsonTablesWriter::JsonTablesWriter(StandardOutput& out)
@@ -174,7 +141,7 @@ JsonTablesWriter::JsonTablesWriter(StandardOutput& out)
 }
 
 void JsonTablesWriter::begin(Family family) {
-    m_out.print("{}  \"{}\": [", m_families == 0 ? "" : ",\n", familyName(family));
+    m_out.print("{}  \"{}\":[", m_families == 0 ? "" : ",\n", familyName(family));
     m_records = 0;
 }
 

@@ -106,9 +106,7 @@ struct FamilyLookup {
         StandardOutput& out = standardOutput();
         if (request.format == OutputFormat::Json) {
             // The whole mapping, key and info, as a record of show's JSON.
-            std::string record;
-            appendJsonRecord(record, *found);
-            out.write(record + "\n");
+            out.write(dumpJson(jsonRecord(*found)) + "\n");
         } else if constexpr (std::is_same_v<typename Fields::InfoValue, LayerInfoValue>) {
             printLayerInfo(out, found->info);
         } else {
