@@ -67,7 +67,8 @@ def test_a_million_dropped_proxies_keep_memory_flat() -> None:
         key = interfaceapi.ExportLineweightKeyProxy(i)
         del key
     interfaceapi.collect()
-    assert resident_bytes() - start < 64 * 1024 * 1024
+    if not os.environ.get("INTERFACEAPI_ADDRESS_SANITIZER"):
+        assert resident_bytes() - start < 64 * 1024 * 1024
     assert interfaceapi.statistics()["objects_pending"] == 0
 
 
