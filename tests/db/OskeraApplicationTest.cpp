@@ -37,6 +37,39 @@ TEST(OskeraApplication, FinalisedObjectsWaitInTheHospiceUntilEmptied) {
     EXPECT_EQ(tally.destroyed, 1);
 }
 
+// The finaliser takes hospice slots in takes that grow with the batches and shrink again;
+// batches of every size, up to the hospice's capacity and past it, lose no slot and no
+// record: what fits waits in the hospice, the rest is destroyed at once.
+TEST(OskeraApplication, FinaliserBatchesOfEverySizeFillTheHospiceExactly) {
+    constexpr int kCapacity = 1000;
+    struct Round {
+        int dropped;
+        int held; // in the hospice afterwards
+    };
+    const Round rounds[] = {{1, 1}, {300, 301}, {1, 302}, {2, 304}, {696, 1000}, {5, 1000}};
+    FinalizationTally tally;
+    OskeraApplication application(kCapacity);
+    DiscardedObjectsHospice& hospice = application.getDiscardedObjectsHospice();
+    int dropped = 0;
+    for (const Round& round : rounds) {
+        for (int i = 0; i < round.dropped; ++i) {
+            FinalizedProxy proxy = host::gcnew<FinalizedProxy>(tally);
+        }
+        host::GC::WaitForPendingFinalizers();
+        dropped += round.dropped;
+        EXPECT_EQ(hospice.count(), round.held) << "after " << dropped << " dropped";
+        EXPECT_EQ(tally.destroyed, dropped - round.held);
+    }
+    EXPECT_EQ(hospice.emptyHospice(), kCapacity);
+    EXPECT_EQ(tally.destroyed, dropped);
+    // Every slot came back: the hospice fills to its capacity again.
+    for (int i = 0; i < kCapacity; ++i) {
+        FinalizedProxy proxy = host::gcnew<FinalizedProxy>(tally);
+    }
+    host::GC::WaitForPendingFinalizers();
+    EXPECT_EQ(hospice.count(), kCapacity);
+}
+
 TEST(OskeraApplication, DestroyingTheApplicationDestroysWhatItsHospiceHolds) {
     FinalizationTally tally;
     auto application = std::make_unique<OskeraApplication>(8);
