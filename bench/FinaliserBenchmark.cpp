@@ -2,9 +2,16 @@
 // of live key proxies and waits until the finaliser has handed every native key to the
 // application's hospice, which is large enough to hold them all. items_per_second is the
 // finaliser's throughput; the droppers run meanwhile, throttled when it falls behind.
+//
+// And how many key proxies end per second when threads make and drop them continuously while
+// another thread empties the hospice, beside one thread making and disposing them
+// (Throughput_DisposeKeyProxies): per_producer is each producing thread's rate, emptied the
+// emptying thread's.
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/db/DiscardedObjectsHospice.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <thread>
 #include <vector>
@@ -57,6 +64,64 @@ void Finaliser_DrainDroppedKeyProxies(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 BENCHMARK(Finaliser_DrainDroppedKeyProxies)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+constexpr std::int32_t kRound = 64 * 1024;
+
+void Throughput_DisposeKeyProxies(benchmark::State& state) {
+    const host::String name(u"Arial");
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < kRound; ++i) {
+            host::gcnew<ExportFontKeyProxy>(name).Dispose();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kRound);
+}
+BENCHMARK(Throughput_DisposeKeyProxies)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// state.range(0) threads each make and drop kRound key proxies; one more thread empties the
+// hospice over and over until the finaliser has finalised them all.
+void Throughput_DropKeyProxies(benchmark::State& state) {
+    const auto producers = static_cast<std::size_t>(state.range(0));
+    OskeraApplication application(1 << 20);
+    DiscardedObjectsHospice& hospice = application.getDiscardedObjectsHospice();
+    const host::String name(u"Arial");
+    std::int64_t emptied = 0;
+    for (auto _ : state) {
+        std::atomic<bool> produced{false};
+        std::thread emptier([&] {
+            while (!produced.load(std::memory_order_acquire)) {
+                emptied += hospice.emptyHospice();
+                std::this_thread::yield();
+            }
+        });
+        std::vector<std::thread> threads;
+        for (std::size_t t = 0; t < producers; ++t) {
+            threads.emplace_back([&name] {
+                for (std::int32_t i = 0; i < kRound; ++i) {
+                    benchmark::DoNotOptimize(host::gcnew<ExportFontKeyProxy>(name));
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        host::GC::WaitForPendingFinalizers();
+        produced.store(true, std::memory_order_release);
+        emptier.join();
+        emptied += hospice.emptyHospice();
+    }
+    const auto ended = static_cast<double>(state.iterations() * kRound);
+    state.SetItemsProcessed(state.iterations() * kRound * state.range(0));
+    state.counters["per_producer"] = benchmark::Counter(ended, benchmark::Counter::kIsRate);
+    state.counters["emptied"] =
+        benchmark::Counter(static_cast<double>(emptied), benchmark::Counter::kIsRate);
+}
+BENCHMARK(Throughput_DropKeyProxies)
     ->Arg(1)
     ->Arg(4)
     ->Arg(8)

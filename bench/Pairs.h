@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/interface/Interface.h>
 #include <string>
 #include <vector>
@@ -145,6 +146,34 @@ struct CreateAndRelease {
     static void proxy(Fixture& f) { host::gcnew<ExportFontKeyProxy>(f.hostName).Dispose(); }
 };
 
+// A key proxy made and ended, by Dispose (the "native" side, the baseline) or by dropping it:
+// the collector's finaliser thread finalises it into the application's hospice, and the
+// hospice is emptied every kBatch drops, as an application empties it from time to time.
+// Under callgrind every thread's instructions count, so the finaliser's and the emptier's
+// work is in the proxy side's figure.
+struct EndByFinalisation {
+    static constexpr const char* name = "EndByFinalisation";
+    static constexpr std::int32_t kBatch = 4096;
+    struct Fixture {
+        OskeraApplication application{kBatch};
+        host::String hostName{u"Arial"};
+        std::int32_t dropped = 0;
+        ~Fixture() { empty(); }
+        void empty() {
+            host::GC::WaitForPendingFinalizers();
+            application.getDiscardedObjectsHospice().emptyHospice();
+            dropped = 0;
+        }
+    };
+    static void native(Fixture& f) { host::gcnew<ExportFontKeyProxy>(f.hostName).Dispose(); }
+    static void proxy(Fixture& f) {
+        benchmark::DoNotOptimize(host::gcnew<ExportFontKeyProxy>(f.hostName));
+        if (++f.dropped == kBatch) {
+            f.empty();
+        }
+    }
+};
+
 // The copying constructor: a new native copy, owned by a new proxy.
 struct Copy {
     static constexpr const char* name = "Copy";
@@ -220,7 +249,7 @@ struct ContainsKey {
 // of owners, ends the array, then ends the copies in order and the vector.
 struct GetKeys {
     static constexpr const char* name = "GetKeys";
-    static constexpr std::array<std::int32_t, 3> sizes{100, 10'000, 100'000};
+    static constexpr std::array<std::int32_t, 4> sizes{100, 10'000, 100'000, 1'000'000};
     struct Fixture {
         explicit Fixture(std::int32_t size)
             : tables(size) {}
@@ -258,7 +287,7 @@ struct GetKeys {
 // copies can do. docs/performance.md shows the difference.
 struct GetKeysEndingEachCopy {
     static constexpr const char* name = "GetKeysEndingEachCopy";
-    static constexpr std::array<std::int32_t, 3> sizes = GetKeys::sizes;
+    static constexpr std::array<std::int32_t, 4> sizes = GetKeys::sizes;
     using Fixture = GetKeys::Fixture;
     static void native(Fixture& f) {
         const Arr<ExportFontKey> keys(f.tables.native.getKeys());
@@ -270,10 +299,24 @@ struct GetKeysEndingEachCopy {
     static void proxy(Fixture& f) { GetKeys::proxy(f); }
 };
 
+// The same listing beside the plain native call: the array of copies that getKeys returns,
+// made and ended, with no copy of each element beyond it.
+struct GetKeysArrayOnly {
+    static constexpr const char* name = "GetKeysArrayOnly";
+    static constexpr std::array<std::int32_t, 4> sizes = GetKeys::sizes;
+    using Fixture = GetKeys::Fixture;
+    static void native(Fixture& f) {
+        const Arr<ExportFontKey> keys(f.tables.native.getKeys());
+        benchmark::DoNotOptimize(keys.count());
+    }
+    static void proxy(Fixture& f) { GetKeys::proxy(f); }
+};
+
 template <class... Pairs>
 struct PairList {};
 
-using AllPairs = PairList<GetInteger, SetInteger, GetString, SetString, CreateAndRelease, Copy,
-                          ContainsKey, GetKeys, GetKeysEndingEachCopy>;
+using AllPairs =
+    PairList<GetInteger, SetInteger, GetString, SetString, CreateAndRelease, Copy,
+             EndByFinalisation, ContainsKey, GetKeys, GetKeysEndingEachCopy, GetKeysArrayOnly>;
 
 } // namespace bench

@@ -11,10 +11,17 @@ Instruction counts do not depend on the machine's load, so --check can hold them
 A pair measured at a table size (<name>/<size>) runs calls/size times, at least once, and
 its figures are also given per table element.
 
-Usage: bench/instructions.py BUILD_DIR [--calls N] [--only A,B] [--check] [--jobs J]
+The targets: an envelope's instructions (ENVELOPE_BUDGETS), the proxy's count as a ratio of
+its native twin's (RATIO_TARGETS), and a listing's count per element at a large table within a
+margin of its count at a smaller one (GROWTH_TARGETS).
+
+Usage: bench/instructions.py BUILD_DIR [--calls N] [--only A,B | --targets] [--check] [--jobs J]
   BUILD_DIR   a release build (its bin/ holds proxy_instruction_probe)
   --only      count these pairs only (names as listed, comma-separated)
-  --check     exit 1 when an envelope exceeds its budget"""
+  --targets   count the pairs the targets need, and nothing else
+  --check     exit 1 when a count misses its target (or, for a miss held for --build-kind,
+              exceeds the count it is held at)
+  --build-kind  the build's compiler and optimisation, as GNU-O2 or Clang-O3"""
 
 from __future__ import annotations
 
@@ -23,13 +30,67 @@ import concurrent.futures
 import os
 import re
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
 from pathlib import Path
 
 # Instructions an envelope may add beyond the native call (and the string's own copy).
-BUDGETS = {"GetInteger": 24, "GetString": 40, "SetString": 40}
+ENVELOPE_BUDGETS = {"GetInteger": 24, "SetInteger": 24, "GetString": 40, "SetString": 40}
+# The proxy's instructions as a ratio of its native twin's at most. For EndByFinalisation the
+# twin is the same proxy ended by Dispose.
+RATIO_TARGETS = {
+    "ContainsKey": 1.05,
+    "GetKeys/100": 1.25,
+    "GetKeys/10000": 1.25,
+    "GetKeys/1000000": 1.25,
+    "EndByFinalisation": 1.2,
+}
+# (large, small, margin): the proxy's instructions per element at the large table are at most
+# (1 + margin) times its count at the small one.
+GROWTH_TARGETS = [("GetKeys/1000000", "GetKeys/10000", 0.10)]
+
+
+# Targets a build still misses, as docs/performance.md explains with the measurement, held at
+# their measured counts (a little above, for the runs' spread) so that they cannot grow
+# unnoticed; the target itself stays what the table above says. Keyed by --build-kind: the
+# compiler's CMake id and the optimisation flag.
+HELD_MISSES: dict[str, dict[str, float]] = {
+    "GNU-O3": {
+        "SetInteger envelope": 29,
+        "GetKeys/100 proxy / native": 1.265,
+        "EndByFinalisation proxy / native": 1.6,
+    },
+    "GNU-O2": {
+        "SetInteger envelope": 29,
+        "GetKeys/100 proxy / native": 1.275,
+        "GetKeys/10000 proxy / native": 1.265,
+        "EndByFinalisation proxy / native": 1.6,
+    },
+    "Clang-O3": {
+        "GetInteger envelope": 26,
+        "SetInteger envelope": 30,
+        "ContainsKey proxy / native": 1.06,
+        "EndByFinalisation proxy / native": 1.6,
+    },
+    "Clang-O2": {
+        "GetInteger envelope": 26,
+        "SetInteger envelope": 30,
+        "ContainsKey proxy / native": 1.06,
+        "GetKeys/100 proxy / native": 1.26,
+        "EndByFinalisation proxy / native": 1.6,
+    },
+}
+
+# Pairs whose count depends on how the threads interleave (the finaliser thread's batches):
+# the median of this many runs.
+REPEATS = {"EndByFinalisation": 3}
+
+
+def target_pairs() -> set[str]:
+    return ({*ENVELOPE_BUDGETS, *RATIO_TARGETS}
+            | {pair for large, small, _ in GROWTH_TARGETS for pair in (large, small)})
 
 TOTALS = re.compile(rb"^totals:\s*(\d+)", re.MULTILINE)
 
@@ -48,9 +109,12 @@ def count(valgrind: str, probe: Path, pair: str, side: str, calls: int, scratch:
 
 
 def per_call(valgrind: str, probe: Path, pair: str, side: str, calls: int, scratch: Path) -> float:
-    once = count(valgrind, probe, pair, side, calls, scratch)
-    twice = count(valgrind, probe, pair, side, 2 * calls, scratch)
-    return (twice - once) / calls
+    runs = []
+    for _ in range(REPEATS.get(pair, 1)):
+        once = count(valgrind, probe, pair, side, calls, scratch)
+        twice = count(valgrind, probe, pair, side, 2 * calls, scratch)
+        runs.append((twice - once) / calls)
+    return statistics.median(runs)
 
 
 def main(argv: list[str]) -> int:
@@ -59,6 +123,8 @@ def main(argv: list[str]) -> int:
     parser.add_argument("--calls", type=int, default=100_000)
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--only", default="")
+    parser.add_argument("--targets", action="store_true")
+    parser.add_argument("--build-kind", default="")
     parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1))
     args = parser.parse_args(argv)
 
@@ -73,8 +139,12 @@ def main(argv: list[str]) -> int:
 
     listing = subprocess.run([str(probe), "--list"], check=True, capture_output=True, text=True)
     pairs = [(line.split()[0], line.split()[1:]) for line in listing.stdout.splitlines() if line]
-    if args.only:
-        wanted = set(args.only.split(","))
+    wanted = set(args.only.split(",")) if args.only else target_pairs() if args.targets else None
+    if wanted is not None:
+        unknown = wanted - {pair for pair, _ in pairs}
+        if unknown:
+            print(f"no such pair: {', '.join(sorted(unknown))}", file=sys.stderr)
+            return 2
         pairs = [(pair, sides) for pair, sides in pairs if pair in wanted]
 
     def size_of(pair: str) -> int:
@@ -91,27 +161,54 @@ def main(argv: list[str]) -> int:
                 for pair, sides in pairs for side in sides}
         costs = {key: job.result() for key, job in jobs.items()}
 
-    print(f"{'operation':<18} {'native':>10} {'proxy':>10} {'copy':>8} {'envelope':>9}"
-          f" {'budget':>7} {'per element: native':>20} {'proxy':>7}")
-    over = []
+    print(f"{'operation':<20} {'native':>10} {'proxy':>10} {'copy':>8} {'envelope':>9}"
+          f" {'ratio':>6} {'per element: native':>20} {'proxy':>7}")
+    envelopes: dict[str, float] = {}
+    ratios: dict[str, float] = {}
+    per_element: dict[str, float] = {}
     for pair, sides in pairs:
         native, proxy = costs[(pair, "native")], costs[(pair, "proxy")]
         copy = costs.get((pair, "copy"), 0.0) - costs.get((pair, "nativeCopy"), 0.0)
-        envelope = proxy - native - copy
-        budget = BUDGETS.get(pair)
-        copy_text = f"{copy:8.1f}" if "copy" in sides else f"{'-':>8}"
-        budget_text = f"{budget:7d}" if budget is not None else f"{'-':>7}"
+        envelopes[pair] = proxy - native - copy
+        ratios[pair] = proxy / native
         size = size_of(pair)
+        per_element[pair] = proxy / size
+        copy_text = f"{copy:8.1f}" if "copy" in sides else f"{'-':>8}"
         element = f" {native / size:20.1f} {proxy / size:7.1f}" if size > 1 else ""
-        print(f"{pair:<18} {native:10.1f} {proxy:10.1f} {copy_text} {envelope:9.1f} {budget_text}"
-              f"{element}")
-        if budget is not None and envelope > budget:
-            over.append(f"{pair}: the envelope adds {envelope:.1f} instructions, budget {budget}")
+        print(f"{pair:<20} {native:10.1f} {proxy:10.1f} {copy_text} {envelopes[pair]:9.1f}"
+              f" {ratios[pair]:6.3f}{element}")
     print("instructions per call; envelope = proxy - native - copy (copy: the proxy's own copy of"
-          " the value, less the native twin's where it replaces one)")
+          " the value, less the native twin's where it replaces one); ratio = proxy / native")
 
-    if args.check and over:
-        print("\n".join(["over budget:", *over]), file=sys.stderr)
+    # (what, measured, target)
+    results: list[tuple[str, float, float]] = []
+    for pair, budget in ENVELOPE_BUDGETS.items():
+        if pair in envelopes:
+            results.append((f"{pair} envelope", envelopes[pair], budget))
+    for pair, limit in RATIO_TARGETS.items():
+        if pair in ratios:
+            results.append((f"{pair} proxy / native", ratios[pair], limit))
+    for large, small, margin in GROWTH_TARGETS:
+        if large in per_element and small in per_element:
+            results.append((f"{large} / {small} per element",
+                            per_element[large] / per_element[small], 1 + margin))
+    held = HELD_MISSES.get(args.build_kind, {})
+    failed = []
+    if results:
+        print()
+        print(f"{'target':<44} {'measured':>9} {'target':>8}")
+        for what, measured, target in results:
+            if measured <= target:
+                verdict = "met"
+            elif what in held and measured <= held[what]:
+                verdict = f"MISSED, held at {held[what]:g} (docs/performance.md)"
+            else:
+                verdict = "MISSED" + (f", above {held[what]:g}" if what in held else "")
+                failed.append(what)
+            print(f"{what:<44} {measured:>9.3f} {target:>8g}  {verdict}")
+
+    if args.check and failed:
+        print("missed: " + ", ".join(failed), file=sys.stderr)
         return 1
     return 0
 

@@ -64,8 +64,8 @@ struct $converter$ {
     // the envelope checks it), read inline from the proxy's object: what
     // $accessor$ returns, without the call. A null proxy leaves native as
     // it is without a record, gives null when the record accepts null, and is refused
-    // otherwise.
-    static void ManagedToNative(const $proxy$& proxy, ::$native$*& native, const ManagedProxyToNativeParameter* record)
+    // otherwise. Inlined at every level of optimisation: the record's address reaches no call.
+    [[gnu::always_inline]] static void ManagedToNative(const $proxy$& proxy, ::$native$*& native, const ManagedProxyToNativeParameter* record)
     {
         using namespace host::literals;
         if (proxy) {

@@ -43,10 +43,6 @@ DiscardedObjectsHospice::~DiscardedObjectsHospice() {
     emptyHospice();
 }
 
-void* DiscardedObjectsHospice::slotAt(std::int32_t index) const noexcept {
-    return m_slots[static_cast<std::size_t>(index)].bytes;
-}
-
 void* DiscardedObjectsHospice::reserve() noexcept {
     if (m_free.empty()) {
         return nullptr;
@@ -62,7 +58,13 @@ void* DiscardedObjectsHospice::stagedSlot() noexcept {
         return nullptr;
     }
     if (m_stagedBuilt == m_stagedTaken) {
-        publishStaged(); // every slot taken holds a record
+        // Every slot taken holds a record: take twice as many next time. A finaliser that
+        // keeps up finalises a few objects a batch, and taking (and giving back) the full
+        // kStagedSlots for each of those would cost more than the locked way.
+        if (m_stagedTaken != 0) {
+            m_stagedWanted = std::min(2 * m_stagedWanted, kStagedSlots);
+        }
+        publishStaged();
         if (!m_stagedToPublish) {
             if (!host::detail::callAtFinalizerBatchEnd(&publishAtBatchEnd, this)) {
                 return nullptr;
@@ -72,7 +74,7 @@ void* DiscardedObjectsHospice::stagedSlot() noexcept {
         std::int32_t taken = 0;
         {
             CriticalBlock block(m_criticalSection);
-            const std::int32_t limit = std::min(kStagedSlots, m_capacity);
+            const std::int32_t limit = std::min(m_stagedWanted, m_capacity);
             while (taken < limit && !m_free.empty()) {
                 m_staged[static_cast<std::size_t>(taken++)] = m_free.back();
                 m_free.pop_back();
@@ -89,6 +91,10 @@ void* DiscardedObjectsHospice::stagedSlot() noexcept {
 void DiscardedObjectsHospice::publishStaged() noexcept {
     if (m_stagedTaken == 0) {
         return;
+    }
+    // Most of the slots taken were not needed: take half as many next time.
+    if (2 * m_stagedBuilt < m_stagedTaken) {
+        m_stagedWanted = std::max(m_stagedWanted / 2, kFirstStagedSlots);
     }
     {
         CriticalBlock block(m_criticalSection);

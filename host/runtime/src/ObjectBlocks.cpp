@@ -39,8 +39,11 @@ constexpr std::size_t kClasses = kLargestCachedObject / kGranule;
 // Blocks per magazine: how many a thread moves to or from the depot at once.
 constexpr std::uint32_t kMagazine = 64;
 // The depot keeps at most this many bytes of free blocks per class; beyond that a full
-// magazine's blocks go back to the heap.
-constexpr std::size_t kDepotBytesPerClass = std::size_t{8} << 20;
+// magazine's blocks go back to the heap. Enough for the proxies of a listing of a million
+// mappings to be made again from the depot: with 8 MiB (a quarter of a million key proxies)
+// the rest went through the heap, where their blocks lay among the native copies, and
+// consolidating the freed ones made each element of such a listing a quarter dearer.
+constexpr std::size_t kDepotBytesPerClass = std::size_t{64} << 20;
 
 struct FreeBlock {
     FreeBlock* next;         // the next block of its list or magazine

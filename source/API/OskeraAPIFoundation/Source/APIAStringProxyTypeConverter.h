@@ -17,10 +17,10 @@ struct [[gnu::visibility("default")]] APIAStringProxyTypeConverter {
     // record or the record accepts null; then the target is left as it is. The empty string
     // is never refused.
     //
-    // Inline, with the refusal out of line: the record's address then reaches no call, so
-    // the envelope that built it need not test its strings again after the native call.
-    static void ManagedToNative(const host::String& managed, AString& target,
-                                const ManagedProxyToNativeParameter* record) {
+    // Inline at every level of optimisation, with the refusal out of line: the record's
+    // address then reaches no call, so the envelope need not test its strings again.
+    [[gnu::always_inline]] static void ManagedToNative(
+        const host::String& managed, AString& target, const ManagedProxyToNativeParameter* record) {
         using namespace host::literals;
         if (managed.IsNull()) [[unlikely]] {
             if (record == nullptr || record->Option() == ManagedProxyToNativeOption::AcceptNull) {

@@ -21,8 +21,8 @@ struct APIExportPatternInfoProxyTypeConverter {
     // the envelope checks it), read inline from the proxy's object: what
     // getNativeObjectAsExportPatternInfo returns, without the call. A null proxy leaves native as
     // it is without a record, gives null when the record accepts null, and is refused
-    // otherwise.
-    static void ManagedToNative(const ExportPatternInfoProxy& proxy, ::ExportPatternInfo*& native, const ManagedProxyToNativeParameter* record)
+    // otherwise. Inlined at every level of optimisation: the record's address reaches no call.
+    [[gnu::always_inline]] static void ManagedToNative(const ExportPatternInfoProxy& proxy, ::ExportPatternInfo*& native, const ManagedProxyToNativeParameter* record)
     {
         using namespace host::literals;
         if (proxy) {

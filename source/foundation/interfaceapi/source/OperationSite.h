@@ -20,14 +20,25 @@ struct OperationSite {
     host::String proxyClass;
 };
 
+// One of a site's strings as a literal over the same units. A site is static storage and
+// outlives every record built from it, so the record may borrow its units without a count;
+// and a literal's flag is a constant, so no compiler has to test it (or retain and release
+// the buffer) on the success path. Clang reads the site's members from memory, a constant
+// with a non-trivial destructor being a writable object to it, and kept 30 to 70
+// instructions of such tests in every envelope that builds a record.
+[[gnu::always_inline]] inline host::String borrowedLiteral(const host::String& text) noexcept {
+    return host::literals::operator""_hs(text.View().data(), text.View().size());
+}
+
 // The parameter record of the argument `name` of the operation at Site, built on `line`
 // (before the argument is converted). Inline, and over a site that is a constant: the record
 // is the same literals as one spelled out in full, and costs nothing more.
 template <const OperationSite& Site>
 [[gnu::always_inline]] inline ManagedProxyToNativeParameter
 parameterRecord(std::int32_t line, host::String name, ManagedProxyToNativeOption option) noexcept {
-    return ManagedProxyToNativeParameter(FunctionIdProxy(Site.file, line, Site.function),
-                                         std::move(name), option);
+    return ManagedProxyToNativeParameter(
+        FunctionIdProxy(borrowedLiteral(Site.file), line, borrowedLiteral(Site.function)),
+        std::move(name), option);
 }
 
 } // namespace Tavenor::Oskera::Proxy::DB::detail

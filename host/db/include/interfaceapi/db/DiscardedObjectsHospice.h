@@ -58,13 +58,18 @@ public:
     /// The number of records the hospice holds at most.
     std::int32_t capacity() const noexcept { return m_capacity; }
 
-    /// Slots the finaliser thread takes at once.
+    /// Slots the finaliser thread takes at once: at most kStagedSlots, starting from
+    /// kFirstStagedSlots, doubled when a batch uses them all, halved when it uses less than
+    /// half.
     static constexpr std::int32_t kStagedSlots = 256;
+    static constexpr std::int32_t kFirstStagedSlots = 8;
 
 private:
     /// One slot of kRecordSize bytes, or null when all are taken. Caller holds the lock.
     void* reserve() noexcept;
-    void* slotAt(std::int32_t index) const noexcept;
+    void* slotAt(std::int32_t index) const noexcept {
+        return m_slots[static_cast<std::size_t>(index)].bytes;
+    }
 
     /// On the finaliser thread: a slot for addOne to build a record in without the lock, or
     /// null (another thread, no free slot, or no batch to publish at the end of), when addOne
@@ -99,5 +104,6 @@ private:
     std::unique_ptr<std::int32_t[]> m_staged;
     std::int32_t m_stagedTaken = 0;
     std::int32_t m_stagedBuilt = 0;
+    std::int32_t m_stagedWanted = kFirstStagedSlots;
     bool m_stagedToPublish = false; // publishAtBatchEnd is registered for this batch
 };

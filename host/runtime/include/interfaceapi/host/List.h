@@ -61,9 +61,12 @@ public:
 
     std::int32_t Count() override { return static_cast<std::int32_t>(m_items.size()); }
     std::int32_t Capacity() const noexcept { return static_cast<std::int32_t>(m_items.capacity()); }
+    // Reads the storage's size itself: a call of the virtual Count(), guessed and tested, and
+    // the frame it needs doubled what a walk of the list costs per item.
     T Item(std::int32_t index) override {
-        if (index < 0 || index >= Count()) {
-            detail::throwIndexOutOfRange(index, Count());
+        const auto count = static_cast<std::int32_t>(m_items.size());
+        if (index < 0 || index >= count) [[unlikely]] {
+            detail::throwIndexOutOfRange(index, count);
         }
         return m_items[static_cast<std::size_t>(index)];
     }
