@@ -13,7 +13,8 @@ if(Python_FOUND)
   find_package(pybind11 2.6 CONFIG QUIET)
 endif()
 set(interfaceapi_python_default OFF)
-if(Python_FOUND AND pybind11_FOUND AND INTERFACEAPI_BUILD_APPS)
+# The fuzzing build instruments everything for libFuzzer, which an interpreter cannot host.
+if(Python_FOUND AND pybind11_FOUND AND INTERFACEAPI_BUILD_APPS AND NOT INTERFACEAPI_FUZZ)
   set(interfaceapi_python_default ON)
 endif()
 option(INTERFACEAPI_PYTHON "Build the Python package (needs Python's development files and pybind11)"

@@ -11,6 +11,8 @@ import sys
 import textwrap
 from pathlib import Path
 
+import pytest
+
 import interfaceapi
 from conftest import native_alive
 
@@ -94,3 +96,25 @@ def test_every_native_object_is_destroyed_at_exit(tmp_path: Path) -> None:
     )
     assert result.returncode == 0, result.stderr
     assert "interfaceapi: native objects alive at exit: 0" in result.stderr
+
+
+def test_a_walk_holds_its_table_and_survives_its_disposal() -> None:
+    before = native_alive()
+    table = interfaceapi.ExportFontTableProxy()
+    for name in ("a", "b", "c"):
+        table[interfaceapi.ExportFontKeyProxy(name)] = interfaceapi.ExportFontInfoProxy(name)
+    walk = iter(table)
+    del table  # the iterator holds the table proxy for the walk
+    gc.collect()
+    assert [k.original_font_name for k, _ in walk] == ["a", "b", "c"]
+
+    table = interfaceapi.ExportFontTableProxy()
+    for name in ("a", "b"):
+        table[interfaceapi.ExportFontKeyProxy(name)] = interfaceapi.ExportFontInfoProxy(name)
+    walk = iter(table)
+    next(walk)
+    table.dispose()  # the table's native object goes under the walk: refused, never read
+    with pytest.raises(interfaceapi.ApplicationError, match="has been destroyed"):
+        next(walk)
+    del walk, table
+    assert native_alive() == before

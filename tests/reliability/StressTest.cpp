@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace reliability {
@@ -87,39 +88,36 @@ private:
     std::atomic<std::int64_t> m_generations{0};
 };
 
+template <class... Traits>
+using DocumentSlots = std::tuple<DocumentSlot<TableFamily<Traits>>...>;
+
+// One slot for every family whose table can be a document's, in table order.
 struct Document {
-    DocumentSlot<FontTables> font;
-    DocumentSlot<LinetypeTables> linetype;
-    DocumentSlot<LineweightTables> lineweight;
-    DocumentSlot<PatternTables> pattern;
+    families::DocumentTableFamilies<DocumentSlots> slots;
 
     template <class Each>
     void forEach(Each&& each) {
-        each(font);
-        each(linetype);
-        each(lineweight);
-        each(pattern);
+        std::apply([&](auto&... slot) { (each(slot), ...); }, slots);
+    }
+    template <class F>
+    DocumentSlot<F>& slot() {
+        return std::get<DocumentSlot<F>>(slots);
     }
 };
 
-// One caller round over every family: values, an own table, and the document's table.
+// One caller round over every family: values, an own table, and the document's table. Every
+// other family disposes what it made and leaves the rest to the collector, alternating by round.
 void callerRound(Document& document, std::uint32_t round) {
-    const bool dispose = round % 2 == 0;
     churnValues(4, round);
-    churnOwnTable<FontTables>(3, dispose);
-    churnOwnTable<LinetypeTables>(3, !dispose);
-    churnOwnTable<LineweightTables>(3, dispose);
-    churnOwnTable<PatternTables>(3, !dispose);
-    churnOwnTable<LayerTables>(3, dispose);
-    const auto held = [](auto& slot) {
-        return [&slot](auto&& work) {
-            slot.hold(work);
-        };
-    };
-    churnDocumentTable<FontTables>(held(document.font), dispose);
-    churnDocumentTable<LinetypeTables>(held(document.linetype), !dispose);
-    churnDocumentTable<LineweightTables>(held(document.lineweight), dispose);
-    churnDocumentTable<PatternTables>(held(document.pattern), !dispose);
+    bool dispose = round % 2 == 0;
+    forEachFamily([&]<class F>() {
+        churnOwnTable<F>(3, dispose);
+        if constexpr (kDocumentTables<F>) {
+            DocumentSlot<F>& slot = document.slot<F>();
+            churnDocumentTable<F>([&slot](auto&& work) { slot.hold(work); }, dispose);
+        }
+        dispose = !dispose;
+    });
 }
 
 template <class Work>
@@ -186,7 +184,7 @@ TEST(Stress, CallersFinaliserHospiceAndDocumentTablesTogether) {
     settle();
     std::cout << "stress: " << kCallers << " callers, " << rounds.load() << " rounds, "
               << emptied.load() << " objects destroyed by the hospice's owner, "
-              << document.font.generations() << " document font tables" << std::endl;
+              << document.slot<FontTables>().generations() << " document font tables" << std::endl;
     EXPECT_EQ(failure.what(), "");
     EXPECT_EQ(NativeCensus::take().total(), 0) << NativeCensus::take().nonZero();
 }
