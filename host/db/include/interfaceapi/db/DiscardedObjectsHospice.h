@@ -58,10 +58,10 @@ public:
     /// The number of records the hospice holds at most.
     std::int32_t capacity() const noexcept { return m_capacity; }
 
-    /// Slots the finaliser thread takes at once: at most kStagedSlots, starting from
-    /// kFirstStagedSlots, doubled when a batch uses them all, halved when it uses less than
-    /// half.
+    /// The most slots the finaliser thread takes at once: it starts from kFirstStagedSlots,
+    /// doubles when a batch uses them all and halves when a batch uses less than half.
     static constexpr std::int32_t kStagedSlots = 256;
+    /// The slots the finaliser thread takes for its first batch.
     static constexpr std::int32_t kFirstStagedSlots = 8;
 
 private:
