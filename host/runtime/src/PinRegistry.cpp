@@ -18,6 +18,7 @@
 
 #include "Collector.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -77,12 +78,10 @@ public:
 
     std::mutex lock;
     ThreadNode* threads = nullptr;
-    std::atomic<std::int64_t> threadCount{0};
     bool decided = false;       // whether the heavy fence was tried
     bool fenced = false;        // no heavy fence: opens publish with a full fence
     pthread_key_t exitKey{};    // its destructor takes a thread's block out as it ends
     Waiting* waiting = nullptr; // newest first
-    std::atomic<std::int64_t> waitingCount{0};
     Waiting* freeRecords = nullptr;
     Waiting pool[kPooledRecords];
 
@@ -97,6 +96,12 @@ private:
 
 // Made when the library loads, before any thread can open a frame.
 [[maybe_unused]] Registry& s_registryAtLoad = Registry::instance();
+
+// How many threads are in the registry, and how many resources wait in it. Changed under the
+// registry's lock; kept beside it, constant-initialised, so that a disposal's fast path reads
+// them with one load each, without the registry's initialisation guard.
+constinit std::atomic<std::int64_t> s_threadCount{0};
+constinit std::atomic<std::int64_t> s_waitingCount{0};
 
 [[gnu::tls_model("initial-exec")]] constinit thread_local ThreadNode t_node{};
 // Whether a resource waits for a pin of this thread: its closes then look at what waits.
@@ -151,6 +156,19 @@ bool pinsIn(const ThreadState& state, const implementation::Object* owner) noexc
     return false;
 }
 
+// Whether one of this thread's own slots in use pins `owner`, given its pin word as this
+// thread last stored it.
+inline bool pinnedByOwnSlots(const ThreadState& self, std::uint64_t word,
+                             const implementation::Object* owner) noexcept {
+    const std::uint64_t count = std::min<std::uint64_t>(word & kPinCountMask, kPinSlots);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (untagged(self.pins[i].load(std::memory_order_relaxed)) == owner) [[unlikely]] {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Under the registry's lock: whether a thread other than this one pins `owner`.
 bool pinnedElsewhere(const Registry& registry, const implementation::Object* owner) noexcept {
     const ThreadState* const self = &t_threadState;
@@ -185,7 +203,7 @@ void leaveRegistry(void*) noexcept {
         const std::uint64_t word = state.pinWord.load(std::memory_order_relaxed);
         state.pinWord.store(withReasons(word, kPinUnregistered, kPinFencedOpen),
                             std::memory_order_seq_cst);
-        registry.threadCount.fetch_sub(1, std::memory_order_seq_cst);
+        s_threadCount.fetch_sub(1, std::memory_order_seq_cst);
     }
     (void)releaseUnpinnedResources(); // what only this thread's pins held back
 }
@@ -234,14 +252,14 @@ void registerPinningThread() {
     // Sequentially consistent: a disposal that finds no other thread registered skips the
     // heavy fence, which is sound only if this thread's first read of a native pointer,
     // after this, sees that disposal's exchange.
-    registry.threadCount.fetch_add(1, std::memory_order_seq_cst);
+    s_threadCount.fetch_add(1, std::memory_order_seq_cst);
     const std::uint64_t word = state.pinWord.load(std::memory_order_relaxed);
     state.pinWord.store(withReasons(word, registry.fenced ? kPinFencedOpen : 0, kPinUnregistered),
                         std::memory_order_seq_cst);
 }
 
 bool resourcesWaiting() noexcept {
-    return Registry::instance().waitingCount.load(std::memory_order_relaxed) != 0;
+    return s_waitingCount.load(std::memory_order_relaxed) != 0;
 }
 
 bool releaseUnpinnedResources() noexcept {
@@ -265,7 +283,7 @@ bool releaseUnpinnedResources() noexcept {
             *link = record->next;
             record->next = ready;
             ready = record;
-            registry.waitingCount.fetch_sub(1, std::memory_order_relaxed);
+            s_waitingCount.fetch_sub(1, std::memory_order_relaxed);
         }
     }
     if (ready == nullptr) {
@@ -287,20 +305,16 @@ bool releaseUnpinnedResources() noexcept {
 
 namespace host {
 
-void ReleaseWhenUnpinned(implementation::Object& owner, void* resource,
-                         PinnedResourceRelease release) noexcept {
+namespace {
+
+// The disposal's path when another thread may pin `owner` or a slot of this thread does:
+// fence, scan every thread's slots, and release at once or leave the resource waiting.
+[[gnu::noinline]] void releaseWhenSharedOrPinned(implementation::Object& owner, void* resource,
+                                                 PinnedResourceRelease release, bool pinnedHere,
+                                                 bool othersMayPin) noexcept {
     using namespace detail;
     Registry& registry = Registry::instance();
     ThreadState& self = t_threadState;
-    const bool pinnedHere = pinsIn(self, &owner);
-    const bool registered = (self.pinWord.load(std::memory_order_relaxed) & kPinUnregistered) == 0;
-    const bool othersMayPin =
-        registry.threadCount.load(std::memory_order_seq_cst) > (registered ? 1 : 0);
-    if (!pinnedHere && !othersMayPin) {
-        release(resource); // no other thread has ever opened a frame: nothing to fence
-        (void)releaseUnpinnedResources();
-        return;
-    }
     if (othersMayPin) {
         heavyFence(registry);
     }
@@ -313,7 +327,7 @@ void ReleaseWhenUnpinned(implementation::Object& owner, void* resource,
             if (Waiting* record = takeRecord(registry)) {
                 *record = Waiting{&owner, resource, release, registry.waiting};
                 registry.waiting = record;
-                registry.waitingCount.fetch_add(1, std::memory_order_relaxed);
+                s_waitingCount.fetch_add(1, std::memory_order_relaxed);
                 waits = true;
             }
         }
@@ -340,10 +354,44 @@ void ReleaseWhenUnpinned(implementation::Object& owner, void* resource,
     }
 }
 
+} // namespace
+
+// The fast path is the single-threaded one: no other thread is in the registry, and none of
+// this thread's slots in use pins `owner`. The release is then immediate, with no fence and
+// no lock.
+//
+// Why skipping the fence there is sound: the caller took the resource's pointer with a
+// sequentially consistent exchange before this call, and the count of registered threads is
+// read sequentially consistent after it; a thread registers (its first frame) with a
+// sequentially consistent increment of that count before its first pin and its first read of
+// a native pointer, which is sequentially consistent too. So if this read misses a thread's
+// registration, the exchange comes before that thread's reads in the single total order of
+// those operations, and every call it makes finds the pointer taken and refuses. A thread
+// that has left the registry has ended, with no call in flight. This thread's own slots are
+// written by this thread only, so a relaxed read of them is exact.
+void ReleaseWhenUnpinned(implementation::Object& owner, void* resource,
+                         PinnedResourceRelease release) noexcept {
+    using namespace detail;
+    ThreadState& self = t_threadState;
+    const std::uint64_t word = self.pinWord.load(std::memory_order_relaxed);
+    const bool registered = (word & kPinUnregistered) == 0;
+    const bool othersMayPin = s_threadCount.load(std::memory_order_seq_cst) > (registered ? 1 : 0);
+    const bool pinnedHere = pinnedByOwnSlots(self, word, &owner);
+    if (othersMayPin || pinnedHere) [[unlikely]] {
+        releaseWhenSharedOrPinned(owner, resource, release, pinnedHere, othersMayPin);
+        return;
+    }
+    release(resource);
+    // What an earlier disposal left waiting may be free to go now; rarely anything.
+    if (s_waitingCount.load(std::memory_order_relaxed) != 0) [[unlikely]] {
+        (void)releaseUnpinnedResources();
+    }
+}
+
 namespace detail {
 
 std::int64_t resourcesAwaitingUnpin() noexcept {
-    return Registry::instance().waitingCount.load(std::memory_order_relaxed);
+    return s_waitingCount.load(std::memory_order_relaxed);
 }
 
 bool holdsWaitingResources() noexcept {
