@@ -7,21 +7,9 @@
 namespace host::detail::counters {
 namespace {
 
-constexpr std::size_t kKinds = 3;
-
 std::size_t indexOf(Kind kind) noexcept {
     return static_cast<std::size_t>(kind);
 }
-
-enum class BlockState : std::uint8_t { Unregistered, Open, Closed };
-
-// One thread's counts. Written by its thread only; read by summing readers, hence atomics.
-struct Block {
-    std::array<std::atomic<std::int64_t>, kKinds> counts{};
-    Block* next = nullptr; // the registry's list, guarded by its lock
-    Block* previous = nullptr;
-    BlockState state = BlockState::Unregistered; // touched by its thread only
-};
 
 // Constant-initialised and trivially destroyed, so that it works during every static
 // constructor and destructor of the process. A spin lock: it is held for a few loads and
@@ -85,10 +73,6 @@ private:
 
 constinit Registry s_registry;
 
-// Initial-exec: one thread-pointer-relative access instead of a __tls_get_addr call; safe for
-// this library, which every user links and the loader maps at start-up.
-[[gnu::tls_model("initial-exec")]] constinit thread_local Block t_block;
-
 struct Retire {
     Retire() noexcept = default;
     Retire(const Retire&) = delete;
@@ -99,8 +83,11 @@ struct Retire {
     }
 };
 
-// Out of line: runs on a thread's first count, and for counts after its block was retired.
-[[gnu::noinline]] void countSlow(std::size_t k) noexcept {
+} // namespace
+
+constinit thread_local Block t_block;
+
+void countSlow(std::size_t k) noexcept {
     Block& block = t_block;
     if (block.state == BlockState::Closed) {
         s_registry.addEnded(k);
@@ -109,20 +96,6 @@ struct Retire {
     s_registry.add(block);
     static thread_local Retire retire;
     block.state = BlockState::Open;
-    block.counts[k].store(block.counts[k].load(std::memory_order_relaxed) + 1,
-                          std::memory_order_relaxed);
-}
-
-} // namespace
-
-void count(Kind kind) noexcept {
-    const std::size_t k = indexOf(kind);
-    Block& block = t_block;
-    if (block.state != BlockState::Open) [[unlikely]] {
-        countSlow(k);
-        return;
-    }
-    // The only writer: a plain increment, published to readers by the atomic store.
     block.counts[k].store(block.counts[k].load(std::memory_order_relaxed) + 1,
                           std::memory_order_relaxed);
 }

@@ -8,14 +8,48 @@
 // after that (by destructors of other thread-local objects) go to the totals directly.
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace host::detail::counters {
 
 enum class Kind { Created, Disposed, Finalized };
+inline constexpr std::size_t kKinds = 3;
 
-// Counts one object on the calling thread. Internal to the runtime library: called directly.
-[[gnu::visibility("hidden")]] void count(Kind kind) noexcept;
+enum class BlockState : std::uint8_t { Unregistered, Open, Closed };
+
+// One thread's counts. Written by its thread only; read by summing readers, hence atomics.
+struct Block {
+    std::array<std::atomic<std::int64_t>, kKinds> counts{};
+    Block* next = nullptr; // the registry's list, guarded by its lock
+    Block* previous = nullptr;
+    BlockState state = BlockState::Unregistered; // touched by its thread only
+};
+
+// The calling thread's block. Initial-exec: one thread-pointer-relative access instead of a
+// __tls_get_addr call; safe for this library, which every user links and the loader maps at
+// start-up.
+[[gnu::visibility("hidden"),
+  gnu::tls_model("initial-exec")]] extern constinit thread_local Block t_block;
+
+// A thread's first count, and counts after its block was retired.
+[[gnu::visibility("hidden")]] void countSlow(std::size_t kind) noexcept;
+
+// Counts one object on the calling thread. Inline: every object's constructor and destructor
+// count, and the call would cost as much as the count.
+inline void count(Kind kind) noexcept {
+    const auto k = static_cast<std::size_t>(kind);
+    Block& block = t_block;
+    if (block.state != BlockState::Open) [[unlikely]] {
+        countSlow(k);
+        return;
+    }
+    // The only writer: a plain increment, published to readers by the atomic store.
+    block.counts[k].store(block.counts[k].load(std::memory_order_relaxed) + 1,
+                          std::memory_order_relaxed);
+}
 // The process-wide count: every thread's, the ended ones' included.
 [[gnu::visibility("hidden")]] std::int64_t total(Kind kind) noexcept;
 
