@@ -12,7 +12,7 @@
 
 namespace {
 
-#if defined(__x86_64__) && defined(__ELF__)
+#if defined(__x86_64__) && defined(__LP64__) && defined(__ELF__)
 
 // rdi (the one object, null: it pins nothing), rsi, rdx, rcx, r8, r9, r10, r11.
 using Registers = std::array<std::uint64_t, 8>;

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <interfaceapi/host/PinFrame.h>
 
-#if defined(__x86_64__) && defined(__ELF__)
+#if defined(__x86_64__) && defined(__LP64__) && defined(__ELF__)
 
 namespace host::detail {
 

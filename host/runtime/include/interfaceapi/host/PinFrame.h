@@ -62,13 +62,13 @@ template <class... Objects>
 // Whether the open's out-of-line path is the stub that keeps every register (below): on
 // x86-64 for frames of up to four objects, except under ThreadSanitizer, which must see the
 // pins as atomic operations in the ordinary call.
-#if defined(__x86_64__) && defined(__ELF__)
+#if defined(__x86_64__) && defined(__LP64__) && defined(__ELF__)
 inline constexpr std::size_t kRegisterKeepingPins = kThreadSanitizer ? 0 : 4;
 #else
 inline constexpr std::size_t kRegisterKeepingPins = 0;
 #endif
 
-#if defined(__x86_64__) && defined(__ELF__)
+#if defined(__x86_64__) && defined(__LP64__) && defined(__ELF__)
 // The open's out-of-line path through a stub (host/runtime/src/PinOpenStub.cpp) that saves
 // and restores every general register it does not return in, so that nothing live across it
 // needs a callee-saved register of the envelope (a push, a pop and moves on every call). The
@@ -132,7 +132,7 @@ template <class... Objects>
 template <class... Objects>
 [[gnu::always_inline]] inline void openPinsSlowPath(Objects... objects) {
     PinOpenRefusal refusal;
-#if defined(__x86_64__) && defined(__ELF__)
+#if defined(__x86_64__) && defined(__LP64__) && defined(__ELF__)
     if constexpr (sizeof...(Objects) <= kRegisterKeepingPins) {
         refusal = openPinsKeepingRegisters(objects...);
     } else
@@ -236,7 +236,7 @@ public:
         }
         m_open = false;
         detail::ThreadState& thread = detail::t_threadState;
-#if defined(__x86_64__) && defined(__clang__)
+#if defined(__x86_64__) && defined(__LP64__) && defined(__clang__)
         if constexpr (!detail::kThreadSanitizer) {
             // The word lowered in memory, and the branch on the sign it leaves (a flag output):
             // only this thread writes the word, so the plain read-modify-write is enough, and
