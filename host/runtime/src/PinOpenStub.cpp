@@ -12,6 +12,12 @@
 // The saved rdi, rsi, rdx and rcx are the object array the C++ open reads. Returns the
 // refusal in rax. The C++ open raises nothing, so nothing unwinds through the stub; its CFI
 // still describes the caller's frame, for debuggers and profilers.
+//
+// Where every open comes here (a process without the heavy fence), the stub opens the frame
+// itself when that is all there is to do: the thread is registered, its one reason is the
+// fenced open, and the frame fits. It stores the pins and publishes the raised word with an
+// exchange, the sequentially consistent store the C++ open makes, with two scratch registers
+// instead of every one saved and the call.
 #include <cstddef>
 #include <interfaceapi/host/PinFrame.h>
 
@@ -23,6 +29,12 @@ extern "C" [[gnu::visibility("hidden"), gnu::used]] std::uint64_t
 hostOpenPinsFromStub(implementation::Object* const* objects, std::size_t count) noexcept {
     return static_cast<std::uint64_t>(openPinsSlowly(objects, count));
 }
+
+// What the stub's own fenced open assumes of the thread's block and its pin word.
+static_assert(offsetof(ThreadState, pinWord) == 8 && offsetof(ThreadState, pins) == 16);
+static_assert(sizeof(ThreadState::pins[0]) == 8 && kPinSlots == 48);
+static_assert(kPinCountMask == 0xffff'ffffu && kRegisterKeepingPins <= 4);
+static_assert((kPinFlagged | kPinFencedOpen) >> 32 == 0xa000'0000u);
 
 } // namespace host::detail
 
@@ -48,6 +60,38 @@ hostOpenPinsKeepingRegisters:
     .cfi_adjust_cfa_offset 8
     pushq %r10
     .cfi_adjust_cfa_offset 8
+    movq _ZN4host6detail13t_threadStateE@gottpoff(%rip), %r11
+    movq %fs:8(%r11), %r10
+    shrq $32, %r10
+    cmpl $0xa0000000, %r10d
+    jne 1f
+    movl %fs:8(%r11), %r10d
+    addq %rax, %r10
+    cmpq $48, %r10
+    ja 1f
+    subq %rax, %r10
+    movq %rdi, %fs:16(%r11,%r10,8)
+    cmpq $2, %rax
+    jb 2f
+    movq %rsi, %fs:24(%r11,%r10,8)
+    je 2f
+    movq %rdx, %fs:32(%r11,%r10,8)
+    cmpq $4, %rax
+    jb 2f
+    movq %rcx, %fs:40(%r11,%r10,8)
+2:
+    movq %fs:8(%r11), %r10
+    addq %rax, %r10
+    xchgq %r10, %fs:8(%r11)
+    xorl %eax, %eax
+    .cfi_remember_state
+    popq %r10
+    .cfi_adjust_cfa_offset -8
+    popq %r11
+    .cfi_adjust_cfa_offset -8
+    ret
+    .cfi_restore_state
+1:
     pushq %r9
     .cfi_adjust_cfa_offset 8
     pushq %r8
