@@ -60,7 +60,10 @@ hostOpenPinsKeepingRegisters:
     .cfi_adjust_cfa_offset 8
     pushq %r10
     .cfi_adjust_cfa_offset 8
+    # host::detail::t_threadState: the pin word at 8, the slots from 16.
     movq _ZN4host6detail13t_threadStateE@gottpoff(%rip), %r11
+    # The fenced open of a registered thread, and nothing else to do: the word's top half
+    # holds that reason and the flag bit only, and the frame fits.
     movq %fs:8(%r11), %r10
     shrq $32, %r10
     cmpl $0xa0000000, %r10d
@@ -80,6 +83,7 @@ hostOpenPinsKeepingRegisters:
     jb 2f
     movq %rcx, %fs:40(%r11,%r10,8)
 2:
+    # The word raised with an exchange: the pins are visible before the call reads anything.
     movq %fs:8(%r11), %r10
     addq %rax, %r10
     xchgq %r10, %fs:8(%r11)
@@ -92,6 +96,7 @@ hostOpenPinsKeepingRegisters:
     ret
     .cfi_restore_state
 1:
+    # The C++ open, with every other register saved.
     pushq %r9
     .cfi_adjust_cfa_offset 8
     pushq %r8
