@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <interfaceapi/db/CriticalSection.h>
+#include <interfaceapi/host/GC.h>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,10 @@ public:
     static constexpr std::int32_t kFirstStagedSlots = 8;
 
 private:
+    /// addOne's way under the lock, out of line; defined with addOne.
+    template <class T>
+    void addOneLocked(T* pMostlyDead);
+
     /// One slot of kRecordSize bytes, or null when all are taken. Caller holds the lock.
     void* reserve() noexcept;
     void* slotAt(std::int32_t index) const noexcept {
@@ -73,9 +78,17 @@ private:
 
     /// On the finaliser thread: a slot for addOne to build a record in without the lock, or
     /// null (another thread, no free slot, or no batch to publish at the end of), when addOne
-    /// goes the locked way. built() says the record is in it.
-    void* stagedSlot() noexcept;
+    /// goes the locked way. built() says the record is in it. Inline while slots taken
+    /// beforehand are left: the thread's flag, a compare and the slot's address.
+    void* stagedSlot() noexcept {
+        if (host::GC::IsFinalizerThread() && m_stagedBuilt < m_stagedTaken) [[likely]] {
+            return slotAt(m_staged[static_cast<std::size_t>(m_stagedBuilt)]);
+        }
+        return takeStagedSlots();
+    }
     void built() noexcept { ++m_stagedBuilt; }
+    /// Publishes what the slots taken hold, then takes more. Finaliser thread only.
+    void* takeStagedSlots() noexcept;
     /// Publishes the records built in taken slots and gives the unused ones back. Finaliser
     /// thread only.
     void publishStaged() noexcept;

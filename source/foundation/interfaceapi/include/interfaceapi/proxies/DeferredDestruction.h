@@ -5,7 +5,6 @@
 #include <interfaceapi/db/CriticalSection.h>
 #include <interfaceapi/db/DiscardedObjectsHospice.h>
 #include <interfaceapi/db/MostlyDeadObject.h>
-#include <utility>
 
 namespace Tavenor::Oskera::Proxy::DB::detail {
 
@@ -20,7 +19,7 @@ public:
 
     // Native destructors never throw; `delete` picks T's own deallocation function when it
     // has one (keys, infos, modifiers, tables) and the global one otherwise (iterators).
-    ~MostlyDeadType() override { delete std::exchange(m_pMostlyDead, nullptr); }
+    ~MostlyDeadType() override { delete m_pMostlyDead; }
 
 private:
     T* m_pMostlyDead;
@@ -34,18 +33,24 @@ private:
 // increment and nothing else: nothing is allocated under it and no native object is
 // destroyed under it.
 template <class T>
-void DiscardedObjectsHospice::addOne(T* pMostlyDead) {
+inline void DiscardedObjectsHospice::addOne(T* pMostlyDead) {
     using Record = Tavenor::Oskera::Proxy::DB::detail::MostlyDeadType<T>;
     static_assert(sizeof(Record) <= kRecordSize && alignof(Record) <= kRecordAlign,
                   "a hospice record must fit the hospice's slots");
     if (pMostlyDead == nullptr) {
         return;
     }
-    if (void* storage = stagedSlot()) {
+    if (void* storage = stagedSlot()) [[likely]] {
         new (storage) Record(pMostlyDead); // published with the finaliser's batch
         built();
         return;
     }
+    addOneLocked(pMostlyDead);
+}
+
+template <class T>
+[[gnu::noinline]] void DiscardedObjectsHospice::addOneLocked(T* pMostlyDead) {
+    using Record = Tavenor::Oskera::Proxy::DB::detail::MostlyDeadType<T>;
     {
         CriticalBlock block(m_criticalSection);
         if (void* storage = reserve()) {
