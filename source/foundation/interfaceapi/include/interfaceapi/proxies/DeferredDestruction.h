@@ -5,6 +5,7 @@
 #include <interfaceapi/db/CriticalSection.h>
 #include <interfaceapi/db/DiscardedObjectsHospice.h>
 #include <interfaceapi/db/MostlyDeadObject.h>
+#include <interfaceapi/host/GC.h>
 
 namespace Tavenor::Oskera::Proxy::DB::detail {
 
@@ -40,17 +41,24 @@ inline void DiscardedObjectsHospice::addOne(T* pMostlyDead) {
     if (pMostlyDead == nullptr) {
         return;
     }
-    if (void* storage = stagedSlot()) [[likely]] {
-        new (storage) Record(pMostlyDead); // published with the finaliser's batch
+    // The finaliser thread's slots taken beforehand: no call, no lock.
+    if (host::GC::IsFinalizerThread() && m_stagedBuilt < m_stagedTaken) [[likely]] {
+        new (slotAt(m_staged[static_cast<std::size_t>(m_stagedBuilt)])) Record(pMostlyDead);
+        built(); // published with the finaliser's batch
+        return;
+    }
+    addOneSlowly(pMostlyDead);
+}
+
+// Out of line, so that the way above needs no frame: slots taken now, or the lock.
+template <class T>
+[[gnu::noinline]] void DiscardedObjectsHospice::addOneSlowly(T* pMostlyDead) {
+    using Record = Tavenor::Oskera::Proxy::DB::detail::MostlyDeadType<T>;
+    if (void* storage = takeStagedSlots()) {
+        new (storage) Record(pMostlyDead);
         built();
         return;
     }
-    addOneLocked(pMostlyDead);
-}
-
-template <class T>
-[[gnu::noinline]] void DiscardedObjectsHospice::addOneLocked(T* pMostlyDead) {
-    using Record = Tavenor::Oskera::Proxy::DB::detail::MostlyDeadType<T>;
     {
         CriticalBlock block(m_criticalSection);
         if (void* storage = reserve()) {
