@@ -76,6 +76,9 @@ constexpr std::int64_t kFlushEvery = 64;
 // this long without any.
 constexpr auto kStallCheck = std::chrono::milliseconds(50);
 constexpr auto kStallTimeout = std::chrono::seconds(1);
+// How long the finaliser naps, having finished a batch and found nothing more, before it
+// sleeps until woken.
+constexpr auto kNap = std::chrono::milliseconds(1);
 
 // The head of a closed list: no object lives there, it is never dereferenced.
 alignas(implementation::Object) constinit unsigned char s_closedTag[sizeof(void*)] = {};
@@ -282,10 +285,13 @@ void Collector::requestReclamation() noexcept {
 void Collector::wakeFinalizer() noexcept {
     {
         std::lock_guard lock(m_mutex);
-        if (!m_sleeping.load(std::memory_order_relaxed)) {
+        if (m_napping) {
+            m_napping = false;
+        } else if (m_sleeping.load(std::memory_order_relaxed)) {
+            m_sleeping.store(false, std::memory_order_relaxed);
+        } else {
             return;
         }
-        m_sleeping.store(false, std::memory_order_relaxed);
     }
     m_work.notify_one();
 }
@@ -302,6 +308,7 @@ bool Collector::throttle() noexcept {
     m_throttled.fetch_add(1, std::memory_order_seq_cst);
     {
         std::unique_lock lock(m_mutex);
+        endNap();
         auto lastProgress = std::chrono::steady_clock::now();
         while (m_pending.load(std::memory_order_seq_cst) > resume) {
             if (m_state.load(std::memory_order_relaxed) != State::Running) {
@@ -348,6 +355,7 @@ implementation::Object* Collector::takeBatch(bool finishedBatch) noexcept {
         ++m_batchesDone;
         m_batchDone.notify_all();
     }
+    bool mayNap = finishedBatch;
     for (;;) {
         if (m_exitRequested) {
             implementation::Object* last = std::exchange(m_finalBatch, nullptr);
@@ -373,6 +381,17 @@ implementation::Object* Collector::takeBatch(bool finishedBatch) noexcept {
                 continue;
             }
         }
+        // A nap first. Threads that drop objects meanwhile do not wake a napping finaliser
+        // (it has not said that it sleeps), so a steady stream of drops costs them no wake-up
+        // per batch, and the nap's end takes what came as one batch. Whoever waits for the
+        // finaliser (WaitForPendingFinalizers, throttled threads, the exit) ends the nap.
+        if (mayNap && !reclaiming) {
+            mayNap = false;
+            m_napping = true;
+            m_work.wait_for(lock, kNap, [this] { return !m_napping || m_exitRequested; });
+            m_napping = false;
+            continue;
+        }
         m_sleeping.store(true, std::memory_order_seq_cst);
         if (m_head.load(std::memory_order_seq_cst) != nullptr) {
             m_sleeping.store(false, std::memory_order_relaxed);
@@ -387,6 +406,14 @@ implementation::Object* Collector::takeBatch(bool finishedBatch) noexcept {
             m_work.wait(lock, awake);
         }
         m_sleeping.store(false, std::memory_order_relaxed);
+    }
+}
+
+// Caller holds m_mutex.
+void Collector::endNap() noexcept {
+    if (m_napping) {
+        m_napping = false;
+        m_work.notify_one();
     }
 }
 
@@ -511,6 +538,9 @@ void Collector::waitForPending() {
     const bool queued = m_exitRequested ? m_finalBatch != nullptr
                                         : m_head.load(std::memory_order_acquire) != nullptr;
     const std::int64_t target = m_batchesTaken + (queued ? 1 : 0);
+    if (queued) {
+        endNap();
+    }
     m_batchDone.wait(lock, [&] {
         return m_batchesDone >= target || m_state.load(std::memory_order_relaxed) == State::Stopped;
     });

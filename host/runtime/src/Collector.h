@@ -72,6 +72,7 @@ private:
     // The finaliser thread.
     void run() noexcept;
     implementation::Object* takeBatch(bool finishedOne) noexcept;
+    void endNap() noexcept;
     void finalizeBatch(implementation::Object* batch) noexcept;
     void finalizeCurrentAndLocal() noexcept;
     [[gnu::always_inline]] static inline void finalizeOne(implementation::Object* object) noexcept;
@@ -102,6 +103,7 @@ private:
     std::int64_t m_batchesDone = 0;
     implementation::Object* m_finalBatch = nullptr; // what was queued when the exit began
     bool m_exitRequested = false;
+    bool m_napping = false; // the finaliser naps after a batch: droppers do not wake it
     bool m_exitRegistered = false;
     std::thread* m_thread = nullptr;
 
