@@ -60,26 +60,22 @@ HELD_MISSES: dict[str, dict[str, float]] = {
     "GNU-O3": {
         "SetInteger envelope": 29,
         "GetKeys/100 proxy / native": 1.265,
-        "EndByFinalisation proxy / native": 1.6,
     },
     "GNU-O2": {
         "SetInteger envelope": 29,
         "GetKeys/100 proxy / native": 1.275,
         "GetKeys/10000 proxy / native": 1.265,
-        "EndByFinalisation proxy / native": 1.6,
     },
     "Clang-O3": {
         "GetInteger envelope": 26,
         "SetInteger envelope": 30,
         "ContainsKey proxy / native": 1.06,
-        "EndByFinalisation proxy / native": 1.6,
     },
     "Clang-O2": {
         "GetInteger envelope": 26,
         "SetInteger envelope": 30,
         "ContainsKey proxy / native": 1.06,
         "GetKeys/100 proxy / native": 1.26,
-        "EndByFinalisation proxy / native": 1.6,
     },
 }
 

@@ -4,6 +4,7 @@
 // on the head, linking through the object itself: no lock, no allocation, no system call).
 // The finaliser takes the whole list at once, finalises it oldest first, and sleeps only
 // when the list is empty; a thread that pushes onto the empty list wakes it if it sleeps.
+// After a batch it naps briefly before it sleeps, and nobody who drops wakes it from a nap.
 // Objects that the finaliser thread itself drops (from Finalize() or destructors) go onto a
 // private list and are finalised within the same batch.
 //
