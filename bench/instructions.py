@@ -58,23 +58,14 @@ GROWTH_TARGETS = [("GetKeys/1000000", "GetKeys/10000", 0.10)]
 # compiler's CMake id and the optimisation flag.
 HELD_MISSES: dict[str, dict[str, float]] = {
     "GNU-O3": {
-        "SetInteger envelope": 29,
         "GetKeys/100 proxy / native": 1.265,
     },
     "GNU-O2": {
-        "SetInteger envelope": 29,
         "GetKeys/100 proxy / native": 1.275,
         "GetKeys/10000 proxy / native": 1.265,
     },
-    "Clang-O3": {
-        "GetInteger envelope": 26,
-        "SetInteger envelope": 30,
-        "ContainsKey proxy / native": 1.06,
-    },
+    "Clang-O3": {},
     "Clang-O2": {
-        "GetInteger envelope": 26,
-        "SetInteger envelope": 30,
-        "ContainsKey proxy / native": 1.06,
         "GetKeys/100 proxy / native": 1.26,
     },
 }

@@ -166,8 +166,11 @@ TEST_P(PinFrame, AFrameBeyondTheThreadsSlotsIsRefusedAndTheOthersStayIntact) {
     while (frames.size() + 1 < host::detail::kPinSlots) {
         frames.push_back(std::make_unique<host::PinFrame<1>>(probe));
     }
-    // One slot left: a frame of two does not fit, a frame of one does.
+    // One slot left: frames of two (opened out of line through the register-keeping stub on
+    // x86-64) and of five (through the ordinary call) do not fit, a frame of one does.
     EXPECT_THROW(host::PinFrame<2>(probe, probe), host::InvalidOperationException);
+    EXPECT_THROW(host::PinFrame<5>(probe, probe, probe, probe, probe),
+                 host::InvalidOperationException);
     frames.push_back(std::make_unique<host::PinFrame<1>>(probe));
     probe = nullptr;
     while (!frames.empty()) {

@@ -134,7 +134,7 @@ $head$
     $site$
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::$proxy$* self = get();
+        implementation::$proxy$* const self = get();
         $pins$
         try {
             if (self == nullptr) [[unlikely]] {

@@ -56,16 +56,18 @@ void settleSlowClose(ThreadState& thread) noexcept {
 
 } // namespace
 
-void openPinsSlowly(implementation::Object* const* objects, std::size_t count) {
+PinOpenRefusal openPinsSlowly(implementation::Object* const* objects, std::size_t count) noexcept {
     ThreadState& thread = t_threadState;
     std::uint64_t word = thread.pinWord.load(std::memory_order_relaxed);
     if ((word & kPinUnregistered) != 0) {
-        registerPinningThread();
+        if (!registerPinningThread()) {
+            return PinOpenRefusal::noMemory;
+        }
         word = thread.pinWord.load(std::memory_order_relaxed);
     }
     const std::uint64_t inUse = word & kPinCountMask;
     if (inUse > kPinSlots - count) {
-        raiseTooManyPins();
+        return PinOpenRefusal::tooDeep;
     }
     for (std::size_t i = 0; i < count; ++i) {
         thread.pins[inUse + i].store(objects[i], std::memory_order_relaxed);
@@ -76,6 +78,14 @@ void openPinsSlowly(implementation::Object* const* objects, std::size_t count) {
     } else {
         thread.pinWord.store(word + count, std::memory_order_release);
     }
+    return PinOpenRefusal::none;
+}
+
+void raiseRefusedOpen(PinOpenRefusal refusal) {
+    if (refusal == PinOpenRefusal::noMemory) {
+        throwOutOfMemory();
+    }
+    raiseTooManyPins();
 }
 
 bool deferIfPinned(implementation::Object* object) noexcept {
@@ -105,10 +115,17 @@ std::uint64_t closePinsSlowly(std::size_t count, std::uint64_t passed) noexcept 
     ThreadState& thread = t_threadState;
     const std::uint64_t word = thread.pinWord.load(std::memory_order_relaxed);
     thread.pinWord.store(word - count, std::memory_order_release);
+    return closeLoweredPinsSlowly(count, passed);
+}
+
+std::uint64_t closeLoweredPinsSlowly(std::size_t count, std::uint64_t passed) noexcept {
+    ThreadState& thread = t_threadState;
+    const std::uint64_t word = thread.pinWord.load(std::memory_order_relaxed);
     if ((word & kPinSlowClose) == 0) {
         return passed; // fenced opens close here too, with nothing to look at
     }
-    const std::uint64_t below = (word & kPinCountMask) - count;
+    // The closing frame's slots, just above the count the close left.
+    const std::uint64_t below = word & kPinCountMask;
     Slot deferred[kMaxFramePins];
     std::uint32_t found = 0;
     for (std::size_t i = 0; i < count; ++i) {

@@ -209,19 +209,19 @@ void giveRecord(Registry& registry, Waiting* record) noexcept {
 
 } // namespace
 
-void registerPinningThread() {
+bool registerPinningThread() noexcept {
     Registry& registry = Registry::instance();
     ThreadState& state = t_threadState;
     std::lock_guard guard(registry.lock);
     if (!registry.decided) {
         if (pthread_key_create(&registry.exitKey, &leaveRegistry) != 0) {
-            throwOutOfMemory();
+            return false;
         }
         registry.fenced = !heavyFenceAvailable();
         registry.decided = true;
     }
     if (pthread_setspecific(registry.exitKey, &t_node) != 0) {
-        throwOutOfMemory();
+        return false;
     }
     ThreadNode& node = t_node;
     node.state = &state;
@@ -238,6 +238,7 @@ void registerPinningThread() {
     const std::uint64_t word = state.pinWord.load(std::memory_order_relaxed);
     state.pinWord.store(withReasons(word, registry.fenced ? kPinFencedOpen : 0, kPinUnregistered),
                         std::memory_order_seq_cst);
+    return true;
 }
 
 bool resourcesWaiting() noexcept {

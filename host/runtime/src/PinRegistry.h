@@ -15,9 +15,9 @@ constexpr std::uint64_t withReasons(std::uint64_t word, std::uint64_t set,
 
 // Enters the calling thread's block in the registry and clears its kPinUnregistered flag;
 // sets kPinFencedOpen where the process has no heavy fence. The block leaves the registry as
-// the thread ends. Raises the host's OutOfMemoryException when the thread's exit cannot be
+// the thread ends. Returns false, with the block left out, when the thread's exit cannot be
 // arranged (no memory for its key).
-void registerPinningThread();
+bool registerPinningThread() noexcept;
 
 // Whether some resource waits for its owner's pins to go.
 bool resourcesWaiting() noexcept;

@@ -275,7 +275,7 @@ host::String ExportFontKeyProxy::OriginalFontName() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::get"_hs, u"ExportFontKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportFontKeyProxy* self = get();
+        implementation::ExportFontKeyProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -299,7 +299,7 @@ void ExportFontKeyProxy::OriginalFontName(const host::String& originalFontName) 
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy::OriginalFontName::set"_hs, u"ExportFontKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportFontKeyProxy* self = get();
+        implementation::ExportFontKeyProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -348,7 +348,7 @@ host::String ExportFontInfoProxy::DestinationFontName() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::get"_hs, u"ExportFontInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportFontInfoProxy* self = get();
+        implementation::ExportFontInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -372,7 +372,7 @@ void ExportFontInfoProxy::DestinationFontName(const host::String& destinationFon
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontInfoProxy::DestinationFontName::set"_hs, u"ExportFontInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportFontInfoProxy* self = get();
+        implementation::ExportFontInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -421,7 +421,7 @@ std::int32_t ExportFontTableProxy::Count() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Count::get"_hs, u"ExportFontTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportFontTableProxy* self = get();
+        implementation::ExportFontTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -444,7 +444,7 @@ bool ExportFontTableProxy::ContainsKey(const DB::ExportFontKeyProxy& exportfontK
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::ContainsKey"_hs, u"ExportFontTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportFontTableProxy* self = get();
+        implementation::ExportFontTableProxy* const self = get();
         host::PinFrame pins(self, exportfontKey);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -471,7 +471,7 @@ ExportFontInfoProxy ExportFontTableProxy::GetExportFontInfo(const DB::ExportFont
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontInfo"_hs, u"ExportFontTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportFontTableProxy* self = get();
+        implementation::ExportFontTableProxy* const self = get();
         host::PinFrame pins(self, exportFontKey);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -498,7 +498,7 @@ host::IList<ExportFontKeyProxy> ExportFontTableProxy::GetKeys() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetKeys"_hs, u"ExportFontTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportFontTableProxy* self = get();
+        implementation::ExportFontTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -521,7 +521,7 @@ host::IList<ExportFontInfoProxy> ExportFontTableProxy::GetValues() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetValues"_hs, u"ExportFontTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportFontTableProxy* self = get();
+        implementation::ExportFontTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -544,7 +544,7 @@ void ExportFontTableProxy::Add(const DB::ExportFontKeyProxy& exportFontKey, cons
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Add"_hs, u"ExportFontTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportFontTableProxy* self = get();
+        implementation::ExportFontTableProxy* const self = get();
         host::PinFrame pins(self, exportFontKey, exportFontInfo);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -575,7 +575,7 @@ void ExportFontTableProxy::Remove(const DB::ExportFontKeyProxy& exportFontKey) c
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Remove"_hs, u"ExportFontTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportFontTableProxy* self = get();
+        implementation::ExportFontTableProxy* const self = get();
         host::PinFrame pins(self, exportFontKey);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -602,7 +602,7 @@ void ExportFontTableProxy::Clear() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::Clear"_hs, u"ExportFontTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportFontTableProxy* self = get();
+        implementation::ExportFontTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -625,7 +625,7 @@ ExportFontTableIteratorProxy ExportFontTableProxy::GetExportFontTableIteratorInt
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableProxy::GetExportFontTableIteratorInternal"_hs, u"ExportFontTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportFontTableProxy* self = get();
+        implementation::ExportFontTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -688,7 +688,7 @@ bool ExportFontTableIteratorProxy::MoveNext() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::MoveNext"_hs, u"ExportFontTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportFontTableIteratorProxy* self = get();
+        implementation::ExportFontTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -712,7 +712,7 @@ bool ExportFontTableIteratorProxy::IsDone() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::IsDone"_hs, u"ExportFontTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportFontTableIteratorProxy* self = get();
+        implementation::ExportFontTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -736,7 +736,7 @@ void ExportFontTableIteratorProxy::Reset() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::Reset"_hs, u"ExportFontTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportFontTableIteratorProxy* self = get();
+        implementation::ExportFontTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -760,7 +760,7 @@ ExportFontKeyProxy ExportFontTableIteratorProxy::GetKey() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetKey"_hs, u"ExportFontTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportFontTableIteratorProxy* self = get();
+        implementation::ExportFontTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -784,7 +784,7 @@ ExportFontInfoProxy ExportFontTableIteratorProxy::GetValue() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportFontTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportFontTableIteratorProxy::GetValue"_hs, u"ExportFontTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportFontTableIteratorProxy* self = get();
+        implementation::ExportFontTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {

@@ -245,7 +245,7 @@ ModifierTypeProxy LayerModifierProxy::ModifierType() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::get"_hs, u"LayerModifierProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::LayerModifierProxy* self = get();
+        implementation::LayerModifierProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -269,7 +269,7 @@ void LayerModifierProxy::ModifierType(ModifierTypeProxy modifierType) const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::ModifierType::set"_hs, u"LayerModifierProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::LayerModifierProxy* self = get();
+        implementation::LayerModifierProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -295,7 +295,7 @@ host::String LayerModifierProxy::Separator() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::get"_hs, u"LayerModifierProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::LayerModifierProxy* self = get();
+        implementation::LayerModifierProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -319,7 +319,7 @@ void LayerModifierProxy::Separator(const host::String& separator) const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::LayerModifierProxy::Separator::set"_hs, u"LayerModifierProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::LayerModifierProxy* self = get();
+        implementation::LayerModifierProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -368,7 +368,7 @@ host::String ExportLayerKeyProxy::CategoryName() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::get"_hs, u"ExportLayerKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerKeyProxy* self = get();
+        implementation::ExportLayerKeyProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -392,7 +392,7 @@ void ExportLayerKeyProxy::CategoryName(const host::String& categoryName) const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::CategoryName::set"_hs, u"ExportLayerKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerKeyProxy* self = get();
+        implementation::ExportLayerKeyProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -419,7 +419,7 @@ host::String ExportLayerKeyProxy::SubCategoryName() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::get"_hs, u"ExportLayerKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerKeyProxy* self = get();
+        implementation::ExportLayerKeyProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -443,7 +443,7 @@ void ExportLayerKeyProxy::SubCategoryName(const host::String& subCategoryName) c
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SubCategoryName::set"_hs, u"ExportLayerKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerKeyProxy* self = get();
+        implementation::ExportLayerKeyProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -470,7 +470,7 @@ SpecialTypeProxy ExportLayerKeyProxy::SpecialType() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::get"_hs, u"ExportLayerKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerKeyProxy* self = get();
+        implementation::ExportLayerKeyProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -494,7 +494,7 @@ void ExportLayerKeyProxy::SpecialType(SpecialTypeProxy specialType) const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerKeyProxy::SpecialType::set"_hs, u"ExportLayerKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerKeyProxy* self = get();
+        implementation::ExportLayerKeyProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -542,7 +542,7 @@ LayerCategoryTypeProxy ExportLayerInfoProxy::CategoryType() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::get"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -566,7 +566,7 @@ void ExportLayerInfoProxy::CategoryType(LayerCategoryTypeProxy categoryType) con
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CategoryType::set"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -592,7 +592,7 @@ host::String ExportLayerInfoProxy::ColorName() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::get"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -616,7 +616,7 @@ void ExportLayerInfoProxy::ColorName(const host::String& colorName) const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorName::set"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -643,7 +643,7 @@ host::String ExportLayerInfoProxy::LayerName() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::get"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -667,7 +667,7 @@ void ExportLayerInfoProxy::LayerName(const host::String& layerName) const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::LayerName::set"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -694,7 +694,7 @@ host::String ExportLayerInfoProxy::CutLayerName() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::get"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -718,7 +718,7 @@ void ExportLayerInfoProxy::CutLayerName(const host::String& cutLayerName) const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutLayerName::set"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -745,7 +745,7 @@ std::int32_t ExportLayerInfoProxy::ColorNumber() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::get"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -769,7 +769,7 @@ void ExportLayerInfoProxy::ColorNumber(std::int32_t colorNumber) const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ColorNumber::set"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -795,7 +795,7 @@ std::int32_t ExportLayerInfoProxy::CutColorNumber() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::get"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -819,7 +819,7 @@ void ExportLayerInfoProxy::CutColorNumber(std::int32_t cutColorNumber) const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::CutColorNumber::set"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -845,7 +845,7 @@ void ExportLayerInfoProxy::AddLayerModifier(const DB::LayerModifierProxy& layerM
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self, layerModifier);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -873,7 +873,7 @@ void ExportLayerInfoProxy::AddCutLayerModifier(const DB::LayerModifierProxy& lay
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::AddCutLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self, layerModifier);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -901,7 +901,7 @@ void ExportLayerInfoProxy::RemoveLayerModifier(const DB::LayerModifierProxy& lay
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self, layerModifier);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -929,7 +929,7 @@ void ExportLayerInfoProxy::RemoveCutLayerModifier(const DB::LayerModifierProxy& 
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::RemoveCutLayerModifier"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self, layerModifier);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -957,7 +957,7 @@ void ExportLayerInfoProxy::ClearLayerModifiers() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -981,7 +981,7 @@ void ExportLayerInfoProxy::ClearCutLayerModifiers() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::ClearCutLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -1005,7 +1005,7 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetLayerModifiers() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -1029,7 +1029,7 @@ host::IList<LayerModifierProxy> ExportLayerInfoProxy::GetCutLayerModifiers() con
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::GetCutLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -1053,7 +1053,7 @@ void ExportLayerInfoProxy::SetLayerModifiers(const host::IList<DB::LayerModifier
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self, layermodifiers);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -1080,7 +1080,7 @@ void ExportLayerInfoProxy::SetCutLayerModifiers(const host::IList<DB::LayerModif
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerInfoProxy::SetCutLayerModifiers"_hs, u"ExportLayerInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerInfoProxy* self = get();
+        implementation::ExportLayerInfoProxy* const self = get();
         host::PinFrame pins(self, cutLayermodifiers);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -1129,7 +1129,7 @@ std::int32_t ExportLayerTableProxy::Count() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Count::get"_hs, u"ExportLayerTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerTableProxy* self = get();
+        implementation::ExportLayerTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -1153,7 +1153,7 @@ bool ExportLayerTableProxy::ContainsKey(const DB::ExportLayerKeyProxy& exportlay
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::ContainsKey"_hs, u"ExportLayerTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerTableProxy* self = get();
+        implementation::ExportLayerTableProxy* const self = get();
         host::PinFrame pins(self, exportlayerKey);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -1181,7 +1181,7 @@ ExportLayerInfoProxy ExportLayerTableProxy::GetExportLayerInfo(const DB::ExportL
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerInfo"_hs, u"ExportLayerTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerTableProxy* self = get();
+        implementation::ExportLayerTableProxy* const self = get();
         host::PinFrame pins(self, exportLayerKey);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -1209,7 +1209,7 @@ host::IList<ExportLayerKeyProxy> ExportLayerTableProxy::GetKeys() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetKeys"_hs, u"ExportLayerTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerTableProxy* self = get();
+        implementation::ExportLayerTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -1233,7 +1233,7 @@ host::IList<ExportLayerInfoProxy> ExportLayerTableProxy::GetValues() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetValues"_hs, u"ExportLayerTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerTableProxy* self = get();
+        implementation::ExportLayerTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -1257,7 +1257,7 @@ void ExportLayerTableProxy::Add(const DB::ExportLayerKeyProxy& exportLayerKey, c
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Add"_hs, u"ExportLayerTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerTableProxy* self = get();
+        implementation::ExportLayerTableProxy* const self = get();
         host::PinFrame pins(self, exportLayerKey, exportLayerInfo);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -1289,7 +1289,7 @@ void ExportLayerTableProxy::Remove(const DB::ExportLayerKeyProxy& exportLayerKey
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Remove"_hs, u"ExportLayerTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerTableProxy* self = get();
+        implementation::ExportLayerTableProxy* const self = get();
         host::PinFrame pins(self, exportLayerKey);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -1317,7 +1317,7 @@ void ExportLayerTableProxy::Clear() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::Clear"_hs, u"ExportLayerTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerTableProxy* self = get();
+        implementation::ExportLayerTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -1341,7 +1341,7 @@ ExportLayerTableIteratorProxy ExportLayerTableProxy::GetExportLayerTableIterator
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableProxy::GetExportLayerTableIteratorInternal"_hs, u"ExportLayerTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerTableProxy* self = get();
+        implementation::ExportLayerTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -1405,7 +1405,7 @@ bool ExportLayerTableIteratorProxy::MoveNext() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::MoveNext"_hs, u"ExportLayerTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerTableIteratorProxy* self = get();
+        implementation::ExportLayerTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -1429,7 +1429,7 @@ bool ExportLayerTableIteratorProxy::IsDone() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::IsDone"_hs, u"ExportLayerTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerTableIteratorProxy* self = get();
+        implementation::ExportLayerTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -1453,7 +1453,7 @@ void ExportLayerTableIteratorProxy::Reset() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::Reset"_hs, u"ExportLayerTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerTableIteratorProxy* self = get();
+        implementation::ExportLayerTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -1477,7 +1477,7 @@ ExportLayerKeyProxy ExportLayerTableIteratorProxy::GetKey() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetKey"_hs, u"ExportLayerTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerTableIteratorProxy* self = get();
+        implementation::ExportLayerTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -1501,7 +1501,7 @@ ExportLayerInfoProxy ExportLayerTableIteratorProxy::GetValue() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLayerTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLayerTableIteratorProxy::GetValue"_hs, u"ExportLayerTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLayerTableIteratorProxy* self = get();
+        implementation::ExportLayerTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {

@@ -275,7 +275,7 @@ host::String ExportLinetypeKeyProxy::OriginalLinetypeName() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::get"_hs, u"ExportLinetypeKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLinetypeKeyProxy* self = get();
+        implementation::ExportLinetypeKeyProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -299,7 +299,7 @@ void ExportLinetypeKeyProxy::OriginalLinetypeName(const host::String& originalLi
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeKeyProxy::OriginalLinetypeName::set"_hs, u"ExportLinetypeKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLinetypeKeyProxy* self = get();
+        implementation::ExportLinetypeKeyProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -348,7 +348,7 @@ host::String ExportLinetypeInfoProxy::DestinationLinetypeName() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::get"_hs, u"ExportLinetypeInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLinetypeInfoProxy* self = get();
+        implementation::ExportLinetypeInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -372,7 +372,7 @@ void ExportLinetypeInfoProxy::DestinationLinetypeName(const host::String& destin
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeInfoProxy::DestinationLinetypeName::set"_hs, u"ExportLinetypeInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLinetypeInfoProxy* self = get();
+        implementation::ExportLinetypeInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -421,7 +421,7 @@ std::int32_t ExportLinetypeTableProxy::Count() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Count::get"_hs, u"ExportLinetypeTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLinetypeTableProxy* self = get();
+        implementation::ExportLinetypeTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -444,7 +444,7 @@ bool ExportLinetypeTableProxy::ContainsKey(const DB::ExportLinetypeKeyProxy& exp
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::ContainsKey"_hs, u"ExportLinetypeTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLinetypeTableProxy* self = get();
+        implementation::ExportLinetypeTableProxy* const self = get();
         host::PinFrame pins(self, exportLinetypeKey);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -471,7 +471,7 @@ ExportLinetypeInfoProxy ExportLinetypeTableProxy::GetExportLinetypeInfo(const DB
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeInfo"_hs, u"ExportLinetypeTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLinetypeTableProxy* self = get();
+        implementation::ExportLinetypeTableProxy* const self = get();
         host::PinFrame pins(self, exportLinetypeKey);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -498,7 +498,7 @@ host::IList<ExportLinetypeKeyProxy> ExportLinetypeTableProxy::GetKeys() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetKeys"_hs, u"ExportLinetypeTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLinetypeTableProxy* self = get();
+        implementation::ExportLinetypeTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -521,7 +521,7 @@ host::IList<ExportLinetypeInfoProxy> ExportLinetypeTableProxy::GetValues() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetValues"_hs, u"ExportLinetypeTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLinetypeTableProxy* self = get();
+        implementation::ExportLinetypeTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -544,7 +544,7 @@ void ExportLinetypeTableProxy::Add(const DB::ExportLinetypeKeyProxy& exportLinet
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Add"_hs, u"ExportLinetypeTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLinetypeTableProxy* self = get();
+        implementation::ExportLinetypeTableProxy* const self = get();
         host::PinFrame pins(self, exportLinetypeKey, exportLinetypeInfo);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -575,7 +575,7 @@ void ExportLinetypeTableProxy::Remove(const DB::ExportLinetypeKeyProxy& exportLi
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Remove"_hs, u"ExportLinetypeTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLinetypeTableProxy* self = get();
+        implementation::ExportLinetypeTableProxy* const self = get();
         host::PinFrame pins(self, exportLinetypeKey);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -602,7 +602,7 @@ void ExportLinetypeTableProxy::Clear() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::Clear"_hs, u"ExportLinetypeTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLinetypeTableProxy* self = get();
+        implementation::ExportLinetypeTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -625,7 +625,7 @@ ExportLinetypeTableIteratorProxy ExportLinetypeTableProxy::GetExportLinetypeTabl
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableProxy::GetExportLinetypeTableIteratorInternal"_hs, u"ExportLinetypeTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLinetypeTableProxy* self = get();
+        implementation::ExportLinetypeTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -688,7 +688,7 @@ bool ExportLinetypeTableIteratorProxy::MoveNext() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::MoveNext"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLinetypeTableIteratorProxy* self = get();
+        implementation::ExportLinetypeTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -712,7 +712,7 @@ bool ExportLinetypeTableIteratorProxy::IsDone() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::IsDone"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLinetypeTableIteratorProxy* self = get();
+        implementation::ExportLinetypeTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -736,7 +736,7 @@ void ExportLinetypeTableIteratorProxy::Reset() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::Reset"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLinetypeTableIteratorProxy* self = get();
+        implementation::ExportLinetypeTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -760,7 +760,7 @@ ExportLinetypeKeyProxy ExportLinetypeTableIteratorProxy::GetKey() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetKey"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLinetypeTableIteratorProxy* self = get();
+        implementation::ExportLinetypeTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -784,7 +784,7 @@ ExportLinetypeInfoProxy ExportLinetypeTableIteratorProxy::GetValue() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLinetypeTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLinetypeTableIteratorProxy::GetValue"_hs, u"ExportLinetypeTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLinetypeTableIteratorProxy* self = get();
+        implementation::ExportLinetypeTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {

@@ -274,7 +274,7 @@ std::int32_t ExportLineweightKeyProxy::OriginalLineweight() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::get"_hs, u"ExportLineweightKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLineweightKeyProxy* self = get();
+        implementation::ExportLineweightKeyProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -298,7 +298,7 @@ void ExportLineweightKeyProxy::OriginalLineweight(std::int32_t originalLineweigh
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightKeyProxy::OriginalLineweight::set"_hs, u"ExportLineweightKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLineweightKeyProxy* self = get();
+        implementation::ExportLineweightKeyProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -346,7 +346,7 @@ host::String ExportLineweightInfoProxy::DestinationLineweightName() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::get"_hs, u"ExportLineweightInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLineweightInfoProxy* self = get();
+        implementation::ExportLineweightInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -370,7 +370,7 @@ void ExportLineweightInfoProxy::DestinationLineweightName(const host::String& de
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightInfoProxy::DestinationLineweightName::set"_hs, u"ExportLineweightInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLineweightInfoProxy* self = get();
+        implementation::ExportLineweightInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -419,7 +419,7 @@ std::int32_t ExportLineweightTableProxy::Count() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Count::get"_hs, u"ExportLineweightTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLineweightTableProxy* self = get();
+        implementation::ExportLineweightTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -442,7 +442,7 @@ bool ExportLineweightTableProxy::ContainsKey(const DB::ExportLineweightKeyProxy&
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::ContainsKey"_hs, u"ExportLineweightTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLineweightTableProxy* self = get();
+        implementation::ExportLineweightTableProxy* const self = get();
         host::PinFrame pins(self, exportLineweightKey);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -469,7 +469,7 @@ ExportLineweightInfoProxy ExportLineweightTableProxy::GetExportLineweightInfo(co
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightInfo"_hs, u"ExportLineweightTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLineweightTableProxy* self = get();
+        implementation::ExportLineweightTableProxy* const self = get();
         host::PinFrame pins(self, exportLineweightKey);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -496,7 +496,7 @@ host::IList<ExportLineweightKeyProxy> ExportLineweightTableProxy::GetKeys() cons
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetKeys"_hs, u"ExportLineweightTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLineweightTableProxy* self = get();
+        implementation::ExportLineweightTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -519,7 +519,7 @@ host::IList<ExportLineweightInfoProxy> ExportLineweightTableProxy::GetValues() c
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetValues"_hs, u"ExportLineweightTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLineweightTableProxy* self = get();
+        implementation::ExportLineweightTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -542,7 +542,7 @@ void ExportLineweightTableProxy::Add(const DB::ExportLineweightKeyProxy& exportL
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Add"_hs, u"ExportLineweightTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLineweightTableProxy* self = get();
+        implementation::ExportLineweightTableProxy* const self = get();
         host::PinFrame pins(self, exportLineweightKey, exportLineweightInfo);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -573,7 +573,7 @@ void ExportLineweightTableProxy::Remove(const DB::ExportLineweightKeyProxy& expo
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Remove"_hs, u"ExportLineweightTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLineweightTableProxy* self = get();
+        implementation::ExportLineweightTableProxy* const self = get();
         host::PinFrame pins(self, exportLineweightKey);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -600,7 +600,7 @@ void ExportLineweightTableProxy::Clear() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::Clear"_hs, u"ExportLineweightTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLineweightTableProxy* self = get();
+        implementation::ExportLineweightTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -623,7 +623,7 @@ ExportLineweightTableIteratorProxy ExportLineweightTableProxy::GetExportLineweig
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableProxy::GetExportLineweightTableIteratorInternal"_hs, u"ExportLineweightTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLineweightTableProxy* self = get();
+        implementation::ExportLineweightTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -686,7 +686,7 @@ bool ExportLineweightTableIteratorProxy::MoveNext() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::MoveNext"_hs, u"ExportLineweightTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLineweightTableIteratorProxy* self = get();
+        implementation::ExportLineweightTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -710,7 +710,7 @@ bool ExportLineweightTableIteratorProxy::IsDone() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::IsDone"_hs, u"ExportLineweightTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLineweightTableIteratorProxy* self = get();
+        implementation::ExportLineweightTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -734,7 +734,7 @@ void ExportLineweightTableIteratorProxy::Reset() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::Reset"_hs, u"ExportLineweightTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLineweightTableIteratorProxy* self = get();
+        implementation::ExportLineweightTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -758,7 +758,7 @@ ExportLineweightKeyProxy ExportLineweightTableIteratorProxy::GetKey() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetKey"_hs, u"ExportLineweightTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLineweightTableIteratorProxy* self = get();
+        implementation::ExportLineweightTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -782,7 +782,7 @@ ExportLineweightInfoProxy ExportLineweightTableIteratorProxy::GetValue() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportLineweightTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportLineweightTableIteratorProxy::GetValue"_hs, u"ExportLineweightTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportLineweightTableIteratorProxy* self = get();
+        implementation::ExportLineweightTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {

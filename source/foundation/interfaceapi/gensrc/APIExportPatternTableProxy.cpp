@@ -277,7 +277,7 @@ FillPatternTargetProxy ExportPatternKeyProxy::OriginalFillPatternType() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::get"_hs, u"ExportPatternKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternKeyProxy* self = get();
+        implementation::ExportPatternKeyProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -301,7 +301,7 @@ void ExportPatternKeyProxy::OriginalFillPatternType(FillPatternTargetProxy origi
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternType::set"_hs, u"ExportPatternKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternKeyProxy* self = get();
+        implementation::ExportPatternKeyProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -327,7 +327,7 @@ host::String ExportPatternKeyProxy::OriginalFillPatternName() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::get"_hs, u"ExportPatternKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternKeyProxy* self = get();
+        implementation::ExportPatternKeyProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -351,7 +351,7 @@ void ExportPatternKeyProxy::OriginalFillPatternName(const host::String& original
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternKeyProxy::OriginalFillPatternName::set"_hs, u"ExportPatternKeyProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternKeyProxy* self = get();
+        implementation::ExportPatternKeyProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -400,7 +400,7 @@ host::String ExportPatternInfoProxy::DestinationPatternName() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::get"_hs, u"ExportPatternInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternInfoProxy* self = get();
+        implementation::ExportPatternInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -424,7 +424,7 @@ void ExportPatternInfoProxy::DestinationPatternName(const host::String& destinat
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternInfoProxy::DestinationPatternName::set"_hs, u"ExportPatternInfoProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternInfoProxy* self = get();
+        implementation::ExportPatternInfoProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -473,7 +473,7 @@ std::int32_t ExportPatternTableProxy::Count() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Count::get"_hs, u"ExportPatternTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternTableProxy* self = get();
+        implementation::ExportPatternTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -496,7 +496,7 @@ bool ExportPatternTableProxy::ContainsKey(const DB::ExportPatternKeyProxy& expor
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::ContainsKey"_hs, u"ExportPatternTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternTableProxy* self = get();
+        implementation::ExportPatternTableProxy* const self = get();
         host::PinFrame pins(self, exportpatternKey);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -523,7 +523,7 @@ ExportPatternInfoProxy ExportPatternTableProxy::GetExportPatternInfo(const DB::E
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternInfo"_hs, u"ExportPatternTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternTableProxy* self = get();
+        implementation::ExportPatternTableProxy* const self = get();
         host::PinFrame pins(self, exportPatternKey);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -550,7 +550,7 @@ host::IList<ExportPatternKeyProxy> ExportPatternTableProxy::GetKeys() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetKeys"_hs, u"ExportPatternTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternTableProxy* self = get();
+        implementation::ExportPatternTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -573,7 +573,7 @@ host::IList<ExportPatternInfoProxy> ExportPatternTableProxy::GetValues() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetValues"_hs, u"ExportPatternTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternTableProxy* self = get();
+        implementation::ExportPatternTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -596,7 +596,7 @@ void ExportPatternTableProxy::Add(const DB::ExportPatternKeyProxy& exportPattern
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Add"_hs, u"ExportPatternTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternTableProxy* self = get();
+        implementation::ExportPatternTableProxy* const self = get();
         host::PinFrame pins(self, exportPatternKey, exportPatternInfo);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -627,7 +627,7 @@ void ExportPatternTableProxy::Remove(const DB::ExportPatternKeyProxy& exportPatt
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Remove"_hs, u"ExportPatternTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternTableProxy* self = get();
+        implementation::ExportPatternTableProxy* const self = get();
         host::PinFrame pins(self, exportPatternKey);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -654,7 +654,7 @@ void ExportPatternTableProxy::Clear() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::Clear"_hs, u"ExportPatternTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternTableProxy* self = get();
+        implementation::ExportPatternTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -677,7 +677,7 @@ ExportPatternTableIteratorProxy ExportPatternTableProxy::GetExportPatternTableIt
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableProxy::GetExportPatternTableIteratorInternal"_hs, u"ExportPatternTableProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternTableProxy* self = get();
+        implementation::ExportPatternTableProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -740,7 +740,7 @@ bool ExportPatternTableIteratorProxy::MoveNext() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::MoveNext"_hs, u"ExportPatternTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternTableIteratorProxy* self = get();
+        implementation::ExportPatternTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -764,7 +764,7 @@ bool ExportPatternTableIteratorProxy::IsDone() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::IsDone"_hs, u"ExportPatternTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternTableIteratorProxy* self = get();
+        implementation::ExportPatternTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -788,7 +788,7 @@ void ExportPatternTableIteratorProxy::Reset() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::Reset"_hs, u"ExportPatternTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternTableIteratorProxy* self = get();
+        implementation::ExportPatternTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -812,7 +812,7 @@ ExportPatternKeyProxy ExportPatternTableIteratorProxy::GetKey() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetKey"_hs, u"ExportPatternTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternTableIteratorProxy* self = get();
+        implementation::ExportPatternTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {
@@ -836,7 +836,7 @@ ExportPatternInfoProxy ExportPatternTableIteratorProxy::GetValue() const
     static constexpr detail::OperationSite site{u"source\\foundation\\interfaceapi\\gensrc\\APIExportPatternTableProxy"_hs, u"Tavenor::Oskera::Proxy::DB::ExportPatternTableIteratorProxy::GetValue"_hs, u"ExportPatternTableIteratorProxy"_hs};
     {
         OSKERA_MAINTAIN_STATE state;
-        implementation::ExportPatternTableIteratorProxy* self = get();
+        implementation::ExportPatternTableIteratorProxy* const self = get();
         host::PinFrame pins(self);
         try {
             if (self == nullptr) [[unlikely]] {

@@ -12,12 +12,24 @@ namespace host {
 
 namespace detail {
 
+// What an out-of-line open reports: the frame is open, or why it could not be.
+enum class PinOpenRefusal : std::uint32_t {
+    none = 0,
+    tooDeep = 1,  // the frame does not fit in the thread's slots
+    noMemory = 2, // the thread's block could not enter the registry
+};
+
 // Out of line and cold, for an open that the pin word sends here: enters the thread's block
 // in the registry on its first frame, publishes the pins with a full fence where the process
-// has no heavy fence, and raises the host's InvalidOperationException for a frame that does
-// not fit in the thread's slots.
-[[gnu::visibility("default"), gnu::cold]] void
-openPinsSlowly(implementation::Object* const* objects, std::size_t count);
+// has no heavy fence, and refuses a frame that does not fit in the thread's slots. It raises
+// nothing (so that nothing unwinds through the register-keeping stub below); the caller
+// raises the refusal.
+[[gnu::visibility("default"), gnu::cold]] PinOpenRefusal
+openPinsSlowly(implementation::Object* const* objects, std::size_t count) noexcept;
+
+// Raises the host's exception for a refused open: InvalidOperationException for a frame that
+// does not fit, OutOfMemoryException for a block that could not be registered.
+[[noreturn, gnu::visibility("default"), gnu::cold]] void raiseRefusedOpen(PinOpenRefusal refusal);
 
 // Out of line and cold, for a close that the pin word sends here: takes the closing frame's
 // `count` slots off the stack; each deferred object among them gets back the reference the
@@ -28,6 +40,10 @@ openPinsSlowly(implementation::Object* const* objects, std::size_t count);
 [[gnu::visibility("default"), gnu::cold]] std::uint64_t
 closePinsSlowly(std::size_t count, std::uint64_t passed) noexcept;
 
+// The same for a close that has already lowered the pin word by `count`.
+[[gnu::visibility("default"), gnu::cold]] std::uint64_t
+closeLoweredPinsSlowly(std::size_t count, std::uint64_t passed) noexcept;
+
 inline implementation::Object* pinTarget(implementation::Object* object) noexcept {
     return object;
 }
@@ -35,27 +51,97 @@ inline implementation::Object* pinTarget(const host::Object& handle) noexcept {
     return ObjectAccess::pointer(handle);
 }
 
-// The open's out-of-line path, taking the objects in registers, so that the inline path
-// needs no array in its frame. Returns the first object.
+// The open's out-of-line path as an ordinary call, taking the objects in registers, so that
+// the inline path needs no array in its frame.
 template <class... Objects>
-[[gnu::cold, gnu::noinline]] implementation::Object*
-openPinsOutOfLine(implementation::Object* first, Objects... rest) {
-    implementation::Object* const list[] = {first, rest...};
-    openPinsSlowly(list, 1 + sizeof...(Objects));
-    return first;
+[[gnu::cold, gnu::noinline]] PinOpenRefusal openPinsOutOfLine(Objects... objects) noexcept {
+    implementation::Object* const list[] = {objects...};
+    return openPinsSlowly(list, sizeof...(Objects));
 }
 
-// After the out-of-line open, the caller's own pointer variable for the first object is given
-// back the value the open returned, which is the same one. The compiler then carries it
-// across that call in the return register instead of in a callee-saved register that every
-// call would push and pop; handles and constant pointers are left as they are.
-template <class First, class... Rest>
-[[gnu::always_inline]] inline void resumeAfterOpen(implementation::Object* returned, First&& first,
-                                                   Rest&&...) noexcept {
-    using Target = std::remove_reference_t<First>;
-    if constexpr (std::is_lvalue_reference_v<First> && std::is_pointer_v<Target> &&
-                  !std::is_const_v<Target>) {
-        first = static_cast<Target>(returned);
+// Whether the open's out-of-line path is the stub that keeps every register (below): on
+// x86-64 for frames of up to four objects, except under ThreadSanitizer, which must see the
+// pins as atomic operations in the ordinary call.
+#if defined(__x86_64__) && defined(__LP64__) && defined(__ELF__)
+inline constexpr std::size_t kRegisterKeepingPins = kThreadSanitizer ? 0 : 4;
+#else
+inline constexpr std::size_t kRegisterKeepingPins = 0;
+#endif
+
+#if defined(__x86_64__) && defined(__LP64__) && defined(__ELF__)
+// The open's out-of-line path through a stub (host/runtime/src/PinOpenStub.cpp) that saves
+// and restores every general register it does not return in, so that nothing live across it
+// needs a callee-saved register of the envelope (a push, a pop and moves on every call). The
+// objects go in rdi, rsi, rdx and rcx, the count in rax, which comes back with the refusal.
+// The call steps over the red zone, since the envelope may keep data below its stack pointer,
+// and the stub aligns the stack itself; the vector and x87 registers are declared clobbered,
+// as the C++ code behind the stub may use them. Nothing unwinds through it: the open raises
+// nothing.
+#define HOST_DETAIL_PIN_OPEN_CALL                                                                  \
+    "lea -128(%%rsp), %%rsp\n\t"                                                                   \
+    "call *hostOpenPinsKeepingRegisters@GOTPCREL(%%rip)\n\t"                                       \
+    "lea 128(%%rsp), %%rsp"
+#if defined(__AVX512F__)
+#define HOST_DETAIL_PIN_OPEN_CLOBBERS_AVX512                                                       \
+    , "xmm16", "xmm17", "xmm18", "xmm19", "xmm20", "xmm21", "xmm22", "xmm23", "xmm24", "xmm25",    \
+        "xmm26", "xmm27", "xmm28", "xmm29", "xmm30", "xmm31", "k0", "k1", "k2", "k3", "k4", "k5",  \
+        "k6", "k7"
+#else
+#define HOST_DETAIL_PIN_OPEN_CLOBBERS_AVX512
+#endif
+#define HOST_DETAIL_PIN_OPEN_CLOBBERS                                                              \
+    "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8",        \
+        "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15", "st", "st(1)", "st(2)",      \
+        "st(3)", "st(4)", "st(5)", "st(6)", "st(7)" HOST_DETAIL_PIN_OPEN_CLOBBERS_AVX512
+
+template <class... Objects>
+[[gnu::always_inline]] inline PinOpenRefusal openPinsKeepingRegisters(Objects... objects) noexcept {
+    static_assert(sizeof...(Objects) >= 1 && sizeof...(Objects) <= 4);
+    implementation::Object* const list[] = {objects...};
+    std::uint64_t result = sizeof...(Objects);
+    if constexpr (sizeof...(Objects) == 1) {
+        asm volatile(HOST_DETAIL_PIN_OPEN_CALL
+                     : "+a"(result)
+                     : "D"(list[0])
+                     : HOST_DETAIL_PIN_OPEN_CLOBBERS);
+    } else if constexpr (sizeof...(Objects) == 2) {
+        asm volatile(HOST_DETAIL_PIN_OPEN_CALL
+                     : "+a"(result)
+                     : "D"(list[0]), "S"(list[1])
+                     : HOST_DETAIL_PIN_OPEN_CLOBBERS);
+    } else if constexpr (sizeof...(Objects) == 3) {
+        asm volatile(HOST_DETAIL_PIN_OPEN_CALL
+                     : "+a"(result)
+                     : "D"(list[0]), "S"(list[1]), "d"(list[2])
+                     : HOST_DETAIL_PIN_OPEN_CLOBBERS);
+    } else {
+        asm volatile(HOST_DETAIL_PIN_OPEN_CALL
+                     : "+a"(result)
+                     : "D"(list[0]), "S"(list[1]), "d"(list[2]), "c"(list[3])
+                     : HOST_DETAIL_PIN_OPEN_CLOBBERS);
+    }
+    return static_cast<PinOpenRefusal>(static_cast<std::uint32_t>(result));
+}
+#undef HOST_DETAIL_PIN_OPEN_CALL
+#undef HOST_DETAIL_PIN_OPEN_CLOBBERS
+#undef HOST_DETAIL_PIN_OPEN_CLOBBERS_AVX512
+#endif
+
+// The open's out-of-line path: the stub where it serves, the ordinary call elsewhere; a
+// refusal raises after it, through an ordinary call that is never taken on success.
+template <class... Objects>
+[[gnu::always_inline]] inline void openPinsSlowPath(Objects... objects) {
+    PinOpenRefusal refusal;
+#if defined(__x86_64__) && defined(__LP64__) && defined(__ELF__)
+    if constexpr (sizeof...(Objects) <= kRegisterKeepingPins) {
+        refusal = openPinsKeepingRegisters(objects...);
+    } else
+#endif
+    {
+        refusal = openPinsOutOfLine(objects...);
+    }
+    if (refusal != PinOpenRefusal::none) [[unlikely]] {
+        raiseRefusedOpen(refusal);
     }
 }
 
@@ -115,8 +201,7 @@ public:
         detail::ThreadState& thread = detail::t_threadState;
         const std::uint64_t word = thread.pinWord.load(std::memory_order_relaxed);
         if (word > detail::kPinSlots - N) [[unlikely]] {
-            detail::resumeAfterOpen(detail::openPinsOutOfLine(detail::pinTarget(targets)...),
-                                    targets...);
+            detail::openPinsSlowPath(detail::pinTarget(targets)...);
         } else {
             std::atomic<implementation::Object*>* slot = thread.pins + word;
             (detail::storePin(*slot++, detail::pinTarget(targets)), ...);
@@ -151,6 +236,25 @@ public:
         }
         m_open = false;
         detail::ThreadState& thread = detail::t_threadState;
+#if defined(__x86_64__) && defined(__LP64__) && defined(__clang__)
+        if constexpr (!detail::kThreadSanitizer) {
+            // The word lowered in memory, and the branch on the sign it leaves (a flag output):
+            // only this thread writes the word, so the plain read-modify-write is enough, and
+            // as a store on x86-64 it has the release order the close needs; the fence keeps
+            // the call's accesses before it in the compiler's order too. Clang otherwise tests
+            // the word before it lowers it (load, test, branch, subtract, store: five where
+            // this is two). GCC already branches on the sign its subtract sets (four), and
+            // keeps every addressable local in memory across an asm that touches memory
+            // (the parameter records: a dozen stores and tests), so it keeps the plain code.
+            std::atomic_signal_fence(std::memory_order_release);
+            bool flagged;
+            asm volatile("subq %2, %0" : "+m"(thread.pinWord), "=@ccs"(flagged) : "i"(N));
+            if (!flagged) [[likely]] {
+                return passed;
+            }
+            return fromWord<T>(detail::closeLoweredPinsSlowly(N, toWord(passed)));
+        }
+#endif
         const auto left =
             static_cast<std::int64_t>(thread.pinWord.load(std::memory_order_relaxed)) -
             static_cast<std::int64_t>(N);
