@@ -6,13 +6,17 @@
 // And how many key proxies end per second when threads make and drop them continuously while
 // another thread empties the hospice, beside one thread making and disposing them
 // (Throughput_DisposeKeyProxies): per_producer is each producing thread's rate, emptied the
-// emptying thread's.
+// emptying thread's. Throughput_NativeKeysEndedElsewhere is the heap's part of it with no
+// proxy at all: native keys made on one thread and ended on another.
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <condition_variable>
 #include <cstdint>
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/db/DiscardedObjectsHospice.h>
 #include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/interface/Interface.h>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -127,6 +131,58 @@ BENCHMARK(Throughput_DropKeyProxies)
     ->Arg(8)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// One thread makes native font keys from a host string, as a key proxy makes its own, and
+// hands them over 256 at a time to a thread that ends them, as the application's thread ends
+// them when it empties the hospice. No proxy, no collector: what is left is the heap's work
+// for memory that one thread allocates and another frees.
+void Throughput_NativeKeysEndedElsewhere(benchmark::State& state) {
+    constexpr std::size_t kHandOver = 256;
+    const host::String name(u"Arial");
+    for (auto _ : state) {
+        std::mutex mutex;
+        std::condition_variable handed;
+        std::vector<std::vector<ExportFontKey*>> waiting;
+        bool made = false;
+        std::thread ender([&] {
+            std::vector<std::vector<ExportFontKey*>> taken;
+            for (;;) {
+                {
+                    std::unique_lock lock(mutex);
+                    handed.wait(lock, [&] { return !waiting.empty() || made; });
+                    if (waiting.empty()) {
+                        return;
+                    }
+                    taken.swap(waiting);
+                }
+                for (const std::vector<ExportFontKey*>& keys : taken) {
+                    for (ExportFontKey* key : keys) {
+                        delete key;
+                    }
+                }
+                taken.clear();
+            }
+        });
+        std::vector<ExportFontKey*> keys;
+        keys.reserve(kHandOver);
+        for (std::int32_t i = 0; i < kRound; ++i) {
+            keys.push_back(new ExportFontKey(AString(name)));
+            if (keys.size() == kHandOver || i + 1 == kRound) {
+                {
+                    const std::lock_guard lock(mutex);
+                    waiting.push_back(std::move(keys));
+                    made = i + 1 == kRound;
+                }
+                handed.notify_one();
+                keys = {};
+                keys.reserve(kHandOver);
+            }
+        }
+        ender.join();
+    }
+    state.SetItemsProcessed(state.iterations() * kRound);
+}
+BENCHMARK(Throughput_NativeKeysEndedElsewhere)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

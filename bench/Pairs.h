@@ -26,6 +26,7 @@
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/interface/Interface.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -174,6 +175,46 @@ struct EndByFinalisation {
     }
 };
 
+// The heap's share of EndByFinalisation, without any proxy: native font keys made from a
+// host string as a key proxy makes its own, ended one at a time (the "native" side) or held
+// and ended EndByFinalisation::kBatch at a time, as emptying the hospice ends them (the
+// "proxy" side). The difference is what the heap charges for ending many native objects
+// together: the per-thread cache takes a few of them and the rest go to its bins, from which
+// the next allocations come back more slowly. No target: it explains EndByFinalisation's.
+struct EndNativeKeysTogether {
+    static constexpr const char* name = "EndNativeKeysTogether";
+    struct Fixture {
+        host::String hostName{u"Arial"};
+        std::vector<ExportFontKey*> held;
+        Fixture() {
+            held.reserve(EndByFinalisation::kBatch);
+            // The heap takes its multi-threaded paths once a second thread has existed, as
+            // it does beside the finaliser thread.
+            std::thread([] {}).join();
+        }
+        Fixture(const Fixture&) = delete;
+        Fixture& operator=(const Fixture&) = delete;
+        ~Fixture() { end(); }
+        void end() {
+            for (ExportFontKey* key : held) {
+                delete key;
+            }
+            held.clear();
+        }
+    };
+    static void native(Fixture& f) {
+        auto* key = new ExportFontKey(AString(f.hostName));
+        benchmark::DoNotOptimize(key);
+        delete key;
+    }
+    static void proxy(Fixture& f) {
+        f.held.push_back(new ExportFontKey(AString(f.hostName)));
+        if (f.held.size() == static_cast<std::size_t>(EndByFinalisation::kBatch)) {
+            f.end();
+        }
+    }
+};
+
 // The copying constructor: a new native copy, owned by a new proxy.
 struct Copy {
     static constexpr const char* name = "Copy";
@@ -315,8 +356,8 @@ struct GetKeysArrayOnly {
 template <class... Pairs>
 struct PairList {};
 
-using AllPairs =
-    PairList<GetInteger, SetInteger, GetString, SetString, CreateAndRelease, Copy,
-             EndByFinalisation, ContainsKey, GetKeys, GetKeysEndingEachCopy, GetKeysArrayOnly>;
+using AllPairs = PairList<GetInteger, SetInteger, GetString, SetString, CreateAndRelease, Copy,
+                          EndByFinalisation, EndNativeKeysTogether, ContainsKey, GetKeys,
+                          GetKeysEndingEachCopy, GetKeysArrayOnly>;
 
 } // namespace bench

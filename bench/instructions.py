@@ -59,19 +59,14 @@ GROWTH_TARGETS = [("GetKeys/1000000", "GetKeys/10000", 0.10)]
 HELD_MISSES: dict[str, dict[str, float]] = {
     "GNU-O3": {
         "GetKeys/100 proxy / native": 1.265,
-        "EndByFinalisation proxy / native": 1.6,
     },
     "GNU-O2": {
         "GetKeys/100 proxy / native": 1.275,
         "GetKeys/10000 proxy / native": 1.265,
-        "EndByFinalisation proxy / native": 1.6,
     },
-    "Clang-O3": {
-        "EndByFinalisation proxy / native": 1.6,
-    },
+    "Clang-O3": {},
     "Clang-O2": {
         "GetKeys/100 proxy / native": 1.26,
-        "EndByFinalisation proxy / native": 1.6,
     },
 }
 

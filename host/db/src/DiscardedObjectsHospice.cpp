@@ -3,6 +3,7 @@
 #include <interfaceapi/db/DiscardedObjectsHospice.h>
 #include <interfaceapi/db/MostlyDeadObject.h>
 #include <interfaceapi/host/GC.h>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -53,39 +54,37 @@ void* DiscardedObjectsHospice::reserve() noexcept {
     return slotAt(index);
 }
 
-void* DiscardedObjectsHospice::stagedSlot() noexcept {
+void* DiscardedObjectsHospice::takeStagedSlots() noexcept {
     if (!host::GC::IsFinalizerThread()) {
         return nullptr;
     }
-    if (m_stagedBuilt == m_stagedTaken) {
-        // Every slot taken holds a record: take twice as many next time. A finaliser that
-        // keeps up finalises a few objects a batch, and taking (and giving back) the full
-        // kStagedSlots for each of those would cost more than the locked way.
-        if (m_stagedTaken != 0) {
-            m_stagedWanted = std::min(2 * m_stagedWanted, kStagedSlots);
-        }
-        publishStaged();
-        if (!m_stagedToPublish) {
-            if (!host::detail::callAtFinalizerBatchEnd(&publishAtBatchEnd, this)) {
-                return nullptr;
-            }
-            m_stagedToPublish = true;
-        }
-        std::int32_t taken = 0;
-        {
-            CriticalBlock block(m_criticalSection);
-            const std::int32_t limit = std::min(m_stagedWanted, m_capacity);
-            while (taken < limit && !m_free.empty()) {
-                m_staged[static_cast<std::size_t>(taken++)] = m_free.back();
-                m_free.pop_back();
-            }
-        }
-        m_stagedTaken = taken;
-        if (taken == 0) {
-            return nullptr; // full: addOne's locked way finds no slot either
-        }
+    // Every slot taken holds a record: take twice as many next time. A finaliser that keeps
+    // up finalises a few objects a batch, and taking (and giving back) the full kStagedSlots
+    // for each of those would cost more than the locked way.
+    if (m_stagedTaken != 0) {
+        m_stagedWanted = std::min(2 * m_stagedWanted, kStagedSlots);
     }
-    return slotAt(m_staged[static_cast<std::size_t>(m_stagedBuilt)]);
+    publishStaged();
+    if (!m_stagedToPublish) {
+        if (!host::detail::callAtFinalizerBatchEnd(&publishAtBatchEnd, this)) {
+            return nullptr;
+        }
+        m_stagedToPublish = true;
+    }
+    std::int32_t taken = 0;
+    {
+        CriticalBlock block(m_criticalSection);
+        const auto free = static_cast<std::int32_t>(m_free.size());
+        taken = std::min({m_stagedWanted, m_capacity, free});
+        // The free list's top, lowest slot first, as single reserve()s would hand them out.
+        std::reverse_copy(m_free.end() - taken, m_free.end(), m_staged.get());
+        m_free.resize(static_cast<std::size_t>(free - taken));
+    }
+    m_stagedTaken = taken;
+    if (taken == 0) {
+        return nullptr; // full: addOne's locked way finds no slot either
+    }
+    return slotAt(m_staged[0]);
 }
 
 void DiscardedObjectsHospice::publishStaged() noexcept {
@@ -96,15 +95,14 @@ void DiscardedObjectsHospice::publishStaged() noexcept {
     if (2 * m_stagedBuilt < m_stagedTaken) {
         m_stagedWanted = std::max(m_stagedWanted / 2, kFirstStagedSlots);
     }
+    std::int32_t* const staged = m_staged.get();
     {
         CriticalBlock block(m_criticalSection);
-        for (std::int32_t i = 0; i < m_stagedBuilt; ++i) {
-            m_occupied.push_back(m_staged[static_cast<std::size_t>(i)]); // within capacity
-        }
+        // Both within the capacity reserved: no allocation.
+        m_occupied.insert(m_occupied.end(), staged, staged + m_stagedBuilt);
         // Unused slots go back lowest last, so that the lowest is handed out first again.
-        for (std::int32_t i = m_stagedTaken; i > m_stagedBuilt; --i) {
-            m_free.push_back(m_staged[static_cast<std::size_t>(i - 1)]);
-        }
+        m_free.insert(m_free.end(), std::make_reverse_iterator(staged + m_stagedTaken),
+                      std::make_reverse_iterator(staged + m_stagedBuilt));
         m_count.fetch_add(m_stagedBuilt, std::memory_order_release);
     }
     m_stagedTaken = 0;

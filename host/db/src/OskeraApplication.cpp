@@ -6,8 +6,6 @@
 
 namespace {
 
-constinit std::atomic<OskeraApplication*> s_application{nullptr};
-
 void waitForFinalizers() {
     if (!host::GC::IsFinalizerThread()) {
         host::GC::WaitForPendingFinalizers();
@@ -16,21 +14,19 @@ void waitForFinalizers() {
 
 } // namespace
 
+constinit std::atomic<OskeraApplication*> OskeraApplication::s_current{nullptr};
+
 OskeraApplication::OskeraApplication(std::int32_t hospiceCapacity)
     : m_hospice(hospiceCapacity) {
     OskeraApplication* none = nullptr;
-    if (!s_application.compare_exchange_strong(none, this, std::memory_order_acq_rel)) {
+    if (!s_current.compare_exchange_strong(none, this, std::memory_order_acq_rel)) {
         throw ApplicationException("An OskeraApplication exists already.");
     }
 }
 
 OskeraApplication::~OskeraApplication() {
     waitForFinalizers();
-    s_application.store(nullptr, std::memory_order_release);
+    s_current.store(nullptr, std::memory_order_release);
     waitForFinalizers();
     m_hospice.emptyHospice();
-}
-
-OskeraApplication* OskeraApplication::getApplication_() noexcept {
-    return s_application.load(std::memory_order_acquire);
 }

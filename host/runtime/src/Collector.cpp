@@ -4,6 +4,7 @@
 // on the head, linking through the object itself: no lock, no allocation, no system call).
 // The finaliser takes the whole list at once, finalises it oldest first, and sleeps only
 // when the list is empty; a thread that pushes onto the empty list wakes it if it sleeps.
+// After a batch it naps briefly before it sleeps, and nobody who drops wakes it from a nap.
 // Objects that the finaliser thread itself drops (from Finalize() or destructors) go onto a
 // private list and are finalised within the same batch.
 //
@@ -65,11 +66,10 @@
 
 namespace host {
 
-namespace {
+// Every drop that queues an object reads it, and the hospice for every record it places.
+[[gnu::tls_model("initial-exec")]] constinit thread_local bool detail::t_isFinalizerThread = false;
 
-// Initial-exec, as the runtime's other per-thread state: every drop that queues an object
-// reads it, and this library is mapped at start-up by every program that uses it.
-[[gnu::tls_model("initial-exec")]] constinit thread_local bool t_isFinalizerThread = false;
+namespace {
 
 // How often the finaliser takes finished objects off the pending count.
 constexpr std::int64_t kFlushEvery = 64;
@@ -77,6 +77,9 @@ constexpr std::int64_t kFlushEvery = 64;
 // this long without any.
 constexpr auto kStallCheck = std::chrono::milliseconds(50);
 constexpr auto kStallTimeout = std::chrono::seconds(1);
+// How long the finaliser naps, having finished a batch and found nothing more, before it
+// sleeps until woken.
+constexpr auto kNap = std::chrono::milliseconds(1);
 
 // The head of a closed list: no object lives there, it is never dereferenced.
 alignas(implementation::Object) constinit unsigned char s_closedTag[sizeof(void*)] = {};
@@ -121,8 +124,22 @@ void reportFinalizeFailure(const implementation::Object& object, const char* kin
     }
 }
 
-// Made when the library loads, before any object can be dropped.
-[[maybe_unused]] detail::Collector& s_collectorAtLoad = detail::Collector::instance();
+// The collector's storage: its address is a constant, so reaching the collector costs no
+// load and no initialisation guard on the drop path.
+alignas(
+    detail::Collector) constinit unsigned char s_collectorStorage[sizeof(detail::Collector)] = {};
+
+// Made when the library loads, before any object can be dropped: first among the library's
+// static objects, and libraries that use this one are initialised after it.
+struct CollectorAtLoad {
+    CollectorAtLoad() noexcept { detail::Collector::makeAtLoad(); }
+};
+[[gnu::init_priority(101)]] CollectorAtLoad s_collectorAtLoad;
+
+// instance() without the call: it is exported, so calls to it go through the GOT.
+detail::Collector& theCollector() noexcept {
+    return *std::launder(reinterpret_cast<detail::Collector*>(s_collectorStorage));
+}
 
 } // namespace
 
@@ -136,14 +153,16 @@ void ObjectAccess::unreachable(implementation::Object* object) noexcept {
         delete object;
         return;
     }
-    Collector::instance().enqueue(object);
+    theCollector().enqueue(object);
 }
 
 Collector& Collector::instance() noexcept {
+    return theCollector();
+}
+
+void Collector::makeAtLoad() noexcept {
     // Built in static storage (making it allocates nothing and cannot fail), never destroyed.
-    alignas(Collector) static unsigned char storage[sizeof(Collector)];
-    static Collector* const collector = new (storage) Collector;
-    return *collector;
+    new (s_collectorStorage) Collector;
 }
 
 Collector::Collector() noexcept
@@ -157,33 +176,80 @@ void Collector::setPendingBound(std::int64_t bound) noexcept {
 
 // ---- Dropping threads ---------------------------------------------------------------------
 
+bool Collector::push(implementation::Object* object) noexcept {
+    implementation::Object* head = m_head.load(std::memory_order_relaxed);
+    do {
+        if (head == closedList()) {
+            return false;
+        }
+        object->m_nextPending = head;
+    } while (!m_head.compare_exchange_weak(head, object, std::memory_order_seq_cst,
+                                           std::memory_order_relaxed));
+    // Only a push onto the empty list can find the finaliser asleep: it sleeps only after
+    // seeing the list empty, and checks again after announcing it.
+    if (head == nullptr && m_sleeping.load(std::memory_order_seq_cst)) {
+        wakeFinalizer();
+    }
+    return true;
+}
+
+// The object is counted in m_pending: pushed, or finalised here once the list has closed.
+void Collector::enqueueCounted(implementation::Object* object) noexcept {
+    if (push(object)) [[likely]] {
+        return;
+    }
+    m_pending.fetch_sub(1, std::memory_order_relaxed); // closed meanwhile
+    finalizeAndDestroy(object);
+}
+
+// The drop path: one test of the thread, one of the state, the count and the push. Everything
+// else (the finaliser's own drops, the start, the exit, throttling) is out of line.
 void Collector::enqueue(implementation::Object* object) noexcept {
-    if (t_isFinalizerThread && m_localOpen) {
+    if (detail::t_isFinalizerThread && m_localOpen) [[unlikely]] {
         object->m_nextPending = m_local;
         m_local = object;
         m_pending.fetch_add(1, std::memory_order_relaxed);
         return;
     }
+    if (m_state.load(std::memory_order_acquire) != State::Running) [[unlikely]] {
+        enqueueNotRunning(object);
+        return;
+    }
+    // Counted first and taken back to wait: each thread holds at most one count beyond the
+    // bound, and the count and the push share one cache line.
+    if (m_pending.fetch_add(1, std::memory_order_relaxed) >= pendingBound()) [[unlikely]] {
+        enqueueAboveBound(object);
+        return;
+    }
+    enqueueCounted(object);
+}
+
+[[gnu::noinline]] void Collector::enqueueNotRunning(implementation::Object* object) noexcept {
     State state = m_state.load(std::memory_order_acquire);
     if (state == State::NotStarted) {
         state = start();
     }
-    if (state == State::Running) {
-        // Counted first and taken back to wait: each thread holds at most one count beyond
-        // the bound, and the count and the push share one cache line.
-        while (m_pending.fetch_add(1, std::memory_order_relaxed) >= pendingBound()) {
-            m_pending.fetch_sub(1, std::memory_order_relaxed);
-            if (!throttle()) {
-                m_pending.fetch_add(1, std::memory_order_relaxed);
-                break;
-            }
-        }
-        if (push(object)) {
-            return;
-        }
-        m_pending.fetch_sub(1, std::memory_order_relaxed); // closed meanwhile
+    if (state != State::Running) {
+        finalizeAndDestroy(object); // no finaliser thread: finalised here
+        return;
     }
-    finalizeAndDestroy(object);
+    if (m_pending.fetch_add(1, std::memory_order_relaxed) >= pendingBound()) {
+        enqueueAboveBound(object);
+        return;
+    }
+    enqueueCounted(object);
+}
+
+// Counted at or above the bound: takes the count back, waits, and counts again.
+[[gnu::noinline]] void Collector::enqueueAboveBound(implementation::Object* object) noexcept {
+    do {
+        m_pending.fetch_sub(1, std::memory_order_relaxed);
+        if (!throttle()) {
+            m_pending.fetch_add(1, std::memory_order_relaxed);
+            break;
+        }
+    } while (m_pending.fetch_add(1, std::memory_order_relaxed) >= pendingBound());
+    enqueueCounted(object);
 }
 
 Collector::State Collector::start() noexcept {
@@ -207,23 +273,6 @@ Collector::State Collector::start() noexcept {
     return State::Running;
 }
 
-bool Collector::push(implementation::Object* object) noexcept {
-    implementation::Object* head = m_head.load(std::memory_order_relaxed);
-    do {
-        if (head == closedList()) {
-            return false;
-        }
-        object->m_nextPending = head;
-    } while (!m_head.compare_exchange_weak(head, object, std::memory_order_seq_cst,
-                                           std::memory_order_relaxed));
-    // Only a push onto the empty list can find the finaliser asleep: it sleeps only after
-    // seeing the list empty, and checks again after announcing it.
-    if (head == nullptr && m_sleeping.load(std::memory_order_seq_cst)) {
-        wakeFinalizer();
-    }
-    return true;
-}
-
 void Collector::requestReclamation() noexcept {
     State state = m_state.load(std::memory_order_acquire);
     if (state == State::NotStarted) {
@@ -237,10 +286,13 @@ void Collector::requestReclamation() noexcept {
 void Collector::wakeFinalizer() noexcept {
     {
         std::lock_guard lock(m_mutex);
-        if (!m_sleeping.load(std::memory_order_relaxed)) {
+        if (m_napping) {
+            m_napping = false;
+        } else if (m_sleeping.load(std::memory_order_relaxed)) {
+            m_sleeping.store(false, std::memory_order_relaxed);
+        } else {
             return;
         }
-        m_sleeping.store(false, std::memory_order_relaxed);
     }
     m_work.notify_one();
 }
@@ -257,6 +309,7 @@ bool Collector::throttle() noexcept {
     m_throttled.fetch_add(1, std::memory_order_seq_cst);
     {
         std::unique_lock lock(m_mutex);
+        endNap();
         auto lastProgress = std::chrono::steady_clock::now();
         while (m_pending.load(std::memory_order_seq_cst) > resume) {
             if (m_state.load(std::memory_order_relaxed) != State::Running) {
@@ -283,7 +336,7 @@ bool Collector::throttle() noexcept {
 // ---- The finaliser thread -----------------------------------------------------------------
 
 void Collector::run() noexcept {
-    t_isFinalizerThread = true;
+    detail::t_isFinalizerThread = true;
     m_localOpen = true;
     bool finishedBatch = false;
     while (implementation::Object* batch = takeBatch(finishedBatch)) {
@@ -303,6 +356,7 @@ implementation::Object* Collector::takeBatch(bool finishedBatch) noexcept {
         ++m_batchesDone;
         m_batchDone.notify_all();
     }
+    bool mayNap = finishedBatch;
     for (;;) {
         if (m_exitRequested) {
             implementation::Object* last = std::exchange(m_finalBatch, nullptr);
@@ -328,6 +382,17 @@ implementation::Object* Collector::takeBatch(bool finishedBatch) noexcept {
                 continue;
             }
         }
+        // A nap first. Threads that drop objects meanwhile do not wake a napping finaliser
+        // (it has not said that it sleeps), so a steady stream of drops costs them no wake-up
+        // per batch, and the nap's end takes what came as one batch. Whoever waits for the
+        // finaliser (WaitForPendingFinalizers, throttled threads, the exit) ends the nap.
+        if (mayNap && !reclaiming) {
+            mayNap = false;
+            m_napping = true;
+            m_work.wait_for(lock, kNap, [this] { return !m_napping || m_exitRequested; });
+            m_napping = false;
+            continue;
+        }
         m_sleeping.store(true, std::memory_order_seq_cst);
         if (m_head.load(std::memory_order_seq_cst) != nullptr) {
             m_sleeping.store(false, std::memory_order_relaxed);
@@ -345,6 +410,14 @@ implementation::Object* Collector::takeBatch(bool finishedBatch) noexcept {
     }
 }
 
+// Caller holds m_mutex.
+void Collector::endNap() noexcept {
+    if (m_napping) {
+        m_napping = false;
+        m_work.notify_one();
+    }
+}
+
 void Collector::finalizeBatch(implementation::Object* batch) noexcept {
     // The list is newest first: reversed, objects are finalised in the order they were dropped.
     implementation::Object* oldestFirst = nullptr;
@@ -358,19 +431,52 @@ void Collector::finalizeBatch(implementation::Object* batch) noexcept {
     finalizeCurrentAndLocal();
 }
 
+// Inlined into the finaliser's loop.
+void Collector::finalizeOne(implementation::Object* object) noexcept {
+    // The finaliser's own reference: a handle to the object made and dropped inside
+    // Finalize() must not end the object a second time.
+    object->m_references.store(1, std::memory_order_relaxed);
+    // Finalised once: if Finalize() makes the object reachable again, it is destroyed
+    // without a second Finalize() unless Finalize() re-registers it.
+    object->m_finalizeSuppressed.store(true, std::memory_order_relaxed);
+    try {
+        object->Finalize();
+    } catch (const Exception& exception) {
+        reportFinalizeFailure(*object, "a host exception", &exception, nullptr);
+    } catch (const std::exception& exception) {
+        reportFinalizeFailure(*object, "a native exception", nullptr, exception.what());
+    } catch (...) {
+        reportFinalizeFailure(*object, "an exception", nullptr, nullptr);
+    }
+    object->m_finalized = true;
+    if (object->m_references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        delete object;
+    }
+}
+
+void Collector::finishedOne() noexcept {
+    const std::int64_t finished = m_finished.load(std::memory_order_relaxed) + 1;
+    m_finished.store(finished, std::memory_order_relaxed);
+    if (finished - m_flushed >= kFlushEvery) [[unlikely]] {
+        flushPending();
+    }
+}
+
 void Collector::finalizeCurrentAndLocal() noexcept {
-    while (m_current != nullptr || m_local != nullptr) {
-        implementation::Object* object = nullptr;
+    for (;;) {
         // What the last finaliser dropped goes first: it belongs to the object just finalised.
-        if (m_local != nullptr) {
-            object = m_local;
+        implementation::Object* object = m_local;
+        if (object != nullptr) {
             m_local = object->m_nextPending;
         } else {
             object = m_current;
+            if (object == nullptr) {
+                return;
+            }
             m_current = object->m_nextPending;
         }
-        object->m_nextPending = nullptr;
-        finalizeAndDestroy(object);
+        // The link is left as it is: a queue writes it before it links the object again.
+        finalizeOne(object);
         finishedOne();
     }
 }
@@ -390,7 +496,7 @@ void Collector::endBatch() noexcept {
 }
 
 bool Collector::callAtBatchEnd(BatchEndCall call, void* context) noexcept {
-    if (!t_isFinalizerThread || !m_localOpen || m_batchEndCount == kBatchEndCalls) {
+    if (!detail::t_isFinalizerThread || !m_localOpen || m_batchEndCount == kBatchEndCalls) {
         return false;
     }
     m_batchEnd[m_batchEndCount++] = BatchEnd{call, context};
@@ -398,7 +504,7 @@ bool Collector::callAtBatchEnd(BatchEndCall call, void* context) noexcept {
 }
 
 void Collector::cancelBatchEndCall(BatchEndCall call, void* context) noexcept {
-    if (!t_isFinalizerThread) {
+    if (!detail::t_isFinalizerThread) {
         return;
     }
     std::size_t kept = 0;
@@ -410,20 +516,14 @@ void Collector::cancelBatchEndCall(BatchEndCall call, void* context) noexcept {
     m_batchEndCount = kept;
 }
 
-void Collector::finishedOne() noexcept {
-    m_finished.store(m_finished.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    if (++m_unflushed >= kFlushEvery) {
-        flushPending();
-    }
-}
-
 void Collector::flushPending() noexcept {
-    if (m_unflushed == 0) {
+    const std::int64_t finished = m_finished.load(std::memory_order_relaxed);
+    const std::int64_t unflushed = finished - m_flushed;
+    if (unflushed == 0) {
         return;
     }
-    const std::int64_t left =
-        m_pending.fetch_sub(m_unflushed, std::memory_order_seq_cst) - m_unflushed;
-    m_unflushed = 0;
+    m_flushed = finished;
+    const std::int64_t left = m_pending.fetch_sub(unflushed, std::memory_order_seq_cst) - unflushed;
     if (m_throttled.load(std::memory_order_seq_cst) > 0 && left <= resumeLevel(pendingBound())) {
         { std::lock_guard lock(m_mutex); }
         m_belowBound.notify_all();
@@ -431,7 +531,7 @@ void Collector::flushPending() noexcept {
 }
 
 void Collector::waitForPending() {
-    if (t_isFinalizerThread) {
+    if (detail::t_isFinalizerThread) {
         return; // waiting here would wait for ourselves
     }
     std::unique_lock lock(m_mutex);
@@ -439,6 +539,9 @@ void Collector::waitForPending() {
     const bool queued = m_exitRequested ? m_finalBatch != nullptr
                                         : m_head.load(std::memory_order_acquire) != nullptr;
     const std::int64_t target = m_batchesTaken + (queued ? 1 : 0);
+    if (queued) {
+        endNap();
+    }
     m_batchDone.wait(lock, [&] {
         return m_batchesDone >= target || m_state.load(std::memory_order_relaxed) == State::Stopped;
     });
@@ -459,7 +562,7 @@ void Collector::shutdownAtExit() noexcept {
     }
     collector.m_work.notify_all();
     collector.m_belowBound.notify_all();
-    if (t_isFinalizerThread) {
+    if (detail::t_isFinalizerThread) {
         collector.drainOnThisThread();
         return;
     }
@@ -495,25 +598,7 @@ void Collector::drainOnThisThread() noexcept {
 }
 
 void Collector::finalizeAndDestroy(implementation::Object* object) noexcept {
-    // The finaliser's own reference: a handle to the object made and dropped inside
-    // Finalize() must not end the object a second time.
-    object->m_references.store(1, std::memory_order_relaxed);
-    // Finalised once: if Finalize() makes the object reachable again, it is destroyed
-    // without a second Finalize() unless Finalize() re-registers it.
-    object->m_finalizeSuppressed.store(true, std::memory_order_relaxed);
-    try {
-        object->Finalize();
-    } catch (const Exception& exception) {
-        reportFinalizeFailure(*object, "a host exception", &exception, nullptr);
-    } catch (const std::exception& exception) {
-        reportFinalizeFailure(*object, "a native exception", nullptr, exception.what());
-    } catch (...) {
-        reportFinalizeFailure(*object, "an exception", nullptr, nullptr);
-    }
-    object->m_finalized = true;
-    if (object->m_references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        delete object;
-    }
+    finalizeOne(object);
 }
 
 } // namespace detail
@@ -540,10 +625,6 @@ void GC::ReRegisterForFinalize(implementation::Object& object) noexcept {
 
 void GC::WaitForPendingFinalizers() {
     detail::Collector::instance().waitForPending();
-}
-
-bool GC::IsFinalizerThread() noexcept {
-    return t_isFinalizerThread;
 }
 
 std::int64_t GC::MaxPendingFinalizers() noexcept {

@@ -20,9 +20,10 @@ public:
     // Pending objects above which droppers wait, unless HOST_GC_MAX_PENDING says otherwise.
     static constexpr std::int64_t kDefaultPendingBound = 64 * 1024;
 
-    // The one instance, made when the library loads; never destroyed, so it works during
-    // static destruction too.
+    // The one instance, made when the library loads, before any other static object of the
+    // library; never destroyed, so it works during static destruction too.
     static Collector& instance() noexcept;
+    static void makeAtLoad() noexcept;
 
     // Queues an unreachable object for the finaliser thread, starting the thread on first
     // need. Lock-free and allocation-free after the start, except that a dropping thread
@@ -60,17 +61,22 @@ private:
     Collector() noexcept;
 
     // Dropping threads.
+    void enqueueNotRunning(implementation::Object* object) noexcept;
+    [[gnu::always_inline]] inline void enqueueCounted(implementation::Object* object) noexcept;
+    void enqueueAboveBound(implementation::Object* object) noexcept;
     State start() noexcept;
-    bool push(implementation::Object* object) noexcept;
+    [[gnu::always_inline]] inline bool push(implementation::Object* object) noexcept;
     void wakeFinalizer() noexcept;
     bool throttle() noexcept;
 
     // The finaliser thread.
     void run() noexcept;
     implementation::Object* takeBatch(bool finishedOne) noexcept;
+    void endNap() noexcept;
     void finalizeBatch(implementation::Object* batch) noexcept;
     void finalizeCurrentAndLocal() noexcept;
-    void finishedOne() noexcept;
+    [[gnu::always_inline]] static inline void finalizeOne(implementation::Object* object) noexcept;
+    [[gnu::always_inline]] inline void finishedOne() noexcept;
     void flushPending() noexcept;
     void endBatch() noexcept;
 
@@ -97,15 +103,16 @@ private:
     std::int64_t m_batchesDone = 0;
     implementation::Object* m_finalBatch = nullptr; // what was queued when the exit began
     bool m_exitRequested = false;
+    bool m_napping = false; // the finaliser naps after a batch: droppers do not wake it
     bool m_exitRegistered = false;
     std::thread* m_thread = nullptr;
 
     // Written by the finaliser thread only.
     alignas(64) std::atomic<std::int64_t> m_finished{0}; // objects finalised, for stall checks
+    std::int64_t m_flushed = 0; // of m_finished, how many are off the pending count
     implementation::Object* m_current = nullptr; // rest of the batch being finalised, oldest first
     implementation::Object* m_local = nullptr;   // objects the finaliser thread itself dropped
     bool m_localOpen = false;                    // drops on the finaliser thread go to m_local
-    std::int64_t m_unflushed = 0;                // finished, not yet taken off the pending count
     struct BatchEnd {
         BatchEndCall call;
         void* context;

@@ -16,8 +16,6 @@ Object::~Object() {
                                         : detail::counters::Kind::Disposed);
 }
 
-void Object::Finalize() {}
-
 // Only classes that implement IDisposable are disposed through it; they override this.
 void Object::Dispose() {}
 

@@ -22,7 +22,7 @@
 ///
 /// Two ways in. On the finaliser thread addOne takes no lock per record: that thread takes up
 /// to kStagedSlots free slots at once (under the lock), builds records in them without it
-/// (stagedSlot, built), and publishes them (to count() and emptyHospice) under the lock once
+/// (built), and publishes them (to count() and emptyHospice) under the lock once
 /// per batch of the host's finalisations, before the batch counts as finished (so
 /// GC::WaitForPendingFinalizers still returns with every record in place), or when the slots
 /// it took are used up; slots it took and did not use go back then. Any other thread holds
@@ -65,17 +65,23 @@ public:
     static constexpr std::int32_t kFirstStagedSlots = 8;
 
 private:
+    /// addOne's way when no slot taken beforehand is left, out of line; defined with addOne.
+    template <class T>
+    void addOneSlowly(T* pMostlyDead);
+
     /// One slot of kRecordSize bytes, or null when all are taken. Caller holds the lock.
     void* reserve() noexcept;
     void* slotAt(std::int32_t index) const noexcept {
         return m_slots[static_cast<std::size_t>(index)].bytes;
     }
 
-    /// On the finaliser thread: a slot for addOne to build a record in without the lock, or
-    /// null (another thread, no free slot, or no batch to publish at the end of), when addOne
-    /// goes the locked way. built() says the record is in it.
-    void* stagedSlot() noexcept;
+    /// On the finaliser thread, addOne builds records without the lock in slots taken
+    /// beforehand, [m_stagedBuilt, m_stagedTaken) of m_staged, and says so with built().
+    /// takeStagedSlots publishes what the slots taken hold and takes more: a slot, or null
+    /// (another thread, no free slot, or no batch to publish at the end of), when addOne goes
+    /// the locked way.
     void built() noexcept { ++m_stagedBuilt; }
+    void* takeStagedSlots() noexcept;
     /// Publishes the records built in taken slots and gives the unused ones back. Finaliser
     /// thread only.
     void publishStaged() noexcept;

@@ -8,6 +8,8 @@
 // so destroying a record (through its virtual destructor) leaves the slot to the hospice.
 class MostlyDeadObject {
 public:
+    // Inline and empty, so that a record's destructor is its own body alone: emptying the
+    // hospice runs one per record.
     virtual ~MostlyDeadObject() = 0;
 
     MostlyDeadObject(const MostlyDeadObject&) = delete;
@@ -21,3 +23,5 @@ public:
 protected:
     MostlyDeadObject() = default;
 };
+
+inline MostlyDeadObject::~MostlyDeadObject() = default;

@@ -1,6 +1,7 @@
 // The application object: at most one per process at a time, owner of the hospice.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <interfaceapi/db/DiscardedObjectsHospice.h>
 
@@ -25,11 +26,16 @@ public:
     OskeraApplication& operator=(const OskeraApplication&) = delete;
 
     /// The current application, or null while there is none.
-    static OskeraApplication* getApplication_() noexcept;
+    static OskeraApplication* getApplication_() noexcept {
+        return s_current.load(std::memory_order_acquire);
+    }
 
     /// The hospice that takes the native objects of finalised proxies.
     DiscardedObjectsHospice& getDiscardedObjectsHospice() noexcept { return m_hospice; }
 
 private:
+    // Read inline: every finalised proxy that owns a native object asks for it.
+    static std::atomic<OskeraApplication*> s_current;
+
     DiscardedObjectsHospice m_hospice;
 };

@@ -19,6 +19,11 @@ namespace detail {
                                                             void* context) noexcept;
 [[gnu::visibility("default")]] void cancelFinalizerBatchEnd(void (*call)(void*) noexcept,
                                                             void* context) noexcept;
+
+// True on the collector's finaliser thread only. Initial-exec for the reasons given for the
+// per-thread block (host/ThreadState.h): the hospice asks on every record it places.
+[[gnu::visibility("default"),
+  gnu::tls_model("initial-exec")]] extern thread_local constinit bool t_isFinalizerThread;
 } // namespace detail
 
 /// The collector: finalisation control, waiting and counters (static members only).
@@ -61,7 +66,9 @@ public:
     /// thread it returns at once.
     static void WaitForPendingFinalizers();
     /// Whether the calling thread is the collector's finaliser thread.
-    static bool IsFinalizerThread() noexcept;
+    static bool IsFinalizerThread() noexcept {
+        return detail::t_isFinalizerThread;
+    }
 
     /// Back-pressure: once this many objects are pending, a thread that drops the last
     /// reference to another one waits until the finaliser has caught up (to three quarters

@@ -94,7 +94,8 @@ public:
 protected:
     // Runs on the finaliser thread once the object is unreachable, unless suppressed.
     // Exceptions are reported and swallowed; the object is destroyed afterwards anyway.
-    virtual void Finalize();
+    // Empty and inline, so that an override calling it last ends with what it does itself.
+    virtual void Finalize() {}
 
 private:
     friend struct host::detail::ObjectAccess;

@@ -5,7 +5,7 @@
 #include <interfaceapi/db/CriticalSection.h>
 #include <interfaceapi/db/DiscardedObjectsHospice.h>
 #include <interfaceapi/db/MostlyDeadObject.h>
-#include <utility>
+#include <interfaceapi/host/GC.h>
 
 namespace Tavenor::Oskera::Proxy::DB::detail {
 
@@ -20,7 +20,7 @@ public:
 
     // Native destructors never throw; `delete` picks T's own deallocation function when it
     // has one (keys, infos, modifiers, tables) and the global one otherwise (iterators).
-    ~MostlyDeadType() override { delete std::exchange(m_pMostlyDead, nullptr); }
+    ~MostlyDeadType() override { delete m_pMostlyDead; }
 
 private:
     T* m_pMostlyDead;
@@ -34,15 +34,28 @@ private:
 // increment and nothing else: nothing is allocated under it and no native object is
 // destroyed under it.
 template <class T>
-void DiscardedObjectsHospice::addOne(T* pMostlyDead) {
+inline void DiscardedObjectsHospice::addOne(T* pMostlyDead) {
     using Record = Tavenor::Oskera::Proxy::DB::detail::MostlyDeadType<T>;
     static_assert(sizeof(Record) <= kRecordSize && alignof(Record) <= kRecordAlign,
                   "a hospice record must fit the hospice's slots");
     if (pMostlyDead == nullptr) {
         return;
     }
-    if (void* storage = stagedSlot()) {
-        new (storage) Record(pMostlyDead); // published with the finaliser's batch
+    // The finaliser thread's slots taken beforehand: no call, no lock.
+    if (host::GC::IsFinalizerThread() && m_stagedBuilt < m_stagedTaken) [[likely]] {
+        new (slotAt(m_staged[static_cast<std::size_t>(m_stagedBuilt)])) Record(pMostlyDead);
+        built(); // published with the finaliser's batch
+        return;
+    }
+    addOneSlowly(pMostlyDead);
+}
+
+// Out of line, so that the way above needs no frame: slots taken now, or the lock.
+template <class T>
+[[gnu::noinline]] void DiscardedObjectsHospice::addOneSlowly(T* pMostlyDead) {
+    using Record = Tavenor::Oskera::Proxy::DB::detail::MostlyDeadType<T>;
+    if (void* storage = takeStagedSlots()) {
+        new (storage) Record(pMostlyDead);
         built();
         return;
     }
