@@ -137,8 +137,9 @@ std::int32_t DiscardedObjectsHospice::emptyHospice() {
         batch.swap(m_occupied);
     }
     // The taken slots are neither free nor occupied now, so nobody else touches them.
+    Slot* const slots = m_slots.get();
     for (const std::int32_t index : batch) {
-        static_cast<MostlyDeadObject*>(slotAt(index))->~MostlyDeadObject();
+        static_cast<MostlyDeadObject*>(static_cast<void*>(slots[index].bytes))->~MostlyDeadObject();
     }
     const auto destroyed = static_cast<std::int32_t>(batch.size());
     CriticalBlock block(m_criticalSection);

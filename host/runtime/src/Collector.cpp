@@ -454,15 +454,11 @@ void Collector::finalizeOne(implementation::Object* object) noexcept {
     }
 }
 
-void Collector::finishedOne() noexcept {
-    const std::int64_t finished = m_finished.load(std::memory_order_relaxed) + 1;
-    m_finished.store(finished, std::memory_order_relaxed);
-    if (finished - m_flushed >= kFlushEvery) [[unlikely]] {
-        flushPending();
-    }
-}
-
 void Collector::finalizeCurrentAndLocal() noexcept {
+    // The finished count in a register: only this thread writes it. (A Finalize() that calls
+    // exit() finalises the rest here too, in a nested call, and never returns to this one.)
+    std::int64_t finished = m_finished.load(std::memory_order_relaxed);
+    std::int64_t flushAt = m_flushed + kFlushEvery;
     for (;;) {
         // What the last finaliser dropped goes first: it belongs to the object just finalised.
         implementation::Object* object = m_local;
@@ -477,7 +473,11 @@ void Collector::finalizeCurrentAndLocal() noexcept {
         }
         // The link is left as it is: a queue writes it before it links the object again.
         finalizeOne(object);
-        finishedOne();
+        m_finished.store(++finished, std::memory_order_relaxed);
+        if (finished >= flushAt) [[unlikely]] {
+            flushPending();
+            flushAt = m_flushed + kFlushEvery;
+        }
     }
 }
 

@@ -76,7 +76,6 @@ private:
     void finalizeBatch(implementation::Object* batch) noexcept;
     void finalizeCurrentAndLocal() noexcept;
     [[gnu::always_inline]] static inline void finalizeOne(implementation::Object* object) noexcept;
-    [[gnu::always_inline]] inline void finishedOne() noexcept;
     void flushPending() noexcept;
     void endBatch() noexcept;
 
