@@ -1,5 +1,6 @@
 // Key proxies dropped by many threads at once: pending finalisation and memory stay bounded,
-// and the process exits in time with threads still dropping, every native key ended once.
+// waiting and emptying meanwhile see every record, and the process exits in time with threads
+// still dropping, every native key ended once.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -83,6 +84,54 @@ TEST(FinaliserLoad, EightThreadsDroppingKeyProxiesStayWithinTheBound) {
         // 64 Ki pending key proxies with their keys take a few MiB.
         EXPECT_LT(highestResident - residentBefore, std::int64_t{128} << 20);
     }
+}
+
+// One thread drops a lineweight key proxy, waits for pending finalisers and empties the
+// hospice, over and over, while six threads drop font key proxies as fast as they can: each
+// wait must return with the lineweight key's record already in the hospice (the finaliser
+// publishes the records of a batch before the batch counts as finished, also between naps
+// and while the hospice is being emptied), so the emptying right after ends it.
+TEST(FinaliserLoad, WaitingAndEmptyingWhileOtherThreadsDropSeesEveryRecord) {
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 50;
+    // Small batches, so that a wait ends soon even in a debug build.
+    const std::int64_t bound = host::GC::MaxPendingFinalizers();
+    host::GC::SetMaxPendingFinalizers(4096);
+    const std::int64_t fontKeysBefore = liveInstances<ExportFontKey>();
+    const std::int64_t lineweightKeysBefore = liveInstances<ExportLineweightKey>();
+    OskeraApplication application(1 << 20);
+    DiscardedObjectsHospice& hospice = application.getDiscardedObjectsHospice();
+
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> droppers;
+    for (int t = 0; t < kThreads; ++t) {
+        droppers.emplace_back([&] {
+            while (!stop.load(std::memory_order_relaxed)) {
+                dropOneKeyProxy();
+            }
+        });
+    }
+    int missed = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        static_cast<void>(host::gcnew<ExportLineweightKeyProxy>(std::int32_t{round}));
+        host::GC::WaitForPendingFinalizers();
+        hospice.emptyHospice();
+        if (liveInstances<ExportLineweightKey>() != lineweightKeysBefore) {
+            ++missed;
+        }
+    }
+    stop.store(true);
+    for (std::thread& dropper : droppers) {
+        dropper.join();
+    }
+    host::GC::WaitForPendingFinalizers();
+    hospice.emptyHospice();
+    host::GC::SetMaxPendingFinalizers(bound);
+
+    EXPECT_EQ(missed, 0) << "rounds whose record was not in the hospice when the wait returned";
+    EXPECT_EQ(host::GC::ObjectsPending(), 0);
+    EXPECT_EQ(liveInstances<ExportFontKey>(), fontKeysBefore) << "every native key ended once";
+    EXPECT_EQ(liveInstances<ExportLineweightKey>(), lineweightKeysBefore);
 }
 
 // The child process: threads drop key proxies while the process exits, with an application

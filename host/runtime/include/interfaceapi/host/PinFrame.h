@@ -203,8 +203,8 @@ public:
         if (word > detail::kPinSlots - N) [[unlikely]] {
             detail::openPinsSlowPath(detail::pinTarget(targets)...);
         } else {
-            std::atomic<implementation::Object*>* slot = thread.pins + word;
-            (detail::storePin(*slot++, detail::pinTarget(targets)), ...);
+            std::uint64_t slot = word;
+            (detail::storePin(thread.pins[slot++], detail::pinTarget(targets)), ...);
             thread.pinWord.store(word + N, std::memory_order_release);
         }
         // The call reads its native objects only after its pins are stored: against a

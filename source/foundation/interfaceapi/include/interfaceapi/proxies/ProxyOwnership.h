@@ -148,8 +148,11 @@ public:
     bool IsValid() const { return this->m_pOwnedObject != nullptr || m_wpRefObject.isValid(); }
 
     // The table to act on: the owned one (the link is not read), else the referenced one,
-    // validated; InvalidObjectExceptionProxy once disposed or once the table is gone.
-    Table* getNativeObject() const {
+    // validated; InvalidObjectExceptionProxy once disposed or once the table is gone. Inline
+    // in every envelope, as a few loads and tests: as a call, what the envelope keeps across
+    // it (a lookup's key) needs a callee-saved register, and GCC's inlining budget for the
+    // unit does not always stretch to it.
+    [[gnu::always_inline]] Table* getNativeObject() const {
         Table* const owned = this->m_pOwnedObject;
         return owned != nullptr ? owned : m_wpRefObject.getValidPtr();
     }
