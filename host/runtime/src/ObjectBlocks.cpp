@@ -6,8 +6,7 @@
 // the cache of whichever thread frees it. So that a thread that only frees does not hoard
 // what a thread that only allocates then takes from the heap, a thread's cache holds at most
 // two magazines of kMagazine blocks per class: a full one beyond that goes to the depot, and a
-// thread whose cache is empty takes a full one from there before it asks the heap, and asks
-// the heap for a whole magazine's blocks at once, so that they lie together. A magazine
+// thread whose cache is empty takes a full one from there before it asks the heap. A magazine
 // moves under its class's lock, one lock per kMagazine blocks; everything else a thread does
 // here touches its own cache only, without atomics.
 //
@@ -154,9 +153,6 @@ enum class CacheState : std::uint8_t {
 struct ThreadCache {
     std::array<ClassCache, kClasses> classes{};
     CacheState state = CacheState::Unarmed;
-    // Set by trimObjectMemory: blocks come from the heap one at a time, each when an object
-    // asks for it, so that allocation tests and the footprint measurement count every object.
-    bool heapOneByOne = false;
 };
 [[gnu::tls_model("initial-exec")]] constinit thread_local ThreadCache t_cache;
 
@@ -200,28 +196,6 @@ inline void pushBlock(ClassCache& blocks, void* memory) noexcept {
     ++blocks.count;
 }
 
-// The loaded magazine is empty and there is none to take: a whole magazine's blocks from the
-// heap, one after another. Taken one at a time, as objects asked for them, the blocks lay
-// among whatever the program allocated around them (a listing's native copies), where they
-// stay for good once cached; the heap then could not merge the freed native blocks around
-// them, and served the next ones from its bins at a quarter more instructions each. Taken
-// together they lie side by side. Each is still its own heap block, so any of them can go
-// back to the heap alone. When the heap has no more, the magazine is left short.
-void* fillFromHeap(ClassCache& blocks, std::size_t c) {
-    void* const first = ::operator new(classSize(c));
-    if (t_cache.heapOneByOne) {
-        return first;
-    }
-    for (std::uint32_t i = 1; i < kMagazine; ++i) {
-        void* const memory = ::operator new(classSize(c), std::nothrow);
-        if (memory == nullptr) {
-            break;
-        }
-        pushBlock(blocks, memory);
-    }
-    return first;
-}
-
 // The loaded magazine is empty: reload it from the spare, else from the depot, else the heap.
 [[gnu::noinline]] void* refill(ClassCache& blocks, std::size_t c) {
     // A magazine taken now stays in the cache until the thread ends: its tear-down must be
@@ -236,7 +210,7 @@ void* fillFromHeap(ClassCache& blocks, std::size_t c) {
     } else {
         magazine = s_depot[c].depot.take(c);
         if (magazine == nullptr) {
-            return fillFromHeap(blocks, c);
+            return ::operator new(classSize(c));
         }
     }
     blocks.loaded = magazine->next;
@@ -311,7 +285,6 @@ void freeObjectMemory(void* memory, std::size_t size) noexcept {
 
 void trimObjectMemory() noexcept {
     freeCacheToHeap(t_cache);
-    t_cache.heapOneByOne = true;
     for (std::size_t c = 0; c < kClasses; ++c) {
         for (FreeBlock* magazine = s_depot[c].depot.takeAll(); magazine != nullptr;) {
             FreeBlock* const next = magazine->nextMagazine;

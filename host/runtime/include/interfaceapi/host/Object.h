@@ -44,10 +44,8 @@ class Collector;
 [[gnu::visibility("default")]] void* allocateObjectMemory(std::size_t size);
 [[gnu::visibility("default")]] void freeObjectMemory(void* memory, std::size_t size) noexcept;
 // Gives the calling thread's cached blocks, and the shared ones, back to the heap: until it
-// frees some again, every object the thread makes asks the heap, and from now on for its own
-// block only (not for a whole magazine of them, as a thread's empty cache otherwise does). For
-// a thread that is done making objects, and for tests that fail or count the heap's
-// allocations in turn.
+// frees some again, every object the thread makes asks the heap. For a thread that is done
+// making objects, and for tests that fail the heap's allocations in turn.
 [[gnu::visibility("default")]] void trimObjectMemory() noexcept;
 
 } // namespace detail
