@@ -58,19 +58,15 @@ GROWTH_TARGETS = [("GetKeys/1000000", "GetKeys/10000", 0.10)]
 # compiler's CMake id and the optimisation flag.
 HELD_MISSES: dict[str, dict[str, float]] = {
     "GNU-O3": {
-        "GetKeys/1000000 / GetKeys/10000 per element": 1.13,
         "EndByFinalisation proxy / native": 1.27,
     },
     "GNU-O2": {
-        "GetKeys/1000000 / GetKeys/10000 per element": 1.13,
         "EndByFinalisation proxy / native": 1.27,
     },
     "Clang-O3": {
-        "GetKeys/1000000 / GetKeys/10000 per element": 1.13,
         "EndByFinalisation proxy / native": 1.27,
     },
     "Clang-O2": {
-        "GetKeys/1000000 / GetKeys/10000 per element": 1.13,
         "EndByFinalisation proxy / native": 1.27,
     },
 }
