@@ -7,10 +7,10 @@
 #include "JsonOutput.h"
 #include "Lookalikes.h"
 #include "MappingSource.h"
-#include "ProxyTables.h"
 #include "StandardOutput.h"
 
 #include <array>
+#include <exportmap/tables/ProxyTables.h>
 #include <fmt/core.h>
 
 namespace exportmap {

@@ -5,12 +5,12 @@
 #include "KeySuggestions.h"
 #include "MappingSource.h"
 #include "Output.h"
-#include "ProxyTables.h"
 #include "StandardOutput.h"
 
 #include <exportmap/EnumerationNames.h>
 #include <exportmap/MappingReader.h>
 #include <exportmap/MappingWriter.h>
+#include <exportmap/tables/ProxyTables.h>
 #include <fmt/core.h>
 #include <string>
 #include <tuple>

@@ -5,9 +5,9 @@
 #include "JsonOutput.h"
 #include "MappingSource.h"
 #include "Output.h"
-#include "ProxyTables.h"
 
 #include <exportmap/MappingWriter.h>
+#include <exportmap/tables/ProxyTables.h>
 
 namespace exportmap {
 
