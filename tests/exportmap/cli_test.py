@@ -131,6 +131,17 @@ class Show(Scratch):
         self.assertEqual(fonts, sorted(fonts, key=lambda s: s.encode("utf-16-be")))
         self.assertEqual(run("show", EXAMPLE).stdout, result.stdout)
 
+    def test_json_is_one_document_with_a_record_to_a_line(self) -> None:
+        # As the README says: one document, read whole; each mapping's record on a line of
+        # its own inside it (what lets it be written as it goes).
+        out = text(run("show", "--format", "json", EXAMPLE))[0]
+        tables = json.loads(out)
+        records = sum(len(records) for records in tables.values())
+        lines = out.splitlines()
+        record_lines = [line for line in lines if line.lstrip().startswith("{\"")]
+        self.assertEqual(len(record_lines), records)
+        self.assertGreater(len(lines) - records, 0)
+
     def test_json_holds_every_value(self) -> None:
         result = run("show", "--format", "json", self.write("a.exportmap", AWKWARD))
         self.assertEqual(result.returncode, 0, result.stderr)
