@@ -149,6 +149,50 @@ int refuseExtra(const CLI::App& tool, const CLI::App* command, const std::string
                       didYouMean(option, names));
 }
 
+// Where parsing stopped early: help or the version asked for (printed to stdout through the
+// checked writer), or a wrong command line.
+int parseEnded(const CLI::App& app, const CLI::ParseError& e) {
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+        std::ostringstream out;
+        app.exit(e, out, std::cerr);
+        standardOutput().write(out.str());
+        return kSuccess;
+    }
+    if (app.get_subcommands().empty()) {
+        return usageError("a command is required; expected one of " + commandList());
+    }
+    // The parser's own messages, with the command they are about.
+    return usageError(app.get_subcommands().front()->get_name() + ": " + e.what());
+}
+
+// Runs the chosen command under an application whose hospice takes what the finaliser
+// releases, then checks (and with --stats prints) that every count balances.
+int runWithStatistics(const CommandRun& run, bool stats) {
+    RuntimeStatistics statistics;
+    int status = kSuccess;
+    {
+        // The application owns the hospice that receives what the finaliser thread releases.
+        OskeraApplication application(kHospiceCapacity);
+        statistics.attach(application);
+        const CommandContext context{[&] {
+            statistics.settle();
+        }};
+        status = runCommand([&] { return run(context); });
+        statistics.settle();
+        if (stats) {
+            statistics.print(stderr);
+        }
+        if (!statistics.balanced()) {
+            if (!stats) {
+                statistics.print(stderr);
+            }
+            status = kInternalFault;
+        }
+        statistics.detach();
+    }
+    return status;
+}
+
 int runTool(int argc, char** argv) {
     CLI::App app{paragraph(kDescription), "exportmap"};
     app.get_formatter()->column_width(kHelpColumn);
@@ -181,18 +225,7 @@ int runTool(int argc, char** argv) {
     try {
         app.parse(arguments);
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
-            // Help and the version go to stdout through the checked writer.
-            std::ostringstream out;
-            app.exit(e, out, std::cerr);
-            standardOutput().write(out.str());
-            return kSuccess;
-        }
-        if (app.get_subcommands().empty()) {
-            return usageError("a command is required; expected one of " + commandList());
-        }
-        // The parser's own messages, with the command they are about.
-        return usageError(app.get_subcommands().front()->get_name() + ": " + e.what());
+        return parseEnded(app, e);
     }
 
     const CLI::App* chosen = nullptr;
@@ -209,29 +242,7 @@ int runTool(int argc, char** argv) {
         }
     }
 
-    RuntimeStatistics statistics;
-    int status = kSuccess;
-    {
-        // The application owns the hospice that receives what the finaliser thread releases.
-        OskeraApplication application(kHospiceCapacity);
-        statistics.attach(application);
-        const CommandContext context{[&] {
-            statistics.settle();
-        }};
-        status = runCommand([&] { return (*run)(context); });
-        statistics.settle();
-        if (stats) {
-            statistics.print(stderr);
-        }
-        if (!statistics.balanced()) {
-            if (!stats) {
-                statistics.print(stderr);
-            }
-            status = kInternalFault;
-        }
-        statistics.detach();
-    }
-    return status;
+    return runWithStatistics(*run, stats);
 }
 
 // Output is complete only once it has been written: what is still buffered is written and
