@@ -1,5 +1,6 @@
 // exportmap: loads export mapping files into the export mapping tables through the proxies,
 // and shows, looks up and checks them.
+#include "BashCompletion.h"
 #include "CommandLine.h"
 #include "ExitStatus.h"
 #include "RuntimeStatistics.h"
@@ -92,7 +93,7 @@ std::optional<int> readCommandWord(std::vector<std::string>& arguments) {
             ++i;
             continue; // --stats, --help, --version
         }
-        if (word == "help") {
+        if (word == kHelpCommand) {
             arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i));
             help = true;
             continue; // the command to help with, if any, comes next
@@ -113,6 +114,9 @@ std::optional<int> readCommandWord(std::vector<std::string>& arguments) {
 // The option names `app` takes, long and short, with their dashes.
 void addOptionNames(const CLI::App& app, std::vector<std::string>& names) {
     for (const CLI::Option* option : app.get_options()) {
+        if (option->get_group().empty()) {
+            continue; // hidden: never suggested
+        }
         for (const std::string& name : option->get_lnames()) {
             names.push_back("--" + name);
         }
@@ -216,6 +220,13 @@ int runTool(int argc, char** argv) {
         subcommand->allow_extras();
         commands.emplace_back(subcommand, std::move(run));
     }
+    // The build writes the installed bash completion with this; hidden from the help.
+    app.add_flag_callback("--bash-completion",
+                          [&app] {
+                              standardOutput().write(bashCompletion(app, familyKeyWords()));
+                              throw CLI::Success();
+                          })
+        ->group("");
 
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const std::optional<int> refused = readCommandWord(arguments)) {
