@@ -25,8 +25,8 @@ endfunction()
 
 help_of(help)
 
-# The commands are the help's subcommands: the first word of each entry under "Subcommands:".
-string(REGEX MATCH "Subcommands:\n(( [^\n]*\n)+)" listing "${help}")
+# The commands are the first word of each entry under the help's "Commands:".
+string(REGEX MATCH "Commands:\n(( [^\n]*\n)+)" listing "${help}")
 string(REGEX MATCHALL "\n  [a-z]+ " entries "\n${CMAKE_MATCH_1}")
 set(include_text "[COMMANDS]\n")
 foreach(entry IN LISTS entries)

@@ -502,6 +502,8 @@ class Mistakes(Scratch):
                                         '--help, --stats, --version\n'),
                  (["show", EXAMPLE, "more"], 'exportmap: unexpected argument "more" for show\n'),
                  ([], "exportmap: a command is required; expected one of show, lookup, check\n"),
+                 (["--verison"], 'exportmap: unknown option "--verison"; expected one of --help, '
+                                 '--stats, --version; did you mean "--version"?\n'),
                  (["check"], "exportmap: check: FILE is required\n"))
         for args, message in cases:
             with self.subTest(args):

@@ -43,7 +43,7 @@ class ManualPage(unittest.TestCase):
         cls.page = Path(PAGE).read_text(encoding="utf-8")
 
     def test_every_command_has_its_part_with_its_whole_help(self) -> None:
-        commands = re.findall(r"^  ([a-z]+) ", help_of().split("Subcommands:")[1].split("\n\n")[0],
+        commands = re.findall(r"^  ([a-z]+) ", help_of().split("\nCommands:")[1].split("\n\n")[0],
                               re.MULTILINE)
         self.assertEqual(commands, ["show", "lookup", "check"])
         text = shown(self.page)
