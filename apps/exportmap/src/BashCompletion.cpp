@@ -116,8 +116,7 @@ std::string bashCompletion(CLI::App& tool, const std::vector<FamilyKeyWords>& ke
         std::sort(options.begin(), options.end());
         data["options:" + name] = words(options);
         std::size_t place = 0;
-        for (const CLI::Option* constOption : command->get_options()) {
-            auto* option = const_cast<CLI::Option*>(constOption); // the parser's getters of checks
+        for (CLI::Option* option : command->get_options()) {
             const std::vector<std::string> choices = choicesOf(*option);
             if (option->nonpositional()) {
                 if (option->get_expected_max() > 0) { // not a flag
