@@ -6,10 +6,18 @@ comment for the API reference. It holds no __LINE__, so its shape may change fre
 
 from __future__ import annotations
 
-from proxy_model import Constructor, Enumeration, Family, Method, Property, ProxyClass
-
 from . import includes
 from .cpp_types import host_parameter, host_result, iterator_type, pair_type
+from .model import (
+    Constructor,
+    ConstructorKind,
+    Enumeration,
+    Family,
+    Method,
+    Property,
+    ProxyClass,
+    Role,
+)
 from .names import NAMESPACE, words
 from .writer import CodeWriter
 
@@ -147,9 +155,9 @@ def _parameters(args) -> str:
 
 
 def _constructor_doc(cls: ProxyClass, ctor: Constructor) -> str:
-    if ctor.kind == "copy":
+    if ctor.kind is ConstructorKind.COPY:
         return "A new native copy of other's object."
-    if ctor.kind == "default":
+    if ctor.kind is ConstructorKind.DEFAULT:
         return f"A new native {cls.native} with default values."
     return f"A new native {cls.native} with the values given."
 
@@ -180,8 +188,8 @@ def _object_class(family: Family, cls: ProxyClass) -> dict[str, object]:
         brief = f"The object behind an {cls.proxy} handle: owns at most one native {cls.native}."
     protocol: list[str] = []
     head = [f'class [[gnu::visibility("default")]] {cls.proxy} final : public {_base(cls)} {{']
-    if cls.role in ("table", "iterator"):
-        interface = "IEnumerable" if cls.role == "table" else "IEnumerator"
+    if cls.role in (Role.TABLE, Role.ITERATOR):
+        interface = "IEnumerable" if cls.role is Role.TABLE else "IEnumerator"
         pair = pair_type(family)
         head = [
             f'class [[gnu::visibility("default")]] {cls.proxy} final',
@@ -189,7 +197,7 @@ def _object_class(family: Family, cls: ProxyClass) -> dict[str, object]:
             f"      public virtual host::implementation::{interface}<{pair}> {{",
         ]
         protocol = _template_lines(
-            _TABLE_PROTOCOL if cls.role == "table" else _ITERATOR_PROTOCOL, pair=pair
+            _TABLE_PROTOCOL if cls.role is Role.TABLE else _ITERATOR_PROTOCOL, pair=pair
         )
     ref = cls.table_reference
     if cls.has_converter:
@@ -241,7 +249,7 @@ def _handle_members(family: Family, cls: ProxyClass) -> list[str]:
     for method in cls.methods:
         lines += _method_members(method)
     pair = pair_type(family)
-    if cls.role == "table":
+    if cls.role is Role.TABLE:
         iterator = f"DB::{iterator_type(cls).host}"
         lines += [
             "/// A new iterator proxy over the table, holding this table proxy for the walk.",
@@ -251,7 +259,7 @@ def _handle_members(family: Family, cls: ProxyClass) -> list[str]:
             "/// The same enumerator, through the non-generic protocol.",
             "host::IEnumerator<> GetBasicIEnumerator() const;",
         ]
-    if cls.role == "iterator":
+    if cls.role is Role.ITERATOR:
         ref = cls.table_reference
         lines += [
             "/// Holds the table proxy that handed the iterator out, for as long as the iterator lives.",

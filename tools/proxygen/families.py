@@ -1,22 +1,22 @@
 """The five proxy families: every class, constructor, member, native call and argument name.
 
 This is the one place where the proxies are described; tools/generate_proxies.py turns it
-into the units under source/foundation/interfaceapi/. Argument names are spelled exactly as
+into the units under source/foundation/interfaceapi/, tools/generate_python.py into the
+Python package's bindings and stubs. Argument names are spelled exactly as
 the proxies declare them, irregular capitalisation included ("exportfontKey",
 "layermodifiers", "cutLayermodifiers"): they reach callers in error reports.
 """
 
 from __future__ import annotations
 
-import re
-
-from proxy_model import (
+from .model import (
     BOOL,
     BY_VALUE,
     INT32,
     STRING,
     Arg,
     Constructor,
+    ConstructorKind,
     Description,
     Enumeration,
     EnumerationMember,
@@ -26,17 +26,21 @@ from proxy_model import (
     Property,
     ProxyClass,
     Result,
+    ResultKind,
+    Role,
     TableReference,
+    ValueType,
+    Visibility,
     enumeration,
     list_of,
     proxy,
 )
+from .names import words
 
 FILL_PATTERN_TARGET = Enumeration(
     name="FillPatternTargetProxy",
     native="FillPatternTarget::Enum",
     members=(EnumerationMember("Drafting", 0), EnumerationMember("Model", 1)),
-    declared_by="GraphicsAPI",
 )
 
 MODIFIER_TYPE = Enumeration(
@@ -69,7 +73,6 @@ MODIFIER_TYPE = Enumeration(
             ("FabricationService", 20),
         )
     ),
-    declared_by="InterfaceAPI",
 )
 
 SPECIAL_TYPE = Enumeration(
@@ -85,7 +88,6 @@ SPECIAL_TYPE = Enumeration(
             ("RetainingWall", 4),
         )
     ),
-    declared_by="InterfaceAPI",
 )
 
 LAYER_CATEGORY_TYPE = Enumeration(
@@ -102,11 +104,10 @@ LAYER_CATEGORY_TYPE = Enumeration(
             ("Modifier", 4),
         )
     ),
-    declared_by="InterfaceAPI",
 )
 
 
-def _enum(e: Enumeration):
+def _enum(e: Enumeration) -> ValueType:
     return enumeration(e.name, e.native)
 
 
@@ -121,12 +122,9 @@ def list_methods(lists: tuple[ListMember, ...]) -> tuple[Method, ...]:
     def element(lst: ListMember) -> tuple[Arg, ...]:
         return (Arg(lst.element_argument, lst.type),)
 
-    def words(lst: ListMember) -> str:
-        return re.sub(r"(?<!^)(?=[A-Z])", " ", lst.name).lower()
-
     return (
         *(
-            Method(lst.add, native(lst.add), element(lst), doc=f"Adds a copy to the {words(lst)}.")
+            Method(lst.add, native(lst.add), element(lst), doc=f"Adds a copy to the {words(lst.name)}.")
             for lst in lists
         ),
         *(
@@ -134,12 +132,12 @@ def list_methods(lists: tuple[ListMember, ...]) -> tuple[Method, ...]:
                 lst.remove,
                 native(lst.remove),
                 element(lst),
-                doc=f"Removes the first of the {words(lst)} equal to the one given, if any.",
+                doc=f"Removes the first of the {words(lst.name)} equal to the one given, if any.",
             )
             for lst in lists
         ),
         *(
-            Method(lst.clear, native(lst.clear), doc=f"Removes all {words(lst)}.")
+            Method(lst.clear, native(lst.clear), doc=f"Removes all {words(lst.name)}.")
             for lst in lists
         ),
         *(
@@ -147,8 +145,8 @@ def list_methods(lists: tuple[ListMember, ...]) -> tuple[Method, ...]:
                 lst.get,
                 native(lst.get),
                 (),
-                Result("array", lst.type),
-                doc=f"A host list of new proxies over copies of the {words(lst)}.",
+                Result(ResultKind.ARRAY, lst.type),
+                doc=f"A host list of new proxies over copies of the {words(lst.name)}.",
             )
             for lst in lists
         ),
@@ -157,7 +155,7 @@ def list_methods(lists: tuple[ListMember, ...]) -> tuple[Method, ...]:
                 lst.set,
                 native(lst.set),
                 (Arg(lst.argument, list_of(lst.type)),),
-                doc=f"Replaces the {words(lst)} with copies of the listed ones.",
+                doc=f"Replaces the {words(lst.name)} with copies of the listed ones.",
             )
             for lst in lists
         ),
@@ -170,18 +168,25 @@ def string_property(name: str, argument: str) -> Property:
     return Property(name, STRING, f"get{name}", f"set{name}", argument)
 
 
-def value_property(name: str, value_type, argument: str) -> Property:
+def value_property(name: str, value_type: ValueType, argument: str) -> Property:
     return Property(name, value_type, f"get{name}", f"set{name}", argument)
 
 
-def key_info_class(role, proxy_name, native, value_args, properties, registered) -> ProxyClass:
+def key_info_class(
+    role: Role,
+    proxy_name: str,
+    native: str,
+    value_args: tuple[Arg, ...],
+    properties: tuple[Property, ...],
+    registered: bool,
+) -> ProxyClass:
     """A key, info or modifier: value, default and (simple families) copy constructors."""
-    constructors = []
+    constructors: list[Constructor] = []
     if value_args:
-        constructors.append(Constructor("value", tuple(value_args)))
-    constructors.append(Constructor("default"))
+        constructors.append(Constructor(ConstructorKind.VALUE, tuple(value_args)))
+    constructors.append(Constructor(ConstructorKind.DEFAULT))
     if registered:
-        constructors.append(Constructor("copy", (Arg("other", proxy(proxy_name, native)),)))
+        constructors.append(Constructor(ConstructorKind.COPY, (Arg("other", proxy(proxy_name, native)),)))
     return ProxyClass(
         role=role,
         proxy=proxy_name,
@@ -206,24 +211,24 @@ def table_class(
     iterator = proxy(f"Export{family}TableIteratorProxy", f"Export{family}TableIterator")
     internal_getter = f"GetExport{family}TableIteratorInternal"
     return ProxyClass(
-        role="table",
+        role=Role.TABLE,
         proxy=f"Export{family}TableProxy",
         native=f"Export{family}Table",
-        constructors=(Constructor("default"),),
+        constructors=(Constructor(ConstructorKind.DEFAULT),),
         properties=(Property("Count", INT32, "getCount", None, None),),
         methods=(
             Method(
                 "ContainsKey",
                 "containsKey",
                 (Arg(contains_key_argument, key_type),),
-                Result("bool", BOOL),
+                Result(ResultKind.BOOL, BOOL),
                 doc="Whether the table maps a key equal to the one given.",
             ),
             Method(
                 f"GetExport{family}Info",
                 f"getExport{family}Info",
                 (Arg(key_argument, key_type),),
-                Result("holder", info_type),
+                Result(ResultKind.HOLDER, info_type),
                 doc="A new info proxy over a copy of the info the key maps to; null when it"
                 " maps none.",
             ),
@@ -231,14 +236,14 @@ def table_class(
                 "GetKeys",
                 "getKeys",
                 (),
-                Result("array", key_type),
+                Result(ResultKind.ARRAY, key_type),
                 doc="A host list of new key proxies over copies of the keys, in key order.",
             ),
             Method(
                 "GetValues",
                 "getValues",
                 (),
-                Result("array", info_type),
+                Result(ResultKind.ARRAY, info_type),
                 doc="A host list of new info proxies over copies of the infos, in key order.",
             ),
             Method(
@@ -259,8 +264,8 @@ def table_class(
                 internal_getter,
                 f"getExport{family}TableIterator",
                 (),
-                Result("iterator", iterator),
-                visibility="internal",
+                Result(ResultKind.ITERATOR, iterator),
+                visibility=Visibility.INTERNAL,
                 doc="A new iterator proxy over the table that does not hold the table proxy.",
             ),
         ),
@@ -274,9 +279,11 @@ def table_class(
     )
 
 
-def iterator_class(family: str, *, key: ProxyClass, info: ProxyClass, current_holds_guard: bool):
+def iterator_class(
+    family: str, *, key: ProxyClass, info: ProxyClass, current_holds_guard: bool
+) -> ProxyClass:
     return ProxyClass(
-        role="iterator",
+        role=Role.ITERATOR,
         proxy=f"Export{family}TableIteratorProxy",
         native=f"Export{family}TableIterator",
         methods=(
@@ -284,14 +291,14 @@ def iterator_class(family: str, *, key: ProxyClass, info: ProxyClass, current_ho
                 "MoveNext",
                 "moveNext",
                 (),
-                Result("bool", BOOL),
+                Result(ResultKind.BOOL, BOOL),
                 doc="Steps to the next mapping; true when the iterator now stands on one.",
             ),
             Method(
                 "IsDone",
                 "isDone",
                 (),
-                Result("bool", BOOL),
+                Result(ResultKind.BOOL, BOOL),
                 doc="True exactly when no mapping remains at or after the current position.",
             ),
             Method("Reset", "reset", doc="Goes back to before the first mapping."),
@@ -299,16 +306,16 @@ def iterator_class(family: str, *, key: ProxyClass, info: ProxyClass, current_ho
                 "GetKey",
                 "getKey",
                 (),
-                Result("holder", key.value_type()),
-                "internal",
+                Result(ResultKind.HOLDER, key.value_type()),
+                Visibility.INTERNAL,
                 doc="A new key proxy over a copy of the current key; null off a mapping.",
             ),
             Method(
                 "GetValue",
                 "getValue",
                 (),
-                Result("holder", info.value_type()),
-                "internal",
+                Result(ResultKind.HOLDER, info.value_type()),
+                Visibility.INTERNAL,
                 doc="A new info proxy over a copy of the current info; null off a mapping.",
             ),
         ),
@@ -326,21 +333,21 @@ def iterator_class(family: str, *, key: ProxyClass, info: ProxyClass, current_ho
 def simple_family(
     name: str,
     *,
-    key_args,
-    key_properties,
+    key_args: tuple[Arg, ...],
+    key_properties: tuple[Property, ...],
     info_arg: str,
     info_property: str,
     contains_key_argument: str,
     key_argument: str,
     info_argument: str,
     current_holds_guard: bool,
-    enumerations=(),
+    enumerations: tuple[Enumeration, ...] = (),
 ) -> Family:
     key = key_info_class(
-        "key", f"Export{name}KeyProxy", f"Export{name}Key", key_args, key_properties, True
+        Role.KEY, f"Export{name}KeyProxy", f"Export{name}Key", key_args, key_properties, True
     )
     info = key_info_class(
-        "info",
+        Role.INFO,
         f"Export{name}InfoProxy",
         f"Export{name}Info",
         (Arg(info_arg, STRING),),
@@ -426,7 +433,7 @@ PATTERN = simple_family(
 
 def _layer_family() -> Family:
     modifier = key_info_class(
-        "modifier",
+        Role.MODIFIER,
         "LayerModifierProxy",
         "LayerModifier",
         (Arg("modifierType", _enum(MODIFIER_TYPE), BY_VALUE), Arg("separator", STRING)),
@@ -438,7 +445,7 @@ def _layer_family() -> Family:
     )
     modifier_type = modifier.value_type()
     key = key_info_class(
-        "key",
+        Role.KEY,
         "ExportLayerKeyProxy",
         "ExportLayerKey",
         (
@@ -460,10 +467,10 @@ def _layer_family() -> Family:
                    "layerModifier"),
     )
     info = ProxyClass(
-        role="info",
+        role=Role.INFO,
         proxy="ExportLayerInfoProxy",
         native="ExportLayerInfo",
-        constructors=(Constructor("default"),),
+        constructors=(Constructor(ConstructorKind.DEFAULT),),
         properties=(
             value_property("CategoryType", _enum(LAYER_CATEGORY_TYPE), "categoryType"),
             string_property("ColorName", "colorName"),
@@ -496,7 +503,7 @@ def _layer_family() -> Family:
 LAYER = _layer_family()
 
 # Families in table order; the registered classes register in this order, each family's
-# info, key and table (proxy_model.REGISTRATION_ROLES), run from one initialiser so that no
+# info, key and table (model.REGISTRATION_ROLES), run from one initialiser so that no
 # link order can change it.
 DESCRIPTION = Description(families=(FONT, LINETYPE, LINEWEIGHT, PATTERN, LAYER))
 
