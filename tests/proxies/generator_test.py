@@ -108,6 +108,19 @@ class DescriptionChecks(unittest.TestCase):
             with self.subTest(problem), self.assertRaisesRegex(ValueError, problem):
                 validate(description)
 
+    def test_reference_texts_missing_or_naming_unknown_words_are_refused(self) -> None:
+        family = DESCRIPTION.families[0]
+        key = family.classes[0]
+        for text, problem in (("", "ExportFontKeyProxy: no reference text"), ("A {nil}.", "{nil}")):
+            broken = dataclasses.replace(key, doc=text)
+            description = dataclasses.replace(
+                DESCRIPTION,
+                families=(dataclasses.replace(family, classes=(broken,) + family.classes[1:]),)
+                + DESCRIPTION.families[1:],
+            )
+            with self.subTest(problem), self.assertRaisesRegex(ValueError, re.escape(problem)):
+                validate(description)
+
 
 class Templates(unittest.TestCase):
     """Anchored lines report the line they land on, wherever the template puts them: the

@@ -40,37 +40,42 @@ from .names import words
 FILL_PATTERN_TARGET = Enumeration(
     name="FillPatternTargetProxy",
     native="FillPatternTarget::Enum",
-    members=(EnumerationMember("Drafting", 0), EnumerationMember("Model", 1)),
+    doc="Which kind of fill pattern a pattern key names.",
+    members=(
+        EnumerationMember("Drafting", 0, "A drafting pattern, drawn at a fixed size on the sheet."),
+        EnumerationMember("Model", 1, "A model pattern, drawn at a real size in the model."),
+    ),
 )
 
 MODIFIER_TYPE = Enumeration(
     name="ModifierTypeProxy",
     native="ModifierType::Enum",
+    doc="Which value of an item a layer modifier adds to the layer name.",
     members=tuple(
-        EnumerationMember(name, value)
-        for name, value in (
-            ("UnknownType", -1),
-            ("Category", 0),
-            ("Custom1", 1),
-            ("Custom2", 2),
-            ("Custom3", 3),
-            ("FireRating", 4),
-            ("Function", 5),
-            ("Level", 6),
-            ("PhaseCreated", 7),
-            ("PhaseDemolished", 8),
-            ("PhaseStatus", 9),
-            ("StructuralMaterialType", 10),
-            ("StructuralUsage", 11),
-            ("SystemName", 12),
-            ("SystemType", 13),
-            ("Underlay", 14),
-            ("ViewType", 15),
-            ("Workset", 16),
-            ("AnalyzesAs", 17),
-            ("SystemClassification", 18),
-            ("DomainType", 19),
-            ("FabricationService", 20),
+        EnumerationMember(name, value, doc)
+        for name, value, doc in (
+            ("UnknownType", -1, "No known value: the modifier adds nothing."),
+            ("Category", 0, "The item's category."),
+            ("Custom1", 1, "The first custom value."),
+            ("Custom2", 2, "The second custom value."),
+            ("Custom3", 3, "The third custom value."),
+            ("FireRating", 4, "The item's fire rating."),
+            ("Function", 5, "The item's function (interior, exterior, ...)."),
+            ("Level", 6, "The level the item stands on."),
+            ("PhaseCreated", 7, "The phase that created the item."),
+            ("PhaseDemolished", 8, "The phase that demolished the item."),
+            ("PhaseStatus", 9, "The item's phase status (new, existing, ...)."),
+            ("StructuralMaterialType", 10, "The item's structural material type."),
+            ("StructuralUsage", 11, "The item's structural usage."),
+            ("SystemName", 12, "The name of the system the item belongs to."),
+            ("SystemType", 13, "The type of the system the item belongs to."),
+            ("Underlay", 14, "Whether the item is drawn as an underlay."),
+            ("ViewType", 15, "The type of the view being exported."),
+            ("Workset", 16, "The item's workset."),
+            ("AnalyzesAs", 17, "What the item analyzes as."),
+            ("SystemClassification", 18, "The classification of the item's system."),
+            ("DomainType", 19, "The item's domain type."),
+            ("FabricationService", 20, "The item's fabrication service."),
         )
     ),
 )
@@ -78,14 +83,15 @@ MODIFIER_TYPE = Enumeration(
 SPECIAL_TYPE = Enumeration(
     name="SpecialTypeProxy",
     native="SpecialType::Enum",
+    doc="Which walls of a category a layer key singles out.",
     members=tuple(
-        EnumerationMember(name, value)
-        for name, value in (
-            ("Default", -1),
-            ("InteriorWall", 1),
-            ("ExteriorWall", 2),
-            ("FoundationWall", 3),
-            ("RetainingWall", 4),
+        EnumerationMember(name, value, doc)
+        for name, value, doc in (
+            ("Default", -1, "No special type: the key stands for the whole (sub)category."),
+            ("InteriorWall", 1, "Interior walls."),
+            ("ExteriorWall", 2, "Exterior walls."),
+            ("FoundationWall", 3, "Foundation walls."),
+            ("RetainingWall", 4, "Retaining walls."),
         )
     ),
 )
@@ -93,18 +99,23 @@ SPECIAL_TYPE = Enumeration(
 LAYER_CATEGORY_TYPE = Enumeration(
     name="LayerCategoryTypeProxy",
     native="LayerCategoryType::Enum",
+    doc="Which kind of category a layer info's mapping belongs to.",
     members=tuple(
-        EnumerationMember(name, value)
-        for name, value in (
-            ("Unsorted", -1),
-            ("Model", 0),
-            ("Annotation", 1),
-            ("AnalyticalModel", 2),
-            ("Imported", 3),
-            ("Modifier", 4),
+        EnumerationMember(name, value, doc)
+        for name, value, doc in (
+            ("Unsorted", -1, "Not sorted into a kind."),
+            ("Model", 0, "A model category."),
+            ("Annotation", 1, "An annotation category."),
+            ("AnalyticalModel", 2, "An analytical model category."),
+            ("Imported", 3, "A category of imported drawings."),
+            ("Modifier", 4, "A modifier category."),
         )
     ),
 )
+
+
+# Said of every proxy class.
+_DISPOSED = " Every operation on a disposed proxy raises {InvalidObject}."
 
 
 def _enum(e: Enumeration) -> ValueType:
@@ -124,7 +135,13 @@ def list_methods(lists: tuple[ListMember, ...]) -> tuple[Method, ...]:
 
     return (
         *(
-            Method(lst.add, native(lst.add), element(lst), doc=f"Adds a copy to the {words(lst.name)}.")
+            Method(
+                lst.add,
+                native(lst.add),
+                element(lst),
+                doc=f"Adds a copy of the modifier to the end of the {words(lst.name)}."
+                " A {null} modifier raises {ArgumentNull}.",
+            )
             for lst in lists
         ),
         *(
@@ -132,7 +149,8 @@ def list_methods(lists: tuple[ListMember, ...]) -> tuple[Method, ...]:
                 lst.remove,
                 native(lst.remove),
                 element(lst),
-                doc=f"Removes the first of the {words(lst.name)} equal to the one given, if any.",
+                doc=f"Removes the first of the {words(lst.name)} equal to the one given, if any."
+                " A {null} modifier raises {ArgumentNull}.",
             )
             for lst in lists
         ),
@@ -146,7 +164,8 @@ def list_methods(lists: tuple[ListMember, ...]) -> tuple[Method, ...]:
                 native(lst.get),
                 (),
                 Result(ResultKind.ARRAY, lst.type),
-                doc=f"A host list of new proxies over copies of the {words(lst.name)}.",
+                doc=f"A list of new modifier proxies over copies of the {words(lst.name)},"
+                " in order.",
             )
             for lst in lists
         ),
@@ -155,21 +174,22 @@ def list_methods(lists: tuple[ListMember, ...]) -> tuple[Method, ...]:
                 lst.set,
                 native(lst.set),
                 (Arg(lst.argument, list_of(lst.type)),),
-                doc=f"Replaces the {words(lst.name)} with copies of the listed ones.",
+                doc=f"Replaces the {words(lst.name)} with copies of the listed ones, in order."
+                " A {null} list or element raises {ArgumentNull}.",
             )
             for lst in lists
         ),
     )
 
 
-def string_property(name: str, argument: str) -> Property:
+def string_property(name: str, argument: str, doc: str) -> Property:
     """A string property over the native getter and setter named after it; the native
     setter takes its string by value."""
-    return Property(name, STRING, f"get{name}", f"set{name}", argument)
+    return Property(name, STRING, f"get{name}", f"set{name}", argument, doc)
 
 
-def value_property(name: str, value_type: ValueType, argument: str) -> Property:
-    return Property(name, value_type, f"get{name}", f"set{name}", argument)
+def value_property(name: str, value_type: ValueType, argument: str, doc: str) -> Property:
+    return Property(name, value_type, f"get{name}", f"set{name}", argument, doc)
 
 
 def key_info_class(
@@ -179,14 +199,34 @@ def key_info_class(
     value_args: tuple[Arg, ...],
     properties: tuple[Property, ...],
     registered: bool,
+    doc: str,
 ) -> ProxyClass:
     """A key, info or modifier: value, default and (simple families) copy constructors."""
     constructors: list[Constructor] = []
     if value_args:
-        constructors.append(Constructor(ConstructorKind.VALUE, tuple(value_args)))
-    constructors.append(Constructor(ConstructorKind.DEFAULT))
+        refusal = (
+            " A {null} string raises {ArgumentNull}."
+            if any(a.type.refuses_null for a in value_args)
+            else ""
+        )
+        constructors.append(
+            Constructor(
+                ConstructorKind.VALUE,
+                tuple(value_args),
+                f"A new native {native} with the values given.{refusal}",
+            )
+        )
+    constructors.append(
+        Constructor(ConstructorKind.DEFAULT, doc=f"A new native {native} with default values.")
+    )
     if registered:
-        constructors.append(Constructor(ConstructorKind.COPY, (Arg("other", proxy(proxy_name, native)),)))
+        constructors.append(
+            Constructor(
+                ConstructorKind.COPY,
+                (Arg("other", proxy(proxy_name, native)),),
+                "A new native copy of other's object. A {null} other raises {ArgumentNull}.",
+            )
+        )
     return ProxyClass(
         role=role,
         proxy=proxy_name,
@@ -194,6 +234,7 @@ def key_info_class(
         constructors=tuple(constructors),
         properties=tuple(properties),
         registered=registered,
+        doc=doc + _DISPOSED,
     )
 
 
@@ -214,50 +255,56 @@ def table_class(
         role=Role.TABLE,
         proxy=f"Export{family}TableProxy",
         native=f"Export{family}Table",
-        constructors=(Constructor(ConstructorKind.DEFAULT),),
-        properties=(Property("Count", INT32, "getCount", None, None),),
+        constructors=(
+            Constructor(ConstructorKind.DEFAULT, doc=f"A new, empty native Export{family}Table."),
+        ),
+        properties=(
+            Property("Count", INT32, "getCount", None, None, "How many mappings the table holds."),
+        ),
         methods=(
             Method(
                 "ContainsKey",
                 "containsKey",
                 (Arg(contains_key_argument, key_type),),
                 Result(ResultKind.BOOL, BOOL),
-                doc="Whether the table maps a key equal to the one given.",
+                doc="Whether the table maps a key equal to the one given."
+                " A {null} key raises {ArgumentNull}.",
             ),
             Method(
                 f"GetExport{family}Info",
                 f"getExport{family}Info",
                 (Arg(key_argument, key_type),),
                 Result(ResultKind.HOLDER, info_type),
-                doc="A new info proxy over a copy of the info the key maps to; null when it"
-                " maps none.",
+                doc="A new info proxy over a copy of the info the key maps to; {null} when it"
+                " maps none. A {null} key raises {ArgumentNull}.",
             ),
             Method(
                 "GetKeys",
                 "getKeys",
                 (),
                 Result(ResultKind.ARRAY, key_type),
-                doc="A host list of new key proxies over copies of the keys, in key order.",
+                doc="A list of new key proxies over copies of the keys, in key order.",
             ),
             Method(
                 "GetValues",
                 "getValues",
                 (),
                 Result(ResultKind.ARRAY, info_type),
-                doc="A host list of new info proxies over copies of the infos, in key order.",
+                doc="A list of new info proxies over copies of the infos, in key order.",
             ),
             Method(
                 "Add",
                 "add",
                 (Arg(key_argument, key_type), Arg(info_argument, info_type)),
                 doc="Maps a copy of the key to a copy of the info; a key already present gets"
-                " the new info.",
+                " the new info. A {null} key or info raises {ArgumentNull}.",
             ),
             Method(
                 "Remove",
                 "remove",
                 (Arg(key_argument, key_type),),
-                doc="Removes the key's mapping; an absent key is no change.",
+                doc="Removes the key's mapping; an absent key is no change."
+                " A {null} key raises {ArgumentNull}.",
             ),
             Method("Clear", "clear", doc="Removes every mapping."),
             Method(
@@ -268,6 +315,17 @@ def table_class(
                 visibility=Visibility.INTERNAL,
                 doc="A new iterator proxy over the table that does not hold the table proxy.",
             ),
+        ),
+        doc=(
+            f"The export {words(family)} table: maps each key to the info written for it, in"
+            " key order. Keys and infos go in and come out as copies."
+            + (
+                " Over a document's table it reaches the table weakly, and raises"
+                " {InvalidObject} once that table is gone."
+                if simple
+                else ""
+            )
+            + _DISPOSED
         ),
         registered=simple,
         referenceable=simple,
@@ -292,14 +350,14 @@ def iterator_class(
                 "moveNext",
                 (),
                 Result(ResultKind.BOOL, BOOL),
-                doc="Steps to the next mapping; true when the iterator now stands on one.",
+                doc="Steps to the next mapping; {true} when the iterator now stands on one.",
             ),
             Method(
                 "IsDone",
                 "isDone",
                 (),
                 Result(ResultKind.BOOL, BOOL),
-                doc="True exactly when no mapping remains at or after the current position.",
+                doc="{true} exactly when no mapping remains at or after the current position.",
             ),
             Method("Reset", "reset", doc="Goes back to before the first mapping."),
             Method(
@@ -308,7 +366,7 @@ def iterator_class(
                 (),
                 Result(ResultKind.HOLDER, key.value_type()),
                 Visibility.INTERNAL,
-                doc="A new key proxy over a copy of the current key; null off a mapping.",
+                doc="A new key proxy over a copy of the current key; {null} off a mapping.",
             ),
             Method(
                 "GetValue",
@@ -316,7 +374,7 @@ def iterator_class(
                 (),
                 Result(ResultKind.HOLDER, info.value_type()),
                 Visibility.INTERNAL,
-                doc="A new info proxy over a copy of the current info; null off a mapping.",
+                doc="A new info proxy over a copy of the current info; {null} off a mapping.",
             ),
         ),
         table_reference=TableReference(
@@ -327,6 +385,11 @@ def iterator_class(
         ),
         current_pair=(key.proxy, info.proxy),
         current_holds_guard=current_holds_guard,
+        doc=(
+            f"A walk over an export {words(family)} table's mappings in key order, starting"
+            " before the first. Once its table has changed or been destroyed under it, a step"
+            " raises {Application}." + _DISPOSED
+        ),
     )
 
 
@@ -335,8 +398,10 @@ def simple_family(
     *,
     key_args: tuple[Arg, ...],
     key_properties: tuple[Property, ...],
+    key_doc: str,
     info_arg: str,
     info_property: str,
+    info_doc: str,
     contains_key_argument: str,
     key_argument: str,
     info_argument: str,
@@ -344,15 +409,22 @@ def simple_family(
     enumerations: tuple[Enumeration, ...] = (),
 ) -> Family:
     key = key_info_class(
-        Role.KEY, f"Export{name}KeyProxy", f"Export{name}Key", key_args, key_properties, True
+        Role.KEY,
+        f"Export{name}KeyProxy",
+        f"Export{name}Key",
+        key_args,
+        key_properties,
+        True,
+        f"The key of an export {words(name)} mapping: {key_doc}.",
     )
     info = key_info_class(
         Role.INFO,
         f"Export{name}InfoProxy",
         f"Export{name}Info",
         (Arg(info_arg, STRING),),
-        (string_property(info_property, info_arg),),
+        (string_property(info_property, info_arg, f"The {info_doc}."),),
         True,
+        f"What an export {words(name)} mapping writes for its key: the {info_doc}.",
     )
     table = table_class(
         name,
@@ -375,9 +447,13 @@ def simple_family(
 FONT = simple_family(
     "Font",
     key_args=(Arg("originalFontName", STRING),),
-    key_properties=(string_property("OriginalFontName", "originalFontName"),),
+    key_properties=(
+        string_property("OriginalFontName", "originalFontName", "The font the drawings use."),
+    ),
+    key_doc="the font name the drawings use",
     info_arg="destinationFontName",
     info_property="DestinationFontName",
+    info_doc="font name written in its place",
     contains_key_argument="exportfontKey",
     key_argument="exportFontKey",
     info_argument="exportFontInfo",
@@ -387,9 +463,15 @@ FONT = simple_family(
 LINETYPE = simple_family(
     "Linetype",
     key_args=(Arg("originalLinetypeName", STRING),),
-    key_properties=(string_property("OriginalLinetypeName", "originalLinetypeName"),),
+    key_properties=(
+        string_property(
+            "OriginalLinetypeName", "originalLinetypeName", "The linetype the drawings use."
+        ),
+    ),
+    key_doc="the linetype name the drawings use",
     info_arg="destinationLinetypeName",
     info_property="DestinationLinetypeName",
+    info_doc="linetype name written in its place",
     contains_key_argument="exportLinetypeKey",
     key_argument="exportLinetypeKey",
     info_argument="exportLinetypeInfo",
@@ -399,9 +481,18 @@ LINETYPE = simple_family(
 LINEWEIGHT = simple_family(
     "Lineweight",
     key_args=(Arg("originalLineweight", INT32),),
-    key_properties=(value_property("OriginalLineweight", INT32, "originalLineweight"),),
+    key_properties=(
+        value_property(
+            "OriginalLineweight",
+            INT32,
+            "originalLineweight",
+            "The lineweight number the drawings use.",
+        ),
+    ),
+    key_doc="the lineweight number the drawings use",
     info_arg="destinationLineweightName",
     info_property="DestinationLineweightName",
+    info_doc="lineweight name written in its place",
     contains_key_argument="exportLineweightKey",
     key_argument="exportLineweightKey",
     info_argument="exportLineweightInfo",
@@ -417,12 +508,19 @@ PATTERN = simple_family(
     ),
     key_properties=(
         value_property(
-            "OriginalFillPatternType", _enum(FILL_PATTERN_TARGET), "originalFillPatternType"
+            "OriginalFillPatternType",
+            _enum(FILL_PATTERN_TARGET),
+            "originalFillPatternType",
+            "Whether the pattern is a drafting or a model pattern.",
         ),
-        string_property("OriginalFillPatternName", "originalFillPatternName"),
+        string_property(
+            "OriginalFillPatternName", "originalFillPatternName", "The pattern the drawings use."
+        ),
     ),
+    key_doc="the kind and name of a fill pattern the drawings use",
     info_arg="destinationPatternName",
     info_property="DestinationPatternName",
+    info_doc="pattern name written in its place",
     contains_key_argument="exportpatternKey",
     key_argument="exportPatternKey",
     info_argument="exportPatternInfo",
@@ -438,10 +536,14 @@ def _layer_family() -> Family:
         "LayerModifier",
         (Arg("modifierType", _enum(MODIFIER_TYPE), BY_VALUE), Arg("separator", STRING)),
         (
-            value_property("ModifierType", _enum(MODIFIER_TYPE), "modifierType"),
-            string_property("Separator", "separator"),
+            value_property(
+                "ModifierType", _enum(MODIFIER_TYPE), "modifierType", "Which value it adds."
+            ),
+            string_property("Separator", "separator", "The text written before the value."),
         ),
         False,
+        "One part of a layer name made from an item's value: which value, and the separator"
+        " written before it.",
     )
     modifier_type = modifier.value_type()
     key = key_info_class(
@@ -454,11 +556,21 @@ def _layer_family() -> Family:
             Arg("num", _enum(SPECIAL_TYPE), BY_VALUE),
         ),
         (
-            string_property("CategoryName", "categoryName"),
-            string_property("SubCategoryName", "subCategoryName"),
-            value_property("SpecialType", _enum(SPECIAL_TYPE), "specialType"),
+            string_property("CategoryName", "categoryName", "The category's name."),
+            string_property(
+                "SubCategoryName",
+                "subCategoryName",
+                "The subcategory's name; empty for the category itself.",
+            ),
+            value_property(
+                "SpecialType",
+                _enum(SPECIAL_TYPE),
+                "specialType",
+                "Which walls of the category the key singles out.",
+            ),
         ),
         False,
+        "The key of an export layer mapping: a category, its subcategory and a special type.",
     )
     lists = (
         ListMember("LayerModifiers", "LayerModifier", modifier_type, "layermodifiers",
@@ -470,17 +582,32 @@ def _layer_family() -> Family:
         role=Role.INFO,
         proxy="ExportLayerInfoProxy",
         native="ExportLayerInfo",
-        constructors=(Constructor(ConstructorKind.DEFAULT),),
+        constructors=(
+            Constructor(
+                ConstructorKind.DEFAULT, doc="A new native ExportLayerInfo with default values."
+            ),
+        ),
         properties=(
-            value_property("CategoryType", _enum(LAYER_CATEGORY_TYPE), "categoryType"),
-            string_property("ColorName", "colorName"),
-            string_property("LayerName", "layerName"),
-            string_property("CutLayerName", "cutLayerName"),
-            value_property("ColorNumber", INT32, "colorNumber"),
-            value_property("CutColorNumber", INT32, "cutColorNumber"),
+            value_property(
+                "CategoryType",
+                _enum(LAYER_CATEGORY_TYPE),
+                "categoryType",
+                "Which kind of category the mapping belongs to.",
+            ),
+            string_property("ColorName", "colorName", "The name of the layer's colour."),
+            string_property("LayerName", "layerName", "The layer the items are written on."),
+            string_property(
+                "CutLayerName", "cutLayerName", "The layer their cut parts are written on."
+            ),
+            value_property("ColorNumber", INT32, "colorNumber", "The layer's colour number."),
+            value_property(
+                "CutColorNumber", INT32, "cutColorNumber", "The cut layer's colour number."
+            ),
         ),
         methods=list_methods(lists),
         lists=lists,
+        doc="What an export layer mapping writes for its key: the layer and cut layer names,"
+        " their colours, the category type, and the modifiers added to each name." + _DISPOSED,
     )
     table = table_class(
         "Layer",

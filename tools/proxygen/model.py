@@ -9,8 +9,37 @@ where it is written instead of matching nothing.
 from __future__ import annotations
 
 import enum
-from collections.abc import Iterator
+import string
+from collections.abc import Iterator, Mapping
 from dataclasses import dataclass
+
+# The words a reference text leaves to each surface, written {name} in the text: how the
+# surface spells null and the booleans, and the exception it raises for each kind of error
+# (the proxies' own names in C++, the package's exception classes in Python, ...).
+DOC_WORDS = ("null", "true", "false", "ArgumentNull", "InvalidObject", "Application")
+
+# The C++ spellings: the host runtime's and the foundation's exception proxies.
+CPP_WORDS: Mapping[str, str] = {
+    "null": "null",
+    "true": "true",
+    "false": "false",
+    "ArgumentNull": "ArgumentNullExceptionProxy",
+    "InvalidObject": "InvalidObjectExceptionProxy",
+    "Application": "the foundation's ApplicationExceptionProxy",
+}
+
+
+def render(doc: str, words: Mapping[str, str]) -> str:
+    """A reference text in one surface's words."""
+    return doc.format_map(words)
+
+
+def doc_problems(doc: str) -> list[str]:
+    """What is wrong with a reference text: empty, or naming a word no surface spells."""
+    if not doc.strip():
+        return ["no reference text"]
+    named = {field for _, field, _, _ in string.Formatter().parse(doc) if field is not None}
+    return [f"{{{name}}} is no word of DOC_WORDS" for name in sorted(named - set(DOC_WORDS))]
 
 
 class Passing(enum.Enum):
@@ -128,6 +157,7 @@ class Constructor:
 
     kind: ConstructorKind
     args: tuple[Arg, ...] = ()
+    doc: str = ""  # the caller's reference: what it makes, what it refuses
 
 
 @dataclass(frozen=True)
@@ -139,6 +169,14 @@ class Property:
     getter: str
     setter: str | None
     argument: str | None  # the setter's declared argument name
+    doc: str = ""  # the caller's reference: what the value is
+
+    @property
+    def setter_refusal(self) -> str:
+        """What setting refuses, in the reference's words; empty when it refuses nothing."""
+        if self.setter is None or not self.type.refuses_null:
+            return ""
+        return "Setting {null} raises {ArgumentNull}."
 
 
 @dataclass(frozen=True)
@@ -148,7 +186,7 @@ class Method:
     args: tuple[Arg, ...] = ()
     result: Result | None = None
     visibility: Visibility = Visibility.PUBLIC
-    doc: str = ""  # one line for the caller's reference: what the method does
+    doc: str = ""  # the caller's reference: what the method does and what it raises
 
 
 @dataclass(frozen=True)
@@ -222,6 +260,7 @@ class ProxyClass:
     # Tables.
     public_iterator_getter: str | None = None
     internal_iterator_getter: str | None = None
+    doc: str = ""  # the caller's reference: what the class is, what its operations raise
 
     @property
     def accessor(self) -> str:
@@ -247,6 +286,7 @@ class ProxyClass:
 class EnumerationMember:
     name: str
     value: int
+    doc: str = ""
 
 
 @dataclass(frozen=True)
@@ -256,6 +296,7 @@ class Enumeration:
     name: str
     native: str
     members: tuple[EnumerationMember, ...]
+    doc: str = ""
 
 
 @dataclass(frozen=True)
@@ -313,7 +354,9 @@ class Description:
 def validate(description: Description) -> None:
     """Refuses a description the emitters would turn into wrong code: a proxy type that names
     no described class, an argument declared twice, a value constructor whose arguments are
-    not the class's properties in order (the family table pairs them up)."""
+    not the class's properties in order (the family table pairs them up), a class, member or
+    enumeration member without its reference text (every surface's documentation is made
+    from them)."""
     classes = {cls.proxy: cls for _, cls in description.all_classes()}
     problems = []
 
@@ -323,7 +366,22 @@ def validate(description: Description) -> None:
             if target is None or target.native != t.native:
                 problems.append(f"{where}: {t.host} over {t.native} is not a described class")
 
+    def check_doc(where: str, doc: str) -> None:
+        problems.extend(f"{where}: {problem}" for problem in doc_problems(doc))
+
+    for e in description.enumerations:
+        check_doc(e.name, e.doc)
+        for member in e.members:
+            check_doc(f"{e.name}.{member.name}", member.doc)
+
     for _, cls in description.all_classes():
+        check_doc(cls.proxy, cls.doc)
+        for c in cls.constructors:
+            check_doc(f"{cls.proxy} {c.kind.value} constructor", c.doc)
+        for p in cls.properties:
+            check_doc(f"{cls.proxy}.{p.name}", p.doc)
+        for m in cls.methods:
+            check_doc(f"{cls.proxy}::{m.name}", m.doc)
         members = [(f"{cls.proxy} {c.kind.value} constructor", c.args) for c in cls.constructors]
         members += [(f"{cls.proxy}::{m.name}", m.args) for m in cls.methods]
         for where, args in members:

@@ -32,11 +32,12 @@ class [[gnu::visibility("default")]] ExportFontKeyProxy final : public detail::O
 public:
     /// Over a native object: owning it (owned true) or not.
     ExportFontKeyProxy(::ExportFontKey* object, bool owned);
-    /// A new native ExportFontKey with the values given.
+    /// A new native ExportFontKey with the values given. A null string raises
+    /// ArgumentNullExceptionProxy.
     explicit ExportFontKeyProxy(const host::String& originalFontName);
     /// A new native ExportFontKey with default values.
     ExportFontKeyProxy();
-    /// A new native copy of other's object.
+    /// A new native copy of other's object. A null other raises ArgumentNullExceptionProxy.
     explicit ExportFontKeyProxy(const DB::ExportFontKeyProxy& other);
 
 private:
@@ -50,7 +51,9 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportFontKeyProxy: every operation runs the call envelope over the object.
+/// The key of an export font mapping: the font name the drawings use. Every operation on a
+/// disposed proxy raises InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -58,9 +61,9 @@ class [[gnu::visibility("default")]] ExportFontKeyProxy : public host::Handle<im
 public:
     using Handle::Handle;
 
-    /// The original font name.
+    /// The font the drawings use.
     host::String OriginalFontName() const;
-    /// Sets the original font name.
+    /// Sets the original font name. Setting null raises ArgumentNullExceptionProxy.
     void OriginalFontName(const host::String& originalFontName) const;
     /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
@@ -83,11 +86,12 @@ class [[gnu::visibility("default")]] ExportFontInfoProxy final : public detail::
 public:
     /// Over a native object: owning it (owned true) or not.
     ExportFontInfoProxy(::ExportFontInfo* object, bool owned);
-    /// A new native ExportFontInfo with the values given.
+    /// A new native ExportFontInfo with the values given. A null string raises
+    /// ArgumentNullExceptionProxy.
     explicit ExportFontInfoProxy(const host::String& destinationFontName);
     /// A new native ExportFontInfo with default values.
     ExportFontInfoProxy();
-    /// A new native copy of other's object.
+    /// A new native copy of other's object. A null other raises ArgumentNullExceptionProxy.
     explicit ExportFontInfoProxy(const DB::ExportFontInfoProxy& other);
 
 private:
@@ -101,7 +105,9 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportFontInfoProxy: every operation runs the call envelope over the object.
+/// What an export font mapping writes for its key: the font name written in its place. Every
+/// operation on a disposed proxy raises InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -109,9 +115,9 @@ class [[gnu::visibility("default")]] ExportFontInfoProxy : public host::Handle<i
 public:
     using Handle::Handle;
 
-    /// The destination font name.
+    /// The font name written in its place.
     host::String DestinationFontName() const;
-    /// Sets the destination font name.
+    /// Sets the destination font name. Setting null raises ArgumentNullExceptionProxy.
     void DestinationFontName(const host::String& destinationFontName) const;
     /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
@@ -138,7 +144,7 @@ public:
     ExportFontTableProxy(::ExportFontTable* object, bool owned);
     /// Referencing a document's table, which it never destroys.
     explicit ExportFontTableProxy(::ExportFontTable* object);
-    /// A new native ExportFontTable with default values.
+    /// A new, empty native ExportFontTable.
     ExportFontTableProxy();
 
     /// The enumerable protocol's enumerator, as the handle's GetEnumerator gives it.
@@ -155,7 +161,11 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportFontTableProxy: every operation runs the call envelope over the object.
+/// The export font table: maps each key to the info written for it, in key order. Keys and
+/// infos go in and come out as copies. Over a document's table it reaches the table weakly, and
+/// raises InvalidObjectExceptionProxy once that table is gone. Every operation on a disposed
+/// proxy raises InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -163,19 +173,23 @@ class [[gnu::visibility("default")]] ExportFontTableProxy : public host::Handle<
 public:
     using Handle::Handle;
 
-    /// The count.
+    /// How many mappings the table holds.
     std::int32_t Count() const;
-    /// Whether the table maps a key equal to the one given.
+    /// Whether the table maps a key equal to the one given. A null key raises
+    /// ArgumentNullExceptionProxy.
     bool ContainsKey(const DB::ExportFontKeyProxy& exportfontKey) const;
-    /// A new info proxy over a copy of the info the key maps to; null when it maps none.
+    /// A new info proxy over a copy of the info the key maps to; null when it maps none. A null key
+    /// raises ArgumentNullExceptionProxy.
     ExportFontInfoProxy GetExportFontInfo(const DB::ExportFontKeyProxy& exportFontKey) const;
-    /// A host list of new key proxies over copies of the keys, in key order.
+    /// A list of new key proxies over copies of the keys, in key order.
     host::IList<ExportFontKeyProxy> GetKeys() const;
-    /// A host list of new info proxies over copies of the infos, in key order.
+    /// A list of new info proxies over copies of the infos, in key order.
     host::IList<ExportFontInfoProxy> GetValues() const;
-    /// Maps a copy of the key to a copy of the info; a key already present gets the new info.
+    /// Maps a copy of the key to a copy of the info; a key already present gets the new info. A
+    /// null key or info raises ArgumentNullExceptionProxy.
     void Add(const DB::ExportFontKeyProxy& exportFontKey, const DB::ExportFontInfoProxy& exportFontInfo) const;
-    /// Removes the key's mapping; an absent key is no change.
+    /// Removes the key's mapping; an absent key is no change. A null key raises
+    /// ArgumentNullExceptionProxy.
     void Remove(const DB::ExportFontKeyProxy& exportFontKey) const;
     /// Removes every mapping.
     void Clear() const;
@@ -235,7 +249,11 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportFontTableIteratorProxy: every operation runs the call envelope over the object.
+/// A walk over an export font table's mappings in key order, starting before the first. Once
+/// its table has changed or been destroyed under it, a step raises the foundation's
+/// ApplicationExceptionProxy. Every operation on a disposed proxy raises
+/// InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -245,7 +263,7 @@ public:
 
     /// Steps to the next mapping; true when the iterator now stands on one.
     bool MoveNext() const;
-    /// True exactly when no mapping remains at or after the current position.
+    /// true exactly when no mapping remains at or after the current position.
     bool IsDone() const;
     /// Goes back to before the first mapping.
     void Reset() const;

@@ -15,30 +15,31 @@
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Modifier type, crossing to and from the native ModifierType::Enum by number, unchanged.
+/// Which value of an item a layer modifier adds to the layer name. Crosses to and from the
+/// native ModifierType::Enum by number, unchanged.
 enum class ModifierTypeProxy : std::int32_t {
-    UnknownType = -1, ///< ModifierType::UnknownType
-    Category = 0, ///< ModifierType::Category
-    Custom1 = 1, ///< ModifierType::Custom1
-    Custom2 = 2, ///< ModifierType::Custom2
-    Custom3 = 3, ///< ModifierType::Custom3
-    FireRating = 4, ///< ModifierType::FireRating
-    Function = 5, ///< ModifierType::Function
-    Level = 6, ///< ModifierType::Level
-    PhaseCreated = 7, ///< ModifierType::PhaseCreated
-    PhaseDemolished = 8, ///< ModifierType::PhaseDemolished
-    PhaseStatus = 9, ///< ModifierType::PhaseStatus
-    StructuralMaterialType = 10, ///< ModifierType::StructuralMaterialType
-    StructuralUsage = 11, ///< ModifierType::StructuralUsage
-    SystemName = 12, ///< ModifierType::SystemName
-    SystemType = 13, ///< ModifierType::SystemType
-    Underlay = 14, ///< ModifierType::Underlay
-    ViewType = 15, ///< ModifierType::ViewType
-    Workset = 16, ///< ModifierType::Workset
-    AnalyzesAs = 17, ///< ModifierType::AnalyzesAs
-    SystemClassification = 18, ///< ModifierType::SystemClassification
-    DomainType = 19, ///< ModifierType::DomainType
-    FabricationService = 20, ///< ModifierType::FabricationService
+    UnknownType = -1, ///< No known value: the modifier adds nothing.
+    Category = 0, ///< The item's category.
+    Custom1 = 1, ///< The first custom value.
+    Custom2 = 2, ///< The second custom value.
+    Custom3 = 3, ///< The third custom value.
+    FireRating = 4, ///< The item's fire rating.
+    Function = 5, ///< The item's function (interior, exterior, ...).
+    Level = 6, ///< The level the item stands on.
+    PhaseCreated = 7, ///< The phase that created the item.
+    PhaseDemolished = 8, ///< The phase that demolished the item.
+    PhaseStatus = 9, ///< The item's phase status (new, existing, ...).
+    StructuralMaterialType = 10, ///< The item's structural material type.
+    StructuralUsage = 11, ///< The item's structural usage.
+    SystemName = 12, ///< The name of the system the item belongs to.
+    SystemType = 13, ///< The type of the system the item belongs to.
+    Underlay = 14, ///< Whether the item is drawn as an underlay.
+    ViewType = 15, ///< The type of the view being exported.
+    Workset = 16, ///< The item's workset.
+    AnalyzesAs = 17, ///< What the item analyzes as.
+    SystemClassification = 18, ///< The classification of the item's system.
+    DomainType = 19, ///< The item's domain type.
+    FabricationService = 20, ///< The item's fabrication service.
 };
 static_assert(static_cast<std::int32_t>(ModifierTypeProxy::UnknownType) == ModifierType::UnknownType);
 static_assert(static_cast<std::int32_t>(ModifierTypeProxy::Category) == ModifierType::Category);
@@ -63,13 +64,14 @@ static_assert(static_cast<std::int32_t>(ModifierTypeProxy::SystemClassification)
 static_assert(static_cast<std::int32_t>(ModifierTypeProxy::DomainType) == ModifierType::DomainType);
 static_assert(static_cast<std::int32_t>(ModifierTypeProxy::FabricationService) == ModifierType::FabricationService);
 
-/// Special type, crossing to and from the native SpecialType::Enum by number, unchanged.
+/// Which walls of a category a layer key singles out. Crosses to and from the native
+/// SpecialType::Enum by number, unchanged.
 enum class SpecialTypeProxy : std::int32_t {
-    Default = -1, ///< SpecialType::Default
-    InteriorWall = 1, ///< SpecialType::InteriorWall
-    ExteriorWall = 2, ///< SpecialType::ExteriorWall
-    FoundationWall = 3, ///< SpecialType::FoundationWall
-    RetainingWall = 4, ///< SpecialType::RetainingWall
+    Default = -1, ///< No special type: the key stands for the whole (sub)category.
+    InteriorWall = 1, ///< Interior walls.
+    ExteriorWall = 2, ///< Exterior walls.
+    FoundationWall = 3, ///< Foundation walls.
+    RetainingWall = 4, ///< Retaining walls.
 };
 static_assert(static_cast<std::int32_t>(SpecialTypeProxy::Default) == SpecialType::Default);
 static_assert(static_cast<std::int32_t>(SpecialTypeProxy::InteriorWall) == SpecialType::InteriorWall);
@@ -77,14 +79,15 @@ static_assert(static_cast<std::int32_t>(SpecialTypeProxy::ExteriorWall) == Speci
 static_assert(static_cast<std::int32_t>(SpecialTypeProxy::FoundationWall) == SpecialType::FoundationWall);
 static_assert(static_cast<std::int32_t>(SpecialTypeProxy::RetainingWall) == SpecialType::RetainingWall);
 
-/// Layer category type, crossing to and from the native LayerCategoryType::Enum by number, unchanged.
+/// Which kind of category a layer info's mapping belongs to. Crosses to and from the native
+/// LayerCategoryType::Enum by number, unchanged.
 enum class LayerCategoryTypeProxy : std::int32_t {
-    Unsorted = -1, ///< LayerCategoryType::Unsorted
-    Model = 0, ///< LayerCategoryType::Model
-    Annotation = 1, ///< LayerCategoryType::Annotation
-    AnalyticalModel = 2, ///< LayerCategoryType::AnalyticalModel
-    Imported = 3, ///< LayerCategoryType::Imported
-    Modifier = 4, ///< LayerCategoryType::Modifier
+    Unsorted = -1, ///< Not sorted into a kind.
+    Model = 0, ///< A model category.
+    Annotation = 1, ///< An annotation category.
+    AnalyticalModel = 2, ///< An analytical model category.
+    Imported = 3, ///< A category of imported drawings.
+    Modifier = 4, ///< A modifier category.
 };
 static_assert(static_cast<std::int32_t>(LayerCategoryTypeProxy::Unsorted) == LayerCategoryType::Unsorted);
 static_assert(static_cast<std::int32_t>(LayerCategoryTypeProxy::Model) == LayerCategoryType::Model);
@@ -112,7 +115,8 @@ class [[gnu::visibility("default")]] LayerModifierProxy final : public detail::O
 public:
     /// Over a native object: owning it (owned true) or not.
     LayerModifierProxy(::LayerModifier* object, bool owned);
-    /// A new native LayerModifier with the values given.
+    /// A new native LayerModifier with the values given. A null string raises
+    /// ArgumentNullExceptionProxy.
     LayerModifierProxy(ModifierTypeProxy modifierType, const host::String& separator);
     /// A new native LayerModifier with default values.
     LayerModifierProxy();
@@ -128,7 +132,9 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of LayerModifierProxy: every operation runs the call envelope over the object.
+/// One part of a layer name made from an item's value: which value, and the separator written
+/// before it. Every operation on a disposed proxy raises InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -136,13 +142,13 @@ class [[gnu::visibility("default")]] LayerModifierProxy : public host::Handle<im
 public:
     using Handle::Handle;
 
-    /// The modifier type.
+    /// Which value it adds.
     ModifierTypeProxy ModifierType() const;
     /// Sets the modifier type.
     void ModifierType(ModifierTypeProxy modifierType) const;
-    /// The separator.
+    /// The text written before the value.
     host::String Separator() const;
-    /// Sets the separator.
+    /// Sets the separator. Setting null raises ArgumentNullExceptionProxy.
     void Separator(const host::String& separator) const;
     /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
@@ -165,7 +171,8 @@ class [[gnu::visibility("default")]] ExportLayerKeyProxy final : public detail::
 public:
     /// Over a native object: owning it (owned true) or not.
     ExportLayerKeyProxy(::ExportLayerKey* object, bool owned);
-    /// A new native ExportLayerKey with the values given.
+    /// A new native ExportLayerKey with the values given. A null string raises
+    /// ArgumentNullExceptionProxy.
     ExportLayerKeyProxy(const host::String& categoryName, const host::String& subCategoryName, SpecialTypeProxy num);
     /// A new native ExportLayerKey with default values.
     ExportLayerKeyProxy();
@@ -181,7 +188,9 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportLayerKeyProxy: every operation runs the call envelope over the object.
+/// The key of an export layer mapping: a category, its subcategory and a special type. Every
+/// operation on a disposed proxy raises InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -189,15 +198,15 @@ class [[gnu::visibility("default")]] ExportLayerKeyProxy : public host::Handle<i
 public:
     using Handle::Handle;
 
-    /// The category name.
+    /// The category's name.
     host::String CategoryName() const;
-    /// Sets the category name.
+    /// Sets the category name. Setting null raises ArgumentNullExceptionProxy.
     void CategoryName(const host::String& categoryName) const;
-    /// The sub category name.
+    /// The subcategory's name; empty for the category itself.
     host::String SubCategoryName() const;
-    /// Sets the sub category name.
+    /// Sets the sub category name. Setting null raises ArgumentNullExceptionProxy.
     void SubCategoryName(const host::String& subCategoryName) const;
-    /// The special type.
+    /// Which walls of the category the key singles out.
     SpecialTypeProxy SpecialType() const;
     /// Sets the special type.
     void SpecialType(SpecialTypeProxy specialType) const;
@@ -236,7 +245,10 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportLayerInfoProxy: every operation runs the call envelope over the object.
+/// What an export layer mapping writes for its key: the layer and cut layer names, their
+/// colours, the category type, and the modifiers added to each name. Every operation on a
+/// disposed proxy raises InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -244,49 +256,55 @@ class [[gnu::visibility("default")]] ExportLayerInfoProxy : public host::Handle<
 public:
     using Handle::Handle;
 
-    /// The category type.
+    /// Which kind of category the mapping belongs to.
     LayerCategoryTypeProxy CategoryType() const;
     /// Sets the category type.
     void CategoryType(LayerCategoryTypeProxy categoryType) const;
-    /// The color name.
+    /// The name of the layer's colour.
     host::String ColorName() const;
-    /// Sets the color name.
+    /// Sets the color name. Setting null raises ArgumentNullExceptionProxy.
     void ColorName(const host::String& colorName) const;
-    /// The layer name.
+    /// The layer the items are written on.
     host::String LayerName() const;
-    /// Sets the layer name.
+    /// Sets the layer name. Setting null raises ArgumentNullExceptionProxy.
     void LayerName(const host::String& layerName) const;
-    /// The cut layer name.
+    /// The layer their cut parts are written on.
     host::String CutLayerName() const;
-    /// Sets the cut layer name.
+    /// Sets the cut layer name. Setting null raises ArgumentNullExceptionProxy.
     void CutLayerName(const host::String& cutLayerName) const;
-    /// The color number.
+    /// The layer's colour number.
     std::int32_t ColorNumber() const;
     /// Sets the color number.
     void ColorNumber(std::int32_t colorNumber) const;
-    /// The cut color number.
+    /// The cut layer's colour number.
     std::int32_t CutColorNumber() const;
     /// Sets the cut color number.
     void CutColorNumber(std::int32_t cutColorNumber) const;
-    /// Adds a copy to the layer modifiers.
+    /// Adds a copy of the modifier to the end of the layer modifiers. A null modifier raises
+    /// ArgumentNullExceptionProxy.
     void AddLayerModifier(const DB::LayerModifierProxy& layerModifier) const;
-    /// Adds a copy to the cut layer modifiers.
+    /// Adds a copy of the modifier to the end of the cut layer modifiers. A null modifier raises
+    /// ArgumentNullExceptionProxy.
     void AddCutLayerModifier(const DB::LayerModifierProxy& layerModifier) const;
-    /// Removes the first of the layer modifiers equal to the one given, if any.
+    /// Removes the first of the layer modifiers equal to the one given, if any. A null modifier
+    /// raises ArgumentNullExceptionProxy.
     void RemoveLayerModifier(const DB::LayerModifierProxy& layerModifier) const;
-    /// Removes the first of the cut layer modifiers equal to the one given, if any.
+    /// Removes the first of the cut layer modifiers equal to the one given, if any. A null modifier
+    /// raises ArgumentNullExceptionProxy.
     void RemoveCutLayerModifier(const DB::LayerModifierProxy& layerModifier) const;
     /// Removes all layer modifiers.
     void ClearLayerModifiers() const;
     /// Removes all cut layer modifiers.
     void ClearCutLayerModifiers() const;
-    /// A host list of new proxies over copies of the layer modifiers.
+    /// A list of new modifier proxies over copies of the layer modifiers, in order.
     host::IList<LayerModifierProxy> GetLayerModifiers() const;
-    /// A host list of new proxies over copies of the cut layer modifiers.
+    /// A list of new modifier proxies over copies of the cut layer modifiers, in order.
     host::IList<LayerModifierProxy> GetCutLayerModifiers() const;
-    /// Replaces the layer modifiers with copies of the listed ones.
+    /// Replaces the layer modifiers with copies of the listed ones, in order. A null list or
+    /// element raises ArgumentNullExceptionProxy.
     void SetLayerModifiers(const host::IList<DB::LayerModifierProxy>& layermodifiers) const;
-    /// Replaces the cut layer modifiers with copies of the listed ones.
+    /// Replaces the cut layer modifiers with copies of the listed ones, in order. A null list or
+    /// element raises ArgumentNullExceptionProxy.
     void SetCutLayerModifiers(const host::IList<DB::LayerModifierProxy>& cutLayermodifiers) const;
     /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
@@ -311,7 +329,7 @@ class [[gnu::visibility("default")]] ExportLayerTableProxy final
 public:
     /// Over a native object: owning it (owned true) or not.
     ExportLayerTableProxy(::ExportLayerTable* object, bool owned);
-    /// A new native ExportLayerTable with default values.
+    /// A new, empty native ExportLayerTable.
     ExportLayerTableProxy();
 
     /// The enumerable protocol's enumerator, as the handle's GetEnumerator gives it.
@@ -328,7 +346,10 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportLayerTableProxy: every operation runs the call envelope over the object.
+/// The export layer table: maps each key to the info written for it, in key order. Keys and
+/// infos go in and come out as copies. Every operation on a disposed proxy raises
+/// InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -336,19 +357,23 @@ class [[gnu::visibility("default")]] ExportLayerTableProxy : public host::Handle
 public:
     using Handle::Handle;
 
-    /// The count.
+    /// How many mappings the table holds.
     std::int32_t Count() const;
-    /// Whether the table maps a key equal to the one given.
+    /// Whether the table maps a key equal to the one given. A null key raises
+    /// ArgumentNullExceptionProxy.
     bool ContainsKey(const DB::ExportLayerKeyProxy& exportlayerKey) const;
-    /// A new info proxy over a copy of the info the key maps to; null when it maps none.
+    /// A new info proxy over a copy of the info the key maps to; null when it maps none. A null key
+    /// raises ArgumentNullExceptionProxy.
     ExportLayerInfoProxy GetExportLayerInfo(const DB::ExportLayerKeyProxy& exportLayerKey) const;
-    /// A host list of new key proxies over copies of the keys, in key order.
+    /// A list of new key proxies over copies of the keys, in key order.
     host::IList<ExportLayerKeyProxy> GetKeys() const;
-    /// A host list of new info proxies over copies of the infos, in key order.
+    /// A list of new info proxies over copies of the infos, in key order.
     host::IList<ExportLayerInfoProxy> GetValues() const;
-    /// Maps a copy of the key to a copy of the info; a key already present gets the new info.
+    /// Maps a copy of the key to a copy of the info; a key already present gets the new info. A
+    /// null key or info raises ArgumentNullExceptionProxy.
     void Add(const DB::ExportLayerKeyProxy& exportLayerKey, const DB::ExportLayerInfoProxy& exportLayerInfo) const;
-    /// Removes the key's mapping; an absent key is no change.
+    /// Removes the key's mapping; an absent key is no change. A null key raises
+    /// ArgumentNullExceptionProxy.
     void Remove(const DB::ExportLayerKeyProxy& exportLayerKey) const;
     /// Removes every mapping.
     void Clear() const;
@@ -408,7 +433,11 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportLayerTableIteratorProxy: every operation runs the call envelope over the object.
+/// A walk over an export layer table's mappings in key order, starting before the first. Once
+/// its table has changed or been destroyed under it, a step raises the foundation's
+/// ApplicationExceptionProxy. Every operation on a disposed proxy raises
+/// InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -418,7 +447,7 @@ public:
 
     /// Steps to the next mapping; true when the iterator now stands on one.
     bool MoveNext() const;
-    /// True exactly when no mapping remains at or after the current position.
+    /// true exactly when no mapping remains at or after the current position.
     bool IsDone() const;
     /// Goes back to before the first mapping.
     void Reset() const;

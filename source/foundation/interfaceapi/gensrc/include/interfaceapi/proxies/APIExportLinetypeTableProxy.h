@@ -32,11 +32,12 @@ class [[gnu::visibility("default")]] ExportLinetypeKeyProxy final : public detai
 public:
     /// Over a native object: owning it (owned true) or not.
     ExportLinetypeKeyProxy(::ExportLinetypeKey* object, bool owned);
-    /// A new native ExportLinetypeKey with the values given.
+    /// A new native ExportLinetypeKey with the values given. A null string raises
+    /// ArgumentNullExceptionProxy.
     explicit ExportLinetypeKeyProxy(const host::String& originalLinetypeName);
     /// A new native ExportLinetypeKey with default values.
     ExportLinetypeKeyProxy();
-    /// A new native copy of other's object.
+    /// A new native copy of other's object. A null other raises ArgumentNullExceptionProxy.
     explicit ExportLinetypeKeyProxy(const DB::ExportLinetypeKeyProxy& other);
 
 private:
@@ -50,7 +51,9 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportLinetypeKeyProxy: every operation runs the call envelope over the object.
+/// The key of an export linetype mapping: the linetype name the drawings use. Every operation
+/// on a disposed proxy raises InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -58,9 +61,9 @@ class [[gnu::visibility("default")]] ExportLinetypeKeyProxy : public host::Handl
 public:
     using Handle::Handle;
 
-    /// The original linetype name.
+    /// The linetype the drawings use.
     host::String OriginalLinetypeName() const;
-    /// Sets the original linetype name.
+    /// Sets the original linetype name. Setting null raises ArgumentNullExceptionProxy.
     void OriginalLinetypeName(const host::String& originalLinetypeName) const;
     /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
@@ -83,11 +86,12 @@ class [[gnu::visibility("default")]] ExportLinetypeInfoProxy final : public deta
 public:
     /// Over a native object: owning it (owned true) or not.
     ExportLinetypeInfoProxy(::ExportLinetypeInfo* object, bool owned);
-    /// A new native ExportLinetypeInfo with the values given.
+    /// A new native ExportLinetypeInfo with the values given. A null string raises
+    /// ArgumentNullExceptionProxy.
     explicit ExportLinetypeInfoProxy(const host::String& destinationLinetypeName);
     /// A new native ExportLinetypeInfo with default values.
     ExportLinetypeInfoProxy();
-    /// A new native copy of other's object.
+    /// A new native copy of other's object. A null other raises ArgumentNullExceptionProxy.
     explicit ExportLinetypeInfoProxy(const DB::ExportLinetypeInfoProxy& other);
 
 private:
@@ -101,7 +105,9 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportLinetypeInfoProxy: every operation runs the call envelope over the object.
+/// What an export linetype mapping writes for its key: the linetype name written in its place.
+/// Every operation on a disposed proxy raises InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -109,9 +115,9 @@ class [[gnu::visibility("default")]] ExportLinetypeInfoProxy : public host::Hand
 public:
     using Handle::Handle;
 
-    /// The destination linetype name.
+    /// The linetype name written in its place.
     host::String DestinationLinetypeName() const;
-    /// Sets the destination linetype name.
+    /// Sets the destination linetype name. Setting null raises ArgumentNullExceptionProxy.
     void DestinationLinetypeName(const host::String& destinationLinetypeName) const;
     /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
@@ -138,7 +144,7 @@ public:
     ExportLinetypeTableProxy(::ExportLinetypeTable* object, bool owned);
     /// Referencing a document's table, which it never destroys.
     explicit ExportLinetypeTableProxy(::ExportLinetypeTable* object);
-    /// A new native ExportLinetypeTable with default values.
+    /// A new, empty native ExportLinetypeTable.
     ExportLinetypeTableProxy();
 
     /// The enumerable protocol's enumerator, as the handle's GetEnumerator gives it.
@@ -155,7 +161,11 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportLinetypeTableProxy: every operation runs the call envelope over the object.
+/// The export linetype table: maps each key to the info written for it, in key order. Keys and
+/// infos go in and come out as copies. Over a document's table it reaches the table weakly, and
+/// raises InvalidObjectExceptionProxy once that table is gone. Every operation on a disposed
+/// proxy raises InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -163,19 +173,23 @@ class [[gnu::visibility("default")]] ExportLinetypeTableProxy : public host::Han
 public:
     using Handle::Handle;
 
-    /// The count.
+    /// How many mappings the table holds.
     std::int32_t Count() const;
-    /// Whether the table maps a key equal to the one given.
+    /// Whether the table maps a key equal to the one given. A null key raises
+    /// ArgumentNullExceptionProxy.
     bool ContainsKey(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const;
-    /// A new info proxy over a copy of the info the key maps to; null when it maps none.
+    /// A new info proxy over a copy of the info the key maps to; null when it maps none. A null key
+    /// raises ArgumentNullExceptionProxy.
     ExportLinetypeInfoProxy GetExportLinetypeInfo(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const;
-    /// A host list of new key proxies over copies of the keys, in key order.
+    /// A list of new key proxies over copies of the keys, in key order.
     host::IList<ExportLinetypeKeyProxy> GetKeys() const;
-    /// A host list of new info proxies over copies of the infos, in key order.
+    /// A list of new info proxies over copies of the infos, in key order.
     host::IList<ExportLinetypeInfoProxy> GetValues() const;
-    /// Maps a copy of the key to a copy of the info; a key already present gets the new info.
+    /// Maps a copy of the key to a copy of the info; a key already present gets the new info. A
+    /// null key or info raises ArgumentNullExceptionProxy.
     void Add(const DB::ExportLinetypeKeyProxy& exportLinetypeKey, const DB::ExportLinetypeInfoProxy& exportLinetypeInfo) const;
-    /// Removes the key's mapping; an absent key is no change.
+    /// Removes the key's mapping; an absent key is no change. A null key raises
+    /// ArgumentNullExceptionProxy.
     void Remove(const DB::ExportLinetypeKeyProxy& exportLinetypeKey) const;
     /// Removes every mapping.
     void Clear() const;
@@ -235,7 +249,11 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportLinetypeTableIteratorProxy: every operation runs the call envelope over the object.
+/// A walk over an export linetype table's mappings in key order, starting before the first.
+/// Once its table has changed or been destroyed under it, a step raises the foundation's
+/// ApplicationExceptionProxy. Every operation on a disposed proxy raises
+/// InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -245,7 +263,7 @@ public:
 
     /// Steps to the next mapping; true when the iterator now stands on one.
     bool MoveNext() const;
-    /// True exactly when no mapping remains at or after the current position.
+    /// true exactly when no mapping remains at or after the current position.
     bool IsDone() const;
     /// Goes back to before the first mapping.
     void Reset() const;

@@ -36,7 +36,7 @@ public:
     explicit ExportLineweightKeyProxy(std::int32_t originalLineweight);
     /// A new native ExportLineweightKey with default values.
     ExportLineweightKeyProxy();
-    /// A new native copy of other's object.
+    /// A new native copy of other's object. A null other raises ArgumentNullExceptionProxy.
     explicit ExportLineweightKeyProxy(const DB::ExportLineweightKeyProxy& other);
 
 private:
@@ -50,7 +50,9 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportLineweightKeyProxy: every operation runs the call envelope over the object.
+/// The key of an export lineweight mapping: the lineweight number the drawings use. Every
+/// operation on a disposed proxy raises InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -58,7 +60,7 @@ class [[gnu::visibility("default")]] ExportLineweightKeyProxy : public host::Han
 public:
     using Handle::Handle;
 
-    /// The original lineweight.
+    /// The lineweight number the drawings use.
     std::int32_t OriginalLineweight() const;
     /// Sets the original lineweight.
     void OriginalLineweight(std::int32_t originalLineweight) const;
@@ -83,11 +85,12 @@ class [[gnu::visibility("default")]] ExportLineweightInfoProxy final : public de
 public:
     /// Over a native object: owning it (owned true) or not.
     ExportLineweightInfoProxy(::ExportLineweightInfo* object, bool owned);
-    /// A new native ExportLineweightInfo with the values given.
+    /// A new native ExportLineweightInfo with the values given. A null string raises
+    /// ArgumentNullExceptionProxy.
     explicit ExportLineweightInfoProxy(const host::String& destinationLineweightName);
     /// A new native ExportLineweightInfo with default values.
     ExportLineweightInfoProxy();
-    /// A new native copy of other's object.
+    /// A new native copy of other's object. A null other raises ArgumentNullExceptionProxy.
     explicit ExportLineweightInfoProxy(const DB::ExportLineweightInfoProxy& other);
 
 private:
@@ -101,7 +104,9 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportLineweightInfoProxy: every operation runs the call envelope over the object.
+/// What an export lineweight mapping writes for its key: the lineweight name written in its
+/// place. Every operation on a disposed proxy raises InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -109,9 +114,9 @@ class [[gnu::visibility("default")]] ExportLineweightInfoProxy : public host::Ha
 public:
     using Handle::Handle;
 
-    /// The destination lineweight name.
+    /// The lineweight name written in its place.
     host::String DestinationLineweightName() const;
-    /// Sets the destination lineweight name.
+    /// Sets the destination lineweight name. Setting null raises ArgumentNullExceptionProxy.
     void DestinationLineweightName(const host::String& destinationLineweightName) const;
     /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
@@ -138,7 +143,7 @@ public:
     ExportLineweightTableProxy(::ExportLineweightTable* object, bool owned);
     /// Referencing a document's table, which it never destroys.
     explicit ExportLineweightTableProxy(::ExportLineweightTable* object);
-    /// A new native ExportLineweightTable with default values.
+    /// A new, empty native ExportLineweightTable.
     ExportLineweightTableProxy();
 
     /// The enumerable protocol's enumerator, as the handle's GetEnumerator gives it.
@@ -155,7 +160,11 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportLineweightTableProxy: every operation runs the call envelope over the object.
+/// The export lineweight table: maps each key to the info written for it, in key order. Keys
+/// and infos go in and come out as copies. Over a document's table it reaches the table weakly,
+/// and raises InvalidObjectExceptionProxy once that table is gone. Every operation on a
+/// disposed proxy raises InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -163,19 +172,23 @@ class [[gnu::visibility("default")]] ExportLineweightTableProxy : public host::H
 public:
     using Handle::Handle;
 
-    /// The count.
+    /// How many mappings the table holds.
     std::int32_t Count() const;
-    /// Whether the table maps a key equal to the one given.
+    /// Whether the table maps a key equal to the one given. A null key raises
+    /// ArgumentNullExceptionProxy.
     bool ContainsKey(const DB::ExportLineweightKeyProxy& exportLineweightKey) const;
-    /// A new info proxy over a copy of the info the key maps to; null when it maps none.
+    /// A new info proxy over a copy of the info the key maps to; null when it maps none. A null key
+    /// raises ArgumentNullExceptionProxy.
     ExportLineweightInfoProxy GetExportLineweightInfo(const DB::ExportLineweightKeyProxy& exportLineweightKey) const;
-    /// A host list of new key proxies over copies of the keys, in key order.
+    /// A list of new key proxies over copies of the keys, in key order.
     host::IList<ExportLineweightKeyProxy> GetKeys() const;
-    /// A host list of new info proxies over copies of the infos, in key order.
+    /// A list of new info proxies over copies of the infos, in key order.
     host::IList<ExportLineweightInfoProxy> GetValues() const;
-    /// Maps a copy of the key to a copy of the info; a key already present gets the new info.
+    /// Maps a copy of the key to a copy of the info; a key already present gets the new info. A
+    /// null key or info raises ArgumentNullExceptionProxy.
     void Add(const DB::ExportLineweightKeyProxy& exportLineweightKey, const DB::ExportLineweightInfoProxy& exportLineweightInfo) const;
-    /// Removes the key's mapping; an absent key is no change.
+    /// Removes the key's mapping; an absent key is no change. A null key raises
+    /// ArgumentNullExceptionProxy.
     void Remove(const DB::ExportLineweightKeyProxy& exportLineweightKey) const;
     /// Removes every mapping.
     void Clear() const;
@@ -235,7 +248,11 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportLineweightTableIteratorProxy: every operation runs the call envelope over the object.
+/// A walk over an export lineweight table's mappings in key order, starting before the first.
+/// Once its table has changed or been destroyed under it, a step raises the foundation's
+/// ApplicationExceptionProxy. Every operation on a disposed proxy raises
+/// InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -245,7 +262,7 @@ public:
 
     /// Steps to the next mapping; true when the iterator now stands on one.
     bool MoveNext() const;
-    /// True exactly when no mapping remains at or after the current position.
+    /// true exactly when no mapping remains at or after the current position.
     bool IsDone() const;
     /// Goes back to before the first mapping.
     void Reset() const;

@@ -15,10 +15,11 @@
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Fill pattern target, crossing to and from the native FillPatternTarget::Enum by number, unchanged.
+/// Which kind of fill pattern a pattern key names. Crosses to and from the native
+/// FillPatternTarget::Enum by number, unchanged.
 enum class FillPatternTargetProxy : std::int32_t {
-    Drafting = 0, ///< FillPatternTarget::Drafting
-    Model = 1, ///< FillPatternTarget::Model
+    Drafting = 0, ///< A drafting pattern, drawn at a fixed size on the sheet.
+    Model = 1, ///< A model pattern, drawn at a real size in the model.
 };
 static_assert(static_cast<std::int32_t>(FillPatternTargetProxy::Drafting) == FillPatternTarget::Drafting);
 static_assert(static_cast<std::int32_t>(FillPatternTargetProxy::Model) == FillPatternTarget::Model);
@@ -40,11 +41,12 @@ class [[gnu::visibility("default")]] ExportPatternKeyProxy final : public detail
 public:
     /// Over a native object: owning it (owned true) or not.
     ExportPatternKeyProxy(::ExportPatternKey* object, bool owned);
-    /// A new native ExportPatternKey with the values given.
+    /// A new native ExportPatternKey with the values given. A null string raises
+    /// ArgumentNullExceptionProxy.
     ExportPatternKeyProxy(FillPatternTargetProxy originalFillPatternType, const host::String& originalFillPatternName);
     /// A new native ExportPatternKey with default values.
     ExportPatternKeyProxy();
-    /// A new native copy of other's object.
+    /// A new native copy of other's object. A null other raises ArgumentNullExceptionProxy.
     explicit ExportPatternKeyProxy(const DB::ExportPatternKeyProxy& other);
 
 private:
@@ -58,7 +60,9 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportPatternKeyProxy: every operation runs the call envelope over the object.
+/// The key of an export pattern mapping: the kind and name of a fill pattern the drawings use.
+/// Every operation on a disposed proxy raises InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -66,13 +70,13 @@ class [[gnu::visibility("default")]] ExportPatternKeyProxy : public host::Handle
 public:
     using Handle::Handle;
 
-    /// The original fill pattern type.
+    /// Whether the pattern is a drafting or a model pattern.
     FillPatternTargetProxy OriginalFillPatternType() const;
     /// Sets the original fill pattern type.
     void OriginalFillPatternType(FillPatternTargetProxy originalFillPatternType) const;
-    /// The original fill pattern name.
+    /// The pattern the drawings use.
     host::String OriginalFillPatternName() const;
-    /// Sets the original fill pattern name.
+    /// Sets the original fill pattern name. Setting null raises ArgumentNullExceptionProxy.
     void OriginalFillPatternName(const host::String& originalFillPatternName) const;
     /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
@@ -95,11 +99,12 @@ class [[gnu::visibility("default")]] ExportPatternInfoProxy final : public detai
 public:
     /// Over a native object: owning it (owned true) or not.
     ExportPatternInfoProxy(::ExportPatternInfo* object, bool owned);
-    /// A new native ExportPatternInfo with the values given.
+    /// A new native ExportPatternInfo with the values given. A null string raises
+    /// ArgumentNullExceptionProxy.
     explicit ExportPatternInfoProxy(const host::String& destinationPatternName);
     /// A new native ExportPatternInfo with default values.
     ExportPatternInfoProxy();
-    /// A new native copy of other's object.
+    /// A new native copy of other's object. A null other raises ArgumentNullExceptionProxy.
     explicit ExportPatternInfoProxy(const DB::ExportPatternInfoProxy& other);
 
 private:
@@ -113,7 +118,9 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportPatternInfoProxy: every operation runs the call envelope over the object.
+/// What an export pattern mapping writes for its key: the pattern name written in its place.
+/// Every operation on a disposed proxy raises InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -121,9 +128,9 @@ class [[gnu::visibility("default")]] ExportPatternInfoProxy : public host::Handl
 public:
     using Handle::Handle;
 
-    /// The destination pattern name.
+    /// The pattern name written in its place.
     host::String DestinationPatternName() const;
-    /// Sets the destination pattern name.
+    /// Sets the destination pattern name. Setting null raises ArgumentNullExceptionProxy.
     void DestinationPatternName(const host::String& destinationPatternName) const;
     /// Whether the proxy holds its native object (not disposed, not made over one it does not own).
     bool IsValidObject() const;
@@ -150,7 +157,7 @@ public:
     ExportPatternTableProxy(::ExportPatternTable* object, bool owned);
     /// Referencing a document's table, which it never destroys.
     explicit ExportPatternTableProxy(::ExportPatternTable* object);
-    /// A new native ExportPatternTable with default values.
+    /// A new, empty native ExportPatternTable.
     ExportPatternTableProxy();
 
     /// The enumerable protocol's enumerator, as the handle's GetEnumerator gives it.
@@ -167,7 +174,11 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportPatternTableProxy: every operation runs the call envelope over the object.
+/// The export pattern table: maps each key to the info written for it, in key order. Keys and
+/// infos go in and come out as copies. Over a document's table it reaches the table weakly, and
+/// raises InvalidObjectExceptionProxy once that table is gone. Every operation on a disposed
+/// proxy raises InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -175,19 +186,23 @@ class [[gnu::visibility("default")]] ExportPatternTableProxy : public host::Hand
 public:
     using Handle::Handle;
 
-    /// The count.
+    /// How many mappings the table holds.
     std::int32_t Count() const;
-    /// Whether the table maps a key equal to the one given.
+    /// Whether the table maps a key equal to the one given. A null key raises
+    /// ArgumentNullExceptionProxy.
     bool ContainsKey(const DB::ExportPatternKeyProxy& exportpatternKey) const;
-    /// A new info proxy over a copy of the info the key maps to; null when it maps none.
+    /// A new info proxy over a copy of the info the key maps to; null when it maps none. A null key
+    /// raises ArgumentNullExceptionProxy.
     ExportPatternInfoProxy GetExportPatternInfo(const DB::ExportPatternKeyProxy& exportPatternKey) const;
-    /// A host list of new key proxies over copies of the keys, in key order.
+    /// A list of new key proxies over copies of the keys, in key order.
     host::IList<ExportPatternKeyProxy> GetKeys() const;
-    /// A host list of new info proxies over copies of the infos, in key order.
+    /// A list of new info proxies over copies of the infos, in key order.
     host::IList<ExportPatternInfoProxy> GetValues() const;
-    /// Maps a copy of the key to a copy of the info; a key already present gets the new info.
+    /// Maps a copy of the key to a copy of the info; a key already present gets the new info. A
+    /// null key or info raises ArgumentNullExceptionProxy.
     void Add(const DB::ExportPatternKeyProxy& exportPatternKey, const DB::ExportPatternInfoProxy& exportPatternInfo) const;
-    /// Removes the key's mapping; an absent key is no change.
+    /// Removes the key's mapping; an absent key is no change. A null key raises
+    /// ArgumentNullExceptionProxy.
     void Remove(const DB::ExportPatternKeyProxy& exportPatternKey) const;
     /// Removes every mapping.
     void Clear() const;
@@ -247,7 +262,11 @@ private:
 
 namespace Tavenor::Oskera::Proxy::DB {
 
-/// Handle of ExportPatternTableIteratorProxy: every operation runs the call envelope over the object.
+/// A walk over an export pattern table's mappings in key order, starting before the first. Once
+/// its table has changed or been destroyed under it, a step raises the foundation's
+/// ApplicationExceptionProxy. Every operation on a disposed proxy raises
+/// InvalidObjectExceptionProxy.
+/// Every operation runs the call envelope over the object.
 // Threads: any thread may use or dispose a proxy, also while calls on other threads use
 // it (they finish on its native object, destroyed once after the last of them); calls that
 // change the native object beside other calls on it are the caller's to serialise.
@@ -257,7 +276,7 @@ public:
 
     /// Steps to the next mapping; true when the iterator now stands on one.
     bool MoveNext() const;
-    /// True exactly when no mapping remains at or after the current position.
+    /// true exactly when no mapping remains at or after the current position.
     bool IsDone() const;
     /// Goes back to before the first mapping.
     void Reset() const;
