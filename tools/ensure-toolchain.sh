@@ -12,8 +12,8 @@
 #                                     pybind11, pytest and mypy
 #   tools/ensure-toolchain.sh ci      every CI stage: the above, valgrind (instruction counts),
 #                                     Clang 14 and its runtime libraries (the Clang suite, the
-#                                     fuzzer), clang-format 14 (the format check) and Doxygen
-#                                     (the API reference)
+#                                     fuzzer), clang-format 14 (the format check), Doxygen
+#                                     (the API reference) and python3-venv (the wheel test)
 #
 # The libraries themselves need only the compiler and CMake. Without an argument: tests.
 set -euo pipefail
@@ -65,6 +65,8 @@ ci() {
     # The format check (tools/check-format.sh) and the API reference (the `docs` target).
     need_command clang-format-14 clang-format-14
     need_command doxygen doxygen
+    # The wheel test: a fresh virtual environment with pip (python/tests/wheel_install.py).
+    /usr/bin/python3 -c 'import ensurepip' 2>/dev/null || missing+=(python3-venv)
 }
 
 case "$need" in

@@ -3,7 +3,10 @@ expects, carrying the identity of the function that raised it."""
 
 from __future__ import annotations
 
-from typing import NamedTuple
+from typing import TYPE_CHECKING, NamedTuple
+
+if TYPE_CHECKING:
+    from .mapping import Diagnostic
 
 
 class FunctionId(NamedTuple):
@@ -65,7 +68,7 @@ class ApplicationError(InterfaceAPIError, RuntimeError):
 class MappingFileError(InterfaceAPIError, ValueError):
     """A mapping file that cannot be loaded: what is wrong, line by line."""
 
-    def __init__(self, message: str, diagnostics: list[object]) -> None:
+    def __init__(self, message: str, diagnostics: list[Diagnostic]) -> None:
         super().__init__(message)
         self.diagnostics = diagnostics
 

@@ -3,11 +3,15 @@
 from __future__ import annotations
 
 import os
+from pathlib import Path
 from typing import NamedTuple
 
 from ._errors import MappingFileError
 from ._native import _mapping_check, _mapping_load, _mapping_save
 from ._tables import Tables
+
+#: The bundled example file, installed with the package.
+EXAMPLE = Path(__file__).with_name("data") / "office-building.exportmap"
 
 
 class Diagnostic(NamedTuple):
@@ -46,4 +50,4 @@ def save(tables: Tables, path: str | os.PathLike[str]) -> None:
     _mapping_save(tables, os.fspath(path))
 
 
-__all__ = ["Diagnostic", "Tables", "check", "load", "save"]
+__all__ = ["EXAMPLE", "Diagnostic", "Tables", "check", "load", "save"]

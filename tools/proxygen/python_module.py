@@ -408,6 +408,44 @@ def emit_stub(description: Description) -> str:
     return "\n".join(lines)
 
 
+# The package's own names beside the proxies, by the module that defines them.
+_PACKAGE_NAMES = {
+    "_errors": (
+        "ApplicationError",
+        "ArgumentNullError",
+        "FunctionId",
+        "InterfaceAPIError",
+        "InternalError",
+        "InvalidObjectError",
+        "MappingFileError",
+    ),
+    "_runtime": ("Application", "collect", "statistics"),
+}
+
+
+def emit_init(description: Description) -> str:
+    """The package's __init__.py: every public name imported by name and listed in a literal
+    __all__, which type checkers read, and nothing else in the namespace."""
+    proxies = [e.name for e in description.enumerations]
+    proxies += [cls.proxy for _, cls in description.all_classes()]
+    lines = [
+        BANNER_PY,
+        '"""InterfaceAPI from Python: the proxies of the export mapping tables.',
+        "",
+        "Every proxy class, enumeration and exception of the C++ proxies, with Python's protocols",
+        "(see interfaceapi.mapping for the mapping files).",
+        '"""',
+        "",
+    ]
+    for module, names in _PACKAGE_NAMES.items():
+        lines += [f"from .{module} import (", *(f"    {n}," for n in names), ")"]
+    lines += ["from ._native import (", *(f"    {n}," for n in proxies), ")"]
+    lines += ["from ._version import __version__", ""]
+    every = sorted(n for names in _PACKAGE_NAMES.values() for n in names) + proxies
+    lines += ["__all__ = [", *(f'    "{n}",' for n in every), "]", ""]
+    return "\n".join(lines)
+
+
 def emit_tables(description: Description) -> str:
     """The typed tuple of the five tables, in table order."""
     lines = [
