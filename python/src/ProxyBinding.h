@@ -2,6 +2,7 @@
 // conversions of handles and host lists, and the protocols of tables and iterators.
 #pragma once
 
+#include "EnumCaster.h"
 #include "StringCaster.h"
 
 #include <cstdint>

@@ -215,16 +215,15 @@ def _class(family: Family, cls: ProxyClass) -> list[str]:
     return lines
 
 
+def enumeration_doc(e: Enumeration) -> str:
+    """An enumeration's docstring: its text, then each member's (a member of an IntEnum has no
+    docstring of its own)."""
+    members = "\n".join(f"- {m.name} = {m.value}: {doc(m.doc)}" for m in e.members)
+    return f"{doc(e.doc)}\n\nMembers:\n\n{members}\n"
+
+
 def _enumeration(e: Enumeration) -> list[str]:
-    lines = [
-        f'py::enum_<{NS}::{e.name}>(module, "{e.name}", py::arithmetic(), {narrow(doc(e.doc))})'
-    ]
-    lines += [
-        f'    .value("{m.name}", {NS}::{e.name}::{m.name}, {narrow(doc(m.doc))})' for m in e.members
-    ]
-    lines[-1] += ";"
-    lines.append(f"py::implicitly_convertible<py::int_, {NS}::{e.name}>();")
-    return lines
+    return [f"binding::intEnum<{NS}::{e.name}>(module, {narrow(enumeration_doc(e))});"]
 
 
 def emit_bindings(description: Description) -> str:
