@@ -19,7 +19,7 @@ def every_protocol(path: str) -> list[str]:
     present: bool = key in font and font.contains_key(key)
     count: int = len(font) + font.count
     del font[key]
-    names = [k.original_font_name for k, i in font]
+    names = [k.original_font_name for k in font]
     names += [k.original_font_name for k in font.keys()]
     names += [i.destination_font_name for i in font.values()]
     names += [k.original_font_name + i.destination_font_name for k, i in font.items()]

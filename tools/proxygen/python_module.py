@@ -340,7 +340,7 @@ def _stub_class(family: Family, cls: ProxyClass) -> list[str]:
             f"def __getitem__(self, key: {key} | None) -> {info}: ...",
             f"def __setitem__(self, key: {key} | None, info: {info} | None) -> None: ...",
             f"def __delitem__(self, key: {key} | None) -> None: ...",
-            f"def __iter__(self) -> Iterator[tuple[{key}, {info}]]: ...",
+            f"def __iter__(self) -> Iterator[{key}]: ...",
             "@overload",
             f"def get(self, key: {key} | None) -> {info} | None: ...",
             "@overload",
@@ -348,6 +348,15 @@ def _stub_class(family: Family, cls: ProxyClass) -> list[str]:
             f"def keys(self) -> list[{key}]: ...",
             f"def values(self) -> list[{info}]: ...",
             f"def items(self) -> list[tuple[{key}, {info}]]: ...",
+            # The mixins of collections.abc.MutableMapping (interfaceapi._mappings).
+            "@overload",
+            f"def pop(self, key: {key} | None) -> {info}: ...",
+            "@overload",
+            f"def pop(self, key: {key} | None, default: _T) -> {info} | _T: ...",
+            f"def popitem(self) -> tuple[{key}, {info}]: ...",
+            f"def setdefault(self, key: {key} | None, default: {info} | None = ...) -> {info}: ...",
+            f"def update(self, other: Mapping[{key}, {info}] | Iterable[tuple[{key}, {info}]]"
+            " = ..., /) -> None: ...",
         ]
     elif cls.role is Role.ITERATOR:
         key, info = cls.current_pair
@@ -370,7 +379,7 @@ def emit_stub(description: Description) -> str:
         '"""The proxies of the five families, their enumerations, and the runtime\'s controls."""',
         "",
         "import enum",
-        "from collections.abc import Iterable, Iterator",
+        "from collections.abc import Iterable, Iterator, Mapping",
         "from typing import Self, TypeVar, overload",
         "",
         '_T = TypeVar("_T")',
@@ -440,6 +449,8 @@ def emit_init(description: Description) -> str:
         lines += [f"from .{module} import (", *(f"    {n}," for n in names), ")"]
     lines += ["from ._native import (", *(f"    {n}," for n in proxies), ")"]
     lines += ["from ._version import __version__", ""]
+    # Importing it makes the tables mutable mappings; it adds no name here.
+    lines += ["from . import _mappings  # noqa: F401", ""]
     every = sorted(n for names in _PACKAGE_NAMES.values() for n in names) + proxies
     lines += ["__all__ = [", *(f'    "{n}",' for n in every), "]", ""]
     return "\n".join(lines)
@@ -462,6 +473,12 @@ def emit_tables(description: Description) -> str:
         '    """One table proxy per family, as interfaceapi.mapping.load gives them."""',
         "",
         *(f"    {f.name.lower()}: {f.role(Role.TABLE).proxy}" for f in description.families),
+        "",
+        "",
+        "# The table classes, in table order.",
+        "TABLE_CLASSES = (",
+        *(f"    {f.role(Role.TABLE).proxy}," for f in description.families),
+        ")",
         "",
     ]
     return "\n".join(lines)
