@@ -9,7 +9,7 @@
 #                                     tool's JSON against its schema), GoogleTest, Google
 #                                     Benchmark and pkg-config (the install test's pkg-config
 #                                     consumer), and for the Python package python3-dev,
-#                                     pybind11, pytest and mypy
+#                                     pybind11, pytest, mypy and CPython's test suite
 #   tools/ensure-toolchain.sh ci      every CI stage: the above, valgrind (instruction counts),
 #                                     Clang 14 and its runtime libraries (the Clang suite, the
 #                                     fuzzer), clang-format 14 (the format check), Doxygen
@@ -51,6 +51,8 @@ tests() {
     need_file /usr/include/pybind11/pybind11.h pybind11-dev
     /usr/bin/python3 -c 'import pytest' 2>/dev/null || missing+=(python3-pytest)
     /usr/bin/python3 -c 'import mypy' 2>/dev/null || missing+=(python3-mypy)
+    # CPython's own mapping protocol suite, run over the tables.
+    /usr/bin/python3 -c 'import test.mapping_tests' 2>/dev/null || missing+=(libpython3.11-testsuite)
 }
 
 ci() {
