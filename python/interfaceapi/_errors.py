@@ -3,10 +3,7 @@ expects, carrying the identity of the function that raised it."""
 
 from __future__ import annotations
 
-from typing import TYPE_CHECKING, NamedTuple
-
-if TYPE_CHECKING:
-    from .mapping import Diagnostic
+from typing import NamedTuple
 
 
 class FunctionId(NamedTuple):
@@ -15,6 +12,20 @@ class FunctionId(NamedTuple):
     function: str
     file: str
     line: int
+
+
+class Diagnostic(NamedTuple):
+    """What is wrong where in a mapping file: line and column count from 1 (the column in
+    characters); both are 0 for a fault of the file as a whole."""
+
+    file: str
+    line: int
+    column: int
+    message: str
+
+    def __str__(self) -> str:
+        where = self.file if self.line == 0 else f"{self.file}:{self.line}:{self.column}"
+        return f"{where}: {self.message}"
 
 
 class InterfaceAPIError(Exception):

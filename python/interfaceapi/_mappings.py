@@ -4,16 +4,17 @@ collections.abc.MutableMapping, with the mixin methods the bindings do not defin
 
 from __future__ import annotations
 
-from collections.abc import MutableMapping
+import collections.abc
 
 from ._tables import TABLE_CLASSES
 
 _MIXINS = ("pop", "setdefault", "update")
 
-for _table in TABLE_CLASSES:
-    MutableMapping.register(_table)
+_classes: tuple[type, ...] = TABLE_CLASSES
+for _table in _classes:
+    collections.abc.MutableMapping.register(_table)
     for _name in _MIXINS:
-        setattr(_table, _name, getattr(MutableMapping, _name))
+        setattr(_table, _name, getattr(collections.abc.MutableMapping, _name))
     # pop's default marker, which the mixin reads by its private name.
     _table._MutableMapping__marker = object()  # type: ignore[attr-defined]
 

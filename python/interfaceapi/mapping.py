@@ -4,28 +4,13 @@ from __future__ import annotations
 
 import os
 from pathlib import Path
-from typing import NamedTuple
 
-from ._errors import MappingFileError
+from ._errors import Diagnostic, MappingFileError
 from ._native import _mapping_check, _mapping_load, _mapping_save
 from ._tables import Tables
 
 #: The bundled example file, installed with the package.
 EXAMPLE = Path(__file__).with_name("data") / "office-building.exportmap"
-
-
-class Diagnostic(NamedTuple):
-    """What is wrong where: line and column count from 1 (the column in characters); both
-    are 0 for a fault of the file as a whole."""
-
-    file: str
-    line: int
-    column: int
-    message: str
-
-    def __str__(self) -> str:
-        where = self.file if self.line == 0 else f"{self.file}:{self.line}:{self.column}"
-        return f"{where}: {self.message}"
 
 
 def check(path: str | os.PathLike[str]) -> list[Diagnostic]:

@@ -293,7 +293,8 @@ def _docstring(text: str) -> str:
 
 
 def _stub_class(family: Family, cls: ProxyClass) -> list[str]:
-    lines = [f"class {cls.proxy}:"]
+    base = {Role.TABLE: "(ProxyTable)", Role.ITERATOR: "(ProxyTableIterator)"}.get(cls.role, "")
+    lines = [f"class {cls.proxy}{base}:"]
     body: list[str] = [_docstring(doc(cls.doc))]
     overload = len(cls.constructors) > 1
     for ctor in cls.constructors:
@@ -382,6 +383,8 @@ def emit_stub(description: Description) -> str:
         "from collections.abc import Iterable, Iterator, Mapping",
         "from typing import Self, TypeVar, overload",
         "",
+        "from ._protocols import ProxyTable, ProxyTableIterator",
+        "",
         '_T = TypeVar("_T")',
         "",
         "__all__ = [",
@@ -427,6 +430,7 @@ _PACKAGE_NAMES = {
         "InvalidObjectError",
         "MappingFileError",
     ),
+    "_protocols": ("ProxyTable", "ProxyTableIterator"),
     "_runtime": ("Application", "collect", "statistics"),
 }
 
@@ -448,7 +452,7 @@ def emit_init(description: Description) -> str:
     for module, names in _PACKAGE_NAMES.items():
         lines += [f"from .{module} import (", *(f"    {n}," for n in names), ")"]
     lines += ["from ._native import (", *(f"    {n}," for n in proxies), ")"]
-    lines += ["from ._version import __version__", ""]
+    lines += ["from ._version import __version__ as __version__", ""]
     # Importing it makes the tables mutable mappings; it adds no name here.
     lines += ["from . import _mappings  # noqa: F401", ""]
     every = sorted(n for names in _PACKAGE_NAMES.values() for n in names) + proxies
