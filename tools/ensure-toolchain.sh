@@ -13,7 +13,8 @@
 #   tools/ensure-toolchain.sh ci      every CI stage: the above, valgrind (instruction counts),
 #                                     Clang 14 and its runtime libraries (the Clang suite, the
 #                                     fuzzer), clang-format 14 (the format check), Doxygen
-#                                     (the API reference) and python3-venv (the wheel test)
+#                                     (the API reference), python3-venv (the wheel test) and
+#                                     Sphinx (the Python API reference)
 #
 # The libraries themselves need only the compiler and CMake. Without an argument: tests.
 set -euo pipefail
@@ -71,6 +72,8 @@ ci() {
     need_command doxygen doxygen
     # The wheel test: a fresh virtual environment with pip (python/tests/wheel_install.py).
     /usr/bin/python3 -c 'import ensurepip' 2>/dev/null || missing+=(python3-venv)
+    # The Python API reference (the `python_docs` target).
+    /usr/bin/python3 -c 'import sphinx' 2>/dev/null || missing+=(python3-sphinx)
 }
 
 case "$need" in
