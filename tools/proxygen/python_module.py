@@ -87,17 +87,14 @@ def _py_arg(t: ValueType, name: str) -> str:
 
 def _result(method: Method, call: str) -> str:
     kind = method.result.kind if method.result else None
-    if kind is ResultKind.ARRAY:
-        return f"return binding::listToPython(binding::withoutGil([&] {{ return {call}; }}));"
-    if kind in (ResultKind.HOLDER, ResultKind.ITERATOR):
-        return f"return binding::toPython({call});"
-    if kind is None and any(a.type.kind is Kind.LIST for a in method.args):
-        return f"binding::withoutGil([&] {{ {call}; }});"
-    if kind is None and method.name == "Clear":
-        return f"binding::withoutGil([&] {{ {call}; }});"
     if kind is None:
-        return f"{call};"
-    return f"return {call};"
+        return f"binding::withoutGil([&] {{ {call}; }});" if method.releases_gil else f"{call};"
+    native = f"binding::withoutGil([&] {{ return {call}; }})" if method.releases_gil else call
+    if kind is ResultKind.ARRAY:
+        return f"return binding::listToPython({native});"
+    if kind in (ResultKind.HOLDER, ResultKind.ITERATOR):
+        return f"return binding::toPython({native});"
+    return f"return {native};"
 
 
 def _method(cls: ProxyClass, method: Method) -> list[str]:
