@@ -120,7 +120,7 @@ TEST_P(CollectorBoundTest, DroppingThreadsWaitAtTheBound) {
     EXPECT_EQ(host::GC::ObjectsPending(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallAndDefault, CollectorBoundTest, testing::Values(2048, 64 * 1024));
+INSTANTIATE_TEST_SUITE_P(SmallAndDefault, CollectorBoundTest, testing::Values(1024, 64 * 1024));
 
 TEST_F(CollectorLoadTest, RaisingTheBoundReleasesThrottledThreads) {
     host::GC::SetMaxPendingFinalizers(1);

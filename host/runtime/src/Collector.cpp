@@ -181,27 +181,31 @@ Collector::Collector() noexcept {
 
 void Collector::applyBound(std::int64_t bound) noexcept {
     constexpr auto kShards = static_cast<std::int64_t>(kQueueShards);
-    // Looking every 16th drop leaves 15 unlooked drops per shard below the bound; small
-    // bounds are looked at on every drop.
+    // Looking every 16th drop leaves 15 unlooked drops per shard, twice over: a look reads each
+    // other shard once, and that shard's drops after the read and before its own next look,
+    // and again after that look, may both be unseen by the other shards' looks. Room for them
+    // is left below the bound. Small bounds are looked at on every drop.
     constexpr std::int64_t kLookEvery = 16;
     const std::int64_t mask = bound >= 16 * kLookEvery * kShards ? kLookEvery - 1 : 0;
+    const std::int64_t unlooked = 2 * mask * kShards;
     const std::int64_t share = bound / (2 * kShards);
     m_bound.store(bound, std::memory_order_relaxed);
     m_share.store(share, std::memory_order_relaxed);
     m_shardShare.store(share, std::memory_order_relaxed);
     m_checkMask.store(mask, std::memory_order_relaxed);
-    m_halfAt.store(bound / 2 - mask * kShards, std::memory_order_relaxed);
-    m_throttleAt.store(bound - mask * kShards, std::memory_order_relaxed);
+    m_halfAt.store(bound / 2 - unlooked, std::memory_order_relaxed);
+    m_throttleAt.store(bound - unlooked, std::memory_order_relaxed);
 }
 
 // Threads get their shards in turn, so that threads started together drop onto different ones.
-Collector::Shard& Collector::threadShard(Collector& collector) noexcept {
+// Inline in the drop path: no call, so the drop path needs no frame.
+Collector::Shard& Collector::threadShard() noexcept {
     std::uint32_t shard = t_queueShard;
     if (shard == 0) [[unlikely]] {
         shard = s_nextQueueShard.fetch_add(1, std::memory_order_relaxed) % kQueueShards + 1;
         t_queueShard = shard;
     }
-    return collector.m_shards[shard - 1];
+    return m_shards[shard - 1];
 }
 
 // Every count in before every count out: counts that grow while the shards are read then make
@@ -215,6 +219,20 @@ std::int64_t Collector::pending() const noexcept {
         total -= shard.done.load(std::memory_order_acquire);
     }
     return total + m_localPending.load(std::memory_order_relaxed);
+}
+
+// The other way round, for the bound: every count out before every count in, so that the sum
+// is never less than what was pending at the start of the reading (a sum that missed a burst of
+// counts out would let droppers past the bound).
+std::int64_t Collector::pendingAtLeast() const noexcept {
+    std::int64_t total = m_localPending.load(std::memory_order_relaxed);
+    for (const Shard& shard : m_shards) {
+        total -= shard.done.load(std::memory_order_acquire);
+    }
+    for (const Shard& shard : m_shards) {
+        total += shard.dropped.load(std::memory_order_acquire);
+    }
+    return total;
 }
 
 bool Collector::anyQueued() const noexcept {
@@ -274,10 +292,12 @@ void Collector::enqueue(implementation::Object* object) noexcept {
     }
     // Counted first and taken back to wait: each thread holds at most one count beyond the
     // bound, and the count and the push share the shard's line.
-    Shard& shard = threadShard(*this);
+    Shard& shard = threadShard();
     const std::int64_t before = shard.dropped.fetch_add(1, std::memory_order_relaxed);
+    // Above its share, a shard looks only every m_checkMask + 1 drops: the others push here.
     if (before - shard.done.load(std::memory_order_relaxed) >=
-        m_shardShare.load(std::memory_order_relaxed)) [[unlikely]] {
+            m_shardShare.load(std::memory_order_relaxed) &&
+        (before & m_checkMask.load(std::memory_order_relaxed)) == 0) [[unlikely]] {
         enqueueAboveShare(object, shard, before);
         return;
     }
@@ -293,7 +313,7 @@ void Collector::enqueue(implementation::Object* object) noexcept {
         finalizeAndDestroy(object); // no finaliser thread: finalised here
         return;
     }
-    Shard& shard = threadShard(*this);
+    Shard& shard = threadShard();
     // A look at every shard, whatever the count: the start and the exit are rare.
     (void)shard.dropped.fetch_add(1, std::memory_order_relaxed);
     enqueueAboveShare(object, shard, 0);
@@ -307,20 +327,20 @@ void Collector::enqueue(implementation::Object* object) noexcept {
                                                     std::int64_t before) noexcept {
     // A shard counts at most m_checkMask drops between two looks.
     if ((before & m_checkMask.load(std::memory_order_relaxed)) != 0) {
-        enqueueCounted(object, shard);
+        enqueueCounted(object, shard); // (the drop path checks this before it calls)
         return;
     }
     // Below half the bound, the shards under their share can add the other half without a
     // look. From there on every drop looks.
     if (m_shardShare.load(std::memory_order_relaxed) != 0) {
-        if (pending() <= m_halfAt.load(std::memory_order_relaxed)) {
+        if (pendingAtLeast() <= m_halfAt.load(std::memory_order_relaxed)) {
             enqueueCounted(object, shard);
             return;
         }
         m_shardShare.store(0, std::memory_order_relaxed);
     }
-    // pending() includes this object: the bound is reached when the others reach it.
-    while (pending() > m_throttleAt.load(std::memory_order_relaxed)) {
+    // The sum includes this object: the bound is reached when the others reach it.
+    while (pendingAtLeast() > m_throttleAt.load(std::memory_order_relaxed)) {
         shard.done.fetch_add(1, std::memory_order_relaxed);
         const bool waited = throttle();
         shard.dropped.fetch_add(1, std::memory_order_relaxed);

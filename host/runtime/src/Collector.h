@@ -42,8 +42,11 @@ public:
     void setPendingBound(std::int64_t bound) noexcept;
 
     // The queue is sharded: each dropping thread pushes onto, and counts in, the shard that it
-    // was given on its first drop, so that threads dropping at once do not share a line.
-    static constexpr std::size_t kQueueShards = 16;
+    // was given on its first drop, so that threads dropping at once do not share a line. Eight:
+    // with more, each shard's share of the bound (below which its drops sum nothing) shrinks,
+    // and a thread dropping alone pays for sums sooner (16 shards cost one thread's drop 9
+    // instructions more, measured, for no gain at 8 threads).
+    static constexpr std::size_t kQueueShards = 8;
 
     // Runs Finalize() (reporting what it throws) and destroys the object, unless
     // Finalize() made it reachable again.
@@ -76,7 +79,7 @@ private:
     Collector() noexcept;
 
     // Dropping threads.
-    static Shard& threadShard(Collector& collector) noexcept;
+    [[gnu::always_inline]] inline Shard& threadShard() noexcept;
     void enqueueNotRunning(implementation::Object* object) noexcept;
     [[gnu::always_inline]] inline void enqueueCounted(implementation::Object* object,
                                                       Shard& shard) noexcept;
@@ -88,6 +91,7 @@ private:
     void wakeFinalizer() noexcept;
     bool throttle() noexcept;
     bool anyQueued() const noexcept;
+    std::int64_t pendingAtLeast() const noexcept;
 
     // The finaliser thread.
     void run() noexcept;
