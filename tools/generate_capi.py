@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the C interface's generated files under capi/ from tools/proxy_families.py.
+"""Writes the C interface's generated files under capi/ from tools/proxygen/families.py.
 
     python3 tools/generate_capi.py                # regenerate the committed files
     python3 tools/generate_capi.py --check        # fail if a committed file is out of date
@@ -20,8 +20,8 @@ REGENERATE = "python3 tools/generate_capi.py"
 
 sys.path.insert(0, str(TOOLS))
 
-from proxy_families import DESCRIPTION  # noqa: E402
-from proxy_model import validate  # noqa: E402
+from proxygen.families import DESCRIPTION  # noqa: E402
+from proxygen.model import validate  # noqa: E402
 from proxygen import c_abi  # noqa: E402
 
 HEADERS = "include/interfaceapi/c"

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the .NET package's generated C# under dotnet/ from tools/proxy_families.py.
+"""Writes the .NET package's generated C# under dotnet/ from tools/proxygen/families.py.
 
     python3 tools/generate_dotnet.py                # regenerate the committed files
     python3 tools/generate_dotnet.py --check        # fail if a committed file is out of date
@@ -18,8 +18,8 @@ REGENERATE = "python3 tools/generate_dotnet.py"
 
 sys.path.insert(0, str(TOOLS))
 
-from proxy_families import DESCRIPTION  # noqa: E402
-from proxy_model import validate  # noqa: E402
+from proxygen.families import DESCRIPTION  # noqa: E402
+from proxygen.model import validate  # noqa: E402
 from proxygen import dotnet_module  # noqa: E402
 
 LIBRARY = "Tavenor.Oskera.Proxy.DB/Generated"

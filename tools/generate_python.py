@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the Python package's generated parts from tools/proxy_families.py.
+"""Writes the Python package's generated parts from tools/proxygen/families.py.
 
     python3 tools/generate_python.py --output DIR
 
@@ -14,12 +14,10 @@ import argparse
 import sys
 from pathlib import Path
 
-TOOLS = Path(__file__).resolve().parent
-sys.path.insert(0, str(TOOLS))
-
-from proxy_families import DESCRIPTION  # noqa: E402
-from proxy_model import validate  # noqa: E402
-from proxygen import python_module  # noqa: E402
+# Run as a script, this folder is the first on the import path, so the package is found.
+from proxygen import python_module
+from proxygen.families import DESCRIPTION
+from proxygen.model import validate
 
 
 def generate() -> dict[str, str]:

@@ -107,8 +107,8 @@ std::string reprOf(const P& proxy, const char* name, Fields&& fields) {
 // by identity (two Python objects are equal when they hold the same host object, as handles
 // compare in C++).
 template <class P>
-py::class_<P> proxyClass(py::module_& module, const char* name) {
-    py::class_<P> cls(module, name);
+py::class_<P> proxyClass(py::module_& module, const char* name, const char* doc) {
+    py::class_<P> cls(module, name, doc);
     cls.def("is_valid_object", &P::IsValidObject,
             "Whether the proxy holds its native object (not disposed).");
     cls.def("dispose", &P::Dispose,
