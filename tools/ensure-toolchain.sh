@@ -12,8 +12,9 @@
 #                                     pybind11, pytest and mypy
 #   tools/ensure-toolchain.sh ci      every CI stage: the above, valgrind (instruction counts),
 #                                     Clang 14 and its runtime libraries (the Clang suite, the
-#                                     fuzzer), clang-format 14 (the format check) and Doxygen
-#                                     (the API reference)
+#                                     fuzzer), clang-format 14 (the format check), Doxygen
+#                                     (the API reference) and libabigail's tools (the C
+#                                     interface's ABI check)
 #
 # The libraries themselves need only the compiler and CMake. Without an argument: tests.
 set -euo pipefail
@@ -65,6 +66,8 @@ ci() {
     # The format check (tools/check-format.sh) and the API reference (the `docs` target).
     need_command clang-format-14 clang-format-14
     need_command doxygen doxygen
+    # The C interface held against its ABI baseline (tools/check-abi.sh): libabigail.
+    need_command abidiff abigail-tools
 }
 
 case "$need" in
