@@ -8,16 +8,23 @@ using BenchmarkDotNet.Toolchains.InProcess.Emit;
 using Tavenor.Oskera.Proxy.DB;
 using Tavenor.Oskera.Proxy.DB.Benchmarks;
 
-var config = DefaultConfig.Instance.AddJob(
+var config = DefaultConfig.Instance
+    .WithArtifactsPath(Path.Combine(AppContext.BaseDirectory, "BenchmarkDotNet.Artifacts")).AddJob(
     Job.Default.WithToolchain(InProcessEmitToolchain.Instance).WithIterationCount(15).WithWarmupCount(5));
 BenchmarkSwitcher.FromTypes([typeof(IntegerGetter), typeof(StringGetter), typeof(GetKeysPerElement)])
     .Run(args, config);
 
 namespace Tavenor.Oskera.Proxy.DB.Benchmarks
 {
-    public class IntegerGetter : IDisposable
+    // One application for the process: BenchmarkDotNet makes an instance per case.
+    internal static class Shared
     {
-        private readonly OskeraApplication _application = new();
+        internal static readonly OskeraApplication Application = new();
+    }
+
+    public class IntegerGetter
+    {
+        private readonly OskeraApplication _application = Shared.Application;
         private readonly ExportLineweightKeyProxy _proxy = new(7);
         private readonly PeerLineweightKey _peer = PeerLineweightKey.Make(7);
 
@@ -27,18 +34,18 @@ namespace Tavenor.Oskera.Proxy.DB.Benchmarks
         [Benchmark]
         public int Package() => _proxy.OriginalLineweight;
 
-        public void Dispose()
+        [GlobalCleanup]
+        public void Cleanup()
         {
             _proxy.Dispose();
             _peer.Dispose();
-            _application.Dispose();
-            GC.SuppressFinalize(this);
+            GC.KeepAlive(_application);
         }
     }
 
-    public class StringGetter : IDisposable
+    public class StringGetter
     {
-        private readonly OskeraApplication _application = new();
+        private readonly OskeraApplication _application = Shared.Application;
         private readonly ExportFontKeyProxy _proxy = new("Arial Unicode MS");
         private readonly PeerFontKey _peer = NewPeerKey("Arial Unicode MS");
 
@@ -56,19 +63,19 @@ namespace Tavenor.Oskera.Proxy.DB.Benchmarks
         [Benchmark]
         public string? Package() => _proxy.OriginalFontName;
 
-        public void Dispose()
+        [GlobalCleanup]
+        public void Cleanup()
         {
             _proxy.Dispose();
             _peer.Dispose();
-            _application.Dispose();
-            GC.SuppressFinalize(this);
+            GC.KeepAlive(_application);
         }
     }
 
-    public class GetKeysPerElement : IDisposable
+    public class GetKeysPerElement
     {
         private const int Mappings = 10_000;
-        private readonly OskeraApplication _application = new();
+        private readonly OskeraApplication _application = Shared.Application;
         private readonly ExportFontTableProxy _proxy = new();
         private readonly PeerFontTable _peer = PeerFontTable.Make();
 
@@ -113,12 +120,12 @@ namespace Tavenor.Oskera.Proxy.DB.Benchmarks
             return keys.Count;
         }
 
-        public void Dispose()
+        [GlobalCleanup]
+        public void Cleanup()
         {
             _proxy.Dispose();
             _peer.Dispose();
-            _application.Dispose();
-            GC.SuppressFinalize(this);
+            GC.KeepAlive(_application);
         }
     }
 }

@@ -106,6 +106,17 @@ iapi_status iapi_ExportFontKeyProxy_Release(iapi_ExportFontKeyProxy self, iapi_e
     }
 }
 
+iapi_status iapi_ExportFontKeyProxy_DisposeAndRelease(iapi_ExportFontKeyProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportFontKeyProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportFontKeyProxy>(self.value, site, __LINE__, u"self", u"ExportFontKeyProxy").Dispose();
+        releaseHandle<DB::ExportFontKeyProxy>(self.value, site, __LINE__, u"ExportFontKeyProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
 iapi_status iapi_ExportFontInfoProxy_Create(const char16_t* destinationFontName, int32_t destinationFontNameLength, iapi_ExportFontInfoProxy* result, iapi_error** error) {
     constexpr Site site{u"iapi_ExportFontInfoProxy_Create", kFile};
     try {
@@ -191,6 +202,17 @@ iapi_status iapi_ExportFontInfoProxy_Dispose(iapi_ExportFontInfoProxy self, iapi
 iapi_status iapi_ExportFontInfoProxy_Release(iapi_ExportFontInfoProxy self, iapi_error** error) {
     constexpr Site site{u"iapi_ExportFontInfoProxy_Release", kFile};
     try {
+        releaseHandle<DB::ExportFontInfoProxy>(self.value, site, __LINE__, u"ExportFontInfoProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
+iapi_status iapi_ExportFontInfoProxy_DisposeAndRelease(iapi_ExportFontInfoProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportFontInfoProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportFontInfoProxy>(self.value, site, __LINE__, u"self", u"ExportFontInfoProxy").Dispose();
         releaseHandle<DB::ExportFontInfoProxy>(self.value, site, __LINE__, u"ExportFontInfoProxy");
         return IAPI_OK;
     } catch (...) {
@@ -354,6 +376,17 @@ iapi_status iapi_ExportFontTableProxy_Release(iapi_ExportFontTableProxy self, ia
     }
 }
 
+iapi_status iapi_ExportFontTableProxy_DisposeAndRelease(iapi_ExportFontTableProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportFontTableProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportFontTableProxy>(self.value, site, __LINE__, u"self", u"ExportFontTableProxy").Dispose();
+        releaseHandle<DB::ExportFontTableProxy>(self.value, site, __LINE__, u"ExportFontTableProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
 iapi_status iapi_ExportFontTableIteratorProxy_MoveNext(iapi_ExportFontTableIteratorProxy self, bool* result, iapi_error** error) {
     constexpr Site site{u"iapi_ExportFontTableIteratorProxy_MoveNext", kFile};
     try {
@@ -430,6 +463,17 @@ iapi_status iapi_ExportFontTableIteratorProxy_Dispose(iapi_ExportFontTableIterat
 iapi_status iapi_ExportFontTableIteratorProxy_Release(iapi_ExportFontTableIteratorProxy self, iapi_error** error) {
     constexpr Site site{u"iapi_ExportFontTableIteratorProxy_Release", kFile};
     try {
+        releaseHandle<DB::ExportFontTableIteratorProxy>(self.value, site, __LINE__, u"ExportFontTableIteratorProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
+iapi_status iapi_ExportFontTableIteratorProxy_DisposeAndRelease(iapi_ExportFontTableIteratorProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportFontTableIteratorProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportFontTableIteratorProxy>(self.value, site, __LINE__, u"self", u"ExportFontTableIteratorProxy").Dispose();
         releaseHandle<DB::ExportFontTableIteratorProxy>(self.value, site, __LINE__, u"ExportFontTableIteratorProxy");
         return IAPI_OK;
     } catch (...) {

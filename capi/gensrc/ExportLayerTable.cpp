@@ -117,6 +117,17 @@ iapi_status iapi_LayerModifierProxy_Release(iapi_LayerModifierProxy self, iapi_e
     }
 }
 
+iapi_status iapi_LayerModifierProxy_DisposeAndRelease(iapi_LayerModifierProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_LayerModifierProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::LayerModifierProxy>(self.value, site, __LINE__, u"self", u"LayerModifierProxy").Dispose();
+        releaseHandle<DB::LayerModifierProxy>(self.value, site, __LINE__, u"LayerModifierProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
 iapi_status iapi_ExportLayerKeyProxy_Create(const char16_t* categoryName, int32_t categoryNameLength, const char16_t* subCategoryName, int32_t subCategoryNameLength, int32_t num, iapi_ExportLayerKeyProxy* result, iapi_error** error) {
     constexpr Site site{u"iapi_ExportLayerKeyProxy_Create", kFile};
     try {
@@ -238,6 +249,17 @@ iapi_status iapi_ExportLayerKeyProxy_Dispose(iapi_ExportLayerKeyProxy self, iapi
 iapi_status iapi_ExportLayerKeyProxy_Release(iapi_ExportLayerKeyProxy self, iapi_error** error) {
     constexpr Site site{u"iapi_ExportLayerKeyProxy_Release", kFile};
     try {
+        releaseHandle<DB::ExportLayerKeyProxy>(self.value, site, __LINE__, u"ExportLayerKeyProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
+iapi_status iapi_ExportLayerKeyProxy_DisposeAndRelease(iapi_ExportLayerKeyProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportLayerKeyProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportLayerKeyProxy>(self.value, site, __LINE__, u"self", u"ExportLayerKeyProxy").Dispose();
         releaseHandle<DB::ExportLayerKeyProxy>(self.value, site, __LINE__, u"ExportLayerKeyProxy");
         return IAPI_OK;
     } catch (...) {
@@ -550,6 +572,17 @@ iapi_status iapi_ExportLayerInfoProxy_Release(iapi_ExportLayerInfoProxy self, ia
     }
 }
 
+iapi_status iapi_ExportLayerInfoProxy_DisposeAndRelease(iapi_ExportLayerInfoProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportLayerInfoProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportLayerInfoProxy>(self.value, site, __LINE__, u"self", u"ExportLayerInfoProxy").Dispose();
+        releaseHandle<DB::ExportLayerInfoProxy>(self.value, site, __LINE__, u"ExportLayerInfoProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
 iapi_status iapi_ExportLayerTableProxy_CreateDefault(iapi_ExportLayerTableProxy* result, iapi_error** error) {
     constexpr Site site{u"iapi_ExportLayerTableProxy_CreateDefault", kFile};
     try {
@@ -706,6 +739,17 @@ iapi_status iapi_ExportLayerTableProxy_Release(iapi_ExportLayerTableProxy self, 
     }
 }
 
+iapi_status iapi_ExportLayerTableProxy_DisposeAndRelease(iapi_ExportLayerTableProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportLayerTableProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportLayerTableProxy>(self.value, site, __LINE__, u"self", u"ExportLayerTableProxy").Dispose();
+        releaseHandle<DB::ExportLayerTableProxy>(self.value, site, __LINE__, u"ExportLayerTableProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
 iapi_status iapi_ExportLayerTableIteratorProxy_MoveNext(iapi_ExportLayerTableIteratorProxy self, bool* result, iapi_error** error) {
     constexpr Site site{u"iapi_ExportLayerTableIteratorProxy_MoveNext", kFile};
     try {
@@ -782,6 +826,17 @@ iapi_status iapi_ExportLayerTableIteratorProxy_Dispose(iapi_ExportLayerTableIter
 iapi_status iapi_ExportLayerTableIteratorProxy_Release(iapi_ExportLayerTableIteratorProxy self, iapi_error** error) {
     constexpr Site site{u"iapi_ExportLayerTableIteratorProxy_Release", kFile};
     try {
+        releaseHandle<DB::ExportLayerTableIteratorProxy>(self.value, site, __LINE__, u"ExportLayerTableIteratorProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
+iapi_status iapi_ExportLayerTableIteratorProxy_DisposeAndRelease(iapi_ExportLayerTableIteratorProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportLayerTableIteratorProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportLayerTableIteratorProxy>(self.value, site, __LINE__, u"self", u"ExportLayerTableIteratorProxy").Dispose();
         releaseHandle<DB::ExportLayerTableIteratorProxy>(self.value, site, __LINE__, u"ExportLayerTableIteratorProxy");
         return IAPI_OK;
     } catch (...) {

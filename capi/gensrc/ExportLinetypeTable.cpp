@@ -106,6 +106,17 @@ iapi_status iapi_ExportLinetypeKeyProxy_Release(iapi_ExportLinetypeKeyProxy self
     }
 }
 
+iapi_status iapi_ExportLinetypeKeyProxy_DisposeAndRelease(iapi_ExportLinetypeKeyProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportLinetypeKeyProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportLinetypeKeyProxy>(self.value, site, __LINE__, u"self", u"ExportLinetypeKeyProxy").Dispose();
+        releaseHandle<DB::ExportLinetypeKeyProxy>(self.value, site, __LINE__, u"ExportLinetypeKeyProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
 iapi_status iapi_ExportLinetypeInfoProxy_Create(const char16_t* destinationLinetypeName, int32_t destinationLinetypeNameLength, iapi_ExportLinetypeInfoProxy* result, iapi_error** error) {
     constexpr Site site{u"iapi_ExportLinetypeInfoProxy_Create", kFile};
     try {
@@ -191,6 +202,17 @@ iapi_status iapi_ExportLinetypeInfoProxy_Dispose(iapi_ExportLinetypeInfoProxy se
 iapi_status iapi_ExportLinetypeInfoProxy_Release(iapi_ExportLinetypeInfoProxy self, iapi_error** error) {
     constexpr Site site{u"iapi_ExportLinetypeInfoProxy_Release", kFile};
     try {
+        releaseHandle<DB::ExportLinetypeInfoProxy>(self.value, site, __LINE__, u"ExportLinetypeInfoProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
+iapi_status iapi_ExportLinetypeInfoProxy_DisposeAndRelease(iapi_ExportLinetypeInfoProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportLinetypeInfoProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportLinetypeInfoProxy>(self.value, site, __LINE__, u"self", u"ExportLinetypeInfoProxy").Dispose();
         releaseHandle<DB::ExportLinetypeInfoProxy>(self.value, site, __LINE__, u"ExportLinetypeInfoProxy");
         return IAPI_OK;
     } catch (...) {
@@ -354,6 +376,17 @@ iapi_status iapi_ExportLinetypeTableProxy_Release(iapi_ExportLinetypeTableProxy 
     }
 }
 
+iapi_status iapi_ExportLinetypeTableProxy_DisposeAndRelease(iapi_ExportLinetypeTableProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportLinetypeTableProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportLinetypeTableProxy>(self.value, site, __LINE__, u"self", u"ExportLinetypeTableProxy").Dispose();
+        releaseHandle<DB::ExportLinetypeTableProxy>(self.value, site, __LINE__, u"ExportLinetypeTableProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
 iapi_status iapi_ExportLinetypeTableIteratorProxy_MoveNext(iapi_ExportLinetypeTableIteratorProxy self, bool* result, iapi_error** error) {
     constexpr Site site{u"iapi_ExportLinetypeTableIteratorProxy_MoveNext", kFile};
     try {
@@ -430,6 +463,17 @@ iapi_status iapi_ExportLinetypeTableIteratorProxy_Dispose(iapi_ExportLinetypeTab
 iapi_status iapi_ExportLinetypeTableIteratorProxy_Release(iapi_ExportLinetypeTableIteratorProxy self, iapi_error** error) {
     constexpr Site site{u"iapi_ExportLinetypeTableIteratorProxy_Release", kFile};
     try {
+        releaseHandle<DB::ExportLinetypeTableIteratorProxy>(self.value, site, __LINE__, u"ExportLinetypeTableIteratorProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
+iapi_status iapi_ExportLinetypeTableIteratorProxy_DisposeAndRelease(iapi_ExportLinetypeTableIteratorProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportLinetypeTableIteratorProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportLinetypeTableIteratorProxy>(self.value, site, __LINE__, u"self", u"ExportLinetypeTableIteratorProxy").Dispose();
         releaseHandle<DB::ExportLinetypeTableIteratorProxy>(self.value, site, __LINE__, u"ExportLinetypeTableIteratorProxy");
         return IAPI_OK;
     } catch (...) {

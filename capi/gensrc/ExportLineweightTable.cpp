@@ -104,6 +104,17 @@ iapi_status iapi_ExportLineweightKeyProxy_Release(iapi_ExportLineweightKeyProxy 
     }
 }
 
+iapi_status iapi_ExportLineweightKeyProxy_DisposeAndRelease(iapi_ExportLineweightKeyProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportLineweightKeyProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportLineweightKeyProxy>(self.value, site, __LINE__, u"self", u"ExportLineweightKeyProxy").Dispose();
+        releaseHandle<DB::ExportLineweightKeyProxy>(self.value, site, __LINE__, u"ExportLineweightKeyProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
 iapi_status iapi_ExportLineweightInfoProxy_Create(const char16_t* destinationLineweightName, int32_t destinationLineweightNameLength, iapi_ExportLineweightInfoProxy* result, iapi_error** error) {
     constexpr Site site{u"iapi_ExportLineweightInfoProxy_Create", kFile};
     try {
@@ -189,6 +200,17 @@ iapi_status iapi_ExportLineweightInfoProxy_Dispose(iapi_ExportLineweightInfoProx
 iapi_status iapi_ExportLineweightInfoProxy_Release(iapi_ExportLineweightInfoProxy self, iapi_error** error) {
     constexpr Site site{u"iapi_ExportLineweightInfoProxy_Release", kFile};
     try {
+        releaseHandle<DB::ExportLineweightInfoProxy>(self.value, site, __LINE__, u"ExportLineweightInfoProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
+iapi_status iapi_ExportLineweightInfoProxy_DisposeAndRelease(iapi_ExportLineweightInfoProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportLineweightInfoProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportLineweightInfoProxy>(self.value, site, __LINE__, u"self", u"ExportLineweightInfoProxy").Dispose();
         releaseHandle<DB::ExportLineweightInfoProxy>(self.value, site, __LINE__, u"ExportLineweightInfoProxy");
         return IAPI_OK;
     } catch (...) {
@@ -352,6 +374,17 @@ iapi_status iapi_ExportLineweightTableProxy_Release(iapi_ExportLineweightTablePr
     }
 }
 
+iapi_status iapi_ExportLineweightTableProxy_DisposeAndRelease(iapi_ExportLineweightTableProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportLineweightTableProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportLineweightTableProxy>(self.value, site, __LINE__, u"self", u"ExportLineweightTableProxy").Dispose();
+        releaseHandle<DB::ExportLineweightTableProxy>(self.value, site, __LINE__, u"ExportLineweightTableProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
 iapi_status iapi_ExportLineweightTableIteratorProxy_MoveNext(iapi_ExportLineweightTableIteratorProxy self, bool* result, iapi_error** error) {
     constexpr Site site{u"iapi_ExportLineweightTableIteratorProxy_MoveNext", kFile};
     try {
@@ -428,6 +461,17 @@ iapi_status iapi_ExportLineweightTableIteratorProxy_Dispose(iapi_ExportLineweigh
 iapi_status iapi_ExportLineweightTableIteratorProxy_Release(iapi_ExportLineweightTableIteratorProxy self, iapi_error** error) {
     constexpr Site site{u"iapi_ExportLineweightTableIteratorProxy_Release", kFile};
     try {
+        releaseHandle<DB::ExportLineweightTableIteratorProxy>(self.value, site, __LINE__, u"ExportLineweightTableIteratorProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
+iapi_status iapi_ExportLineweightTableIteratorProxy_DisposeAndRelease(iapi_ExportLineweightTableIteratorProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportLineweightTableIteratorProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportLineweightTableIteratorProxy>(self.value, site, __LINE__, u"self", u"ExportLineweightTableIteratorProxy").Dispose();
         releaseHandle<DB::ExportLineweightTableIteratorProxy>(self.value, site, __LINE__, u"ExportLineweightTableIteratorProxy");
         return IAPI_OK;
     } catch (...) {

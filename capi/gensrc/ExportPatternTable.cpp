@@ -129,6 +129,17 @@ iapi_status iapi_ExportPatternKeyProxy_Release(iapi_ExportPatternKeyProxy self, 
     }
 }
 
+iapi_status iapi_ExportPatternKeyProxy_DisposeAndRelease(iapi_ExportPatternKeyProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportPatternKeyProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportPatternKeyProxy>(self.value, site, __LINE__, u"self", u"ExportPatternKeyProxy").Dispose();
+        releaseHandle<DB::ExportPatternKeyProxy>(self.value, site, __LINE__, u"ExportPatternKeyProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
 iapi_status iapi_ExportPatternInfoProxy_Create(const char16_t* destinationPatternName, int32_t destinationPatternNameLength, iapi_ExportPatternInfoProxy* result, iapi_error** error) {
     constexpr Site site{u"iapi_ExportPatternInfoProxy_Create", kFile};
     try {
@@ -214,6 +225,17 @@ iapi_status iapi_ExportPatternInfoProxy_Dispose(iapi_ExportPatternInfoProxy self
 iapi_status iapi_ExportPatternInfoProxy_Release(iapi_ExportPatternInfoProxy self, iapi_error** error) {
     constexpr Site site{u"iapi_ExportPatternInfoProxy_Release", kFile};
     try {
+        releaseHandle<DB::ExportPatternInfoProxy>(self.value, site, __LINE__, u"ExportPatternInfoProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
+iapi_status iapi_ExportPatternInfoProxy_DisposeAndRelease(iapi_ExportPatternInfoProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportPatternInfoProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportPatternInfoProxy>(self.value, site, __LINE__, u"self", u"ExportPatternInfoProxy").Dispose();
         releaseHandle<DB::ExportPatternInfoProxy>(self.value, site, __LINE__, u"ExportPatternInfoProxy");
         return IAPI_OK;
     } catch (...) {
@@ -377,6 +399,17 @@ iapi_status iapi_ExportPatternTableProxy_Release(iapi_ExportPatternTableProxy se
     }
 }
 
+iapi_status iapi_ExportPatternTableProxy_DisposeAndRelease(iapi_ExportPatternTableProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportPatternTableProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportPatternTableProxy>(self.value, site, __LINE__, u"self", u"ExportPatternTableProxy").Dispose();
+        releaseHandle<DB::ExportPatternTableProxy>(self.value, site, __LINE__, u"ExportPatternTableProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
 iapi_status iapi_ExportPatternTableIteratorProxy_MoveNext(iapi_ExportPatternTableIteratorProxy self, bool* result, iapi_error** error) {
     constexpr Site site{u"iapi_ExportPatternTableIteratorProxy_MoveNext", kFile};
     try {
@@ -453,6 +486,17 @@ iapi_status iapi_ExportPatternTableIteratorProxy_Dispose(iapi_ExportPatternTable
 iapi_status iapi_ExportPatternTableIteratorProxy_Release(iapi_ExportPatternTableIteratorProxy self, iapi_error** error) {
     constexpr Site site{u"iapi_ExportPatternTableIteratorProxy_Release", kFile};
     try {
+        releaseHandle<DB::ExportPatternTableIteratorProxy>(self.value, site, __LINE__, u"ExportPatternTableIteratorProxy");
+        return IAPI_OK;
+    } catch (...) {
+        return fail(error);
+    }
+}
+
+iapi_status iapi_ExportPatternTableIteratorProxy_DisposeAndRelease(iapi_ExportPatternTableIteratorProxy self, iapi_error** error) {
+    constexpr Site site{u"iapi_ExportPatternTableIteratorProxy_DisposeAndRelease", kFile};
+    try {
+        proxyArgument<DB::ExportPatternTableIteratorProxy>(self.value, site, __LINE__, u"self", u"ExportPatternTableIteratorProxy").Dispose();
         releaseHandle<DB::ExportPatternTableIteratorProxy>(self.value, site, __LINE__, u"ExportPatternTableIteratorProxy");
         return IAPI_OK;
     } catch (...) {

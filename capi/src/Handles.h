@@ -62,7 +62,8 @@ public:
     std::int64_t live() const noexcept { return m_live.load(std::memory_order_relaxed); }
 
 private:
-    void giveBack(std::uint32_t index, Slot& slot) noexcept;
+    std::uint32_t takeShared(Slot*& slot);
+    void giveBack(std::uint32_t index) noexcept;
 
     std::atomic<Slot*> m_chunks[kMaxChunks] = {};
     std::atomic<std::int64_t> m_live{0};

@@ -18,4 +18,7 @@ internal abstract class ProxyHandle : SafeHandle
 
     /// <inheritdoc />
     public override bool IsInvalid => handle == 0;
+
+    /// <summary>Set by the proxy's Dispose: the release disposes the native object first.</summary>
+    internal volatile bool DisposeOnRelease;
 }

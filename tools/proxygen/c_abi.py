@@ -267,9 +267,9 @@ def _method(cls: ProxyClass, method: Method) -> Function:
     )
 
 
-def release_declaration(cls: ProxyClass) -> str:
+def release_declaration(cls: ProxyClass, member: str = "Release") -> str:
     return (
-        f"iapi_status {function_name(cls, 'Release')}({handle_type(cls.proxy)} self,"
+        f"iapi_status {function_name(cls, member)}({handle_type(cls.proxy)} self,"
         " iapi_error** error)"
     )
 
@@ -316,6 +316,11 @@ def emit_header(family: Family) -> str:
             lines.append(f"IAPI_EXPORT {fn.declaration()};")
         lines.append("/* Releases the handle's host reference; the handle is dead afterwards. */")
         lines.append(f"IAPI_EXPORT {release_declaration(cls)};")
+        lines.append(
+            "/* Dispose, then Release, in one call: how a host that counts calls in flight"
+            " ends a proxy after the last of them. */"
+        )
+        lines.append(f"IAPI_EXPORT {release_declaration(cls, 'DisposeAndRelease')};")
         lines.append("")
     lines += ["#ifdef __cplusplus", "}", "#endif", "", "#endif", ""]
     return "\n".join(lines)
@@ -465,6 +470,22 @@ def emit_unit(family: Family) -> str:
         lines += [
             f"    constexpr Site site{{{_u(name)}, kFile}};",
             "    try {",
+            f"        releaseHandle<{NS}::{cls.proxy}>(self.value, site, __LINE__,"
+            f" {_u(cls.proxy)});",
+            "        return IAPI_OK;",
+            "    } catch (...) {",
+            "        return fail(error);",
+            "    }",
+            "}",
+            "",
+        ]
+        name = function_name(cls, "DisposeAndRelease")
+        lines.append(f"{release_declaration(cls, 'DisposeAndRelease')} {{")
+        lines += [
+            f"    constexpr Site site{{{_u(name)}, kFile}};",
+            "    try {",
+            f"        proxyArgument<{NS}::{cls.proxy}>(self.value, site, __LINE__, u\"self\","
+            f" {_u(cls.proxy)}).Dispose();",
             f"        releaseHandle<{NS}::{cls.proxy}>(self.value, site, __LINE__,"
             f" {_u(cls.proxy)});",
             "        return IAPI_OK;",

@@ -92,9 +92,10 @@ def emit_native(description: Description) -> str:
                 lines.append(
                     f"    internal static partial int {fn.name}({', '.join(_native_params(fn))});"
                 )
-            release = c_abi.function_name(cls, "Release")
-            lines.append(f'    [LibraryImport(Library, EntryPoint = "{release}")]')
-            lines.append(f"    internal static partial int {release}(nint self, nint error);")
+            for member in ("Release", "DisposeAndRelease"):
+                release = c_abi.function_name(cls, member)
+                lines.append(f'    [LibraryImport(Library, EntryPoint = "{release}")]')
+                lines.append(f"    internal static partial int {release}(nint self, nint error);")
     lines += ["}", ""]
     return "\n".join(lines)
 
@@ -257,7 +258,9 @@ def _class(family: Family, cls: ProxyClass) -> list[str]:
         "",
         "    /// <inheritdoc />",
         "    protected override bool ReleaseHandle() =>",
-        f"        Native.{c_abi.function_name(cls, 'Release')}(handle, 0) == 0;",
+        "        (DisposeOnRelease",
+        f"            ? Native.{c_abi.function_name(cls, 'DisposeAndRelease')}(handle, 0)",
+        f"            : Native.{c_abi.function_name(cls, 'Release')}(handle, 0)) == 0;",
         "}",
         "",
     ]
@@ -317,25 +320,17 @@ def _class(family: Family, cls: ProxyClass) -> list[str]:
             continue
         elif member == "Dispose":
             body += _doc(
-                "Destroys the native object now on this thread (after calls still inside it)"
-                " and releases the handle; a second Dispose is no change."
+                "Destroys the native object now on this thread, or after the last call still"
+                " inside it on another, and releases the handle; a second Dispose is no change."
             )
             body += [
                 "    public void Dispose()",
                 "    {",
-                "        int status;",
-                "        nint error;",
-                "        try",
-                "        {",
-                f"            status = Native.{fn.name}(Handle, out error);",
-                "        }",
-                "        catch (ObjectDisposedException)",
-                "        {",
-                "            return; // disposed already",
-                "        }",
+                "        // One C call: the handle disposes and releases after the last call in",
+                "        // flight, whose count the SafeHandle keeps.",
+                "        Handle.DisposeOnRelease = true;",
                 "        Handle.Dispose();",
                 "        GC.SuppressFinalize(this);",
-                "        Interop.Check(status, error);",
                 "    }",
                 "",
             ]

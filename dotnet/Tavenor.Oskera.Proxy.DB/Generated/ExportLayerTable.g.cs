@@ -12,7 +12,9 @@ internal sealed class LayerModifierProxyHandle : ProxyHandle
 
     /// <inheritdoc />
     protected override bool ReleaseHandle() =>
-        Native.iapi_LayerModifierProxy_Release(handle, 0) == 0;
+        (DisposeOnRelease
+            ? Native.iapi_LayerModifierProxy_DisposeAndRelease(handle, 0)
+            : Native.iapi_LayerModifierProxy_Release(handle, 0)) == 0;
 }
 
 /// <summary>One part of a layer name made from an item's value: which value, and the separator written before it. Every operation on a disposed proxy raises InvalidObjectExceptionProxy (an ObjectDisposedException). One C handle: Dispose releases it at once, else the collector does.</summary>
@@ -80,22 +82,14 @@ public sealed unsafe partial class LayerModifierProxy : IDisposable
         return result != 0;
     }
 
-    /// <summary>Destroys the native object now on this thread (after calls still inside it) and releases the handle; a second Dispose is no change.</summary>
+    /// <summary>Destroys the native object now on this thread, or after the last call still inside it on another, and releases the handle; a second Dispose is no change.</summary>
     public void Dispose()
     {
-        int status;
-        nint error;
-        try
-        {
-            status = Native.iapi_LayerModifierProxy_Dispose(Handle, out error);
-        }
-        catch (ObjectDisposedException)
-        {
-            return; // disposed already
-        }
+        // One C call: the handle disposes and releases after the last call in
+        // flight, whose count the SafeHandle keeps.
+        Handle.DisposeOnRelease = true;
         Handle.Dispose();
         GC.SuppressFinalize(this);
-        Interop.Check(status, error);
     }
 }
 
@@ -106,7 +100,9 @@ internal sealed class ExportLayerKeyProxyHandle : ProxyHandle
 
     /// <inheritdoc />
     protected override bool ReleaseHandle() =>
-        Native.iapi_ExportLayerKeyProxy_Release(handle, 0) == 0;
+        (DisposeOnRelease
+            ? Native.iapi_ExportLayerKeyProxy_DisposeAndRelease(handle, 0)
+            : Native.iapi_ExportLayerKeyProxy_Release(handle, 0)) == 0;
 }
 
 /// <summary>The key of an export layer mapping: a category, its subcategory and a special type. Every operation on a disposed proxy raises InvalidObjectExceptionProxy (an ObjectDisposedException). One C handle: Dispose releases it at once, else the collector does.</summary>
@@ -192,22 +188,14 @@ public sealed unsafe partial class ExportLayerKeyProxy : IDisposable
         return result != 0;
     }
 
-    /// <summary>Destroys the native object now on this thread (after calls still inside it) and releases the handle; a second Dispose is no change.</summary>
+    /// <summary>Destroys the native object now on this thread, or after the last call still inside it on another, and releases the handle; a second Dispose is no change.</summary>
     public void Dispose()
     {
-        int status;
-        nint error;
-        try
-        {
-            status = Native.iapi_ExportLayerKeyProxy_Dispose(Handle, out error);
-        }
-        catch (ObjectDisposedException)
-        {
-            return; // disposed already
-        }
+        // One C call: the handle disposes and releases after the last call in
+        // flight, whose count the SafeHandle keeps.
+        Handle.DisposeOnRelease = true;
         Handle.Dispose();
         GC.SuppressFinalize(this);
-        Interop.Check(status, error);
     }
 }
 
@@ -218,7 +206,9 @@ internal sealed class ExportLayerInfoProxyHandle : ProxyHandle
 
     /// <inheritdoc />
     protected override bool ReleaseHandle() =>
-        Native.iapi_ExportLayerInfoProxy_Release(handle, 0) == 0;
+        (DisposeOnRelease
+            ? Native.iapi_ExportLayerInfoProxy_DisposeAndRelease(handle, 0)
+            : Native.iapi_ExportLayerInfoProxy_Release(handle, 0)) == 0;
 }
 
 /// <summary>What an export layer mapping writes for its key: the layer and cut layer names, their colours, the category type, and the modifiers added to each name. Every operation on a disposed proxy raises InvalidObjectExceptionProxy (an ObjectDisposedException). One C handle: Dispose releases it at once, else the collector does.</summary>
@@ -440,22 +430,14 @@ public sealed unsafe partial class ExportLayerInfoProxy : IDisposable
         return result != 0;
     }
 
-    /// <summary>Destroys the native object now on this thread (after calls still inside it) and releases the handle; a second Dispose is no change.</summary>
+    /// <summary>Destroys the native object now on this thread, or after the last call still inside it on another, and releases the handle; a second Dispose is no change.</summary>
     public void Dispose()
     {
-        int status;
-        nint error;
-        try
-        {
-            status = Native.iapi_ExportLayerInfoProxy_Dispose(Handle, out error);
-        }
-        catch (ObjectDisposedException)
-        {
-            return; // disposed already
-        }
+        // One C call: the handle disposes and releases after the last call in
+        // flight, whose count the SafeHandle keeps.
+        Handle.DisposeOnRelease = true;
         Handle.Dispose();
         GC.SuppressFinalize(this);
-        Interop.Check(status, error);
     }
 }
 
@@ -466,7 +448,9 @@ internal sealed class ExportLayerTableProxyHandle : ProxyHandle
 
     /// <inheritdoc />
     protected override bool ReleaseHandle() =>
-        Native.iapi_ExportLayerTableProxy_Release(handle, 0) == 0;
+        (DisposeOnRelease
+            ? Native.iapi_ExportLayerTableProxy_DisposeAndRelease(handle, 0)
+            : Native.iapi_ExportLayerTableProxy_Release(handle, 0)) == 0;
 }
 
 /// <summary>The export layer table: maps each key to the info written for it, in key order. Keys and infos go in and come out as copies. Every operation on a disposed proxy raises InvalidObjectExceptionProxy (an ObjectDisposedException). One C handle: Dispose releases it at once, else the collector does.</summary>
@@ -590,22 +574,14 @@ public sealed unsafe partial class ExportLayerTableProxy : IDisposable, IReadOnl
         return result != 0;
     }
 
-    /// <summary>Destroys the native object now on this thread (after calls still inside it) and releases the handle; a second Dispose is no change.</summary>
+    /// <summary>Destroys the native object now on this thread, or after the last call still inside it on another, and releases the handle; a second Dispose is no change.</summary>
     public void Dispose()
     {
-        int status;
-        nint error;
-        try
-        {
-            status = Native.iapi_ExportLayerTableProxy_Dispose(Handle, out error);
-        }
-        catch (ObjectDisposedException)
-        {
-            return; // disposed already
-        }
+        // One C call: the handle disposes and releases after the last call in
+        // flight, whose count the SafeHandle keeps.
+        Handle.DisposeOnRelease = true;
         Handle.Dispose();
         GC.SuppressFinalize(this);
-        Interop.Check(status, error);
     }
 
     /// <summary>The info the key maps to; KeyNotFoundException when it maps none. Setting adds.</summary>
@@ -639,7 +615,9 @@ internal sealed class ExportLayerTableIteratorProxyHandle : ProxyHandle
 
     /// <inheritdoc />
     protected override bool ReleaseHandle() =>
-        Native.iapi_ExportLayerTableIteratorProxy_Release(handle, 0) == 0;
+        (DisposeOnRelease
+            ? Native.iapi_ExportLayerTableIteratorProxy_DisposeAndRelease(handle, 0)
+            : Native.iapi_ExportLayerTableIteratorProxy_Release(handle, 0)) == 0;
 }
 
 /// <summary>A walk over an export layer table's mappings in key order, starting before the first. Once its table has changed or been destroyed under it, a step raises ApplicationExceptionProxy. Every operation on a disposed proxy raises InvalidObjectExceptionProxy (an ObjectDisposedException). One C handle: Dispose releases it at once, else the collector does.</summary>
@@ -693,21 +671,13 @@ public sealed unsafe partial class ExportLayerTableIteratorProxy : IDisposable, 
         return result != 0;
     }
 
-    /// <summary>Destroys the native object now on this thread (after calls still inside it) and releases the handle; a second Dispose is no change.</summary>
+    /// <summary>Destroys the native object now on this thread, or after the last call still inside it on another, and releases the handle; a second Dispose is no change.</summary>
     public void Dispose()
     {
-        int status;
-        nint error;
-        try
-        {
-            status = Native.iapi_ExportLayerTableIteratorProxy_Dispose(Handle, out error);
-        }
-        catch (ObjectDisposedException)
-        {
-            return; // disposed already
-        }
+        // One C call: the handle disposes and releases after the last call in
+        // flight, whose count the SafeHandle keeps.
+        Handle.DisposeOnRelease = true;
         Handle.Dispose();
         GC.SuppressFinalize(this);
-        Interop.Check(status, error);
     }
 }

@@ -12,7 +12,9 @@ internal sealed class ExportLinetypeKeyProxyHandle : ProxyHandle
 
     /// <inheritdoc />
     protected override bool ReleaseHandle() =>
-        Native.iapi_ExportLinetypeKeyProxy_Release(handle, 0) == 0;
+        (DisposeOnRelease
+            ? Native.iapi_ExportLinetypeKeyProxy_DisposeAndRelease(handle, 0)
+            : Native.iapi_ExportLinetypeKeyProxy_Release(handle, 0)) == 0;
 }
 
 /// <summary>The key of an export linetype mapping: the linetype name the drawings use. Every operation on a disposed proxy raises InvalidObjectExceptionProxy (an ObjectDisposedException). One C handle: Dispose releases it at once, else the collector does.</summary>
@@ -81,22 +83,14 @@ public sealed unsafe partial class ExportLinetypeKeyProxy : IDisposable
         return result != 0;
     }
 
-    /// <summary>Destroys the native object now on this thread (after calls still inside it) and releases the handle; a second Dispose is no change.</summary>
+    /// <summary>Destroys the native object now on this thread, or after the last call still inside it on another, and releases the handle; a second Dispose is no change.</summary>
     public void Dispose()
     {
-        int status;
-        nint error;
-        try
-        {
-            status = Native.iapi_ExportLinetypeKeyProxy_Dispose(Handle, out error);
-        }
-        catch (ObjectDisposedException)
-        {
-            return; // disposed already
-        }
+        // One C call: the handle disposes and releases after the last call in
+        // flight, whose count the SafeHandle keeps.
+        Handle.DisposeOnRelease = true;
         Handle.Dispose();
         GC.SuppressFinalize(this);
-        Interop.Check(status, error);
     }
 }
 
@@ -107,7 +101,9 @@ internal sealed class ExportLinetypeInfoProxyHandle : ProxyHandle
 
     /// <inheritdoc />
     protected override bool ReleaseHandle() =>
-        Native.iapi_ExportLinetypeInfoProxy_Release(handle, 0) == 0;
+        (DisposeOnRelease
+            ? Native.iapi_ExportLinetypeInfoProxy_DisposeAndRelease(handle, 0)
+            : Native.iapi_ExportLinetypeInfoProxy_Release(handle, 0)) == 0;
 }
 
 /// <summary>What an export linetype mapping writes for its key: the linetype name written in its place. Every operation on a disposed proxy raises InvalidObjectExceptionProxy (an ObjectDisposedException). One C handle: Dispose releases it at once, else the collector does.</summary>
@@ -176,22 +172,14 @@ public sealed unsafe partial class ExportLinetypeInfoProxy : IDisposable
         return result != 0;
     }
 
-    /// <summary>Destroys the native object now on this thread (after calls still inside it) and releases the handle; a second Dispose is no change.</summary>
+    /// <summary>Destroys the native object now on this thread, or after the last call still inside it on another, and releases the handle; a second Dispose is no change.</summary>
     public void Dispose()
     {
-        int status;
-        nint error;
-        try
-        {
-            status = Native.iapi_ExportLinetypeInfoProxy_Dispose(Handle, out error);
-        }
-        catch (ObjectDisposedException)
-        {
-            return; // disposed already
-        }
+        // One C call: the handle disposes and releases after the last call in
+        // flight, whose count the SafeHandle keeps.
+        Handle.DisposeOnRelease = true;
         Handle.Dispose();
         GC.SuppressFinalize(this);
-        Interop.Check(status, error);
     }
 }
 
@@ -202,7 +190,9 @@ internal sealed class ExportLinetypeTableProxyHandle : ProxyHandle
 
     /// <inheritdoc />
     protected override bool ReleaseHandle() =>
-        Native.iapi_ExportLinetypeTableProxy_Release(handle, 0) == 0;
+        (DisposeOnRelease
+            ? Native.iapi_ExportLinetypeTableProxy_DisposeAndRelease(handle, 0)
+            : Native.iapi_ExportLinetypeTableProxy_Release(handle, 0)) == 0;
 }
 
 /// <summary>The export linetype table: maps each key to the info written for it, in key order. Keys and infos go in and come out as copies. Over a document's table it reaches the table weakly, and raises InvalidObjectExceptionProxy (an ObjectDisposedException) once that table is gone. Every operation on a disposed proxy raises InvalidObjectExceptionProxy (an ObjectDisposedException). One C handle: Dispose releases it at once, else the collector does.</summary>
@@ -326,22 +316,14 @@ public sealed unsafe partial class ExportLinetypeTableProxy : IDisposable, IRead
         return result != 0;
     }
 
-    /// <summary>Destroys the native object now on this thread (after calls still inside it) and releases the handle; a second Dispose is no change.</summary>
+    /// <summary>Destroys the native object now on this thread, or after the last call still inside it on another, and releases the handle; a second Dispose is no change.</summary>
     public void Dispose()
     {
-        int status;
-        nint error;
-        try
-        {
-            status = Native.iapi_ExportLinetypeTableProxy_Dispose(Handle, out error);
-        }
-        catch (ObjectDisposedException)
-        {
-            return; // disposed already
-        }
+        // One C call: the handle disposes and releases after the last call in
+        // flight, whose count the SafeHandle keeps.
+        Handle.DisposeOnRelease = true;
         Handle.Dispose();
         GC.SuppressFinalize(this);
-        Interop.Check(status, error);
     }
 
     /// <summary>The info the key maps to; KeyNotFoundException when it maps none. Setting adds.</summary>
@@ -375,7 +357,9 @@ internal sealed class ExportLinetypeTableIteratorProxyHandle : ProxyHandle
 
     /// <inheritdoc />
     protected override bool ReleaseHandle() =>
-        Native.iapi_ExportLinetypeTableIteratorProxy_Release(handle, 0) == 0;
+        (DisposeOnRelease
+            ? Native.iapi_ExportLinetypeTableIteratorProxy_DisposeAndRelease(handle, 0)
+            : Native.iapi_ExportLinetypeTableIteratorProxy_Release(handle, 0)) == 0;
 }
 
 /// <summary>A walk over an export linetype table's mappings in key order, starting before the first. Once its table has changed or been destroyed under it, a step raises ApplicationExceptionProxy. Every operation on a disposed proxy raises InvalidObjectExceptionProxy (an ObjectDisposedException). One C handle: Dispose releases it at once, else the collector does.</summary>
@@ -429,21 +413,13 @@ public sealed unsafe partial class ExportLinetypeTableIteratorProxy : IDisposabl
         return result != 0;
     }
 
-    /// <summary>Destroys the native object now on this thread (after calls still inside it) and releases the handle; a second Dispose is no change.</summary>
+    /// <summary>Destroys the native object now on this thread, or after the last call still inside it on another, and releases the handle; a second Dispose is no change.</summary>
     public void Dispose()
     {
-        int status;
-        nint error;
-        try
-        {
-            status = Native.iapi_ExportLinetypeTableIteratorProxy_Dispose(Handle, out error);
-        }
-        catch (ObjectDisposedException)
-        {
-            return; // disposed already
-        }
+        // One C call: the handle disposes and releases after the last call in
+        // flight, whose count the SafeHandle keeps.
+        Handle.DisposeOnRelease = true;
         Handle.Dispose();
         GC.SuppressFinalize(this);
-        Interop.Check(status, error);
     }
 }

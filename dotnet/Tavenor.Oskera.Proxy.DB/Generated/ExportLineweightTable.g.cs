@@ -12,7 +12,9 @@ internal sealed class ExportLineweightKeyProxyHandle : ProxyHandle
 
     /// <inheritdoc />
     protected override bool ReleaseHandle() =>
-        Native.iapi_ExportLineweightKeyProxy_Release(handle, 0) == 0;
+        (DisposeOnRelease
+            ? Native.iapi_ExportLineweightKeyProxy_DisposeAndRelease(handle, 0)
+            : Native.iapi_ExportLineweightKeyProxy_Release(handle, 0)) == 0;
 }
 
 /// <summary>The key of an export lineweight mapping: the lineweight number the drawings use. Every operation on a disposed proxy raises InvalidObjectExceptionProxy (an ObjectDisposedException). One C handle: Dispose releases it at once, else the collector does.</summary>
@@ -75,22 +77,14 @@ public sealed unsafe partial class ExportLineweightKeyProxy : IDisposable
         return result != 0;
     }
 
-    /// <summary>Destroys the native object now on this thread (after calls still inside it) and releases the handle; a second Dispose is no change.</summary>
+    /// <summary>Destroys the native object now on this thread, or after the last call still inside it on another, and releases the handle; a second Dispose is no change.</summary>
     public void Dispose()
     {
-        int status;
-        nint error;
-        try
-        {
-            status = Native.iapi_ExportLineweightKeyProxy_Dispose(Handle, out error);
-        }
-        catch (ObjectDisposedException)
-        {
-            return; // disposed already
-        }
+        // One C call: the handle disposes and releases after the last call in
+        // flight, whose count the SafeHandle keeps.
+        Handle.DisposeOnRelease = true;
         Handle.Dispose();
         GC.SuppressFinalize(this);
-        Interop.Check(status, error);
     }
 }
 
@@ -101,7 +95,9 @@ internal sealed class ExportLineweightInfoProxyHandle : ProxyHandle
 
     /// <inheritdoc />
     protected override bool ReleaseHandle() =>
-        Native.iapi_ExportLineweightInfoProxy_Release(handle, 0) == 0;
+        (DisposeOnRelease
+            ? Native.iapi_ExportLineweightInfoProxy_DisposeAndRelease(handle, 0)
+            : Native.iapi_ExportLineweightInfoProxy_Release(handle, 0)) == 0;
 }
 
 /// <summary>What an export lineweight mapping writes for its key: the lineweight name written in its place. Every operation on a disposed proxy raises InvalidObjectExceptionProxy (an ObjectDisposedException). One C handle: Dispose releases it at once, else the collector does.</summary>
@@ -170,22 +166,14 @@ public sealed unsafe partial class ExportLineweightInfoProxy : IDisposable
         return result != 0;
     }
 
-    /// <summary>Destroys the native object now on this thread (after calls still inside it) and releases the handle; a second Dispose is no change.</summary>
+    /// <summary>Destroys the native object now on this thread, or after the last call still inside it on another, and releases the handle; a second Dispose is no change.</summary>
     public void Dispose()
     {
-        int status;
-        nint error;
-        try
-        {
-            status = Native.iapi_ExportLineweightInfoProxy_Dispose(Handle, out error);
-        }
-        catch (ObjectDisposedException)
-        {
-            return; // disposed already
-        }
+        // One C call: the handle disposes and releases after the last call in
+        // flight, whose count the SafeHandle keeps.
+        Handle.DisposeOnRelease = true;
         Handle.Dispose();
         GC.SuppressFinalize(this);
-        Interop.Check(status, error);
     }
 }
 
@@ -196,7 +184,9 @@ internal sealed class ExportLineweightTableProxyHandle : ProxyHandle
 
     /// <inheritdoc />
     protected override bool ReleaseHandle() =>
-        Native.iapi_ExportLineweightTableProxy_Release(handle, 0) == 0;
+        (DisposeOnRelease
+            ? Native.iapi_ExportLineweightTableProxy_DisposeAndRelease(handle, 0)
+            : Native.iapi_ExportLineweightTableProxy_Release(handle, 0)) == 0;
 }
 
 /// <summary>The export lineweight table: maps each key to the info written for it, in key order. Keys and infos go in and come out as copies. Over a document's table it reaches the table weakly, and raises InvalidObjectExceptionProxy (an ObjectDisposedException) once that table is gone. Every operation on a disposed proxy raises InvalidObjectExceptionProxy (an ObjectDisposedException). One C handle: Dispose releases it at once, else the collector does.</summary>
@@ -320,22 +310,14 @@ public sealed unsafe partial class ExportLineweightTableProxy : IDisposable, IRe
         return result != 0;
     }
 
-    /// <summary>Destroys the native object now on this thread (after calls still inside it) and releases the handle; a second Dispose is no change.</summary>
+    /// <summary>Destroys the native object now on this thread, or after the last call still inside it on another, and releases the handle; a second Dispose is no change.</summary>
     public void Dispose()
     {
-        int status;
-        nint error;
-        try
-        {
-            status = Native.iapi_ExportLineweightTableProxy_Dispose(Handle, out error);
-        }
-        catch (ObjectDisposedException)
-        {
-            return; // disposed already
-        }
+        // One C call: the handle disposes and releases after the last call in
+        // flight, whose count the SafeHandle keeps.
+        Handle.DisposeOnRelease = true;
         Handle.Dispose();
         GC.SuppressFinalize(this);
-        Interop.Check(status, error);
     }
 
     /// <summary>The info the key maps to; KeyNotFoundException when it maps none. Setting adds.</summary>
@@ -369,7 +351,9 @@ internal sealed class ExportLineweightTableIteratorProxyHandle : ProxyHandle
 
     /// <inheritdoc />
     protected override bool ReleaseHandle() =>
-        Native.iapi_ExportLineweightTableIteratorProxy_Release(handle, 0) == 0;
+        (DisposeOnRelease
+            ? Native.iapi_ExportLineweightTableIteratorProxy_DisposeAndRelease(handle, 0)
+            : Native.iapi_ExportLineweightTableIteratorProxy_Release(handle, 0)) == 0;
 }
 
 /// <summary>A walk over an export lineweight table's mappings in key order, starting before the first. Once its table has changed or been destroyed under it, a step raises ApplicationExceptionProxy. Every operation on a disposed proxy raises InvalidObjectExceptionProxy (an ObjectDisposedException). One C handle: Dispose releases it at once, else the collector does.</summary>
@@ -423,21 +407,13 @@ public sealed unsafe partial class ExportLineweightTableIteratorProxy : IDisposa
         return result != 0;
     }
 
-    /// <summary>Destroys the native object now on this thread (after calls still inside it) and releases the handle; a second Dispose is no change.</summary>
+    /// <summary>Destroys the native object now on this thread, or after the last call still inside it on another, and releases the handle; a second Dispose is no change.</summary>
     public void Dispose()
     {
-        int status;
-        nint error;
-        try
-        {
-            status = Native.iapi_ExportLineweightTableIteratorProxy_Dispose(Handle, out error);
-        }
-        catch (ObjectDisposedException)
-        {
-            return; // disposed already
-        }
+        // One C call: the handle disposes and releases after the last call in
+        // flight, whose count the SafeHandle keeps.
+        Handle.DisposeOnRelease = true;
         Handle.Dispose();
         GC.SuppressFinalize(this);
-        Interop.Check(status, error);
     }
 }

@@ -12,7 +12,9 @@ internal sealed class ExportPatternKeyProxyHandle : ProxyHandle
 
     /// <inheritdoc />
     protected override bool ReleaseHandle() =>
-        Native.iapi_ExportPatternKeyProxy_Release(handle, 0) == 0;
+        (DisposeOnRelease
+            ? Native.iapi_ExportPatternKeyProxy_DisposeAndRelease(handle, 0)
+            : Native.iapi_ExportPatternKeyProxy_Release(handle, 0)) == 0;
 }
 
 /// <summary>The key of an export pattern mapping: the kind and name of a fill pattern the drawings use. Every operation on a disposed proxy raises InvalidObjectExceptionProxy (an ObjectDisposedException). One C handle: Dispose releases it at once, else the collector does.</summary>
@@ -95,22 +97,14 @@ public sealed unsafe partial class ExportPatternKeyProxy : IDisposable
         return result != 0;
     }
 
-    /// <summary>Destroys the native object now on this thread (after calls still inside it) and releases the handle; a second Dispose is no change.</summary>
+    /// <summary>Destroys the native object now on this thread, or after the last call still inside it on another, and releases the handle; a second Dispose is no change.</summary>
     public void Dispose()
     {
-        int status;
-        nint error;
-        try
-        {
-            status = Native.iapi_ExportPatternKeyProxy_Dispose(Handle, out error);
-        }
-        catch (ObjectDisposedException)
-        {
-            return; // disposed already
-        }
+        // One C call: the handle disposes and releases after the last call in
+        // flight, whose count the SafeHandle keeps.
+        Handle.DisposeOnRelease = true;
         Handle.Dispose();
         GC.SuppressFinalize(this);
-        Interop.Check(status, error);
     }
 }
 
@@ -121,7 +115,9 @@ internal sealed class ExportPatternInfoProxyHandle : ProxyHandle
 
     /// <inheritdoc />
     protected override bool ReleaseHandle() =>
-        Native.iapi_ExportPatternInfoProxy_Release(handle, 0) == 0;
+        (DisposeOnRelease
+            ? Native.iapi_ExportPatternInfoProxy_DisposeAndRelease(handle, 0)
+            : Native.iapi_ExportPatternInfoProxy_Release(handle, 0)) == 0;
 }
 
 /// <summary>What an export pattern mapping writes for its key: the pattern name written in its place. Every operation on a disposed proxy raises InvalidObjectExceptionProxy (an ObjectDisposedException). One C handle: Dispose releases it at once, else the collector does.</summary>
@@ -190,22 +186,14 @@ public sealed unsafe partial class ExportPatternInfoProxy : IDisposable
         return result != 0;
     }
 
-    /// <summary>Destroys the native object now on this thread (after calls still inside it) and releases the handle; a second Dispose is no change.</summary>
+    /// <summary>Destroys the native object now on this thread, or after the last call still inside it on another, and releases the handle; a second Dispose is no change.</summary>
     public void Dispose()
     {
-        int status;
-        nint error;
-        try
-        {
-            status = Native.iapi_ExportPatternInfoProxy_Dispose(Handle, out error);
-        }
-        catch (ObjectDisposedException)
-        {
-            return; // disposed already
-        }
+        // One C call: the handle disposes and releases after the last call in
+        // flight, whose count the SafeHandle keeps.
+        Handle.DisposeOnRelease = true;
         Handle.Dispose();
         GC.SuppressFinalize(this);
-        Interop.Check(status, error);
     }
 }
 
@@ -216,7 +204,9 @@ internal sealed class ExportPatternTableProxyHandle : ProxyHandle
 
     /// <inheritdoc />
     protected override bool ReleaseHandle() =>
-        Native.iapi_ExportPatternTableProxy_Release(handle, 0) == 0;
+        (DisposeOnRelease
+            ? Native.iapi_ExportPatternTableProxy_DisposeAndRelease(handle, 0)
+            : Native.iapi_ExportPatternTableProxy_Release(handle, 0)) == 0;
 }
 
 /// <summary>The export pattern table: maps each key to the info written for it, in key order. Keys and infos go in and come out as copies. Over a document's table it reaches the table weakly, and raises InvalidObjectExceptionProxy (an ObjectDisposedException) once that table is gone. Every operation on a disposed proxy raises InvalidObjectExceptionProxy (an ObjectDisposedException). One C handle: Dispose releases it at once, else the collector does.</summary>
@@ -340,22 +330,14 @@ public sealed unsafe partial class ExportPatternTableProxy : IDisposable, IReadO
         return result != 0;
     }
 
-    /// <summary>Destroys the native object now on this thread (after calls still inside it) and releases the handle; a second Dispose is no change.</summary>
+    /// <summary>Destroys the native object now on this thread, or after the last call still inside it on another, and releases the handle; a second Dispose is no change.</summary>
     public void Dispose()
     {
-        int status;
-        nint error;
-        try
-        {
-            status = Native.iapi_ExportPatternTableProxy_Dispose(Handle, out error);
-        }
-        catch (ObjectDisposedException)
-        {
-            return; // disposed already
-        }
+        // One C call: the handle disposes and releases after the last call in
+        // flight, whose count the SafeHandle keeps.
+        Handle.DisposeOnRelease = true;
         Handle.Dispose();
         GC.SuppressFinalize(this);
-        Interop.Check(status, error);
     }
 
     /// <summary>The info the key maps to; KeyNotFoundException when it maps none. Setting adds.</summary>
@@ -389,7 +371,9 @@ internal sealed class ExportPatternTableIteratorProxyHandle : ProxyHandle
 
     /// <inheritdoc />
     protected override bool ReleaseHandle() =>
-        Native.iapi_ExportPatternTableIteratorProxy_Release(handle, 0) == 0;
+        (DisposeOnRelease
+            ? Native.iapi_ExportPatternTableIteratorProxy_DisposeAndRelease(handle, 0)
+            : Native.iapi_ExportPatternTableIteratorProxy_Release(handle, 0)) == 0;
 }
 
 /// <summary>A walk over an export pattern table's mappings in key order, starting before the first. Once its table has changed or been destroyed under it, a step raises ApplicationExceptionProxy. Every operation on a disposed proxy raises InvalidObjectExceptionProxy (an ObjectDisposedException). One C handle: Dispose releases it at once, else the collector does.</summary>
@@ -443,21 +427,13 @@ public sealed unsafe partial class ExportPatternTableIteratorProxy : IDisposable
         return result != 0;
     }
 
-    /// <summary>Destroys the native object now on this thread (after calls still inside it) and releases the handle; a second Dispose is no change.</summary>
+    /// <summary>Destroys the native object now on this thread, or after the last call still inside it on another, and releases the handle; a second Dispose is no change.</summary>
     public void Dispose()
     {
-        int status;
-        nint error;
-        try
-        {
-            status = Native.iapi_ExportPatternTableIteratorProxy_Dispose(Handle, out error);
-        }
-        catch (ObjectDisposedException)
-        {
-            return; // disposed already
-        }
+        // One C call: the handle disposes and releases after the last call in
+        // flight, whose count the SafeHandle keeps.
+        Handle.DisposeOnRelease = true;
         Handle.Dispose();
         GC.SuppressFinalize(this);
-        Interop.Check(status, error);
     }
 }

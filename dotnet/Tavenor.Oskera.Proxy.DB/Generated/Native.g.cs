@@ -23,6 +23,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportFontKeyProxy_Dispose(ExportFontKeyProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportFontKeyProxy_Release")]
     internal static partial int iapi_ExportFontKeyProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportFontKeyProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportFontKeyProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportFontInfoProxy_Create")]
     internal static partial int iapi_ExportFontInfoProxy_Create(char* destinationFontName, int destinationFontNameLength, out nint result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportFontInfoProxy_CreateDefault")]
@@ -39,6 +41,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportFontInfoProxy_Dispose(ExportFontInfoProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportFontInfoProxy_Release")]
     internal static partial int iapi_ExportFontInfoProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportFontInfoProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportFontInfoProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportFontTableProxy_CreateDefault")]
     internal static partial int iapi_ExportFontTableProxy_CreateDefault(out nint result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportFontTableProxy_get_Count")]
@@ -65,6 +69,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportFontTableProxy_Dispose(ExportFontTableProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportFontTableProxy_Release")]
     internal static partial int iapi_ExportFontTableProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportFontTableProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportFontTableProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportFontTableIteratorProxy_MoveNext")]
     internal static partial int iapi_ExportFontTableIteratorProxy_MoveNext(ExportFontTableIteratorProxyHandle self, out byte result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportFontTableIteratorProxy_IsDone")]
@@ -79,6 +85,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportFontTableIteratorProxy_Dispose(ExportFontTableIteratorProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportFontTableIteratorProxy_Release")]
     internal static partial int iapi_ExportFontTableIteratorProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportFontTableIteratorProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportFontTableIteratorProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLinetypeKeyProxy_Create")]
     internal static partial int iapi_ExportLinetypeKeyProxy_Create(char* originalLinetypeName, int originalLinetypeNameLength, out nint result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLinetypeKeyProxy_CreateDefault")]
@@ -95,6 +103,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportLinetypeKeyProxy_Dispose(ExportLinetypeKeyProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLinetypeKeyProxy_Release")]
     internal static partial int iapi_ExportLinetypeKeyProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportLinetypeKeyProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportLinetypeKeyProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLinetypeInfoProxy_Create")]
     internal static partial int iapi_ExportLinetypeInfoProxy_Create(char* destinationLinetypeName, int destinationLinetypeNameLength, out nint result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLinetypeInfoProxy_CreateDefault")]
@@ -111,6 +121,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportLinetypeInfoProxy_Dispose(ExportLinetypeInfoProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLinetypeInfoProxy_Release")]
     internal static partial int iapi_ExportLinetypeInfoProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportLinetypeInfoProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportLinetypeInfoProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLinetypeTableProxy_CreateDefault")]
     internal static partial int iapi_ExportLinetypeTableProxy_CreateDefault(out nint result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLinetypeTableProxy_get_Count")]
@@ -137,6 +149,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportLinetypeTableProxy_Dispose(ExportLinetypeTableProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLinetypeTableProxy_Release")]
     internal static partial int iapi_ExportLinetypeTableProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportLinetypeTableProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportLinetypeTableProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLinetypeTableIteratorProxy_MoveNext")]
     internal static partial int iapi_ExportLinetypeTableIteratorProxy_MoveNext(ExportLinetypeTableIteratorProxyHandle self, out byte result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLinetypeTableIteratorProxy_IsDone")]
@@ -151,6 +165,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportLinetypeTableIteratorProxy_Dispose(ExportLinetypeTableIteratorProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLinetypeTableIteratorProxy_Release")]
     internal static partial int iapi_ExportLinetypeTableIteratorProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportLinetypeTableIteratorProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportLinetypeTableIteratorProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLineweightKeyProxy_Create")]
     internal static partial int iapi_ExportLineweightKeyProxy_Create(int originalLineweight, out nint result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLineweightKeyProxy_CreateDefault")]
@@ -167,6 +183,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportLineweightKeyProxy_Dispose(ExportLineweightKeyProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLineweightKeyProxy_Release")]
     internal static partial int iapi_ExportLineweightKeyProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportLineweightKeyProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportLineweightKeyProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLineweightInfoProxy_Create")]
     internal static partial int iapi_ExportLineweightInfoProxy_Create(char* destinationLineweightName, int destinationLineweightNameLength, out nint result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLineweightInfoProxy_CreateDefault")]
@@ -183,6 +201,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportLineweightInfoProxy_Dispose(ExportLineweightInfoProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLineweightInfoProxy_Release")]
     internal static partial int iapi_ExportLineweightInfoProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportLineweightInfoProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportLineweightInfoProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLineweightTableProxy_CreateDefault")]
     internal static partial int iapi_ExportLineweightTableProxy_CreateDefault(out nint result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLineweightTableProxy_get_Count")]
@@ -209,6 +229,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportLineweightTableProxy_Dispose(ExportLineweightTableProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLineweightTableProxy_Release")]
     internal static partial int iapi_ExportLineweightTableProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportLineweightTableProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportLineweightTableProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLineweightTableIteratorProxy_MoveNext")]
     internal static partial int iapi_ExportLineweightTableIteratorProxy_MoveNext(ExportLineweightTableIteratorProxyHandle self, out byte result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLineweightTableIteratorProxy_IsDone")]
@@ -223,6 +245,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportLineweightTableIteratorProxy_Dispose(ExportLineweightTableIteratorProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLineweightTableIteratorProxy_Release")]
     internal static partial int iapi_ExportLineweightTableIteratorProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportLineweightTableIteratorProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportLineweightTableIteratorProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportPatternKeyProxy_Create")]
     internal static partial int iapi_ExportPatternKeyProxy_Create(int originalFillPatternType, char* originalFillPatternName, int originalFillPatternNameLength, out nint result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportPatternKeyProxy_CreateDefault")]
@@ -243,6 +267,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportPatternKeyProxy_Dispose(ExportPatternKeyProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportPatternKeyProxy_Release")]
     internal static partial int iapi_ExportPatternKeyProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportPatternKeyProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportPatternKeyProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportPatternInfoProxy_Create")]
     internal static partial int iapi_ExportPatternInfoProxy_Create(char* destinationPatternName, int destinationPatternNameLength, out nint result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportPatternInfoProxy_CreateDefault")]
@@ -259,6 +285,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportPatternInfoProxy_Dispose(ExportPatternInfoProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportPatternInfoProxy_Release")]
     internal static partial int iapi_ExportPatternInfoProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportPatternInfoProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportPatternInfoProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportPatternTableProxy_CreateDefault")]
     internal static partial int iapi_ExportPatternTableProxy_CreateDefault(out nint result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportPatternTableProxy_get_Count")]
@@ -285,6 +313,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportPatternTableProxy_Dispose(ExportPatternTableProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportPatternTableProxy_Release")]
     internal static partial int iapi_ExportPatternTableProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportPatternTableProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportPatternTableProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportPatternTableIteratorProxy_MoveNext")]
     internal static partial int iapi_ExportPatternTableIteratorProxy_MoveNext(ExportPatternTableIteratorProxyHandle self, out byte result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportPatternTableIteratorProxy_IsDone")]
@@ -299,6 +329,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportPatternTableIteratorProxy_Dispose(ExportPatternTableIteratorProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportPatternTableIteratorProxy_Release")]
     internal static partial int iapi_ExportPatternTableIteratorProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportPatternTableIteratorProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportPatternTableIteratorProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_LayerModifierProxy_Create")]
     internal static partial int iapi_LayerModifierProxy_Create(int modifierType, char* separator, int separatorLength, out nint result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_LayerModifierProxy_CreateDefault")]
@@ -317,6 +349,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_LayerModifierProxy_Dispose(LayerModifierProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_LayerModifierProxy_Release")]
     internal static partial int iapi_LayerModifierProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_LayerModifierProxy_DisposeAndRelease")]
+    internal static partial int iapi_LayerModifierProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLayerKeyProxy_Create")]
     internal static partial int iapi_ExportLayerKeyProxy_Create(char* categoryName, int categoryNameLength, char* subCategoryName, int subCategoryNameLength, int num, out nint result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLayerKeyProxy_CreateDefault")]
@@ -339,6 +373,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportLayerKeyProxy_Dispose(ExportLayerKeyProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLayerKeyProxy_Release")]
     internal static partial int iapi_ExportLayerKeyProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportLayerKeyProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportLayerKeyProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLayerInfoProxy_CreateDefault")]
     internal static partial int iapi_ExportLayerInfoProxy_CreateDefault(out nint result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLayerInfoProxy_get_CategoryType")]
@@ -391,6 +427,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportLayerInfoProxy_Dispose(ExportLayerInfoProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLayerInfoProxy_Release")]
     internal static partial int iapi_ExportLayerInfoProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportLayerInfoProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportLayerInfoProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLayerTableProxy_CreateDefault")]
     internal static partial int iapi_ExportLayerTableProxy_CreateDefault(out nint result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLayerTableProxy_get_Count")]
@@ -417,6 +455,8 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportLayerTableProxy_Dispose(ExportLayerTableProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLayerTableProxy_Release")]
     internal static partial int iapi_ExportLayerTableProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportLayerTableProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportLayerTableProxy_DisposeAndRelease(nint self, nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLayerTableIteratorProxy_MoveNext")]
     internal static partial int iapi_ExportLayerTableIteratorProxy_MoveNext(ExportLayerTableIteratorProxyHandle self, out byte result, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLayerTableIteratorProxy_IsDone")]
@@ -431,4 +471,6 @@ internal static unsafe partial class Native
     internal static partial int iapi_ExportLayerTableIteratorProxy_Dispose(ExportLayerTableIteratorProxyHandle self, out nint error);
     [LibraryImport(Library, EntryPoint = "iapi_ExportLayerTableIteratorProxy_Release")]
     internal static partial int iapi_ExportLayerTableIteratorProxy_Release(nint self, nint error);
+    [LibraryImport(Library, EntryPoint = "iapi_ExportLayerTableIteratorProxy_DisposeAndRelease")]
+    internal static partial int iapi_ExportLayerTableIteratorProxy_DisposeAndRelease(nint self, nint error);
 }

@@ -39,6 +39,8 @@ IAPI_EXPORT iapi_status iapi_ExportFontKeyProxy_IsValidObject(iapi_ExportFontKey
 IAPI_EXPORT iapi_status iapi_ExportFontKeyProxy_Dispose(iapi_ExportFontKeyProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportFontKeyProxy_Release(iapi_ExportFontKeyProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportFontKeyProxy_DisposeAndRelease(iapi_ExportFontKeyProxy self, iapi_error** error);
 
 /* ExportFontInfoProxy: What an export font mapping writes for its key: the font name written in its place. Every operation on a disposed proxy raises IAPI_INVALID_OBJECT. */
 /* A new native ExportFontInfo with the values given. A NULL string raises IAPI_ARGUMENT_NULL. */
@@ -57,6 +59,8 @@ IAPI_EXPORT iapi_status iapi_ExportFontInfoProxy_IsValidObject(iapi_ExportFontIn
 IAPI_EXPORT iapi_status iapi_ExportFontInfoProxy_Dispose(iapi_ExportFontInfoProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportFontInfoProxy_Release(iapi_ExportFontInfoProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportFontInfoProxy_DisposeAndRelease(iapi_ExportFontInfoProxy self, iapi_error** error);
 
 /* ExportFontTableProxy: The export font table: maps each key to the info written for it, in key order. Keys and infos go in and come out as copies. Over a document's table it reaches the table weakly, and raises IAPI_INVALID_OBJECT once that table is gone. Every operation on a disposed proxy raises IAPI_INVALID_OBJECT. */
 /* A new, empty native ExportFontTable. */
@@ -85,6 +89,8 @@ IAPI_EXPORT iapi_status iapi_ExportFontTableProxy_IsValidObject(iapi_ExportFontT
 IAPI_EXPORT iapi_status iapi_ExportFontTableProxy_Dispose(iapi_ExportFontTableProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportFontTableProxy_Release(iapi_ExportFontTableProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportFontTableProxy_DisposeAndRelease(iapi_ExportFontTableProxy self, iapi_error** error);
 
 /* ExportFontTableIteratorProxy: A walk over an export font table's mappings in key order, starting before the first. Once its table has changed or been destroyed under it, a step raises IAPI_APPLICATION. Every operation on a disposed proxy raises IAPI_INVALID_OBJECT. */
 /* Steps to the next mapping; true when the iterator now stands on one. */
@@ -101,6 +107,8 @@ IAPI_EXPORT iapi_status iapi_ExportFontTableIteratorProxy_IsValidObject(iapi_Exp
 IAPI_EXPORT iapi_status iapi_ExportFontTableIteratorProxy_Dispose(iapi_ExportFontTableIteratorProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportFontTableIteratorProxy_Release(iapi_ExportFontTableIteratorProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportFontTableIteratorProxy_DisposeAndRelease(iapi_ExportFontTableIteratorProxy self, iapi_error** error);
 
 #ifdef __cplusplus
 }

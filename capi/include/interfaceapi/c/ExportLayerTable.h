@@ -89,6 +89,8 @@ IAPI_EXPORT iapi_status iapi_LayerModifierProxy_IsValidObject(iapi_LayerModifier
 IAPI_EXPORT iapi_status iapi_LayerModifierProxy_Dispose(iapi_LayerModifierProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_LayerModifierProxy_Release(iapi_LayerModifierProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_LayerModifierProxy_DisposeAndRelease(iapi_LayerModifierProxy self, iapi_error** error);
 
 /* ExportLayerKeyProxy: The key of an export layer mapping: a category, its subcategory and a special type. Every operation on a disposed proxy raises IAPI_INVALID_OBJECT. */
 /* A new native ExportLayerKey with the values given. A NULL string raises IAPI_ARGUMENT_NULL. */
@@ -113,6 +115,8 @@ IAPI_EXPORT iapi_status iapi_ExportLayerKeyProxy_IsValidObject(iapi_ExportLayerK
 IAPI_EXPORT iapi_status iapi_ExportLayerKeyProxy_Dispose(iapi_ExportLayerKeyProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportLayerKeyProxy_Release(iapi_ExportLayerKeyProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportLayerKeyProxy_DisposeAndRelease(iapi_ExportLayerKeyProxy self, iapi_error** error);
 
 /* ExportLayerInfoProxy: What an export layer mapping writes for its key: the layer and cut layer names, their colours, the category type, and the modifiers added to each name. Every operation on a disposed proxy raises IAPI_INVALID_OBJECT. */
 /* A new native ExportLayerInfo with default values. */
@@ -167,6 +171,8 @@ IAPI_EXPORT iapi_status iapi_ExportLayerInfoProxy_IsValidObject(iapi_ExportLayer
 IAPI_EXPORT iapi_status iapi_ExportLayerInfoProxy_Dispose(iapi_ExportLayerInfoProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportLayerInfoProxy_Release(iapi_ExportLayerInfoProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportLayerInfoProxy_DisposeAndRelease(iapi_ExportLayerInfoProxy self, iapi_error** error);
 
 /* ExportLayerTableProxy: The export layer table: maps each key to the info written for it, in key order. Keys and infos go in and come out as copies. Every operation on a disposed proxy raises IAPI_INVALID_OBJECT. */
 /* A new, empty native ExportLayerTable. */
@@ -195,6 +201,8 @@ IAPI_EXPORT iapi_status iapi_ExportLayerTableProxy_IsValidObject(iapi_ExportLaye
 IAPI_EXPORT iapi_status iapi_ExportLayerTableProxy_Dispose(iapi_ExportLayerTableProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportLayerTableProxy_Release(iapi_ExportLayerTableProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportLayerTableProxy_DisposeAndRelease(iapi_ExportLayerTableProxy self, iapi_error** error);
 
 /* ExportLayerTableIteratorProxy: A walk over an export layer table's mappings in key order, starting before the first. Once its table has changed or been destroyed under it, a step raises IAPI_APPLICATION. Every operation on a disposed proxy raises IAPI_INVALID_OBJECT. */
 /* Steps to the next mapping; true when the iterator now stands on one. */
@@ -211,6 +219,8 @@ IAPI_EXPORT iapi_status iapi_ExportLayerTableIteratorProxy_IsValidObject(iapi_Ex
 IAPI_EXPORT iapi_status iapi_ExportLayerTableIteratorProxy_Dispose(iapi_ExportLayerTableIteratorProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportLayerTableIteratorProxy_Release(iapi_ExportLayerTableIteratorProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportLayerTableIteratorProxy_DisposeAndRelease(iapi_ExportLayerTableIteratorProxy self, iapi_error** error);
 
 #ifdef __cplusplus
 }

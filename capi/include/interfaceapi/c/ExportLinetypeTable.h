@@ -39,6 +39,8 @@ IAPI_EXPORT iapi_status iapi_ExportLinetypeKeyProxy_IsValidObject(iapi_ExportLin
 IAPI_EXPORT iapi_status iapi_ExportLinetypeKeyProxy_Dispose(iapi_ExportLinetypeKeyProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportLinetypeKeyProxy_Release(iapi_ExportLinetypeKeyProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportLinetypeKeyProxy_DisposeAndRelease(iapi_ExportLinetypeKeyProxy self, iapi_error** error);
 
 /* ExportLinetypeInfoProxy: What an export linetype mapping writes for its key: the linetype name written in its place. Every operation on a disposed proxy raises IAPI_INVALID_OBJECT. */
 /* A new native ExportLinetypeInfo with the values given. A NULL string raises IAPI_ARGUMENT_NULL. */
@@ -57,6 +59,8 @@ IAPI_EXPORT iapi_status iapi_ExportLinetypeInfoProxy_IsValidObject(iapi_ExportLi
 IAPI_EXPORT iapi_status iapi_ExportLinetypeInfoProxy_Dispose(iapi_ExportLinetypeInfoProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportLinetypeInfoProxy_Release(iapi_ExportLinetypeInfoProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportLinetypeInfoProxy_DisposeAndRelease(iapi_ExportLinetypeInfoProxy self, iapi_error** error);
 
 /* ExportLinetypeTableProxy: The export linetype table: maps each key to the info written for it, in key order. Keys and infos go in and come out as copies. Over a document's table it reaches the table weakly, and raises IAPI_INVALID_OBJECT once that table is gone. Every operation on a disposed proxy raises IAPI_INVALID_OBJECT. */
 /* A new, empty native ExportLinetypeTable. */
@@ -85,6 +89,8 @@ IAPI_EXPORT iapi_status iapi_ExportLinetypeTableProxy_IsValidObject(iapi_ExportL
 IAPI_EXPORT iapi_status iapi_ExportLinetypeTableProxy_Dispose(iapi_ExportLinetypeTableProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportLinetypeTableProxy_Release(iapi_ExportLinetypeTableProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportLinetypeTableProxy_DisposeAndRelease(iapi_ExportLinetypeTableProxy self, iapi_error** error);
 
 /* ExportLinetypeTableIteratorProxy: A walk over an export linetype table's mappings in key order, starting before the first. Once its table has changed or been destroyed under it, a step raises IAPI_APPLICATION. Every operation on a disposed proxy raises IAPI_INVALID_OBJECT. */
 /* Steps to the next mapping; true when the iterator now stands on one. */
@@ -101,6 +107,8 @@ IAPI_EXPORT iapi_status iapi_ExportLinetypeTableIteratorProxy_IsValidObject(iapi
 IAPI_EXPORT iapi_status iapi_ExportLinetypeTableIteratorProxy_Dispose(iapi_ExportLinetypeTableIteratorProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportLinetypeTableIteratorProxy_Release(iapi_ExportLinetypeTableIteratorProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportLinetypeTableIteratorProxy_DisposeAndRelease(iapi_ExportLinetypeTableIteratorProxy self, iapi_error** error);
 
 #ifdef __cplusplus
 }

@@ -39,6 +39,8 @@ IAPI_EXPORT iapi_status iapi_ExportLineweightKeyProxy_IsValidObject(iapi_ExportL
 IAPI_EXPORT iapi_status iapi_ExportLineweightKeyProxy_Dispose(iapi_ExportLineweightKeyProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportLineweightKeyProxy_Release(iapi_ExportLineweightKeyProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportLineweightKeyProxy_DisposeAndRelease(iapi_ExportLineweightKeyProxy self, iapi_error** error);
 
 /* ExportLineweightInfoProxy: What an export lineweight mapping writes for its key: the lineweight name written in its place. Every operation on a disposed proxy raises IAPI_INVALID_OBJECT. */
 /* A new native ExportLineweightInfo with the values given. A NULL string raises IAPI_ARGUMENT_NULL. */
@@ -57,6 +59,8 @@ IAPI_EXPORT iapi_status iapi_ExportLineweightInfoProxy_IsValidObject(iapi_Export
 IAPI_EXPORT iapi_status iapi_ExportLineweightInfoProxy_Dispose(iapi_ExportLineweightInfoProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportLineweightInfoProxy_Release(iapi_ExportLineweightInfoProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportLineweightInfoProxy_DisposeAndRelease(iapi_ExportLineweightInfoProxy self, iapi_error** error);
 
 /* ExportLineweightTableProxy: The export lineweight table: maps each key to the info written for it, in key order. Keys and infos go in and come out as copies. Over a document's table it reaches the table weakly, and raises IAPI_INVALID_OBJECT once that table is gone. Every operation on a disposed proxy raises IAPI_INVALID_OBJECT. */
 /* A new, empty native ExportLineweightTable. */
@@ -85,6 +89,8 @@ IAPI_EXPORT iapi_status iapi_ExportLineweightTableProxy_IsValidObject(iapi_Expor
 IAPI_EXPORT iapi_status iapi_ExportLineweightTableProxy_Dispose(iapi_ExportLineweightTableProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportLineweightTableProxy_Release(iapi_ExportLineweightTableProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportLineweightTableProxy_DisposeAndRelease(iapi_ExportLineweightTableProxy self, iapi_error** error);
 
 /* ExportLineweightTableIteratorProxy: A walk over an export lineweight table's mappings in key order, starting before the first. Once its table has changed or been destroyed under it, a step raises IAPI_APPLICATION. Every operation on a disposed proxy raises IAPI_INVALID_OBJECT. */
 /* Steps to the next mapping; true when the iterator now stands on one. */
@@ -101,6 +107,8 @@ IAPI_EXPORT iapi_status iapi_ExportLineweightTableIteratorProxy_IsValidObject(ia
 IAPI_EXPORT iapi_status iapi_ExportLineweightTableIteratorProxy_Dispose(iapi_ExportLineweightTableIteratorProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportLineweightTableIteratorProxy_Release(iapi_ExportLineweightTableIteratorProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportLineweightTableIteratorProxy_DisposeAndRelease(iapi_ExportLineweightTableIteratorProxy self, iapi_error** error);
 
 #ifdef __cplusplus
 }

@@ -49,6 +49,8 @@ IAPI_EXPORT iapi_status iapi_ExportPatternKeyProxy_IsValidObject(iapi_ExportPatt
 IAPI_EXPORT iapi_status iapi_ExportPatternKeyProxy_Dispose(iapi_ExportPatternKeyProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportPatternKeyProxy_Release(iapi_ExportPatternKeyProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportPatternKeyProxy_DisposeAndRelease(iapi_ExportPatternKeyProxy self, iapi_error** error);
 
 /* ExportPatternInfoProxy: What an export pattern mapping writes for its key: the pattern name written in its place. Every operation on a disposed proxy raises IAPI_INVALID_OBJECT. */
 /* A new native ExportPatternInfo with the values given. A NULL string raises IAPI_ARGUMENT_NULL. */
@@ -67,6 +69,8 @@ IAPI_EXPORT iapi_status iapi_ExportPatternInfoProxy_IsValidObject(iapi_ExportPat
 IAPI_EXPORT iapi_status iapi_ExportPatternInfoProxy_Dispose(iapi_ExportPatternInfoProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportPatternInfoProxy_Release(iapi_ExportPatternInfoProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportPatternInfoProxy_DisposeAndRelease(iapi_ExportPatternInfoProxy self, iapi_error** error);
 
 /* ExportPatternTableProxy: The export pattern table: maps each key to the info written for it, in key order. Keys and infos go in and come out as copies. Over a document's table it reaches the table weakly, and raises IAPI_INVALID_OBJECT once that table is gone. Every operation on a disposed proxy raises IAPI_INVALID_OBJECT. */
 /* A new, empty native ExportPatternTable. */
@@ -95,6 +99,8 @@ IAPI_EXPORT iapi_status iapi_ExportPatternTableProxy_IsValidObject(iapi_ExportPa
 IAPI_EXPORT iapi_status iapi_ExportPatternTableProxy_Dispose(iapi_ExportPatternTableProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportPatternTableProxy_Release(iapi_ExportPatternTableProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportPatternTableProxy_DisposeAndRelease(iapi_ExportPatternTableProxy self, iapi_error** error);
 
 /* ExportPatternTableIteratorProxy: A walk over an export pattern table's mappings in key order, starting before the first. Once its table has changed or been destroyed under it, a step raises IAPI_APPLICATION. Every operation on a disposed proxy raises IAPI_INVALID_OBJECT. */
 /* Steps to the next mapping; true when the iterator now stands on one. */
@@ -111,6 +117,8 @@ IAPI_EXPORT iapi_status iapi_ExportPatternTableIteratorProxy_IsValidObject(iapi_
 IAPI_EXPORT iapi_status iapi_ExportPatternTableIteratorProxy_Dispose(iapi_ExportPatternTableIteratorProxy self, iapi_error** error);
 /* Releases the handle's host reference; the handle is dead afterwards. */
 IAPI_EXPORT iapi_status iapi_ExportPatternTableIteratorProxy_Release(iapi_ExportPatternTableIteratorProxy self, iapi_error** error);
+/* Dispose, then Release, in one call: how a host that counts calls in flight ends a proxy after the last of them. */
+IAPI_EXPORT iapi_status iapi_ExportPatternTableIteratorProxy_DisposeAndRelease(iapi_ExportPatternTableIteratorProxy self, iapi_error** error);
 
 #ifdef __cplusplus
 }
