@@ -4,7 +4,8 @@
     python3 tools/generate_python.py --output DIR
 
 DIR receives ProxyBindings.cpp (the pybind11 bindings, compiled into the extension module),
-_native.pyi (the stubs) and _tables.py (the typed tuple of the five tables). The build runs
+_native.pyi (the stubs), _tables.py (the typed tuple of the five tables) and __init__.py
+(the package's namespace). The build runs
 it; a file is written only when its content changes, so rebuilds stay incremental.
 """
 
@@ -26,6 +27,7 @@ def generate() -> dict[str, str]:
         "ProxyBindings.cpp": python_module.emit_bindings(DESCRIPTION),
         "_native.pyi": python_module.emit_stub(DESCRIPTION),
         "_tables.py": python_module.emit_tables(DESCRIPTION),
+        "__init__.py": python_module.emit_init(DESCRIPTION),
     }
 
 

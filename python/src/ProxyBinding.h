@@ -2,6 +2,7 @@
 // conversions of handles and host lists, and the protocols of tables and iterators.
 #pragma once
 
+#include "EnumCaster.h"
 #include "StringCaster.h"
 
 #include <cstdint>
@@ -144,9 +145,10 @@ void iteratorProtocols(py::class_<It>& cls) {
     });
 }
 
-// The mapping protocols of a table: len, in, [], get, []=, del, iteration over (key, info)
-// pairs in key order, keys(), values(), items(). Every one is the table's own operation, so
-// a None key is refused as the operation refuses it.
+// The mapping protocols of a table: len, in, [], get, []=, del, iteration over the keys in
+// key order (as a dict's iteration gives its keys), keys(), values(), items() (the pairs).
+// Every one is the table's own operation, so a None key is refused as the operation refuses
+// it; interfaceapi._mappings adds the mixins of collections.abc.MutableMapping over these.
 template <class Table, class Key, class Info, class Lookup, class Walk>
 void tableProtocols(py::class_<Table>& cls, Lookup lookup, Walk walk) {
     cls.def("__len__", [](const Table& self) { return self.Count(); });
@@ -181,19 +183,41 @@ void tableProtocols(py::class_<Table>& cls, Lookup lookup, Walk walk) {
     cls.def(
         "__delitem__",
         [](const Table& self, const Key* key) {
-            if (!self.ContainsKey(orNull(key))) {
+            // Whatever Remove refuses (a None key, a disposed table) it reports itself, with
+            // its own identity and argument name; only an absent key is this protocol's.
+            if (key == nullptr || !self.IsValidObject()) {
+                self.Remove(orNull(key));
+            }
+            const std::int32_t before = self.Count();
+            self.Remove(*key);
+            if (self.Count() == before) {
                 throw py::key_error(reprText(py::cast(key)));
             }
-            self.Remove(orNull(key));
         },
         py::arg("key").none(true));
-    cls.def("__iter__", [walk](const Table& self) { return toPython((self.*walk)()); });
+    cls.def("__iter__", [](const Table& self) {
+        return py::iter(listToPython(withoutGil([&] { return self.GetKeys(); })));
+    });
     cls.def("keys", [](const Table& self) {
         return listToPython(withoutGil([&] { return self.GetKeys(); }));
     });
     cls.def("values", [](const Table& self) {
         return listToPython(withoutGil([&] { return self.GetValues(); }));
     });
+    // The first mapping, taken out: one step of a walk, not a listing of every key.
+    cls.def(
+        "popitem",
+        [walk](const Table& self) {
+            const auto iterator = (self.*walk)();
+            if (!iterator.MoveNext()) {
+                throw py::key_error("popitem(): the table is empty");
+            }
+            const auto pair = iterator.Current();
+            self.Remove(pair.Key());
+            return py::make_tuple(toPython(pair.Key()), toPython(pair.Value()));
+        },
+        "Removes the first mapping in key order and returns it as new key and info proxies; "
+        "KeyError when the table is empty.");
     cls.def("items", [walk](const Table& self) {
         py::list items;
         for (const py::handle pair : toPython((self.*walk)())) {

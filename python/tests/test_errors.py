@@ -114,7 +114,7 @@ def test_modifier_list_refusals() -> None:
 def test_iterator_over_a_changed_table_raises_application_error() -> None:
     table = interfaceapi.ExportFontTableProxy()
     table[interfaceapi.ExportFontKeyProxy("a")] = interfaceapi.ExportFontInfoProxy("b")
-    iterator = iter(table)
+    iterator = table.get_font_table_iterator()
     table.clear()
     with pytest.raises(interfaceapi.InterfaceAPIError):
         next(iterator)

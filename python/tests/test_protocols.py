@@ -45,9 +45,12 @@ def test_mapping_protocols(family: Any) -> None:
     with pytest.raises(KeyError):
         del table[absent]
 
-    # Iteration, keys(), values() and items() agree, in the table's key order.
-    walked = [(values(k, key_cls), values(i, info_cls)) for k, i in table]
+    # Iteration (the keys, as a dict's), keys(), values(), items() and the table's own
+    # iterator agree, in the table's key order.
+    walker = table.__getattribute__(snake(family.role(Role.TABLE).public_iterator_getter))
+    walked = [(values(k, key_cls), values(i, info_cls)) for k, i in walker()]
     assert walked == [(values(k, key_cls), values(i, info_cls)) for k, i in table.items()]
+    assert [values(k, key_cls) for k in table] == [k for k, _ in walked]
     assert [k for k, _ in walked] == [values(k, key_cls) for k in table.keys()]
     assert [i for _, i in walked] == [values(i, info_cls) for i in table.values()]
     assert sorted(walked, key=repr) == sorted(
@@ -67,7 +70,7 @@ def test_mapping_protocols(family: Any) -> None:
 @pytest.mark.parametrize("family", FAMILIES, ids=FAMILY_IDS)
 def test_iterators_are_python_iterators(family: Any) -> None:
     table, _ = table_with(family, [1, 2])
-    iterator = iter(table)
+    iterator = table.__getattribute__(snake(family.role(Role.TABLE).public_iterator_getter))()
     assert iter(iterator) is iterator
     first = next(iterator)
     assert isinstance(first, tuple) and len(first) == 2

@@ -215,16 +215,15 @@ def _class(family: Family, cls: ProxyClass) -> list[str]:
     return lines
 
 
+def enumeration_doc(e: Enumeration) -> str:
+    """An enumeration's docstring: its text, then each member's (a member of an IntEnum has no
+    docstring of its own)."""
+    members = "\n".join(f"- {m.name} = {m.value}: {doc(m.doc)}" for m in e.members)
+    return f"{doc(e.doc)}\n\nMembers:\n\n{members}\n"
+
+
 def _enumeration(e: Enumeration) -> list[str]:
-    lines = [
-        f'py::enum_<{NS}::{e.name}>(module, "{e.name}", py::arithmetic(), {narrow(doc(e.doc))})'
-    ]
-    lines += [
-        f'    .value("{m.name}", {NS}::{e.name}::{m.name}, {narrow(doc(m.doc))})' for m in e.members
-    ]
-    lines[-1] += ";"
-    lines.append(f"py::implicitly_convertible<py::int_, {NS}::{e.name}>();")
-    return lines
+    return [f"binding::intEnum<{NS}::{e.name}>(module, {narrow(enumeration_doc(e))});"]
 
 
 def emit_bindings(description: Description) -> str:
@@ -294,7 +293,8 @@ def _docstring(text: str) -> str:
 
 
 def _stub_class(family: Family, cls: ProxyClass) -> list[str]:
-    lines = [f"class {cls.proxy}:"]
+    base = {Role.TABLE: "(ProxyTable)", Role.ITERATOR: "(ProxyTableIterator)"}.get(cls.role, "")
+    lines = [f"class {cls.proxy}{base}:"]
     body: list[str] = [_docstring(doc(cls.doc))]
     overload = len(cls.constructors) > 1
     for ctor in cls.constructors:
@@ -341,7 +341,7 @@ def _stub_class(family: Family, cls: ProxyClass) -> list[str]:
             f"def __getitem__(self, key: {key} | None) -> {info}: ...",
             f"def __setitem__(self, key: {key} | None, info: {info} | None) -> None: ...",
             f"def __delitem__(self, key: {key} | None) -> None: ...",
-            f"def __iter__(self) -> Iterator[tuple[{key}, {info}]]: ...",
+            f"def __iter__(self) -> Iterator[{key}]: ...",
             "@overload",
             f"def get(self, key: {key} | None) -> {info} | None: ...",
             "@overload",
@@ -349,6 +349,15 @@ def _stub_class(family: Family, cls: ProxyClass) -> list[str]:
             f"def keys(self) -> list[{key}]: ...",
             f"def values(self) -> list[{info}]: ...",
             f"def items(self) -> list[tuple[{key}, {info}]]: ...",
+            # The mixins of collections.abc.MutableMapping (interfaceapi._mappings).
+            "@overload",
+            f"def pop(self, key: {key} | None) -> {info}: ...",
+            "@overload",
+            f"def pop(self, key: {key} | None, default: _T) -> {info} | _T: ...",
+            f"def popitem(self) -> tuple[{key}, {info}]: ...",
+            f"def setdefault(self, key: {key} | None, default: {info} | None = ...) -> {info}: ...",
+            f"def update(self, other: Mapping[{key}, {info}] | Iterable[tuple[{key}, {info}]]"
+            " = ..., /) -> None: ...",
         ]
     elif cls.role is Role.ITERATOR:
         key, info = cls.current_pair
@@ -371,8 +380,10 @@ def emit_stub(description: Description) -> str:
         '"""The proxies of the five families, their enumerations, and the runtime\'s controls."""',
         "",
         "import enum",
-        "from collections.abc import Iterable, Iterator",
+        "from collections.abc import Iterable, Iterator, Mapping",
         "from typing import Self, TypeVar, overload",
+        "",
+        "from ._protocols import ProxyTable, ProxyTableIterator",
         "",
         '_T = TypeVar("_T")',
         "",
@@ -408,6 +419,47 @@ def emit_stub(description: Description) -> str:
     return "\n".join(lines)
 
 
+# The package's own names beside the proxies, by the module that defines them.
+_PACKAGE_NAMES = {
+    "_errors": (
+        "ApplicationError",
+        "ArgumentNullError",
+        "FunctionId",
+        "InterfaceAPIError",
+        "InternalError",
+        "InvalidObjectError",
+        "MappingFileError",
+    ),
+    "_protocols": ("ProxyTable", "ProxyTableIterator"),
+    "_runtime": ("Application", "collect", "statistics"),
+}
+
+
+def emit_init(description: Description) -> str:
+    """The package's __init__.py: every public name imported by name and listed in a literal
+    __all__, which type checkers read, and nothing else in the namespace."""
+    proxies = [e.name for e in description.enumerations]
+    proxies += [cls.proxy for _, cls in description.all_classes()]
+    lines = [
+        BANNER_PY,
+        '"""InterfaceAPI from Python: the proxies of the export mapping tables.',
+        "",
+        "Every proxy class, enumeration and exception of the C++ proxies, with Python's protocols",
+        "(see interfaceapi.mapping for the mapping files).",
+        '"""',
+        "",
+    ]
+    for module, names in _PACKAGE_NAMES.items():
+        lines += [f"from .{module} import (", *(f"    {n}," for n in names), ")"]
+    lines += ["from ._native import (", *(f"    {n}," for n in proxies), ")"]
+    lines += ["from ._version import __version__ as __version__", ""]
+    # Importing it makes the tables mutable mappings; it adds no name here.
+    lines += ["from . import _mappings  # noqa: F401", ""]
+    every = sorted(n for names in _PACKAGE_NAMES.values() for n in names) + proxies
+    lines += ["__all__ = [", *(f'    "{n}",' for n in every), "]", ""]
+    return "\n".join(lines)
+
+
 def emit_tables(description: Description) -> str:
     """The typed tuple of the five tables, in table order."""
     lines = [
@@ -425,6 +477,12 @@ def emit_tables(description: Description) -> str:
         '    """One table proxy per family, as interfaceapi.mapping.load gives them."""',
         "",
         *(f"    {f.name.lower()}: {f.role(Role.TABLE).proxy}" for f in description.families),
+        "",
+        "",
+        "# The table classes, in table order.",
+        "TABLE_CLASSES = (",
+        *(f"    {f.role(Role.TABLE).proxy}," for f in description.families),
+        ")",
         "",
     ]
     return "\n".join(lines)
