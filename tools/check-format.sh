@@ -10,7 +10,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 clang_format=${CLANG_FORMAT:-clang-format-14}
 mapfile -t sources < <(git ls-files -- '*.h' '*.cpp' \
     ':!:source/foundation/interfaceapi/gensrc/' ':!:source/foundation/interfaceapi/inc/' \
-    ':!:capi/gensrc/' ':!:capi/include/interfaceapi/c/Export*.h' ':!:capi/include/interfaceapi/c/InterfaceAPI.h')
+    ':!:capi/gensrc/' ':!:capi/include/interfaceapi/c/Export*.h' ':!:capi/include/interfaceapi/c/InterfaceAPI.h' \
+    ':!:capi/include/interfaceapi/c/Mapping.h')
 
 unformatted=()
 for source in "${sources[@]}"; do

@@ -33,6 +33,8 @@ def generate() -> dict[str, str]:
     files = {
         f"{HEADERS}/InterfaceAPI.h": c_abi.emit_umbrella(DESCRIPTION),
         "gensrc/ClassTags.h": c_abi.emit_class_tags(DESCRIPTION),
+        f"{HEADERS}/{c_abi.MAPPING_HEADER}": c_abi.emit_mapping_header(DESCRIPTION),
+        f"gensrc/{c_abi.MAPPING_UNIT}": c_abi.emit_mapping_unit(DESCRIPTION),
     }
     for family in DESCRIPTION.families:
         files[f"{HEADERS}/{c_abi.header_name(family)}"] = c_abi.emit_header(family)

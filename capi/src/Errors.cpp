@@ -1,6 +1,8 @@
 // The error object's functions, and what each exception the system throws becomes in C.
 #include "Errors.h"
 
+#include "MappingSupport.h"
+
 #include <exception>
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/foundation/ApplicationException.h>
@@ -79,6 +81,8 @@ iapi_status fail(iapi_error** out) noexcept {
     } catch (const ApplicationException& e) {
         // The native side's own refusal outside any proxy (a second application).
         return narrow(out, IAPI_APPLICATION, e.what());
+    } catch (const WriteFailure& e) {
+        return narrow(out, IAPI_IO, e.what());
     } catch (const std::bad_alloc&) {
         return narrow(out, IAPI_OUT_OF_MEMORY, "out of memory");
     } catch (const std::exception& e) {

@@ -1,4 +1,5 @@
-/* A C11 program over the C interface alone: every family, the errors and the lists. */
+/* A C11 program over the C interface alone: every family, the errors, the lists and the
+ * mapping files. */
 #include <interfaceapi/c/InterfaceAPI.h>
 
 #include <stdio.h>
@@ -337,7 +338,70 @@ static int64_t unsettled(void) {
     return stats.objects_created - stats.objects_disposed - stats.objects_finalized;
 }
 
-int main(void) {
+/* ASCII path into UTF-16. */
+static text16 path16(const char* path) {
+    CHECK(strlen(path) < 128);
+    return t16(path);
+}
+
+/* Loads the bundled file, saves it elsewhere, and reads both back: the same tables; a file
+ * that is not there is one diagnostic of the file as a whole. */
+static void mapping_files(const char* example, const char* written) {
+    const text16 from = path16(example), to = path16(written);
+    iapi_mapping_tables tables;
+    iapi_diagnostics* faults = NULL;
+    OK(iapi_mapping_load(from.units, from.length, &tables, &faults, NULL));
+    CHECK(iapi_diagnostics_count(faults) == 0);
+    iapi_diagnostics_free(faults);
+    int32_t fonts = 0, layers = 0;
+    OK(iapi_ExportFontTableProxy_get_Count(tables.font, &fonts, NULL));
+    OK(iapi_ExportLayerTableProxy_get_Count(tables.layer, &layers, NULL));
+    CHECK(fonts > 0 && layers > 0);
+    OK(iapi_mapping_save(&tables, to.units, to.length, NULL));
+
+    iapi_mapping_tables again;
+    OK(iapi_mapping_load(to.units, to.length, &again, &faults, NULL));
+    CHECK(iapi_diagnostics_count(faults) == 0);
+    iapi_diagnostics_free(faults);
+    int32_t fonts_again = 0;
+    OK(iapi_ExportFontTableProxy_get_Count(again.font, &fonts_again, NULL));
+    CHECK(fonts_again == fonts);
+
+    const text16 missing = t16("/nonexistent/file.exportmap");
+    OK(iapi_mapping_check(missing.units, missing.length, &faults, NULL));
+    CHECK(iapi_diagnostics_count(faults) == 1 && iapi_diagnostics_line(faults, 0) == 0);
+    int32_t length = 0;
+    CHECK(iapi_diagnostics_message(faults, 0, &length) != NULL && length > 0);
+    iapi_diagnostics_free(faults);
+    iapi_mapping_tables none;
+    OK(iapi_mapping_load(missing.units, missing.length, &none, &faults, NULL));
+    CHECK(none.font.value == IAPI_NULL_HANDLE && iapi_diagnostics_count(faults) == 1);
+    iapi_diagnostics_free(faults);
+    const text16 nowhere = t16("/nonexistent/written.exportmap");
+    EXPECT_ERROR(iapi_mapping_save(&tables, nowhere.units, nowhere.length, &error_), IAPI_IO, NULL,
+                 NULL);
+    EXPECT_ERROR(iapi_mapping_check(NULL, 0, &faults, &error_), IAPI_ARGUMENT_NULL, "path",
+                 "iapi_mapping_check");
+
+    const iapi_ExportFontTableProxy* all[2] = {&tables.font, &again.font};
+    for (int i = 0; i < 2; ++i) {
+        OK(iapi_ExportFontTableProxy_Release(*all[i], NULL));
+    }
+    OK(iapi_ExportLinetypeTableProxy_Release(tables.linetype, NULL));
+    OK(iapi_ExportLineweightTableProxy_Release(tables.lineweight, NULL));
+    OK(iapi_ExportPatternTableProxy_Release(tables.pattern, NULL));
+    OK(iapi_ExportLayerTableProxy_Release(tables.layer, NULL));
+    OK(iapi_ExportLinetypeTableProxy_Release(again.linetype, NULL));
+    OK(iapi_ExportLineweightTableProxy_Release(again.lineweight, NULL));
+    OK(iapi_ExportPatternTableProxy_Release(again.pattern, NULL));
+    OK(iapi_ExportLayerTableProxy_Release(again.layer, NULL));
+}
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        fprintf(stderr, "usage: consumer EXAMPLE.exportmap WRITTEN.exportmap\n");
+        return EXIT_FAILURE;
+    }
     iapi_application* application = NULL;
     OK(iapi_application_create(1024, &application, NULL));
     iapi_application* second = NULL;
@@ -348,6 +412,7 @@ int main(void) {
     linetype_lineweight_pattern_families();
     layer_family();
     dropped_proxies_end_in_the_hospice();
+    mapping_files(argv[1], argv[2]);
 
     OK(iapi_settle(NULL, NULL));
     iapi_statistics stats;

@@ -18,6 +18,7 @@ from .model import (
     Description,
     Family,
     Kind,
+    Role,
     Method,
     ProxyClass,
     ValueType,
@@ -336,7 +337,7 @@ def emit_umbrella(description: Description) -> str:
         "#include <interfaceapi/c/Core.h>",
     ]
     lines += [f"#include <interfaceapi/c/{header_name(f)}>" for f in description.families]
-    lines += ["", "#endif", ""]
+    lines += [f"#include <interfaceapi/c/{MAPPING_HEADER}>", "", "#endif", ""]
     return "\n".join(lines)
 
 
@@ -496,4 +497,129 @@ def emit_unit(family: Family) -> str:
             "",
         ]
     lines += ['} // extern "C"', ""]
+    return "\n".join(lines)
+
+
+# Mapping files: the five tables in table order, loaded and saved through the tool's library.
+
+MAPPING_HEADER = "Mapping.h"
+MAPPING_UNIT = "Mapping.cpp"
+
+_LOAD = (
+    "iapi_status iapi_mapping_load(const char16_t* path, int32_t pathLength,"
+    " iapi_mapping_tables* result, iapi_diagnostics** diagnostics, iapi_error** error)"
+)
+_SAVE = (
+    "iapi_status iapi_mapping_save(const iapi_mapping_tables* tables, const char16_t* path,"
+    " int32_t pathLength, iapi_error** error)"
+)
+
+
+def emit_mapping_header(description: Description) -> str:
+    lines = [
+        BANNER_C,
+        "/* The tables of a mapping file, one per family in table order: loaded and saved"
+        " through the tool's own reader and writer. */",
+        "#ifndef INTERFACEAPI_C_MAPPING_H",
+        "#define INTERFACEAPI_C_MAPPING_H",
+        "",
+        "#include <interfaceapi/c/MappingFiles.h>",
+    ]
+    lines += [f"#include <interfaceapi/c/{header_name(f)}>" for f in description.families]
+    lines += ["", "#ifdef __cplusplus", 'extern "C" {', "#endif", "", "typedef struct iapi_mapping_tables {"]
+    lines += [
+        f"    {handle_type(f.role(Role.TABLE).proxy)} {f.name.lower()};"
+        for f in description.families
+    ]
+    lines += [
+        "} iapi_mapping_tables;",
+        "",
+        "/* Reads the file at path into new tables, one handle each, and *diagnostics (freed by the",
+        " * caller) its faults: a malformed file gives null table handles and its faults. */",
+        f"IAPI_EXPORT {_LOAD};",
+        "/* Writes the tables' mappings to path in table order; IAPI_IO when it cannot. */",
+        f"IAPI_EXPORT {_SAVE};",
+        "",
+        "#ifdef __cplusplus",
+        "}",
+        "#endif",
+        "",
+        "#endif",
+        "",
+    ]
+    return "\n".join(lines)
+
+
+def emit_mapping_unit(description: Description) -> str:
+    tables = [(f.name.lower(), f.role(Role.TABLE).proxy) for f in description.families]
+    lines = [
+        BANNER_CPP,
+        "// Loading and saving the tables of a mapping file through the tool's mapping library.",
+        f"#include <interfaceapi/c/{MAPPING_HEADER}>",
+        "",
+        '#include "gensrc/ClassTags.h"',
+        '#include "src/Bridge.h"',
+        '#include "src/MappingSupport.h"',
+        "",
+        "#include <exportmap/MappingWriter.h>",
+        "#include <exportmap/tables/TableSet.h>",
+        "#include <tuple>",
+        "",
+        "using namespace interfaceapi_c;",
+        f"namespace {NS} = Tavenor::Oskera::Proxy::DB;",
+        "",
+        "namespace {",
+        f'constexpr const char16_t* kFile = u"capi/gensrc/{MAPPING_UNIT}";',
+        "} // namespace",
+        "",
+        'extern "C" {',
+        "",
+        f"{_LOAD} {{",
+        '    constexpr Site site{u"iapi_mapping_load", kFile};',
+        "    try {",
+        '        requireOut(result, site, __LINE__, u"result");',
+        '        requireOut(diagnostics, site, __LINE__, u"diagnostics");',
+        "        *result = {};",
+        "        const exportmap::ReadResult read ="
+        " exportmap::readMappingFile(pathArgument(path, pathLength, site, __LINE__));",
+        "        *diagnostics = diagnosticsResult(read);",
+        "        if (read.ok()) {",
+        "            const exportmap::TableSet set = exportmap::loadTables(read.mappings);",
+    ]
+    lines += [
+        f"            result->{field}.value = adopt({NS}::{proxy}(std::get<{NS}::{proxy}>(set)));"
+        for field, proxy in tables
+    ]
+    lines += [
+        "        }",
+        "        return IAPI_OK;",
+        "    } catch (...) {",
+        "        return fail(error);",
+        "    }",
+        "}",
+        "",
+        f"{_SAVE} {{",
+        '    constexpr Site site{u"iapi_mapping_save", kFile};',
+        "    try {",
+        '        requireOut(tables, site, __LINE__, u"tables");',
+        "        const std::string file = pathArgument(path, pathLength, site, __LINE__);",
+        "        const exportmap::TableSet set{",
+    ]
+    lines += [
+        f"            proxyArgument<{NS}::{proxy}>(tables->{field}.value, site, __LINE__,"
+        f' u"{field}", u"{proxy}"),'
+        for field, proxy in tables
+    ]
+    lines += [
+        "        };",
+        "        writeFile(file, exportmap::writeMappings(exportmap::readTables(set)));",
+        "        return IAPI_OK;",
+        "    } catch (...) {",
+        "        return fail(error);",
+        "    }",
+        "}",
+        "",
+        '} // extern "C"',
+        "",
+    ]
     return "\n".join(lines)

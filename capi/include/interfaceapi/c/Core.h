@@ -33,7 +33,8 @@ enum {
     IAPI_INVALID_OPERATION = 8,     /* the host runtime: an operation the object's state refuses */
     IAPI_OUT_OF_MEMORY = 9,         /* memory, or the handle table, exhausted */
     IAPI_HOST_RUNTIME = 10,         /* any other failure of the host runtime */
-    IAPI_NATIVE = 11                /* a native failure outside every proxy */
+    IAPI_NATIVE = 11,               /* a native failure outside every proxy */
+    IAPI_IO = 12                    /* a file that could not be written */
 };
 
 /* The error object: library-owned, read through the functions below, freed once. */

@@ -9,5 +9,6 @@
 #include <interfaceapi/c/ExportLineweightTable.h>
 #include <interfaceapi/c/ExportPatternTable.h>
 #include <interfaceapi/c/ExportLayerTable.h>
+#include <interfaceapi/c/Mapping.h>
 
 #endif
