@@ -32,6 +32,7 @@ def generate() -> dict[str, str]:
     files = {
         f"{LIBRARY}/Native.g.cs": dotnet_module.emit_native(DESCRIPTION),
         f"{LIBRARY}/Enumerations.g.cs": dotnet_module.emit_enumerations(DESCRIPTION),
+        f"{LIBRARY}/MappingTables.g.cs": dotnet_module.emit_mapping(DESCRIPTION),
         f"{TESTS}/NullArgumentCases.g.cs": dotnet_module.emit_null_cases(DESCRIPTION),
     }
     for family in DESCRIPTION.families:

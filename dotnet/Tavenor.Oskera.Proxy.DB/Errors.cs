@@ -70,7 +70,7 @@ internal static unsafe class Errors
     // The C interface's status kinds (<interfaceapi/c/Core.h>).
     private const int ArgumentNull = 1, InvalidObject = 2, Internal = 3, Application = 4,
                       NullReference = 5, InvalidCast = 6, ArgumentOutOfRange = 7,
-                      InvalidOperation = 8, OutOfMemory = 9;
+                      InvalidOperation = 8, OutOfMemory = 9, Io = 12;
 
     /// <summary>The exception an error object describes; the object is freed.</summary>
     internal static Exception Take(int status, nint error)
@@ -104,6 +104,7 @@ internal static unsafe class Errors
                 ArgumentOutOfRange => new ArgumentOutOfRangeException(null, message),
                 InvalidOperation => new InvalidOperationException(message),
                 OutOfMemory => new OutOfMemoryException(message),
+                Io => new IOException(message),
                 _ => new InvalidOperationException(message),
             };
 #pragma warning restore CA2201

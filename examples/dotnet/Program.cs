@@ -1,65 +1,69 @@
-// Edits a font and a layer table the way a .NET caller does: proxies in using declarations,
-// tables as dictionaries, walks with foreach, refusals caught as the .NET types they derive from.
+// Edits an export mapping file the way a .NET caller does: the tables loaded by the tool's own
+// reader, proxies in using declarations, tables as dictionaries, walks with foreach, refusals
+// caught as the .NET types they derive from, and the result written back.
+//
+//     dotnet run --project examples/dotnet -- IN.exportmap OUT.exportmap
 using Tavenor.Oskera.Proxy.DB;
 
+if (args.Length != 2)
+{
+    Console.Error.WriteLine("usage: ExportMapEditor IN.exportmap OUT.exportmap");
+    return 2;
+}
+
 using var application = new OskeraApplication();
+using (var tables = Mapping.Load(args[0]))
+{
+    var fonts = tables.Font;
+    Console.WriteLine($"fonts: {fonts.Count}");
 
-using var fonts = new ExportFontTableProxy();
-foreach (var (original, destination) in new[] { ("Arial", "Helvetica"), ("MS Gothic", "ＭＳ ゴシック"), ("Times", "Times New Roman") })
-{
-    using var key = new ExportFontKeyProxy(original);
-    using var info = new ExportFontInfoProxy(destination);
-    fonts.Add(key, info);
-}
-
-// Edit: Times goes, Arial maps elsewhere.
-using (var times = new ExportFontKeyProxy("Times"))
-{
-    fonts.Remove(times);
-}
-using (var arial = new ExportFontKeyProxy("Arial"))
-using (var liberation = new ExportFontInfoProxy("Liberation Sans"))
-{
-    fonts[arial] = liberation;
-}
-
-Console.WriteLine($"fonts: {fonts.Count}");
-foreach (var (key, info) in fonts)
-{
-    using (key)
-    using (info)
+    // Edit: Arial maps elsewhere, and Comic Sans MS is mapped.
+    using (var arial = new ExportFontKeyProxy("Arial"))
+    using (var liberation = new ExportFontInfoProxy("Liberation Sans"))
     {
-        Console.WriteLine($"  {key.OriginalFontName} -> {info.DestinationFontName}");
+        fonts[arial] = liberation;
     }
-}
-
-using var layers = new ExportLayerTableProxy();
-using (var walls = new ExportLayerKeyProxy("Walls", "", SpecialTypeProxy.ExteriorWall))
-using (var layer = new ExportLayerInfoProxy { LayerName = "A-WALL-EXTR-FULL", CategoryType = LayerCategoryTypeProxy.Model, ColorNumber = 1 })
-using (var phase = new LayerModifierProxy(ModifierTypeProxy.PhaseStatus, "-"))
-{
-    layer.SetLayerModifiers([phase]);
-    layers.Add(walls, layer);
-}
-foreach (var (key, info) in layers)
-{
-    using (key)
-    using (info)
+    using (var comic = new ExportFontKeyProxy("Comic Sans MS"))
+    using (var comicInfo = new ExportFontInfoProxy("Comic Neue"))
     {
-        var modifiers = info.GetLayerModifiers();
-        Console.WriteLine($"layer: {key.CategoryName} {key.SpecialType} -> {info.LayerName}, modifiers {string.Join(", ", modifiers.Select(m => $"{m.ModifierType} \"{m.Separator}\""))}");
+        fonts.Add(comic, comicInfo);
+    }
+
+    foreach (var (key, info) in fonts)
+    {
+        using (key)
+        using (info)
+        {
+            Console.WriteLine($"  {key.OriginalFontName} -> {info.DestinationFontName}");
+        }
+    }
+
+    // A layer with its modifiers.
+    using (var walls = new ExportLayerKeyProxy("Walls", "", SpecialTypeProxy.ExteriorWall))
+    using (var layer = new ExportLayerInfoProxy { LayerName = "A-WALL-EXTR-FULL", CategoryType = LayerCategoryTypeProxy.Model, ColorNumber = 1 })
+    using (var phase = new LayerModifierProxy(ModifierTypeProxy.PhaseStatus, "-"))
+    {
+        layer.SetLayerModifiers([phase]);
+        tables.Layer[walls] = layer;
+        using var found = tables.Layer[walls];
+        var modifiers = found.GetLayerModifiers();
+        Console.WriteLine($"layer: Walls ExteriorWall -> {found.LayerName}, modifiers {string.Join(", ", modifiers.Select(m => $"{m.ModifierType} \"{m.Separator}\""))}");
         foreach (var m in modifiers)
         {
             m.Dispose();
         }
     }
-}
 
-try
-{
-    fonts.Add(null, null);
+    try
+    {
+        fonts.Add(null, null);
+    }
+    catch (ArgumentNullException e)
+    {
+        Console.WriteLine($"refused: {e.ParamName}");
+    }
+
+    Mapping.Save(tables, args[1]);
 }
-catch (ArgumentNullException e)
-{
-    Console.WriteLine($"refused: {e.ParamName}");
-}
+Console.WriteLine($"written: {Mapping.Check(args[1]).Count} faults");
+return 0;

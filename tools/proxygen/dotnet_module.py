@@ -518,3 +518,58 @@ def emit_null_cases(description: Description) -> str:
                 lines.append(f"    internal static {cls.proxy} {cls.proxy}() => new();")
     lines += ["}", ""]
     return "\n".join(lines)
+
+
+def emit_mapping(description: Description) -> str:
+    """The tables of a mapping file as .NET callers hold them, and their C layout."""
+    tables = [(f.name, f.role(Role.TABLE).proxy) for f in description.families]
+    lines = [
+        BANNER,
+        "// The tables of a mapping file, one per family in table order.",
+        "#nullable enable",
+        "using System.Runtime.InteropServices;",
+        "",
+        f"namespace {NAMESPACE};",
+        "",
+        "/// <summary>The tables of a mapping file, one per family in table order; disposing"
+        " disposes them all.</summary>",
+    ]
+    lines += [
+        f'/// <param name="{name}">The {name.lower()} table.</param>' for name, _ in tables
+    ]
+    params = ", ".join(f"{proxy} {name}" for name, proxy in tables)
+    lines += [
+        f"public sealed record MappingTables({params}) : IDisposable",
+        "{",
+        "    /// <summary>Disposes every table.</summary>",
+        "    public void Dispose()",
+        "    {",
+    ]
+    lines += [f"        {name}.Dispose();" for name, _ in tables]
+    lines += [
+        "    }",
+        "",
+        "    internal static MappingTables Adopt(in NativeMappingTables native) => new(",
+    ]
+    lines += [
+        f"        new {proxy}(new {handle_class(proxy)}(native.{name}))"
+        + ("," if i < len(tables) - 1 else ");")
+        for i, (name, proxy) in enumerate(tables)
+    ]
+    handles = ", ".join(f"{name}.Handle" for name, _ in tables)
+    lines += [
+        "",
+        "    /// <summary>The tables' handles in table order, each counted in flight until the"
+        " borrow ends.</summary>",
+        "    internal HandleList Borrow() =>",
+        f"        HandleList.Borrow<ProxyHandle>([{handles}], static h => h);",
+        "}",
+        "",
+        "/// <summary>iapi_mapping_tables: one table handle per family, in table order.</summary>",
+        "[StructLayout(LayoutKind.Sequential)]",
+        "internal struct NativeMappingTables",
+        "{",
+    ]
+    lines += [f"    public nint {name};" for name, _ in tables]
+    lines += ["}", ""]
+    return "\n".join(lines)
