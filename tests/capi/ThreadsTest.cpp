@@ -134,5 +134,35 @@ TEST_F(CThreads, EightThreadsMakeAndDropHandlesWhileTheFinaliserRuns) {
     EXPECT_EQ(failures.load(), 0);
 }
 
+// Each thread keeps free handle slots of its own; a thread that ends hands them back, and a
+// handle made on one thread may be released on another.
+TEST_F(CThreads, ThreadsThatEndGiveTheirCachedSlotsBack) {
+    for (int round = 0; round < 32; ++round) {
+        std::vector<iapi_ExportFontKeyProxy> madeElsewhere(300);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < 300; ++i) {
+                    iapi_ExportFontKeyProxy key{};
+                    ASSERT_EQ(iapi_ExportFontKeyProxy_Create(kArial, 5, &key, nullptr), IAPI_OK);
+                    if (t == 0) {
+                        madeElsewhere[static_cast<std::size_t>(i)] = key;
+                    } else {
+                        ASSERT_EQ(iapi_ExportFontKeyProxy_DisposeAndRelease(key, nullptr), IAPI_OK);
+                    }
+                }
+            });
+        }
+        for (auto& t : threads) {
+            t.join();
+        }
+        // Released by this thread, not the one that made them, which has ended.
+        for (const auto& key : madeElsewhere) {
+            ASSERT_EQ(iapi_ExportFontKeyProxy_DisposeAndRelease(key, nullptr), IAPI_OK);
+            ASSERT_EQ(iapi_ExportFontKeyProxy_Release(key, nullptr), IAPI_INVALID_OBJECT);
+        }
+    }
+}
+
 } // namespace
 } // namespace capi_test
