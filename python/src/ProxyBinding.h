@@ -36,13 +36,27 @@ inline std::string reprText(const py::handle& value) {
     return py::repr(value).cast<std::string>();
 }
 
+// The pybind11 record of a bound handle class, found once: py::cast would look it up by
+// hashing its type's name, and look for a more derived type through its vtable, on every
+// object it makes, where a proxy class is final and bound once.
+template <class H>
+const py::detail::type_info* boundType() {
+    static const py::detail::type_info* const type = py::detail::get_type_info(typeid(H), true);
+    return type;
+}
+
 // A new Python object holding the handle's one reference, or None for a null handle.
 template <class H>
 py::object toPython(H handle) {
     if (!handle) {
         return py::none();
     }
-    return py::cast(std::move(handle));
+    const auto moveInto = [](const void* source) -> void* {
+        return new H(std::move(*const_cast<H*>(static_cast<const H*>(source))));
+    };
+    // Null with the Python error set when the object cannot be made.
+    return py::reinterpret_steal<py::object>(py::detail::type_caster_generic::cast(
+        &handle, py::return_value_policy::move, py::handle(), boundType<H>(), nullptr, moveInto));
 }
 
 template <class T>
@@ -50,10 +64,16 @@ py::list listToPython(const host::IList<T>& list) {
     if (!list) {
         return py::list();
     }
-    const std::int32_t count = list.Count();
+    // The list's object once: each list[i] would find its interface again (a dynamic_cast).
+    auto& items = list.deref();
+    const std::int32_t count = items.Count();
     py::list out(count);
     for (std::int32_t i = 0; i < count; ++i) {
-        out[static_cast<std::size_t>(i)] = toPython(list[i]);
+        py::object item = toPython(items.Item(i));
+        if (!item) {
+            throw py::error_already_set();
+        }
+        PyList_SET_ITEM(out.ptr(), i, item.release().ptr());
     }
     return out;
 }

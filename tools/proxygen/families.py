@@ -166,6 +166,7 @@ def list_methods(lists: tuple[ListMember, ...]) -> tuple[Method, ...]:
                 Result(ResultKind.ARRAY, lst.type),
                 doc=f"A list of new modifier proxies over copies of the {words(lst.name)},"
                 " in order.",
+                releases_gil=True,
             )
             for lst in lists
         ),
@@ -176,6 +177,7 @@ def list_methods(lists: tuple[ListMember, ...]) -> tuple[Method, ...]:
                 (Arg(lst.argument, list_of(lst.type)),),
                 doc=f"Replaces the {words(lst.name)} with copies of the listed ones, in order."
                 " A {null} list or element raises {ArgumentNull}.",
+                releases_gil=True,
             )
             for lst in lists
         ),
@@ -284,6 +286,7 @@ def table_class(
                 (),
                 Result(ResultKind.ARRAY, key_type),
                 doc="A list of new key proxies over copies of the keys, in key order.",
+                releases_gil=True,
             ),
             Method(
                 "GetValues",
@@ -291,6 +294,7 @@ def table_class(
                 (),
                 Result(ResultKind.ARRAY, info_type),
                 doc="A list of new info proxies over copies of the infos, in key order.",
+                releases_gil=True,
             ),
             Method(
                 "Add",
@@ -306,7 +310,7 @@ def table_class(
                 doc="Removes the key's mapping; an absent key is no change."
                 " A {null} key raises {ArgumentNull}.",
             ),
-            Method("Clear", "clear", doc="Removes every mapping."),
+            Method("Clear", "clear", doc="Removes every mapping.", releases_gil=True),
             Method(
                 internal_getter,
                 f"getExport{family}TableIterator",

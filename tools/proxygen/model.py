@@ -187,6 +187,9 @@ class Method:
     result: Result | None = None
     visibility: Visibility = Visibility.PUBLIC
     doc: str = ""  # the caller's reference: what the method does and what it raises
+    # Long enough native work (a listing, a list copied in, a table emptied) that a host with
+    # a global interpreter lock lets its other threads run during the native call.
+    releases_gil: bool = False
 
 
 @dataclass(frozen=True)

@@ -28,8 +28,8 @@ class CodeWriter:
     lines. Emitters record those lines for the identity table.
     """
 
-    def __init__(self, purpose: str) -> None:
-        self._lines: list[str] = [BANNER, f"// {purpose}"]
+    def __init__(self, purpose: str, banner: str = BANNER) -> None:
+        self._lines: list[str] = [banner, f"// {purpose}"]
         self._indent = ""
 
     def add(self, text: str = "") -> int:
