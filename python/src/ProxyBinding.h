@@ -124,25 +124,32 @@ std::string reprOf(const P& proxy, const char* name, Fields&& fields) {
     return std::string(name) + "(" + fields() + ")";
 }
 
-// The members every proxy class has: dispose, the context manager, validity, and equality
-// by identity (two Python objects are equal when they hold the same host object, as handles
-// compare in C++).
+// The Python class of a proxy handle. The members every proxy class has are the generator's
+// table of common protocol members (tools/proxygen/python_module.py), which writes each
+// class's binding of them and its stub; these are the functions they bind.
 template <class P>
 py::class_<P> proxyClass(py::module_& module, const char* name, const char* doc) {
-    py::class_<P> cls(module, name, doc);
-    cls.def("is_valid_object", &P::IsValidObject,
-            "Whether the proxy holds its native object (not disposed).");
-    cls.def("dispose", &P::Dispose,
-            "Destroys the native object now, on this thread; a second dispose does nothing.");
-    cls.def("__enter__", [](py::object self) { return self; });
-    cls.def("__exit__", [](const P& self, const py::args&) { self.Dispose(); });
-    cls.def("__eq__", [](const P& self, const py::object& other) {
-        return py::isinstance<P>(other) && other.cast<const P&>() == self;
-    });
-    cls.def("__hash__", [](const P& self) {
-        return static_cast<py::ssize_t>(reinterpret_cast<std::uintptr_t>(self.get()) >> 4);
-    });
-    return cls;
+    return py::class_<P>(module, name, doc);
+}
+
+// The context manager: `with proxy:` gives the proxy and disposes of it at the end.
+inline py::object enter(py::object self) {
+    return self;
+}
+template <class P>
+void exitDisposing(const P& self, const py::args&) {
+    self.Dispose();
+}
+
+// Equality by identity: two Python objects are equal when they hold the same host object, as
+// handles compare in C++; the hash follows it.
+template <class P>
+bool sameObject(const P& self, const py::object& other) {
+    return py::isinstance<P>(other) && other.cast<const P&>() == self;
+}
+template <class P>
+py::ssize_t identityHash(const P& self) {
+    return static_cast<py::ssize_t>(reinterpret_cast<std::uintptr_t>(self.get()) >> 4);
 }
 
 // The walk of an iterator proxy as a Python iterator of (key, info) pairs.

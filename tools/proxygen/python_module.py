@@ -10,6 +10,7 @@ python/src/ProxyBinding.h; Python names are the C++ ones in PEP 8 spelling
 from __future__ import annotations
 
 import re
+from dataclasses import dataclass
 
 from .model import (
     Arg,
@@ -228,8 +229,65 @@ def _repr(cls: ProxyClass) -> str:
     return _line(_REPR, proxy=cls.proxy, fields=body)
 
 
+@dataclass(frozen=True)
+class _ProtocolMember:
+    """A member every proxy class has: its binding (over python/src/ProxyBinding.h) and its
+    stub are both written from here."""
+
+    name: str
+    binding: str  # the bound function; $proxy$ is the class
+    signature: str  # the stub's, after the name
+    doc: str = ""
+
+
+_COMMON_MEMBERS = (
+    _ProtocolMember(
+        "is_valid_object",
+        "&DB::$proxy$::IsValidObject",
+        "(self) -> bool",
+        "Whether the proxy holds its native object (not disposed).",
+    ),
+    _ProtocolMember(
+        "dispose",
+        "&DB::$proxy$::Dispose",
+        "(self) -> None",
+        "Destroys the native object now, on this thread; a second dispose does nothing.",
+    ),
+    _ProtocolMember("__enter__", "&binding::enter", "(self) -> Self"),
+    _ProtocolMember(
+        "__exit__", "&binding::exitDisposing<DB::$proxy$>", "(self, *exc_info: object) -> None"
+    ),
+    _ProtocolMember("__eq__", "&binding::sameObject<DB::$proxy$>", "(self, other: object) -> bool"),
+    _ProtocolMember("__hash__", "&binding::identityHash<DB::$proxy$>", "(self) -> int"),
+)
+_PROTOCOL_MEMBER = 'cls.def("$name$", $binding$$doc$);'
+
+
+def _common_member_bindings(cls: ProxyClass) -> list[str]:
+    return [
+        _line(
+            _PROTOCOL_MEMBER,
+            name=m.name,
+            binding=_line(m.binding, proxy=cls.proxy),
+            doc=f", {narrow(m.doc)}" if m.doc else "",
+        )
+        for m in _COMMON_MEMBERS
+    ]
+
+
+def _common_member_stubs() -> list[str]:
+    lines = []
+    for m in _COMMON_MEMBERS:
+        if m.doc:
+            lines += [f"def {m.name}{m.signature}:", f"    {_docstring(m.doc)}"]
+        else:
+            lines.append(f"def {m.name}{m.signature}: ...")
+    return lines
+
+
 def _class(w: CodeWriter, family: Family, cls: ProxyClass) -> None:
-    members = [_constructor(cls, ctor) for ctor in cls.constructors]
+    members = _common_member_bindings(cls)
+    members += [_constructor(cls, ctor) for ctor in cls.constructors]
     members += [_property(cls, prop) for prop in cls.properties]
     members += [_method(cls, m) for m in cls.methods if m.visibility is Visibility.PUBLIC]
     if cls.role is Role.TABLE:
@@ -345,14 +403,7 @@ def _stub_class(family: Family, cls: ProxyClass) -> list[str]:
                 f" -> {_stub_result(method)}:",
                 f"    {_docstring(doc(method.doc))}",
             ]
-    body += [
-        "def is_valid_object(self) -> bool: ...",
-        "def dispose(self) -> None: ...",
-        "def __enter__(self) -> Self: ...",
-        "def __exit__(self, *exc_info: object) -> None: ...",
-        "def __eq__(self, other: object) -> bool: ...",
-        "def __hash__(self) -> int: ...",
-    ]
+    body += _common_member_stubs()
     if cls.role is Role.TABLE:
         key, info = family.role(Role.KEY).proxy, family.role(Role.INFO).proxy
         iterator = cls.public_iterator_getter
