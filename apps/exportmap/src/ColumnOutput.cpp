@@ -1,11 +1,14 @@
 // show --format table: aligned columns.
 #include "Output.h"
 
+#include <algorithm>
 #include <exportmap/EnumerationNames.h>
 #include <exportmap/InvisibleCharacters.h>
+#include <exportmap/LayerFields.h>
 #include <exportmap/MappingWriter.h>
 #include <exportmap/Utf8Scalars.h>
 #include <fmt/core.h>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -184,14 +187,29 @@ void printColumns(StandardOutput& out, const MappingFile& tables) {
 }
 
 void printLayerInfo(StandardOutput& out, const LayerInfoValue& info) {
-    out.print("layer          {}\n", cellText(info.layerName));
-    out.print("cut-layer      {}\n", cellText(info.cutLayerName));
-    out.print("color-name     {}\n", cellText(info.colorName));
-    out.print("color          {}\n", info.colorNumber);
-    out.print("cut-color      {}\n", info.cutColorNumber);
-    out.print("category-type  {}\n", spellEnumeration(kLayerCategoryType, info.categoryType));
-    out.print("modifiers      {}\n", modifiersCell(info.layerModifiers));
-    out.print("cut-modifiers  {}\n", modifiersCell(info.cutLayerModifiers));
+    // A field per line, in the file format's order and with its names, the values aligned.
+    std::size_t width = 0;
+    for (const LayerField& field : kLayerFields) {
+        width = std::max(width, field.name.size());
+    }
+    for (const LayerField& field : kLayerFields) {
+        std::string value;
+        switch (field.kind) {
+        case LayerFieldKind::Name:
+            value = cellText(info.*field.text);
+            break;
+        case LayerFieldKind::Number:
+            value = std::to_string(info.*field.number);
+            break;
+        case LayerFieldKind::CategoryType:
+            value = spellEnumeration(kLayerCategoryType, info.*field.number);
+            break;
+        case LayerFieldKind::Modifiers:
+            value = modifiersCell(info.*field.modifiers);
+            break;
+        }
+        out.print("{:<{}}  {}\n", field.name, width, value);
+    }
 }
 
 } // namespace exportmap

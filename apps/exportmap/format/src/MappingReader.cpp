@@ -27,9 +27,6 @@ using detail::TokenKind;
 
 using detail::kFormatVersion;
 using detail::kHeaderWord;
-using detail::kLayerFields;
-using detail::LayerField;
-using detail::LayerFieldKind;
 
 std::string headerExpected() {
     return "expected the header line \"" + detail::headerLine() + "\"";
