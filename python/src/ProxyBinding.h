@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <interfaceapi/host/Runtime.h>
+#include <memory>
 #include <pybind11/pybind11.h>
 #include <string>
 #include <type_traits>
@@ -45,18 +46,34 @@ const py::detail::type_info* boundType() {
     return type;
 }
 
-// A new Python object holding the handle's one reference, or None for a null handle.
+// A new Python object holding the handle's one reference, or None for a null handle. Built as
+// pybind11's move cast builds it, without its two lookups per object: the registry probed for
+// an object already wrapping the source's address (a temporary here, never wrapped), and the
+// class's record found again by its type's name in init_instance.
 template <class H>
 py::object toPython(H handle) {
     if (!handle) {
         return py::none();
     }
-    const auto moveInto = [](const void* source) -> void* {
-        return new H(std::move(*const_cast<H*>(static_cast<const H*>(source))));
-    };
-    // Null with the Python error set when the object cannot be made.
-    return py::reinterpret_steal<py::object>(py::detail::type_caster_generic::cast(
-        &handle, py::return_value_policy::move, py::handle(), boundType<H>(), nullptr, moveInto));
+    const py::detail::type_info* const type = boundType<H>();
+    PyObject* const made = type->type->tp_alloc(type->type, 0);
+    if (made == nullptr) {
+        throw py::error_already_set();
+    }
+    auto object = py::reinterpret_steal<py::object>(made);
+    auto* const instance = reinterpret_cast<py::detail::instance*>(made);
+    instance->allocate_layout();
+    auto valueAndHolder = instance->get_value_and_holder(type);
+    H* const value = new H(std::move(handle));
+    valueAndHolder.value_ptr() = value;
+    // The holder first: should registering fail, the object's end destroys the handle.
+    using Holder = typename py::class_<H>::holder_type;
+    new (std::addressof(valueAndHolder.holder<Holder>())) Holder(value);
+    valueAndHolder.set_holder_constructed();
+    instance->owned = true;
+    py::detail::register_instance(instance, value, type);
+    valueAndHolder.set_instance_registered();
+    return object;
 }
 
 template <class T>
