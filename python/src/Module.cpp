@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <memory>
 
 namespace interfaceapi_python {
@@ -28,8 +28,9 @@ std::int64_t g_recordsEmptied = 0;
 
 std::int64_t nativeObjectsAlive() {
     std::int64_t alive = 0;
-    for (int c = 0; c < interface_testing::kNativeClassCount; ++c) {
-        alive += interface_testing::liveInstances(static_cast<interface_testing::NativeClass>(c));
+    for (int c = 0; c < interface_diagnostics::kNativeClassCount; ++c) {
+        alive += interface_diagnostics::liveInstances(
+            static_cast<interface_diagnostics::NativeClass>(c));
     }
     return alive;
 }
