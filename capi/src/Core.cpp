@@ -5,7 +5,7 @@
 #include <atomic>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 
 struct iapi_application {
     OskeraApplication application;
@@ -43,8 +43,9 @@ std::int64_t settle() {
 
 std::int64_t nativeObjectsAlive() noexcept {
     std::int64_t alive = 0;
-    for (int c = 0; c < interface_testing::kNativeClassCount; ++c) {
-        alive += interface_testing::liveInstances(static_cast<interface_testing::NativeClass>(c));
+    for (int c = 0; c < interface_diagnostics::kNativeClassCount; ++c) {
+        alive += interface_diagnostics::liveInstances(
+            static_cast<interface_diagnostics::NativeClass>(c));
     }
     return alive;
 }

@@ -182,11 +182,7 @@ void writeMappings(const MappingFile& mappings, const WrittenText& write) {
             out.clear();
         }
     };
-    section(Family::Font, mappings.fonts);
-    section(Family::Linetype, mappings.linetypes);
-    section(Family::Lineweight, mappings.lineweights);
-    section(Family::Pattern, mappings.patterns);
-    section(Family::Layer, mappings.layers);
+    forEachFamily(mappings, section);
     write(out);
 }
 
