@@ -11,6 +11,8 @@
 #include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <pthread.h>
 
 namespace interfaceapi_python {
 
@@ -149,6 +151,18 @@ HospiceCounts hospiceCounts() {
     });
 }
 
+// fork(): the lock is held across it, so that the child copies an application that no
+// emptying is changing; the child has none of the parent's other threads, so its lock is new.
+void lockApplicationForFork() {
+    g_applicationLock.lock();
+}
+void unlockApplicationAfterFork() {
+    g_applicationLock.unlock();
+}
+void newApplicationLockInChild() {
+    new (&g_applicationLock) std::mutex;
+}
+
 py::dict statistics() {
     const HospiceCounts hospice = hospiceCounts();
     py::dict counts;
@@ -174,6 +188,8 @@ PYBIND11_MODULE(_native, module) {
     if (g_application == nullptr) {
         g_application = new OskeraApplication(kDefaultCapacity);
         Py_AtExit(&atInterpreterExit);
+        pthread_atfork(&lockApplicationForFork, &unlockApplicationAfterFork,
+                       &newApplicationLockInChild);
     }
     bindEnumerations(module);
     bindProxies(module);

@@ -146,3 +146,61 @@ def test_an_object_never_constructed_refuses_every_member(how: str) -> None:
             table = interfaceapi.ExportFontTableProxy()
             with pytest.raises(TypeError, match=NOT_INITIALISED):
                 table.contains_key(obj)
+
+
+def test_a_forked_child_uses_proxies_collects_and_exits() -> None:
+    result = run_fresh(
+        """
+        import os, sys, time
+        import interfaceapi
+
+        dropped = [interfaceapi.ExportFontKeyProxy(str(i)) for i in range(5000)]
+        del dropped  # some still pending as the process forks
+        for ending in ("exit", "_exit"):
+            pid = os.fork()
+            if pid == 0:
+                more = [interfaceapi.ExportLayerKeyProxy(str(i), "", 0) for i in range(5000)]
+                del more
+                interfaceapi.collect()
+                counts = interfaceapi.statistics()
+                fault = counts["objects_pending"] != 0 or counts["native_objects_alive"] != 0
+                if ending == "exit":
+                    sys.exit(3 if fault else 0)  # the exit's own collection runs
+                os._exit(3 if fault else 0)
+            deadline = time.monotonic() + 20
+            while (ended := os.waitpid(pid, os.WNOHANG))[0] == 0:
+                assert time.monotonic() < deadline, f"the child ({ending}) never ended"
+                time.sleep(0.01)
+            assert os.waitstatus_to_exitcode(ended[1]) == 0, ending
+        interfaceapi.collect()
+        assert interfaceapi.statistics()["native_objects_alive"] == 0
+        print("done")
+        """
+    )
+    assert result.returncode == 0 and "done" in result.stdout, result.stderr
+
+
+def test_a_fork_pool_whose_workers_drop_proxies_leaves_nothing_in_any_worker() -> None:
+    result = run_fresh(
+        """
+        import multiprocessing
+        import interfaceapi
+
+        def work(n: int) -> tuple[int, int]:
+            for _ in range(10):
+                keys = [interfaceapi.ExportFontKeyProxy(f"{n}-{i}") for i in range(10_000)]
+                del keys
+            interfaceapi.collect()
+            counts = interfaceapi.statistics()
+            return counts["objects_pending"], counts["native_objects_alive"]
+
+        if __name__ == "__main__":
+            warm = [interfaceapi.ExportFontKeyProxy(str(i)) for i in range(1000)]
+            del warm  # the finaliser thread runs as the workers are forked
+            with multiprocessing.get_context("fork").Pool(3) as pool:
+                print(pool.map(work, range(6)))
+        """,
+        timeout=120,
+    )
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.strip() == str([(0, 0)] * 6)

@@ -352,6 +352,7 @@ void Collector::run() noexcept {
 implementation::Object* Collector::takeBatch(bool finishedBatch) noexcept {
     flushPending(); // so that the pending count is exact whenever a batch is reported done
     std::unique_lock lock(m_mutex);
+    m_finalizing = false;
     if (finishedBatch) {
         ++m_batchesDone;
         m_batchDone.notify_all();
@@ -362,21 +363,32 @@ implementation::Object* Collector::takeBatch(bool finishedBatch) noexcept {
             implementation::Object* last = std::exchange(m_finalBatch, nullptr);
             if (last != nullptr) {
                 ++m_batchesTaken;
+                m_finalizing = true;
             }
             return last;
+        }
+        if (m_forkPending) [[unlikely]] {
+            m_work.wait(lock, [this] { return !m_forkPending || m_exitRequested; });
+            continue;
         }
         // The list is closed only under the lock, with m_exitRequested: never here.
         if (implementation::Object* batch = m_head.exchange(nullptr, std::memory_order_acquire)) {
             ++m_batchesTaken;
+            m_finalizing = true;
             return batch;
         }
         // Resources waiting for other threads' pins to go: one pass now, and while some
         // still wait, the sleep below ends after kReclaimInterval for the next one.
         bool reclaiming = false;
         if (resourcesWaiting()) {
+            m_finalizing = true;
             lock.unlock();
             (void)releaseUnpinnedResources();
             lock.lock();
+            m_finalizing = false;
+            if (m_forkPending) {
+                m_batchDone.notify_all();
+            }
             reclaiming = resourcesWaiting();
             if (m_exitRequested || m_head.load(std::memory_order_seq_cst) != nullptr) {
                 continue;
@@ -394,7 +406,7 @@ implementation::Object* Collector::takeBatch(bool finishedBatch) noexcept {
             continue;
         }
         m_sleeping.store(true, std::memory_order_seq_cst);
-        if (m_head.load(std::memory_order_seq_cst) != nullptr) {
+        if (m_head.load(std::memory_order_seq_cst) != nullptr || m_forkPending) {
             m_sleeping.store(false, std::memory_order_relaxed);
             continue;
         }
@@ -534,6 +546,10 @@ void Collector::waitForPending() {
     if (detail::t_isFinalizerThread) {
         return; // waiting here would wait for ourselves
     }
+    if (m_state.load(std::memory_order_acquire) == State::NotStarted &&
+        m_head.load(std::memory_order_acquire) != nullptr) [[unlikely]] {
+        (void)start(); // objects queued before a fork, in the child
+    }
     std::unique_lock lock(m_mutex);
     // Batches are taken under this lock: what is queued now is all in the next one.
     const bool queued = m_exitRequested ? m_finalBatch != nullptr
@@ -551,6 +567,10 @@ void Collector::waitForPending() {
 
 void Collector::shutdownAtExit() noexcept {
     Collector& collector = instance();
+    if (collector.m_state.load(std::memory_order_acquire) == State::NotStarted &&
+        collector.m_head.load(std::memory_order_acquire) != nullptr) {
+        (void)collector.start(); // a forked child's queue, finalised as any other at exit
+    }
     {
         std::lock_guard lock(collector.m_mutex);
         if (collector.m_state.load(std::memory_order_relaxed) != State::Running) {

@@ -283,6 +283,38 @@ void leaveRegistryIfEnding() noexcept {
     }
 }
 
+void prepareRegistryFork() noexcept {
+    Registry::instance().lock.lock();
+}
+
+void registryAfterForkInParent() noexcept {
+    Registry::instance().lock.unlock();
+}
+
+void registryAfterForkInChild() noexcept {
+    Registry& registry = Registry::instance();
+    new (&registry.lock) std::mutex; // held by this thread in the parent's copy
+    // The other threads' slots pin nothing here: their calls do not exist in this process,
+    // so what waited for them is released by the next pass.
+    ThreadNode& node = t_node;
+    if (node.state != nullptr) {
+        node.previous = nullptr;
+        node.next = nullptr;
+        registry.threads = &node;
+        s_threadCount.store(1, std::memory_order_relaxed);
+    } else {
+        registry.threads = nullptr;
+        s_threadCount.store(0, std::memory_order_relaxed);
+    }
+    // A parent's pass that was releasing records outside the lock took them off the list:
+    // here they are gone with that pass, and the count is what the list holds.
+    std::int64_t waiting = 0;
+    for (const Waiting* record = registry.waiting; record != nullptr; record = record->next) {
+        ++waiting;
+    }
+    s_waitingCount.store(waiting, std::memory_order_relaxed);
+}
+
 bool resourcesWaiting() noexcept {
     return s_waitingCount.load(std::memory_order_relaxed) != 0;
 }

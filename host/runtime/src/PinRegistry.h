@@ -25,6 +25,12 @@ bool registerPinningThread() noexcept;
 bool endingWhileRegistered() noexcept;
 void leaveRegistryIfEnding() noexcept;
 
+// fork() (Fork.cpp): the registry's lock held across it; in the child the registry holds
+// the forking thread alone and counts what its waiting list holds.
+void prepareRegistryFork() noexcept;
+void registryAfterForkInParent() noexcept;
+void registryAfterForkInChild() noexcept;
+
 // Whether some resource waits for its owner's pins to go.
 bool resourcesWaiting() noexcept;
 
