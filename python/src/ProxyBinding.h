@@ -5,7 +5,6 @@
 #include "StringCaster.h"
 
 #include <cstdint>
-#include <cxxabi.h>
 #include <interfaceapi/host/Runtime.h>
 #include <pybind11/pybind11.h>
 #include <string>
@@ -25,7 +24,7 @@ namespace interfaceapi_python::binding {
 inline void retakeGil(PyThreadState* state) noexcept {
     try {
         PyEval_RestoreThread(state);
-    } catch (abi::__forced_unwind&) {
+    } catch (...) { // the forced unwind: nothing else leaves PyEval_RestoreThread
         for (;;) {
             ::pause();
         }

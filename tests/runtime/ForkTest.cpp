@@ -16,6 +16,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 std::atomic<std::int64_t> s_finalized{0};
 
 class Finalizable : public host::implementation::Object {
@@ -29,6 +35,7 @@ public:
 };
 
 std::atomic<int> s_released{0};
+bool s_inChild = false;
 
 void releaseCounted(void*) noexcept {
     ++s_released;
@@ -98,7 +105,9 @@ TEST(Fork, TheChildFinalisesWaitsReleasesAndExits) {
     int resource = 0;
     host::ReleaseWhenUnpinned(*owner.get(), &resource, &releaseCounted);
 
-    std::atomic<bool> stop{false};
+    // Another thread drops objects throughout, except under AddressSanitizer, whose own
+    // allocator is not safe to fork while another thread allocates.
+    std::atomic<bool> stop{kAddressSanitizer};
     std::thread dropping([&] {
         while (!stop.load()) {
             (void)host::gcnew<FinalizableHandle>();
@@ -109,6 +118,7 @@ TEST(Fork, TheChildFinalisesWaitsReleasesAndExits) {
         const pid_t child = fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
+            s_inChild = true;
             std::exit(childChecks()); // the exit's own drain runs too
         }
         EXPECT_EQ(waitForChild(child), 0) << "-1: the child never ended";
@@ -122,3 +132,9 @@ TEST(Fork, TheChildFinalisesWaitsReleasesAndExits) {
 }
 
 } // namespace
+
+// LeakSanitizer asks this at exit. A child holds what the parent's other threads held (the C
+// library's lists of their thread-local destructors): no leak of the child's own.
+extern "C" int __lsan_is_turned_off() {
+    return s_inChild ? 1 : 0;
+}

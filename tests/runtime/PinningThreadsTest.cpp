@@ -60,7 +60,7 @@ void releaseSlowly(void* resource) noexcept {
 // count of zero means every release has run.
 TEST(PinningThreads, AReleaseWaitingForALiveThreadRunsInTheFinalisersPassAndCountsUntilDone) {
     const ProbeHandle owner = host::gcnew<ProbeHandle>();
-    SlowResource resource;
+    static SlowResource resource; // outlives the test, should its release never run
     std::latch pinned(1);
     std::latch disposed(1);
     std::latch returned(1);
@@ -80,8 +80,12 @@ TEST(PinningThreads, AReleaseWaitingForALiveThreadRunsInTheFinalisersPassAndCoun
     disposed.count_down();
     returned.wait();
 
-    EXPECT_TRUE(eventually([&] { return resource.releasing.load(); }))
-        << "nothing released what waited for a thread that lives on";
+    if (!eventually([&] { return resource.releasing.load(); })) {
+        ADD_FAILURE() << "nothing released what waited for a thread that lives on";
+        finished.count_down();
+        caller.join();
+        return;
+    }
     const std::int64_t countedWhileReleasing = host::detail::resourcesAwaitingUnpin();
     resource.looked = true;
     EXPECT_EQ(countedWhileReleasing, 1) << "counted off before the release had run";

@@ -20,12 +20,18 @@
 #include <mutex>
 #include <new>
 #include <pthread.h>
+#include <thread>
+#include <utility>
 
 namespace host::detail {
 
 namespace {
 
 constexpr auto kForkWait = std::chrono::seconds(1);
+
+// In a child, the parent's finaliser thread object: never destroyed (that would end the
+// process, as for any thread never joined), and kept reachable rather than leaked.
+std::thread* s_parentsFinalizer = nullptr;
 
 void prepareFork() noexcept {
     Collector::instance().prepareFork();
@@ -84,9 +90,7 @@ void Collector::afterForkInChild() noexcept {
     m_finalizing = false;
     const State state = m_state.load(std::memory_order_relaxed);
     if (state == State::Running) {
-        // The parent's thread object stays behind: destroying it would end the process, as
-        // for any thread that was never joined.
-        m_thread = nullptr;
+        s_parentsFinalizer = std::exchange(m_thread, nullptr);
         m_state.store(State::NotStarted, std::memory_order_relaxed);
     }
     m_sleeping.store(false, std::memory_order_relaxed);
