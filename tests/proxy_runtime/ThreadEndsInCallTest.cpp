@@ -154,6 +154,11 @@ protected:
 
 TEST_P(ThreadEndsInCall, TheUnwindPassesThroughTheEnvelopeAndClosesWhatItOpened) {
     const EndCase& c = GetParam();
+    if (host::detail::kThreadSanitizer && c.ending == Ending::Cancel) {
+        // Its interception of the blocking call that is cancelled stops it seeing the locks
+        // the cancelled thread's unwind takes, which it then reports as races.
+        GTEST_SKIP() << "ThreadSanitizer does not follow a cancelled thread's unwind";
+    }
     const std::int64_t liveBefore = live();
     EndingRun run{c, host::gcnew<ExportFontKeyProxy>(u"Arial"_hs),
                   host::gcnew<ExportLayerInfoProxy>()};

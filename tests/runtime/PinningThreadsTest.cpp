@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <interfaceapi/host/PinnedRelease.h>
 #include <interfaceapi/host/Runtime.h>
+#include <interfaceapi/host/ThreadState.h>
 #include <latch>
 #include <limits.h>
 #include <pthread.h>
@@ -119,6 +120,10 @@ void releaseCounted(void* resource) noexcept {
 // out of the registry again, so a disposal that walks it while another thread is registered
 // finds live threads only (it spun on a self-linked entry before) and releases at once.
 TEST(PinningThreads, CallsFromALateThreadSpecificDestructorLeaveNoThreadInTheRegistry) {
+    if (host::detail::kThreadSanitizer) {
+        // It ends its own record of a thread before the last round of these destructors.
+        GTEST_SKIP() << "ThreadSanitizer cannot run code in the last thread-specific round";
+    }
     ProbeHandle target = host::gcnew<ProbeHandle>();
     { host::PinFrame first(target.get()); } // the runtime's key exists before the late one
     ASSERT_EQ(pthread_key_create(&s_lateKey, &callInLastRound), 0);
