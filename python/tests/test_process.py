@@ -4,8 +4,7 @@ __init__ never ran, and fork (a child that goes on, a multiprocessing pool)."""
 
 from __future__ import annotations
 
-import multiprocessing
-import os
+import inspect
 import subprocess
 import sys
 import textwrap
@@ -94,12 +93,15 @@ def test_daemon_threads_inside_native_calls_at_exit_end_quietly() -> None:
 
 
 def members_of(cls: type) -> tuple[list[str], list[str]]:
-    """The methods and properties a proxy class defines itself (pybind11's own aside)."""
+    """The native methods and properties a proxy class defines itself (pybind11's own, and
+    what Python code builds on them, aside)."""
     methods, properties = [], []
     for name, member in vars(cls).items():
         if isinstance(member, property):
-            properties.append(name)
-        elif callable(member) and name not in ("__init__", "__new__", "__iter__", "__enter__"):
+            if not inspect.isfunction(member.fget):
+                properties.append(name)
+        elif (callable(member) and not inspect.isfunction(member)
+              and name not in ("__init__", "__new__", "__iter__", "__enter__")):
             methods.append(name)
     return methods, properties
 
@@ -113,8 +115,8 @@ def call_with_some_arguments(method: Any, obj: Any) -> None:
         try:
             method(obj, *([None] * count))
         except TypeError as error:
-            if "incompatible function arguments" in str(error):
-                continue
+            if NOT_INITIALISED not in str(error) and "argument" in str(error):
+                continue  # not the arity it takes (the native's or a Python mixin's)
             raise
         return
     pytest.fail(f"{method!r} took no argument count")
@@ -122,7 +124,7 @@ def call_with_some_arguments(method: Any, obj: Any) -> None:
 
 @pytest.mark.parametrize("how", ["__new__ alone", "a failed __init__"])
 def test_an_object_never_constructed_refuses_every_member(how: str) -> None:
-    classes = [getattr(interfaceapi, name) for name in interfaceapi._proxies]
+    classes = [getattr(interfaceapi, name) for name in dir(interfaceapi)]
     classes = [c for c in classes if isinstance(c, type) and c.__name__.endswith("Proxy")
                and hasattr(c, "is_valid_object")]
     assert len(classes) >= 15

@@ -12,8 +12,8 @@
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/host/PinnedRelease.h>
 #include <interfaceapi/host/ThreadState.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <latch>
 #include <optional>
 #include <ostream>
@@ -25,7 +25,7 @@ namespace {
 
 using namespace host::literals;
 using namespace Tavenor::Oskera::Proxy::DB;
-using interface_testing::NativeClass;
+using interface_diagnostics::NativeClass;
 
 enum class Where { NativeCallback, CallersEnumerator };
 enum class Ending { Exit, Cancel };
@@ -145,8 +145,8 @@ protected:
     }
 
     static std::int64_t live() {
-        return interface_testing::liveInstances(NativeClass::ExportFontKey) +
-               interface_testing::liveInstances(NativeClass::ExportLayerInfo);
+        return interface_diagnostics::liveInstances(NativeClass::ExportFontKey) +
+               interface_diagnostics::liveInstances(NativeClass::ExportLayerInfo);
     }
 
     OskeraApplication m_application;

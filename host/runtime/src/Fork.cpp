@@ -103,15 +103,21 @@ void Collector::afterForkInChild() noexcept {
     m_current = nullptr;
     m_local = nullptr;
     m_batchEndCount = 0;
-    // Pending: what the queue holds, and nothing else. A thread of the parent that had
-    // counted an object and not yet queued it does not exist here.
-    if (state == State::Running || state == State::NotStarted) { // the list is not closed
-        std::int64_t queued = 0;
-        for (implementation::Object* object = m_head.load(std::memory_order_relaxed);
-             object != nullptr; object = object->m_nextPending) {
-            ++queued;
+    // Pending: what the queue's shards hold, and nothing else. A thread of the parent that
+    // had counted an object and not yet queued it does not exist here.
+    if (state == State::Running || state == State::NotStarted) { // the lists are not closed
+        for (Shard& shard : m_shards) {
+            std::int64_t queued = 0;
+            for (implementation::Object* object = shard.head.load(std::memory_order_relaxed);
+                 object != nullptr; object = object->m_nextPending) {
+                ++queued;
+            }
+            shard.dropped.store(queued, std::memory_order_relaxed);
+            shard.done.store(0, std::memory_order_relaxed);
         }
-        m_pending.store(queued, std::memory_order_relaxed);
+        m_localPending.store(0, std::memory_order_relaxed);
+        m_unflushed = {};
+        m_batch = {};
     }
     m_flushed = m_finished.load(std::memory_order_relaxed);
 }
