@@ -11,18 +11,56 @@
 #include <pybind11/pybind11.h>
 #include <string>
 #include <type_traits>
+#include <unistd.h>
 #include <utility>
 
 namespace py = pybind11;
 
 namespace interfaceapi_python::binding {
 
+// Takes the interpreter lock back after native work. An interpreter that has begun to finalise
+// ends a daemon thread that asks for the lock with pthread_exit; the unwind that starts would
+// run the destructors of the Python objects of the frames above without the lock, and meets
+// a noexcept destructor on its way. Such a thread has nothing left to do in this process: it
+// stays here, without the lock, touching nothing, until the process ends.
+inline void retakeGil(PyThreadState* state) noexcept {
+    try {
+        PyEval_RestoreThread(state);
+    } catch (...) { // the forced unwind: nothing else leaves PyEval_RestoreThread
+        for (;;) {
+            ::pause();
+        }
+    }
+}
+
 // Runs f without the interpreter lock: for native work long enough to be worth giving other
 // Python threads the interpreter (listings, list conversions, file loading).
 template <class F>
 decltype(auto) withoutGil(F&& f) {
-    py::gil_scoped_release release;
+    struct Released {
+        PyThreadState* state = PyEval_SaveThread();
+        Released() = default;
+        Released(const Released&) = delete;
+        Released& operator=(const Released&) = delete;
+        ~Released() { retakeGil(state); }
+    } released;
     return std::forward<F>(f)();
+}
+
+// Proxy handles: the classes whose Python objects hold one host reference.
+template <class T>
+inline constexpr bool isProxyHandle = std::is_base_of_v<host::Object, T>;
+
+// Whether the Python object of a proxy class was made by its __init__: an object from
+// __new__ alone, or whose __init__ failed, has storage that no constructor ever ran on.
+inline bool holdsConstructedHandle(py::handle object, const std::type_info& type) {
+    if (object.is_none()) {
+        return true;
+    }
+    auto* const instance = reinterpret_cast<py::detail::instance*>(object.ptr());
+    const auto valueAndHolder =
+        instance->get_value_and_holder(py::detail::get_type_info(type), false);
+    return !valueAndHolder || valueAndHolder.holder_constructed();
 }
 
 // A proxy argument as the proxies take it: None is the null handle, which the operation
@@ -290,3 +328,25 @@ py::list tableItems(const Table& self) {
 }
 
 } // namespace interfaceapi_python::binding
+
+namespace pybind11::detail {
+
+// Every proxy argument, self among them, is loaded through this caster: one whose object was
+// never constructed is refused with a TypeError before anything reads its storage.
+template <class P>
+class type_caster<P, std::enable_if_t<interfaceapi_python::binding::isProxyHandle<P>>>
+    : public type_caster_base<P> {
+public:
+    bool load(handle source, bool convert) {
+        if (!type_caster_base<P>::load(source, convert)) {
+            return false;
+        }
+        if (!interfaceapi_python::binding::holdsConstructedHandle(source, typeid(P))) {
+            throw type_error(std::string(Py_TYPE(source.ptr())->tp_name) +
+                             " object is not initialised: its __init__ never ran or failed");
+        }
+        return true;
+    }
+};
+
+} // namespace pybind11::detail
