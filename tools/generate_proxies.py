@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the proxy units under source/foundation/interfaceapi/ from tools/proxy_families.py.
+"""Writes the proxy units under source/foundation/interfaceapi/ from tools/proxygen/families.py.
 
     python3 tools/generate_proxies.py                 # regenerate the committed units
     python3 tools/generate_proxies.py --output DIR    # write gensrc/ and inc/ under DIR
@@ -8,8 +8,9 @@
 A file is written only when its content changes, so rebuilds stay incremental. Generated
 files carry a banner; a file with the banner that the description no longer produces is
 removed (or, with --check, reported). The enumerations' member lists in the tool's JSON
-Schema (docs/exportmap.schema.json) are the description's too: written with the units, and
-checked with them.
+Schema (docs/exportmap.schema.json) and in the mapping format's grammar
+(docs/mapping-format.md) are the description's too: written with the units, and checked with
+them.
 """
 
 from __future__ import annotations
@@ -25,11 +26,8 @@ REPOSITORY = TOOLS.parent
 DEFAULT_OUTPUT = REPOSITORY / "source" / "foundation" / "interfaceapi"
 REGENERATE = "python3 tools/generate_proxies.py"
 
-sys.path.insert(0, str(TOOLS))
-
-from proxy_families import DESCRIPTION  # noqa: E402
-from proxy_model import validate  # noqa: E402
-from proxygen import (  # noqa: E402
+# Run as a script, this folder is the first on the import path, so the package is found.
+from proxygen import (
     converter_header,
     converter_unit,
     family_header,
@@ -38,8 +36,11 @@ from proxygen import (  # noqa: E402
     identity_table,
     registrations,
 )
-from proxygen import schema as proxygen_schema  # noqa: E402
-from proxygen.writer import BANNER  # noqa: E402
+from proxygen import format_grammar
+from proxygen import schema as proxygen_schema
+from proxygen.families import DESCRIPTION
+from proxygen.model import Role, validate
+from proxygen.writer import BANNER
 
 # The family headers are public: callers include them as <interfaceapi/proxies/...>.
 PUBLIC_HEADERS = "gensrc/include/interfaceapi/proxies"
@@ -58,7 +59,7 @@ def generate() -> dict[str, str]:
         files[f"gensrc/{family.unit}.cpp"] = text
         operations += ops
         for cls in classes:
-            if cls.role == "iterator":
+            if cls.role is Role.ITERATOR:
                 files[f"inc/{cls.converter}.h"] = converter_header.emit_iterator(family, cls)
             elif cls.has_converter:
                 text, ops = converter_header.emit(family, cls)
@@ -144,19 +145,25 @@ def main(argv: list[str] | None = None) -> int:
     args = parser.parse_args(argv)
 
     files = generate()
-    schema = REPOSITORY / proxygen_schema.SCHEMA
-    schema_text = schema.read_text(encoding="utf-8")
-    fresh_schema = proxygen_schema.with_members(schema_text, DESCRIPTION)
+    # Committed pages whose enumeration member lists come from the description.
+    pages = []
+    for relative, with_members in (
+        (proxygen_schema.SCHEMA, proxygen_schema.with_members),
+        (format_grammar.PAGE, format_grammar.with_members),
+    ):
+        text = (REPOSITORY / relative).read_text(encoding="utf-8")
+        pages.append((relative, text, with_members(text, DESCRIPTION)))
     if args.check is not None:
         problems = check(args.check, files)
-        if fresh_schema != schema_text:
-            problems.append(f"enumerations out of date: {proxygen_schema.SCHEMA}")
+        for relative, text, fresh in pages:
+            if fresh != text:
+                problems.append(f"enumerations out of date: {relative}")
         if problems:
             for problem in problems:
                 print(f"generate_proxies: {problem}", file=sys.stderr)
             print(
                 "generate_proxies: the committed proxy units differ from what "
-                f"tools/proxy_families.py describes; run `{REGENERATE}` and commit the result.",
+                f"tools/proxygen/families.py describes; run `{REGENERATE}` and commit the result.",
                 file=sys.stderr,
             )
             return 1
@@ -166,9 +173,10 @@ def main(argv: list[str] | None = None) -> int:
     root = args.output if args.output is not None else DEFAULT_OUTPUT
     for relative in write(root, files):
         print(f"generate_proxies: wrote {relative}")
-    if args.output is None and fresh_schema != schema_text:
-        schema.write_text(fresh_schema, encoding="utf-8", newline="\n")
-        print(f"generate_proxies: wrote the enumerations of {proxygen_schema.SCHEMA}")
+    for relative, text, fresh in pages:
+        if args.output is None and fresh != text:
+            (REPOSITORY / relative).write_text(fresh, encoding="utf-8", newline="\n")
+            print(f"generate_proxies: wrote the enumerations of {relative}")
     return 0
 
 

@@ -143,9 +143,13 @@ PYBIND11_MODULE(_native, module) {
     bindEnumerations(module);
     bindProxies(module);
 
-    py::class_<ProgramApplication>(module, "_Application")
+    py::class_<ProgramApplication>(
+        module, "_Application",
+        "The program's own application and its hospice of the given capacity, in force from "
+        "construction to close() (or the end of a with block); at most one at a time.")
         .def(py::init<std::int32_t>(), py::arg("capacity") = kDefaultCapacity)
-        .def("close", &ProgramApplication::close)
+        .def("close", &ProgramApplication::close,
+             "Empties the hospice, destroys the application and puts the module's own back.")
         .def("__enter__", [](py::object self) { return self; })
         .def("__exit__", [](ProgramApplication& self, const py::args&) { self.close(); });
     module.def("_empty_hospice", [] {
