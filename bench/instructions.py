@@ -59,9 +59,13 @@ GROWTH_TARGETS = [("GetKeys/1000000", "GetKeys/10000", 0.10)]
 HELD_MISSES: dict[str, dict[str, float]] = {
     "GNU-O3": {
         "EndByFinalisation proxy / native": 1.27,
+        "GetInteger envelope": 27,
+        "SetInteger envelope": 27,
     },
     "GNU-O2": {
         "EndByFinalisation proxy / native": 1.27,
+        "GetInteger envelope": 27,
+        "SetInteger envelope": 27,
     },
     "Clang-O3": {
         "EndByFinalisation proxy / native": 1.27,

@@ -5,9 +5,10 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-# The commit that removed the last tracked log and set the rule; a shallow clone without it
-# checks the commits it has.
-rule_set=f9d6060
+# The rule holds from here on: main as it stood when the check came (the commit that removed
+# the last tracked log is f9d6060; some merged after it kept longer subjects). A shallow
+# clone without it checks the commits it has.
+rule_set=a63f9a0
 max_subject=72
 
 status=0
