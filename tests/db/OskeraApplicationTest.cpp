@@ -37,6 +37,19 @@ TEST(OskeraApplication, FinalisedObjectsWaitInTheHospiceUntilEmptied) {
     EXPECT_EQ(tally.destroyed, 1);
 }
 
+TEST(OskeraApplication, EmptyCurrentHospiceEmptiesThePublishedOneOrNone) {
+    EXPECT_EQ(OskeraApplication::emptyCurrentHospice(), 0);
+    FinalizationTally tally;
+    {
+        OskeraApplication application(8);
+        { FinalizedProxy dropped = host::gcnew<FinalizedProxy>(tally); }
+        host::GC::WaitForPendingFinalizers();
+        EXPECT_EQ(OskeraApplication::emptyCurrentHospice(), 1);
+        EXPECT_EQ(tally.destroyed, 1);
+    }
+    EXPECT_EQ(OskeraApplication::emptyCurrentHospice(), 0);
+}
+
 // The finaliser takes hospice slots in takes that grow with the batches and shrink again;
 // batches of every size, up to the hospice's capacity and past it, lose no slot and no
 // record: what fits waits in the hospice, the rest is destroyed at once.

@@ -10,8 +10,10 @@
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/proxies/DeferredDestruction.h>
 #include <interfaceapi/utility/Owner.h>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -145,6 +147,58 @@ TEST(DeferredDestruction, ApplicationEndedByAFinaliserInTheBatchThatFillsItsHosp
     host::GC::WaitForPendingFinalizers();
     EXPECT_EQ(OskeraApplication::getApplication_(), nullptr);
     EXPECT_EQ(liveInstances<ExportFontKey>(), keys) << "each went to the hospice and died with it";
+}
+
+// The application is destroyed and made again while three threads drop key proxies and empty
+// the current hospice: an emptying that found an application finishes before its hospice
+// goes, and every key ends up destroyed once. Drops pause around each destruction, so that
+// no key is finalised with no application to take it (it would be abandoned).
+TEST(DeferredDestruction, ApplicationReplacedWhileThreadsEmptyItsHospice) {
+    using Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy;
+    constexpr int kThreads = 3;
+    constexpr int kRounds = 300;
+    const std::int64_t keys = liveInstances<ExportFontKey>();
+    auto application = std::make_unique<OskeraApplication>(64);
+    std::atomic<bool> dropping{true};
+    std::atomic<int> inDrop{0};
+    std::atomic<bool> stop{false};
+    std::atomic<std::int64_t> emptied{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.emplace_back([&] {
+            while (!stop.load()) {
+                inDrop.fetch_add(1);
+                if (dropping.load()) {
+                    for (int i = 0; i < 4; ++i) {
+                        static_cast<void>(host::gcnew<ExportFontKeyProxy>());
+                    }
+                }
+                inDrop.fetch_sub(1);
+                emptied += OskeraApplication::emptyCurrentHospice();
+            }
+        });
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        while (emptied.load() < round) {
+            std::this_thread::yield(); // let the workers find this application
+        }
+        dropping.store(false);
+        while (inDrop.load() != 0) {
+            std::this_thread::yield();
+        }
+        host::GC::WaitForPendingFinalizers(); // every key dropped is in this hospice
+        application.reset();
+        application = std::make_unique<OskeraApplication>(64);
+        dropping.store(true);
+    }
+    stop.store(true);
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    host::GC::WaitForPendingFinalizers();
+    application.reset();
+    EXPECT_GT(emptied.load(), 0);
+    EXPECT_EQ(liveInstances<ExportFontKey>(), keys);
 }
 
 } // namespace

@@ -50,9 +50,7 @@ void settle() {
     // Twice: a record destroyed by the first emptying may drop host objects of its own.
     for (int round = 0; round < 2; ++round) {
         host::GC::WaitForPendingFinalizers();
-        if (OskeraApplication* const application = OskeraApplication::getApplication_()) {
-            application->getDiscardedObjectsHospice().emptyHospice();
-        }
+        OskeraApplication::emptyCurrentHospice();
     }
 }
 
