@@ -184,6 +184,74 @@ void Throughput_NativeKeysEndedElsewhere(benchmark::State& state) {
 }
 BENCHMARK(Throughput_NativeKeysEndedElsewhere)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// state.range(0) threads each make, call once and dispose kRound key proxies of their own:
+// no other thread ever touches them, so no disposal needs to see another thread's pins.
+void Threads_MakeCallDispose(benchmark::State& state) {
+    const auto threadCount = static_cast<std::size_t>(state.range(0));
+    const host::String name(u"Arial");
+    for (auto _ : state) {
+        std::vector<std::thread> threads;
+        for (std::size_t t = 0; t < threadCount; ++t) {
+            threads.emplace_back([&name] {
+                for (std::int32_t i = 0; i < kRound; ++i) {
+                    const ExportFontKeyProxy key = host::gcnew<ExportFontKeyProxy>(name);
+                    benchmark::DoNotOptimize(key.OriginalFontName());
+                    key.Dispose();
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kRound * state.range(0));
+}
+BENCHMARK(Threads_MakeCallDispose)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Shared proxies: the benchmark's thread makes kRound key proxies per worker (not timed), and
+// state.range(0) workers each call and dispose their share while the others do theirs. Every
+// proxy is another thread's, so each disposal looks at every thread's pins.
+void Threads_SharedProxies(benchmark::State& state) {
+    const auto threadCount = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::vector<ExportFontKeyProxy>> shares;
+        for (std::size_t t = 0; t < threadCount; ++t) {
+            shares.push_back(makeKeys(kRound));
+        }
+        state.ResumeTiming();
+        std::vector<std::thread> threads;
+        for (std::size_t t = 0; t < threadCount; ++t) {
+            threads.emplace_back([share = &shares[t]] {
+                for (const ExportFontKeyProxy& key : *share) {
+                    benchmark::DoNotOptimize(key.OriginalFontName());
+                    key.Dispose();
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        state.PauseTiming();
+        shares.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRound * state.range(0));
+}
+BENCHMARK(Threads_SharedProxies)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -54,6 +54,21 @@ void settleSlowClose(ThreadState& thread) noexcept {
     thread.pinWord.store(withReasons(word, 0, kPinSlowClose), std::memory_order_release);
 }
 
+// Marks shared each pinned object that another thread made, after its pin is stored and
+// before the call reads its native object. The exchange is sequentially consistent, and so
+// are the disposal's exchange of the native pointer and its read of the tag after it: of
+// this mark and that exchange, each side sees the other's or the other sees its own
+// (docs/runtime.md, "The owner's disposal").
+void markForeignShared(const ThreadState& thread, implementation::Object* const* objects,
+                       std::size_t count) noexcept {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (foreignBits(thread, objects[i]) != 0) {
+            (void)ObjectAccess::ownerTag(*objects[i])
+                .exchange(kSharedOwnerTag, std::memory_order_seq_cst);
+        }
+    }
+}
+
 } // namespace
 
 PinOpenRefusal openPinsSlowly(implementation::Object* const* objects, std::size_t count) noexcept {
@@ -78,6 +93,7 @@ PinOpenRefusal openPinsSlowly(implementation::Object* const* objects, std::size_
     } else {
         thread.pinWord.store(word + count, std::memory_order_release);
     }
+    markForeignShared(thread, objects, count);
     return PinOpenRefusal::none;
 }
 
@@ -134,7 +150,7 @@ std::uint64_t closeLoweredPinsSlowly(std::size_t count, std::uint64_t passed) no
             deferred[found++] = untagged(slot);
         }
     }
-    thread.deferredPins -= found;
+    thread.deferredPins = static_cast<std::uint16_t>(thread.deferredPins - found);
     for (std::uint32_t i = 0; i < found; ++i) {
         ObjectAccess::release(deferred[i]);
     }
