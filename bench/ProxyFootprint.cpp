@@ -12,7 +12,10 @@
 #include <cstring>
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/interface/Interface.h>
+#include <string>
+#include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -35,14 +38,32 @@ long long bytesOf(Make make) {
     return bytes;
 }
 
-template <class Proxy, class Native>
-long long proxyBytes() {
-    return bytesOf([] { return host::gcnew<Proxy>(); }) - bytesOf([] { return new Native(); });
-}
+namespace families = Tavenor::Oskera::Proxy::DB::families;
 
 struct Row {
-    const char* name;
+    std::string name;
     long long bytes;
+};
+
+// The proxy's row: its name as the family table spells it, and its bytes.
+template <class Proxy>
+Row rowOf() {
+    using Native = typename families::Class<Proxy>::Native;
+    const std::u16string_view name = families::Class<Proxy>::kName;
+    return {std::string(name.begin(), name.end()), // class names are ASCII
+            bytesOf([] { return host::gcnew<Proxy>(); }) - bytesOf([] { return new Native(); })};
+}
+
+// A row for the key and the info of every family, in table order.
+template <class... Families>
+struct FamilyRows {
+    static std::vector<Row> rows() {
+        std::vector<Row> rows;
+        ((rows.push_back(rowOf<typename Families::Key>()),
+          rows.push_back(rowOf<typename Families::Info>())),
+         ...);
+        return rows;
+    }
 };
 
 } // namespace
@@ -55,21 +76,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [--limit BYTES]\n", argv[0]);
         return 2;
     }
-    const Row rows[] = {
-        {"ExportFontKeyProxy", proxyBytes<ExportFontKeyProxy, ExportFontKey>()},
-        {"ExportFontInfoProxy", proxyBytes<ExportFontInfoProxy, ExportFontInfo>()},
-        {"ExportLinetypeKeyProxy", proxyBytes<ExportLinetypeKeyProxy, ExportLinetypeKey>()},
-        {"ExportLinetypeInfoProxy", proxyBytes<ExportLinetypeInfoProxy, ExportLinetypeInfo>()},
-        {"ExportLineweightKeyProxy", proxyBytes<ExportLineweightKeyProxy, ExportLineweightKey>()},
-        {"ExportLineweightInfoProxy",
-         proxyBytes<ExportLineweightInfoProxy, ExportLineweightInfo>()},
-        {"ExportPatternKeyProxy", proxyBytes<ExportPatternKeyProxy, ExportPatternKey>()},
-        {"ExportPatternInfoProxy", proxyBytes<ExportPatternInfoProxy, ExportPatternInfo>()},
-    };
+    const std::vector<Row> rows = families::AllFamilies<FamilyRows>::rows();
     int over = 0;
     std::printf("%-28s %s\n", "proxy", "heap bytes beyond its native object");
     for (const Row& row : rows) {
-        std::printf("%-28s %lld\n", row.name, row.bytes);
+        std::printf("%-28s %lld\n", row.name.c_str(), row.bytes);
         over += limit >= 0 && row.bytes > limit ? 1 : 0;
     }
     if (over != 0) {

@@ -4,7 +4,7 @@
 #
 #   tools/ensure-toolchain.sh main    the main job: compiler, CMake, Ninja and the exportmap
 #                                     tool's libraries (CLI11, fmt, nlohmann-json,
-#                                     utf8proc)
+#                                     utf8proc) and help2man (its manual page)
 #   tools/ensure-toolchain.sh tests   the test suite: the above, Python 3 with jsonschema (the
 #                                     tool's JSON against its schema), GoogleTest, Google
 #                                     Benchmark and pkg-config (the install test's pkg-config
@@ -33,6 +33,8 @@ main_job() {
     need_file /usr/include/nlohmann/json.hpp nlohmann-json3-dev
     # Unicode normalisation, for the tool's warnings about keys that look alike.
     need_file /usr/include/utf8proc.h libutf8proc-dev
+    # The tool's manual page, written from its --help.
+    need_command help2man help2man
 }
 
 tests() {

@@ -8,8 +8,9 @@
 A file is written only when its content changes, so rebuilds stay incremental. Generated
 files carry a banner; a file with the banner that the description no longer produces is
 removed (or, with --check, reported). The enumerations' member lists in the tool's JSON
-Schema (docs/exportmap.schema.json) are the description's too: written with the units, and
-checked with them.
+Schema (docs/exportmap.schema.json) and in the mapping format's grammar
+(docs/mapping-format.md) are the description's too: written with the units, and checked with
+them.
 """
 
 from __future__ import annotations
@@ -38,6 +39,7 @@ from proxygen import (  # noqa: E402
     identity_table,
     registrations,
 )
+from proxygen import format_grammar  # noqa: E402
 from proxygen import schema as proxygen_schema  # noqa: E402
 from proxygen.writer import BANNER  # noqa: E402
 
@@ -144,13 +146,19 @@ def main(argv: list[str] | None = None) -> int:
     args = parser.parse_args(argv)
 
     files = generate()
-    schema = REPOSITORY / proxygen_schema.SCHEMA
-    schema_text = schema.read_text(encoding="utf-8")
-    fresh_schema = proxygen_schema.with_members(schema_text, DESCRIPTION)
+    # Committed pages whose enumeration member lists come from the description.
+    pages = []
+    for relative, with_members in (
+        (proxygen_schema.SCHEMA, proxygen_schema.with_members),
+        (format_grammar.PAGE, format_grammar.with_members),
+    ):
+        text = (REPOSITORY / relative).read_text(encoding="utf-8")
+        pages.append((relative, text, with_members(text, DESCRIPTION)))
     if args.check is not None:
         problems = check(args.check, files)
-        if fresh_schema != schema_text:
-            problems.append(f"enumerations out of date: {proxygen_schema.SCHEMA}")
+        for relative, text, fresh in pages:
+            if fresh != text:
+                problems.append(f"enumerations out of date: {relative}")
         if problems:
             for problem in problems:
                 print(f"generate_proxies: {problem}", file=sys.stderr)
@@ -166,9 +174,10 @@ def main(argv: list[str] | None = None) -> int:
     root = args.output if args.output is not None else DEFAULT_OUTPUT
     for relative in write(root, files):
         print(f"generate_proxies: wrote {relative}")
-    if args.output is None and fresh_schema != schema_text:
-        schema.write_text(fresh_schema, encoding="utf-8", newline="\n")
-        print(f"generate_proxies: wrote the enumerations of {proxygen_schema.SCHEMA}")
+    for relative, text, fresh in pages:
+        if args.output is None and fresh != text:
+            (REPOSITORY / relative).write_text(fresh, encoding="utf-8", newline="\n")
+            print(f"generate_proxies: wrote the enumerations of {relative}")
     return 0
 
 

@@ -1,12 +1,14 @@
 """Loads the bundled export mapping file, changes a font mapping, writes the tables back and
 prints what was written.
 
-    python3 examples/python/edit_mapping.py [OUTPUT]   (default: edited.exportmap)
+    python3 examples/python/edit_mapping.py [OUTPUT]
+        (default: edited.exportmap in a new temporary folder, so nothing lands in the clone)
 """
 
 from __future__ import annotations
 
 import sys
+import tempfile
 from pathlib import Path
 
 import interfaceapi
@@ -16,7 +18,10 @@ BUNDLED = Path(__file__).resolve().parents[1] / "office-building.exportmap"
 
 
 def main() -> None:
-    output = Path(sys.argv[1] if len(sys.argv) > 1 else "edited.exportmap")
+    if len(sys.argv) > 1:
+        output = Path(sys.argv[1])
+    else:
+        output = Path(tempfile.mkdtemp(prefix="edit_mapping-")) / "edited.exportmap"
     tables = mapping.load(BUNDLED)
 
     arial = interfaceapi.ExportFontKeyProxy("Arial")

@@ -3,11 +3,11 @@
 // lock; only the proxies handed to Python are made with it.
 #include "Mapping.h"
 
-#include "FamilyBridge.h"
 #include "ProxyBinding.h"
 
 #include <exportmap/MappingReader.h>
 #include <exportmap/MappingWriter.h>
+#include <exportmap/tables/TableSet.h>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -17,72 +17,26 @@
 namespace interfaceapi_python {
 namespace {
 
-namespace families = Tavenor::Oskera::Proxy::DB::families;
-
-template <class... Traits>
-struct Families {
-    using Tables = std::tuple<typename Traits::Table...>;
-
-    // A new table per family holding the file's mappings. The key and info proxies made for
-    // each mapping are disposed as soon as the table has its copies.
-    static Tables load(const exportmap::MappingFile& file) {
-        return Tables{fill<exportmap::FamilyBridge<Traits>>(file)...};
+template <class... Bridges>
+struct TableSetCasts {
+    static py::tuple toPython(const exportmap::TableSet& tables) {
+        return py::make_tuple(binding::toPython(std::get<typename Bridges::Table>(tables))...);
     }
 
-    static exportmap::MappingFile read(const Tables& tables) {
-        exportmap::MappingFile file;
-        (readInto<exportmap::FamilyBridge<Traits>>(std::get<typename Traits::Table>(tables), file),
-         ...);
-        return file;
-    }
-
-    static py::tuple toPython(const Tables& tables) {
-        return py::make_tuple(binding::toPython(std::get<typename Traits::Table>(tables))...);
-    }
-
-    // The tables as Python gives them (any sequence of five table proxies, in table order);
-    // a wrong or None entry is a TypeError naming what was expected.
-    static Tables fromPython(const py::sequence& tables) {
-        if (py::len(tables) != sizeof...(Traits)) {
+    // The tables as Python gives them (any sequence of one table proxy per family, in table
+    // order); a wrong or None entry is a TypeError naming what was expected.
+    static exportmap::TableSet fromPython(const py::sequence& tables) {
+        if (py::len(tables) != sizeof...(Bridges)) {
             throw py::type_error("expected one table per family, in table order");
         }
         return [&]<std::size_t... I>(std::index_sequence<I...>) {
-            return Tables{tables[I].template cast<typename Traits::Table>()...};
+            return exportmap::TableSet{tables[I].template cast<typename Bridges::Table>()...};
         }
-        (std::index_sequence_for<Traits...>{});
-    }
-
-private:
-    template <class Bridge>
-    static typename Bridge::Table fill(const exportmap::MappingFile& file) {
-        const auto table = host::gcnew<typename Bridge::Table>();
-        for (const auto& mapping : Bridge::of(file)) {
-            const auto key = Bridge::makeKey(mapping);
-            const auto info = Bridge::makeInfo(mapping);
-            table.Add(key, info);
-            key.Dispose();
-            info.Dispose();
-        }
-        return table;
-    }
-
-    template <class Bridge>
-    static void readInto(const typename Bridge::Table& table, exportmap::MappingFile& file) {
-        const auto iterator = Bridge::iterator(table);
-        auto& mappings = Bridge::of(file);
-        while (iterator.MoveNext()) {
-            const auto pair = iterator.Current();
-            const auto key = pair.Key();
-            const auto info = pair.Value();
-            mappings.push_back(Bridge::mapping(key, info));
-            key.Dispose();
-            info.Dispose();
-        }
-        iterator.Dispose();
+        (std::index_sequence_for<Bridges...>{});
     }
 };
 
-using AllFamilies = families::AllFamilies<Families>;
+using Casts = exportmap::MappedFamilies<TableSetCasts>;
 
 py::list diagnostics(const exportmap::ReadResult& result) {
     py::list out;
@@ -106,16 +60,16 @@ void bindMapping(py::module_& module) {
         if (!result.ok()) {
             return py::make_tuple(py::none(), diagnostics(result));
         }
-        AllFamilies::Tables tables =
-            binding::withoutGil([&] { return AllFamilies::load(result.mappings); });
-        return py::make_tuple(AllFamilies::toPython(tables), py::list());
+        const exportmap::TableSet tables =
+            binding::withoutGil([&] { return exportmap::loadTables(result.mappings); });
+        return py::make_tuple(Casts::toPython(tables), py::list());
     });
     module.def("_mapping_check",
                [](const std::string& path) { return diagnostics(readFile(path)); });
     module.def("_mapping_save", [](const py::sequence& tables, const std::string& path) {
-        const AllFamilies::Tables held = AllFamilies::fromPython(tables);
+        const exportmap::TableSet held = Casts::fromPython(tables);
         const bool written = binding::withoutGil([&] {
-            const std::string text = exportmap::writeMappings(AllFamilies::read(held));
+            const std::string text = exportmap::writeMappings(exportmap::readTables(held));
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out.write(text.data(), static_cast<std::streamsize>(text.size()));
             out.close();

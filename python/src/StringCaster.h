@@ -2,6 +2,7 @@
 #pragma once
 
 #include <interfaceapi/host/String.h>
+#include <interfaceapi/host/Unicode.h>
 #include <pybind11/pybind11.h>
 #include <string>
 
@@ -33,12 +34,7 @@ struct type_caster<host::String> {
         units.reserve(static_cast<std::size_t>(length));
         for (Py_ssize_t i = 0; i < length; ++i) {
             const Py_UCS4 c = PyUnicode_READ(kind, data, i);
-            if (c < 0x10000) {
-                units.push_back(static_cast<char16_t>(c));
-            } else {
-                units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-                units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-            }
+            host::unicode::appendUtf16(units, c);
         }
         value = host::String(std::u16string_view(units));
         return true;

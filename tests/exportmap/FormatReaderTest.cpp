@@ -127,6 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"UnknownEnumerationName", "Hatched Brick -> x", "pattern", 1,
                 "unknown fill pattern target \"Hatched\"; expected one of Drafting, Model or a "
                 "number"},
+        // A long value is quoted cut short, between characters: here before the "é" that
+        // straddles the cut.
+        BadLine{"LongUnknownNameCutBetweenCharacters", "Hatchedxxxxxxxxxxxxxxxx\xC3\xA9 Brick -> x",
+                "pattern", 1, "unknown fill pattern target \"Hatchedxxxxxxxxxxxxxxxx...\";"},
         BadLine{"UnknownModifierType", "W C -> modifiers=(Levle \"-\")", "layer", 19,
                 "unknown modifier type \"Levle\""},
         BadLine{"UnknownSection", "[fonts]", "font", 2, "unknown section \"fonts\""},

@@ -95,18 +95,25 @@ class CommandLine(unittest.TestCase):
             self.assertIn(command, out)
 
     def test_version(self) -> None:
-        result = run("--version")
-        self.assertEqual(result.returncode, 0)
-        self.assertRegex(text(result)[0], r"^exportmap \d+\.\d+\.\d+\n$")
+        for args in (["--version"], ["-V"], ["-V", "show"], ["show", "--version"]):
+            with self.subTest(args):
+                result = run(*args)
+                self.assertEqual(result.returncode, 0)
+                self.assertRegex(text(result)[0], r"^exportmap \d+\.\d+\.\d+\n$")
 
     def test_usage_errors_exit_2_on_stderr(self) -> None:
         for args in ([], ["frobnicate"], ["--bogus", "show"], ["show", "--format", "xml"],
                      ["check"], ["lookup", EXAMPLE, "font"], ["lookup", EXAMPLE, "colour", "x"],
-                     ["lookup", EXAMPLE, "pattern", "Model"], ["lookup", EXAMPLE, "font", "a", "b"]):
+                     ["lookup", EXAMPLE, "pattern", "Model"], ["lookup", EXAMPLE, "font", "a", "b"],
+                     ["show", "--fromat", "json"], ["show", EXAMPLE, EXAMPLE], ["check", "-x", EXAMPLE],
+                     ["show", "--format"], ["lookup", "--strict", EXAMPLE, "font", "Arial"]):
             result = run(*args)
             self.assertEqual(result.returncode, 2, args)
             self.assertEqual(result.stdout, b"", args)
-            self.assertNotEqual(result.stderr, b"", args)
+            # Every message is the tool's, prefixed as all of them are.
+            lines = text(result)[1].splitlines()
+            self.assertTrue(lines[0].startswith("exportmap: "), (args, lines))
+            self.assertIn(lines[1:], ([], ["Run with --help for more information."]), args)
 
 
 class Show(Scratch):
@@ -123,6 +130,17 @@ class Show(Scratch):
         fonts = [line.split("  ")[1] for line in out.split("\n\n")[0].splitlines()[2:]]
         self.assertEqual(fonts, sorted(fonts, key=lambda s: s.encode("utf-16-be")))
         self.assertEqual(run("show", EXAMPLE).stdout, result.stdout)
+
+    def test_json_is_one_document_with_a_record_to_a_line(self) -> None:
+        # As the README says: one document, read whole; each mapping's record on a line of
+        # its own inside it (what lets it be written as it goes).
+        out = text(run("show", "--format", "json", EXAMPLE))[0]
+        tables = json.loads(out)
+        records = sum(len(records) for records in tables.values())
+        lines = out.splitlines()
+        record_lines = [line for line in lines if line.lstrip().startswith("{\"")]
+        self.assertEqual(len(record_lines), records)
+        self.assertGreater(len(lines) - records, 0)
 
     def test_json_holds_every_value(self) -> None:
         result = run("show", "--format", "json", self.write("a.exportmap", AWKWARD))
@@ -474,7 +492,18 @@ class Mistakes(Scratch):
                  (["lookup", EXAMPLE, "Layer", "Walls", ""], 'did you mean "layer"?'),
                  (["show", "--format", "jsno"], 'unknown value "jsno"; expected one of table, json, map; '
                                                 'did you mean "json"?'),
-                 (["check", "--format", "table", EXAMPLE], 'expected one of text, json\n'))
+                 (["check", "--format", "table", EXAMPLE], 'expected one of text, json\n'),
+                 (["show", "--fromat", "json"],
+                  'exportmap: unknown option "--fromat" for show; expected one of --format, --help, '
+                  '--stats, --version; did you mean "--format"?\n'),
+                 (["check", "--strcit", EXAMPLE], 'did you mean "--strict"?'),
+                 (["lookup", "--fromat=json", EXAMPLE, "font", "Arial"], 'did you mean "--format"?'),
+                 (["--stat", "show"], 'did you mean "--stats"?'),
+                 (["show", "--strict"], 'unknown option "--strict" for show; expected one of --format, '
+                                        '--help, --stats, --version\n'),
+                 (["show", EXAMPLE, "more"], 'exportmap: unexpected argument "more" for show\n'),
+                 ([], "exportmap: a command is required; expected one of show, lookup, check\n"),
+                 (["check"], "exportmap: check: FILE is required\n"))
         for args, message in cases:
             with self.subTest(args):
                 result = run(*args)

@@ -28,7 +28,8 @@ foreach(file
     "${CMAKE_INSTALL_LIBDIR}/cmake/InterfaceAPI/InterfaceAPIConfig.cmake"
     "${CMAKE_INSTALL_LIBDIR}/cmake/InterfaceAPI/InterfaceAPIConfigVersion.cmake"
     "${CMAKE_INSTALL_BINDIR}/exportmap"
-    "${CMAKE_INSTALL_DATADIR}/bash-completion/completions/exportmap")
+    "${CMAKE_INSTALL_DATADIR}/bash-completion/completions/exportmap"
+    "${CMAKE_INSTALL_MANDIR}/man1/exportmap.1")
   if(NOT EXISTS "${prefix}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()

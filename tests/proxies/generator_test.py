@@ -3,16 +3,21 @@
 from __future__ import annotations
 
 import contextlib
+import dataclasses
 import io
 import re
 import sys
 import tempfile
+import types
 import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
 
 import generate_proxies  # noqa: E402
+from proxy_families import DESCRIPTION  # noqa: E402
+from proxy_model import EnumerationMember  # noqa: E402
+from proxygen import format_grammar  # noqa: E402
 
 
 def run(*args: str) -> tuple[int, str]:
@@ -157,6 +162,34 @@ class RegistrationOrder(GeneratedOutput):
             creator = text.index("init_runtime_map_")
             type_pair = text.index("init_type_map_")
             self.assertLess(creator, type_pair, unit.name)
+
+
+class FormatGrammarMembers(unittest.TestCase):
+    """The mapping format's grammar takes its enumeration rules from the description."""
+
+    PAGE = (Path(__file__).resolve().parents[2] / format_grammar.PAGE).read_text(encoding="utf-8")
+
+    def test_a_new_member_joins_its_rule_and_the_rest_of_the_page_stays(self) -> None:
+        target = next(e for e in DESCRIPTION.enumerations if e.name == "FillPatternTargetProxy")
+        grown = dataclasses.replace(
+            target, members=target.members + (EnumerationMember("Analytical" * 9, 2),)
+        )
+        # with_members reads the description's enumerations alone.
+        description = types.SimpleNamespace(
+            enumerations=tuple(grown if e is target else e for e in DESCRIPTION.enumerations)
+        )
+        fresh = format_grammar.with_members(self.PAGE, description)  # type: ignore[arg-type]
+        rule = ('target      = "Drafting" | "Model"\n'
+                f'            | "{"Analytical" * 9}"\n'
+                "            | number\n")
+        # The rule wraps before the long member; everything else is the page as it was.
+        self.assertEqual(fresh.replace(rule, 'target      = "Drafting" | "Model" | number\n'),
+                         self.PAGE)
+
+    def test_a_page_without_a_rule_is_refused(self) -> None:
+        page = re.sub(r"^special .*\n", "", self.PAGE, flags=re.MULTILINE)
+        with self.assertRaisesRegex(ValueError, "grammar rule `special`"):
+            format_grammar.with_members(page, DESCRIPTION)
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,17 +1,20 @@
 // exportmap check: every malformed line, with file, line and column, and warnings for keys a
 // reader cannot tell apart; a well-formed file is also loaded, to show that the tables take
 // every mapping.
+#include "CommandLine.h"
 #include "Commands.h"
 #include "Diagnostics.h"
 #include "ExitStatus.h"
 #include "JsonOutput.h"
 #include "Lookalikes.h"
 #include "MappingSource.h"
-#include "ProxyTables.h"
 #include "StandardOutput.h"
 
+#include <CLI/CLI.hpp>
 #include <array>
+#include <exportmap/tables/ProxyTables.h>
 #include <fmt/core.h>
+#include <memory>
 
 namespace exportmap {
 namespace {
@@ -121,6 +124,35 @@ int runCheck(const CheckRequest& request) {
         return kNotFoundOrInvalid;
     }
     return kSuccess;
+}
+
+CommandRun defineCheck(CLI::App& tool, std::string_view name) {
+    struct Options {
+        CheckRequest request;
+        std::string format = "text";
+    };
+    const auto options = std::make_shared<Options>();
+    CLI::App* command = tool.add_subcommand(
+        std::string(name),
+        describe("Report every malformed line of FILE with its line and column (exit 1 if any), "
+                 "warn of keys that look alike, and load a well-formed file into the tables"));
+    command->footer(footer("Examples:\n"
+                           "  exportmap check tables.exportmap\n"
+                           "  exportmap check --strict --format json - < tables.exportmap"));
+    command->add_option("FILE", options->request.file, describe("Mapping file, or - for stdin"))
+        ->required();
+    command
+        ->add_option("--format", options->format,
+                     describe("text: FILE:LINE:COLUMN: lines; json: the diagnostics as JSON "
+                              "records"))
+        ->check(oneOf({"text", "json"}))
+        ->capture_default_str();
+    command->add_flag("--strict", options->request.strict,
+                      describe("Warnings fail the check too (exit 1)"));
+    return [options](const CommandContext&) {
+        options->request.format = formatNamed(options->format);
+        return runCheck(options->request);
+    };
 }
 
 } // namespace exportmap

@@ -7,6 +7,7 @@
 #include <exportmap/InvisibleCharacters.h>
 #include <exportmap/Utf8Scalars.h>
 #include <fmt/format.h>
+#include <interfaceapi/host/Unicode.h>
 #include <iterator>
 
 namespace exportmap {
@@ -69,14 +70,13 @@ std::string dumpJson(const nlohmann::ordered_json& value) {
         // The dump has replaced every byte that is not UTF-8; DEL is the one byte left alone.
         const char32_t scalar = length > 1           ? utf8ScalarAt(dumped, at, length)
                                 : dumped[at] == 0x7F ? U'\x7F'
-                                                     : U'\uFFFD';
+                                                     : host::unicode::kReplacementCharacter;
         if (!needsEscape(scalar)) {
             out.append(dumped, at, length);
-        } else if (scalar >= 0x10000) {
+        } else if (scalar >= host::unicode::kFirstSupplementary) {
             // Beyond the BMP as a surrogate pair, as JSON spells it.
-            const auto offset = static_cast<unsigned>(scalar - 0x10000);
-            appendUnicodeEscape(out, 0xD800 + (offset >> 10));
-            appendUnicodeEscape(out, 0xDC00 + (offset & 0x3FF));
+            appendUnicodeEscape(out, host::unicode::highSurrogateOf(scalar));
+            appendUnicodeEscape(out, host::unicode::lowSurrogateOf(scalar));
         } else {
             appendUnicodeEscape(out, static_cast<unsigned>(scalar));
         }

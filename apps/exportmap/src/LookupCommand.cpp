@@ -1,17 +1,21 @@
 // exportmap lookup: load the tables, then ask the family's table proxy for one key.
+#include "CommandLine.h"
 #include "Commands.h"
 #include "ExitStatus.h"
 #include "JsonOutput.h"
 #include "KeySuggestions.h"
 #include "MappingSource.h"
 #include "Output.h"
-#include "ProxyTables.h"
 #include "StandardOutput.h"
 
+#include <CLI/CLI.hpp>
 #include <exportmap/EnumerationNames.h>
 #include <exportmap/MappingReader.h>
 #include <exportmap/MappingWriter.h>
+#include <exportmap/NearestNames.h>
+#include <exportmap/tables/ProxyTables.h>
 #include <fmt/core.h>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -181,10 +185,77 @@ struct LookupByFamily {
     }
 };
 
+// "font NAME; ...; layer CATEGORY SUBCATEGORY [SPECIAL-TYPE]": each family's key values, as
+// its usage message names them after the count.
+template <class... Traits>
+struct KeyForms {
+    static std::string list() {
+        std::string list;
+        const auto one = [&](Family family, std::string_view usage) {
+            list += (list.empty() ? "" : "; ") + std::string(familyName(family)) + " " +
+                    std::string(usage.substr(usage.find(": ") + 2));
+        };
+        static_cast<void>(([&] {
+            if constexpr (Mapped<Traits>) {
+                one(MappingFields<Traits>::kFamily, MappingFields<Traits>::kKeyUsage);
+            }
+            return true;
+        }() && ...));
+        return list;
+    }
+};
+
+std::string familyCheck(const std::string& name) {
+    if (familyFromName(name)) {
+        return {};
+    }
+    std::string list;
+    for (const std::string_view family : familyNames()) {
+        list += (list.empty() ? "" : ", ") + std::string(family);
+    }
+    return "unknown family \"" + name + "\"; expected one of " + list +
+           didYouMean(name, familyNames());
+}
+
 } // namespace
 
 int runLookup(const LookupRequest& request) {
     return families::AllFamilies<LookupByFamily>::run(request, *familyFromName(request.family));
+}
+
+CommandRun defineLookup(CLI::App& tool, std::string_view name) {
+    struct Options {
+        LookupRequest request;
+        std::string format = "table";
+    };
+    const auto options = std::make_shared<Options>();
+    CLI::App* command = tool.add_subcommand(
+        std::string(name), describe("Load FILE into the tables and print the info that its FAMILY "
+                                    "table maps KEY to, or say that there is none (exit 1)"));
+    command->footer(footer("Examples:\n"
+                           "  exportmap lookup tables.exportmap font Arial\n"
+                           "  exportmap lookup tables.exportmap pattern Model Brick\n"
+                           "  exportmap lookup --format json tables.exportmap layer "
+                           "Walls \"\" ExteriorWall"));
+    command->add_option("FILE", options->request.file, describe("Mapping file, or - for stdin"))
+        ->required();
+    command->add_option("FAMILY", options->request.family, describe(listInWords(familyNames())))
+        ->required()
+        ->check(CLI::Validator(familyCheck, "", ""));
+    command
+        ->add_option("KEY", options->request.key,
+                     describe("The key's values as the file spells them, unquoted: " +
+                              families::AllFamilies<KeyForms>::list()))
+        ->required();
+    command
+        ->add_option("--format", options->format,
+                     describe("table: the info as text; json: the mapping as a JSON record"))
+        ->check(oneOf({"table", "json"}))
+        ->capture_default_str();
+    return [options](const CommandContext&) {
+        options->request.format = formatNamed(options->format);
+        return runLookup(options->request);
+    };
 }
 
 } // namespace exportmap

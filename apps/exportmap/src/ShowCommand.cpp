@@ -1,13 +1,16 @@
 // exportmap show: load the tables through the proxies, then print what they hold, read back
 // through the proxies in table order.
+#include "CommandLine.h"
 #include "Commands.h"
 #include "ExitStatus.h"
 #include "JsonOutput.h"
 #include "MappingSource.h"
 #include "Output.h"
-#include "ProxyTables.h"
 
+#include <CLI/CLI.hpp>
 #include <exportmap/MappingWriter.h>
+#include <exportmap/tables/ProxyTables.h>
+#include <memory>
 
 namespace exportmap {
 
@@ -80,6 +83,38 @@ int runShow(const ShowRequest& request, const std::function<void()>& housekeepin
     }
     printColumns(out, shown);
     return kSuccess;
+}
+
+CommandRun defineShow(CLI::App& tool, std::string_view name) {
+    struct Options {
+        std::string file;
+        std::string format = "table";
+    };
+    const auto options = std::make_shared<Options>();
+    CLI::App* command = tool.add_subcommand(
+        std::string(name), describe("Load FILE (default: the bundled example) into the tables and "
+                                    "print each table in table order"));
+    command->footer(footer("Examples:\n"
+                           "  exportmap show\n"
+                           "  exportmap show --format map > mine.exportmap\n"
+                           "  exportmap show --format json tables.exportmap | jq .font"));
+    const CLI::Option* file =
+        command->add_option("FILE", options->file, describe("Mapping file, or - for stdin"));
+    command
+        ->add_option("--format", options->format,
+                     describe("table: aligned columns; json: the same as one JSON document, "
+                              "written as it goes; map: the mapping file format, which loads "
+                              "back into the same tables"))
+        ->check(oneOf({"table", "json", "map"}))
+        ->capture_default_str();
+    return [options, file](const CommandContext& context) {
+        ShowRequest request;
+        if (*file) {
+            request.file = options->file;
+        }
+        request.format = formatNamed(options->format);
+        return runShow(request, context.housekeeping);
+    };
 }
 
 } // namespace exportmap

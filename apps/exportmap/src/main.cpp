@@ -1,8 +1,7 @@
 // exportmap: loads export mapping files into the export mapping tables through the proxies,
 // and shows, looks up and checks them.
-#include "Commands.h"
+#include "CommandLine.h"
 #include "ExitStatus.h"
-#include "HelpText.h"
 #include "RuntimeStatistics.h"
 #include "StandardOutput.h"
 #include "Version.h"
@@ -11,7 +10,6 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <exportmap/MappingModel.h>
 #include <exportmap/NearestNames.h>
 #include <fmt/core.h>
 #include <functional>
@@ -24,23 +22,6 @@
 
 namespace exportmap {
 namespace {
-
-constexpr std::string_view kCommandNames[] = {"show", "lookup", "check"};
-// Option descriptions start in this column of the help.
-constexpr std::size_t kHelpColumn = 24;
-
-std::string describe(std::string_view text) {
-    return wrapped(text, kHelpWidth - kHelpColumn);
-}
-
-std::string paragraph(std::string_view text) {
-    return wrapped(text, kHelpWidth);
-}
-
-// A footer ends its line, so that what the shell prints next starts on its own.
-std::string footer(std::string_view text) {
-    return paragraph(text) + "\n";
-}
 
 constexpr const char* kDescription =
     "Loads an export mapping file into the five export mapping tables (font, linetype, "
@@ -85,9 +66,19 @@ int runCommand(const std::function<int()>& command) {
     return kInternalFault;
 }
 
-bool isCommand(std::string_view word) {
-    return std::find(std::begin(kCommandNames), std::end(kCommandNames), word) !=
-           std::end(kCommandNames);
+// A wrong command line: the message, prefixed like every message of the tool, and where to
+// read more.
+int usageError(const std::string& message) {
+    printUnchecked(stderr, "exportmap: {}\nRun with --help for more information.\n", message);
+    return kUsage;
+}
+
+std::string commandList() {
+    std::string list;
+    for (const std::string_view name : commandNames()) {
+        list += (list.empty() ? "" : ", ") + std::string(name);
+    }
+    return list;
 }
 
 // The command line's first word that is not an option: the command. `exportmap help
@@ -106,12 +97,10 @@ std::optional<int> readCommandWord(std::vector<std::string>& arguments) {
             help = true;
             continue; // the command to help with, if any, comes next
         }
-        if (!isCommand(word)) {
-            printUnchecked(stderr,
-                           "exportmap: unknown command \"{}\"; expected one of show, lookup, "
-                           "check{}\nRun with --help for more information.\n",
-                           word, didYouMean(word, kCommandNames));
-            return kUsage;
+        const auto names = commandNames();
+        if (std::find(names.begin(), names.end(), word) == names.end()) {
+            return usageError("unknown command \"" + word + "\"; expected one of " + commandList() +
+                              didYouMean(word, names));
         }
         break;
     }
@@ -121,160 +110,74 @@ std::optional<int> readCommandWord(std::vector<std::string>& arguments) {
     return std::nullopt;
 }
 
-std::string familyCheck(const std::string& name) {
-    if (familyFromName(name)) {
-        return {};
+// The option names `app` takes, long and short, with their dashes.
+void addOptionNames(const CLI::App& app, std::vector<std::string>& names) {
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& name : option->get_lnames()) {
+            names.push_back("--" + name);
+        }
+        for (const std::string& name : option->get_snames()) {
+            names.push_back("-" + name);
+        }
     }
-    return "unknown family \"" + name +
-           "\"; expected one of font, linetype, lineweight, pattern, layer" +
-           didYouMean(name, familyNames());
 }
 
-// An option's value among `names`, with the nearest ones suggested for a value that is not;
-// the help shows the names as {table,json,map}.
-CLI::Validator oneOf(std::vector<std::string_view> names) {
-    std::string shown;
+// What the command line held that no option or argument took: an unknown option, answered
+// with the nearest of the options the command takes, or a word too many.
+int refuseExtra(const CLI::App& tool, const CLI::App* command, const std::string& extra) {
+    const std::string where = command != nullptr ? " for " + command->get_name() : "";
+    if (!extra.starts_with("-") || extra == "-") {
+        return usageError("unexpected argument \"" + extra + "\"" + where);
+    }
+    std::vector<std::string> owned;
+    addOptionNames(tool, owned);
+    if (command != nullptr) {
+        addOptionNames(*command, owned);
+    }
+    std::sort(owned.begin(), owned.end());
+    owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
+    const std::vector<std::string_view> names(owned.begin(), owned.end());
+    std::string list; // the long names; the short ones are suggested too
     for (const std::string_view name : names) {
-        shown += (shown.empty() ? "{" : ",") + std::string(name);
+        if (name.starts_with("--")) {
+            list += (list.empty() ? "" : ", ") + std::string(name);
+        }
     }
-    shown += "}";
-    return CLI::Validator(
-        [names](const std::string& value) -> std::string {
-            if (std::find(names.begin(), names.end(), value) != names.end()) {
-                return {};
-            }
-            std::string list;
-            for (const std::string_view name : names) {
-                list += (list.empty() ? "" : ", ") + std::string(name);
-            }
-            return "unknown value \"" + value + "\"; expected one of " + list +
-                   didYouMean(value, names);
-        },
-        shown);
+    // "--fromat=json" is the option "--fromat" with a value.
+    const std::string option = extra.substr(0, extra.find('='));
+    return usageError("unknown option \"" + option + "\"" + where + "; expected one of " + list +
+                      didYouMean(option, names));
 }
 
-OutputFormat formatNamed(const std::string& name) {
-    return name == "json"  ? OutputFormat::Json
-           : name == "map" ? OutputFormat::Map
-                           : OutputFormat::Table;
-}
-
-int runTool(int argc, char** argv) {
-    CLI::App app{paragraph(kDescription), "exportmap"};
-    app.get_formatter()->column_width(kHelpColumn);
-    app.set_version_flag("--version", fmt::format("exportmap {}", toolVersion()),
-                         describe("Print the version and exit"));
-    app.set_help_flag("-h,--help", describe("Print this help and exit"));
-    app.footer(footer(kFooter));
-    app.require_subcommand(1);
-    app.fallthrough(); // --stats may also follow the command
-    bool stats = false;
-    app.add_flag("--stats", stats,
-                 describe("Print on stderr what the host runtime and the hospice did, and "
-                          "whether every count balances at exit"));
-
-    ShowRequest show;
-    std::string showFile;
-    std::string showFormat = "table";
-    CLI::App* showCommand = app.add_subcommand(
-        "show", describe("Load FILE (default: the bundled example) into the tables and print "
-                         "each table in table order"));
-    showCommand->footer(footer("Examples:\n"
-                               "  exportmap show\n"
-                               "  exportmap show --format map > mine.exportmap\n"
-                               "  exportmap show --format json tables.exportmap | jq .font"));
-    const CLI::Option* showFileOption =
-        showCommand->add_option("FILE", showFile, describe("Mapping file, or - for stdin"));
-    showCommand
-        ->add_option("--format", showFormat,
-                     describe("table: aligned columns; json: the same as JSON; map: the "
-                              "mapping file format, which loads back into the same tables"))
-        ->check(oneOf({"table", "json", "map"}))
-        ->capture_default_str();
-
-    LookupRequest lookup;
-    std::string lookupFormat = "table";
-    CLI::App* lookupCommand = app.add_subcommand(
-        "lookup", describe("Load FILE into the tables and print the info that its FAMILY table "
-                           "maps KEY to, or say that there is none (exit 1)"));
-    lookupCommand->footer(footer("Examples:\n"
-                                 "  exportmap lookup tables.exportmap font Arial\n"
-                                 "  exportmap lookup tables.exportmap pattern Model Brick\n"
-                                 "  exportmap lookup --format json tables.exportmap layer "
-                                 "Walls \"\" ExteriorWall"));
-    lookupCommand->add_option("FILE", lookup.file, describe("Mapping file, or - for stdin"))
-        ->required();
-    lookupCommand
-        ->add_option("FAMILY", lookup.family,
-                     describe("font, linetype, lineweight, pattern or layer"))
-        ->required()
-        ->check(CLI::Validator(familyCheck, "", ""));
-    lookupCommand
-        ->add_option("KEY", lookup.key,
-                     describe("The key's values as the file spells them, unquoted: font and "
-                              "linetype NAME; lineweight NUMBER; pattern TARGET NAME; layer "
-                              "CATEGORY SUBCATEGORY [SPECIAL-TYPE]"))
-        ->required();
-    lookupCommand
-        ->add_option("--format", lookupFormat,
-                     describe("table: the info as text; json: the mapping as a JSON record"))
-        ->check(oneOf({"table", "json"}))
-        ->capture_default_str();
-
-    CheckRequest check;
-    std::string checkFormat = "text";
-    CLI::App* checkCommand = app.add_subcommand(
-        "check", describe("Report every malformed line of FILE with its line and column (exit 1 "
-                          "if any), warn of keys that look alike, and load a well-formed file "
-                          "into the tables"));
-    checkCommand->footer(footer("Examples:\n"
-                                "  exportmap check tables.exportmap\n"
-                                "  exportmap check --strict --format json - < tables.exportmap"));
-    checkCommand->add_option("FILE", check.file, describe("Mapping file, or - for stdin"))
-        ->required();
-    checkCommand
-        ->add_option("--format", checkFormat,
-                     describe("text: FILE:LINE:COLUMN: lines; json: the diagnostics as JSON "
-                              "records"))
-        ->check(oneOf({"text", "json"}))
-        ->capture_default_str();
-    checkCommand->add_flag("--strict", check.strict,
-                           describe("Warnings fail the check too (exit 1)"));
-
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (const std::optional<int> refused = readCommandWord(arguments)) {
-        return *refused;
-    }
-    std::reverse(arguments.begin(), arguments.end()); // CLI11 takes them last first
-    try {
-        app.parse(arguments);
-    } catch (const CLI::ParseError& e) {
-        // Help and the version go to stdout through the checked writer; faults to stderr.
+// Where parsing stopped early: help or the version asked for (printed to stdout through the
+// checked writer), or a wrong command line.
+int parseEnded(const CLI::App& app, const CLI::ParseError& e) {
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
         std::ostringstream out;
-        const int status = app.exit(e, out, std::cerr);
+        app.exit(e, out, std::cerr);
         standardOutput().write(out.str());
-        return status == 0 ? kSuccess : kUsage;
+        return kSuccess;
     }
+    if (app.get_subcommands().empty()) {
+        return usageError("a command is required; expected one of " + commandList());
+    }
+    // The parser's own messages, with the command they are about.
+    return usageError(app.get_subcommands().front()->get_name() + ": " + e.what());
+}
 
+// Runs the chosen command under an application whose hospice takes what the finaliser
+// releases, then checks (and with --stats prints) that every count balances.
+int runWithStatistics(const CommandRun& run, bool stats) {
     RuntimeStatistics statistics;
     int status = kSuccess;
     {
         // The application owns the hospice that receives what the finaliser thread releases.
         OskeraApplication application(kHospiceCapacity);
         statistics.attach(application);
-        if (*showCommand) {
-            if (*showFileOption) {
-                show.file = showFile;
-            }
-            show.format = formatNamed(showFormat);
-            status = runCommand([&] { return runShow(show, [&] { statistics.settle(); }); });
-        } else if (*lookupCommand) {
-            lookup.format = formatNamed(lookupFormat);
-            status = runCommand([&] { return runLookup(lookup); });
-        } else {
-            check.format = formatNamed(checkFormat);
-            status = runCommand([&] { return runCheck(check); });
-        }
+        const CommandContext context{[&] {
+            statistics.settle();
+        }};
+        status = runCommand([&] { return run(context); });
         statistics.settle();
         if (stats) {
             statistics.print(stderr);
@@ -288,6 +191,58 @@ int runTool(int argc, char** argv) {
         statistics.detach();
     }
     return status;
+}
+
+int runTool(int argc, char** argv) {
+    CLI::App app{paragraph(kDescription), "exportmap"};
+    app.get_formatter()->column_width(kHelpColumn);
+    app.set_version_flag("-V,--version", fmt::format("exportmap {}", toolVersion()),
+                         describe("Print the version and exit"));
+    app.set_help_flag("-h,--help", describe("Print this help and exit"));
+    app.footer(footer(kFooter));
+    app.require_subcommand(1);
+    app.fallthrough(); // --stats may also follow the command
+    // Unknown options are answered here, with the nearest names, not by the parser.
+    app.allow_extras();
+    bool stats = false;
+    app.add_flag("--stats", stats,
+                 describe("Print on stderr what the host runtime and the hospice did, and "
+                          "whether every count balances at exit"));
+
+    std::vector<std::pair<CLI::App*, CommandRun>> commands;
+    for (const ToolCommand& command : kCommands) {
+        CommandRun run = command.define(app, command.name);
+        CLI::App* subcommand = app.get_subcommand(std::string(command.name));
+        subcommand->allow_extras();
+        commands.emplace_back(subcommand, std::move(run));
+    }
+
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const std::optional<int> refused = readCommandWord(arguments)) {
+        return *refused;
+    }
+    std::reverse(arguments.begin(), arguments.end()); // CLI11 takes them last first
+    try {
+        app.parse(arguments);
+    } catch (const CLI::ParseError& e) {
+        return parseEnded(app, e);
+    }
+
+    const CLI::App* chosen = nullptr;
+    const CommandRun* run = nullptr;
+    for (const auto& [subcommand, commandRun] : commands) {
+        if (*subcommand) {
+            chosen = subcommand;
+            run = &commandRun;
+        }
+    }
+    for (const CLI::App* part : {static_cast<const CLI::App*>(&app), chosen}) {
+        if (part != nullptr && !part->remaining().empty()) {
+            return refuseExtra(app, chosen, part->remaining().front());
+        }
+    }
+
+    return runWithStatistics(*run, stats);
 }
 
 // Output is complete only once it has been written: what is still buffered is written and

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <interfaceapi/host/Exception.h>
 #include <interfaceapi/host/String.h>
+#include <interfaceapi/host/Unicode.h>
 #include <limits>
 #include <new>
 #include <ostream>
@@ -181,13 +182,12 @@ void PrintTo(const String& text, std::ostream* out) {
     std::u16string_view units = text.View();
     for (std::size_t i = 0; i < units.size(); ++i) {
         const char16_t unit = units[i];
-        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-        const bool paired =
-            high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
+        const bool paired = unicode::isHighSurrogate(unit) && i + 1 < units.size() &&
+                            unicode::isLowSurrogate(units[i + 1]);
         if (paired) {
             printed += detail::utf16ToUtf8(units.substr(i, 2));
             ++i;
-        } else if (unit < 0x20 || unit == 0x7F || (unit >= 0xD800 && unit <= 0xDFFF)) {
+        } else if (unit < 0x20 || unit == 0x7F || unicode::isSurrogate(unit)) {
             printed += "\\u";
             for (int shift = 12; shift >= 0; shift -= 4) {
                 printed += hex[(unit >> shift) & 0xF];
@@ -196,7 +196,7 @@ void PrintTo(const String& text, std::ostream* out) {
             printed += '\\';
             printed += static_cast<char>(unit);
         } else {
-            detail::appendUtf8(printed, unit);
+            unicode::appendUtf8(printed, unit);
         }
     }
     printed += '"';

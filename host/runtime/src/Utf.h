@@ -13,7 +13,4 @@ std::string utf16ToUtf8(std::u16string_view text);
 // truncated or stray bytes) becomes one U+FFFD.
 std::u16string utf8ToUtf16(std::string_view text);
 
-// Appends one code point (at most U+10FFFF, no surrogates) as UTF-8.
-void appendUtf8(std::string& out, char32_t codePoint);
-
 } // namespace host::detail

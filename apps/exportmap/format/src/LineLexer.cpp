@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <interfaceapi/host/Unicode.h>
 
 namespace exportmap::detail {
 namespace {
@@ -243,7 +244,7 @@ private:
             return fail(start, "\\u{0} stands for U+0000, which no name can hold; expected a "
                                "character from U+0001 to U+10FFFF");
         }
-        if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
+        if (!host::unicode::isScalarValue(value)) {
             return fail(start, "\\u escape " + codePoint(value) +
                                    " is not a Unicode scalar value; expected U+0001 to "
                                    "U+D7FF or U+E000 to U+10FFFF");

@@ -1,4 +1,5 @@
 // The reader: line by line, one diagnostic per malformed line, duplicates refused.
+#include "FormatSpelling.h"
 #include "LineLexer.h"
 #include "Utf8.h"
 
@@ -8,6 +9,7 @@
 #include <exportmap/MappingReader.h>
 #include <exportmap/NearestNames.h>
 #include <fstream>
+#include <interfaceapi/host/Unicode.h>
 #include <istream>
 #include <limits>
 #include <optional>
@@ -23,9 +25,19 @@ using detail::describe;
 using detail::Token;
 using detail::TokenKind;
 
-constexpr std::string_view kHeaderWord = "exportmap";
-constexpr std::string_view kVersion = "1";
-constexpr std::string_view kHeaderExpected = "expected the header line \"exportmap 1\"";
+using detail::kFormatVersion;
+using detail::kHeaderWord;
+using detail::kLayerFields;
+using detail::LayerField;
+using detail::LayerFieldKind;
+
+std::string headerExpected() {
+    return "expected the header line \"" + detail::headerLine() + "\"";
+}
+
+// A value quoted in a message is cut to this many bytes, so that a long line cannot swamp the
+// message; the cut falls between characters.
+constexpr std::size_t kQuotedValueLimit = 24;
 
 bool looksNumeric(std::string_view text) noexcept {
     const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
@@ -33,7 +45,14 @@ bool looksNumeric(std::string_view text) noexcept {
 }
 
 std::string shortened(std::string_view text) {
-    return text.size() > 24 ? std::string(text.substr(0, 24)) + "..." : std::string(text);
+    if (text.size() <= kQuotedValueLimit) {
+        return std::string(text);
+    }
+    std::size_t cut = kQuotedValueLimit;
+    while (cut > 0 && host::unicode::isContinuationByte(static_cast<unsigned char>(text[cut]))) {
+        --cut;
+    }
+    return std::string(text.substr(0, cut)) + "...";
 }
 
 // How often reading tells its progress.
@@ -45,6 +64,11 @@ struct WideEncoding {
     std::string_view name; // as iconv spells it
     bool byMark = false;
 };
+
+// The bytes that tell a wide encoding without a mark: 64 characters of UTF-32, enough to
+// cover the header line and a comment or two, few enough to stop before names in other
+// scripts blur the pattern.
+constexpr std::size_t kEncodingSampleBytes = 256;
 
 std::optional<WideEncoding> wideEncoding(std::string_view text) {
     const auto startsWith = [&](std::string_view mark) {
@@ -66,7 +90,7 @@ std::optional<WideEncoding> wideEncoding(std::string_view text) {
     // Without a mark: count the NULs at each place of the first groups of four bytes. Mostly
     // ASCII text (the header, comments, names) leaves a clear pattern: three NULs of four in
     // UTF-32, every other byte in UTF-16.
-    const std::size_t quads = std::min<std::size_t>(text.size(), 256) / 4;
+    const std::size_t quads = std::min(text.size(), kEncodingSampleBytes) / 4;
     if (quads < 2) {
         return std::nullopt;
     }
@@ -95,29 +119,11 @@ std::optional<WideEncoding> wideEncoding(std::string_view text) {
     return std::nullopt;
 }
 
-// The fields of a layer info, as files name them.
-enum class LayerField {
-    LayerName,
-    CutLayerName,
-    ColorName,
-    ColorNumber,
-    CutColorNumber,
-    CategoryType,
-    Modifiers,
-    CutModifiers,
-};
-constexpr std::pair<std::string_view, LayerField> kLayerFields[] = {
-    {"layer", LayerField::LayerName},          {"cut-layer", LayerField::CutLayerName},
-    {"color-name", LayerField::ColorName},     {"color", LayerField::ColorNumber},
-    {"cut-color", LayerField::CutColorNumber}, {"category-type", LayerField::CategoryType},
-    {"modifiers", LayerField::Modifiers},      {"cut-modifiers", LayerField::CutModifiers},
-};
-
 // "layer, cut-layer, ...": the field names for messages, in kLayerFields' order.
 std::string layerFieldList() {
     std::string list;
-    for (const auto& [name, field] : kLayerFields) {
-        list += (list.empty() ? "" : ", ") + std::string(name);
+    for (const LayerField& field : kLayerFields) {
+        list += (list.empty() ? "" : ", ") + std::string(field.name);
     }
     return list;
 }
@@ -305,7 +311,7 @@ public:
         if (!m_headerSeen) {
             m_result.diagnostics.push_back({1, 1,
                                             (text.empty() ? "empty file; " : "no header line; ") +
-                                                std::string(kHeaderExpected) +
+                                                headerExpected() +
                                                 " as the first line that is not a comment"});
         }
         return std::move(m_result);
@@ -368,17 +374,20 @@ private:
     bool header(LineParser& parser) {
         const Token& first = parser.peek();
         if (first.kind != TokenKind::Word || first.text != kHeaderWord) {
-            return parser.fail(first.column, "missing header; " + std::string(kHeaderExpected) +
-                                                 " before " + describe(first));
+            return parser.fail(first.column, "missing header; " + headerExpected() + " before " +
+                                                 describe(first));
         }
         parser.accept(TokenKind::Word);
         const Token& version = parser.peek();
         if (version.kind != TokenKind::Word) {
-            return parser.failHere("the format version 1 after \"exportmap\"");
+            return parser.failHere("the format version " + std::string(kFormatVersion) +
+                                   " after \"" + std::string(kHeaderWord) + "\"");
         }
-        if (version.text != kVersion) {
+        if (version.text != kFormatVersion) {
             return parser.fail(version.column, "unsupported format version " + describe(version) +
-                                                   "; expected version 1, which this tool reads");
+                                                   "; expected version " +
+                                                   std::string(kFormatVersion) +
+                                                   ", which this tool reads");
         }
         parser.accept(TokenKind::Word);
         return parser.end("the header");
@@ -532,14 +541,13 @@ private:
                 return parser.failHere("a field name (" + layerFieldList() + ")");
             }
             std::size_t index = 0;
-            while (index < std::size(kLayerFields) &&
-                   kLayerFields[index].first != fieldToken.text) {
+            while (index < std::size(kLayerFields) && kLayerFields[index].name != fieldToken.text) {
                 ++index;
             }
             if (index == std::size(kLayerFields)) {
                 std::vector<std::string_view> names;
-                for (const auto& [name, field] : kLayerFields) {
-                    names.push_back(name);
+                for (const LayerField& field : kLayerFields) {
+                    names.push_back(field.name);
                 }
                 return parser.fail(fieldToken.column, "unknown field " + describe(fieldToken) +
                                                           "; expected one of " + layerFieldList() +
@@ -555,31 +563,23 @@ private:
             if (!parser.accept(TokenKind::Equals)) {
                 return parser.failHere("\"=\" after the field name " + describe(fieldToken));
             }
-            if (!layerField(parser, kLayerFields[index].second, info)) {
+            if (!layerField(parser, kLayerFields[index], info)) {
                 return false;
             }
         }
         return true;
     }
 
-    bool layerField(LineParser& parser, LayerField field, LayerInfoValue& info) {
-        switch (field) {
-        case LayerField::LayerName:
-            return parser.name("the layer name", info.layerName);
-        case LayerField::CutLayerName:
-            return parser.name("the cut-layer name", info.cutLayerName);
-        case LayerField::ColorName:
-            return parser.name("the colour name", info.colorName);
-        case LayerField::ColorNumber:
-            return parser.number("the colour number", info.colorNumber);
-        case LayerField::CutColorNumber:
-            return parser.number("the cut colour number", info.cutColorNumber);
-        case LayerField::CategoryType:
-            return parser.enumeration(kLayerCategoryType, info.categoryType);
-        case LayerField::Modifiers:
-            return modifiers(parser, info.layerModifiers);
-        case LayerField::CutModifiers:
-            return modifiers(parser, info.cutLayerModifiers);
+    bool layerField(LineParser& parser, const LayerField& field, LayerInfoValue& info) {
+        switch (field.kind) {
+        case LayerFieldKind::Name:
+            return parser.name(field.description, info.*field.text);
+        case LayerFieldKind::Number:
+            return parser.number(field.description, info.*field.number);
+        case LayerFieldKind::CategoryType:
+            return parser.enumeration(kLayerCategoryType, info.*field.number);
+        case LayerFieldKind::Modifiers:
+            return modifiers(parser, info.*field.modifiers);
         }
         return false;
     }

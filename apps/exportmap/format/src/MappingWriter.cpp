@@ -1,4 +1,6 @@
 // The writer: the reader's grammar in reverse, quoting whatever an unquoted word cannot hold.
+#include "FormatSpelling.h"
+
 #include <cstdio>
 #include <exportmap/EnumerationNames.h>
 #include <exportmap/InvisibleCharacters.h>
@@ -111,7 +113,9 @@ std::string spellEnumeration(const Enumeration& enumeration, std::int32_t value)
 }
 
 std::string_view mappingFileHeader() noexcept {
-    return "# Export mapping tables, written by exportmap.\nexportmap 1\n";
+    static const std::string header =
+        "# Export mapping tables, written by exportmap.\n" + detail::headerLine() + "\n";
+    return header;
 }
 
 void appendSectionHeader(std::string& out, Family family) {
@@ -141,14 +145,28 @@ void appendMappingLine(std::string& out, const LayerMapping& m) {
     const LayerInfoValue& info = m.info;
     out += spellName(m.key.categoryName) + " " + spellName(m.key.subCategoryName) + " " +
            spellEnumeration(kSpecialType, m.key.specialType) + " ->";
-    out += " layer=" + spellName(info.layerName);
-    out += " cut-layer=" + spellName(info.cutLayerName);
-    out += " color-name=" + spellName(info.colorName);
-    out += " color=" + std::to_string(info.colorNumber);
-    out += " cut-color=" + std::to_string(info.cutColorNumber);
-    out += " category-type=" + spellEnumeration(kLayerCategoryType, info.categoryType);
-    appendModifiers(out, "modifiers", info.layerModifiers);
-    appendModifiers(out, "cut-modifiers", info.cutLayerModifiers);
+    for (const detail::LayerField& field : detail::kLayerFields) {
+        const auto named = [&](const std::string& value) {
+            out += ' ';
+            out += field.name;
+            out += '=';
+            out += value;
+        };
+        switch (field.kind) {
+        case detail::LayerFieldKind::Name:
+            named(spellName(info.*field.text));
+            break;
+        case detail::LayerFieldKind::Number:
+            named(std::to_string(info.*field.number));
+            break;
+        case detail::LayerFieldKind::CategoryType:
+            named(spellEnumeration(kLayerCategoryType, info.*field.number));
+            break;
+        case detail::LayerFieldKind::Modifiers:
+            appendModifiers(out, field.name, info.*field.modifiers); // left out when empty
+            break;
+        }
+    }
     out += '\n';
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <interfaceapi/host/Unicode.h>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,7 @@ bool decodeUtf8(std::string_view bytes, std::u32string& out, DecodeFault& fault)
 std::size_t utf8Length(std::string_view bytes, std::size_t at) noexcept;
 char32_t scalarAt(std::string_view bytes, std::size_t at, std::size_t length) noexcept;
 
-void appendUtf8(std::string& out, char32_t scalar);
+using host::unicode::appendUtf8;
 std::string encodeUtf8(std::u32string_view scalars);
 
 } // namespace exportmap::detail

@@ -2,22 +2,14 @@
 // from mapping values and read back in table order, all through the proxies.
 #pragma once
 
-#include "FamilyBridge.h"
-
+#include <exportmap/tables/MappedFamilies.h>
+#include <exportmap/tables/TableLoops.h>
 #include <functional>
 #include <optional>
 #include <tuple>
 #include <type_traits>
 
 namespace exportmap {
-
-// Proxies a walk hands out between two rounds of housekeeping: well below the hospice's
-// capacity, so what the finaliser releases meanwhile always finds room there.
-inline constexpr std::size_t kHousekeepingInterval = 1024;
-
-// Told now and then how many mappings have been loaded, or read back, so far (of all tables).
-using TableProgress = std::function<void(std::size_t mappings)>;
-inline constexpr std::size_t kProgressInterval = 4096;
 
 // One family's table proxy, owned by the tool: made empty, disposed at the end.
 template <class F>
@@ -31,49 +23,18 @@ public:
     FamilyTable(const FamilyTable&) = delete;
     FamilyTable& operator=(const FamilyTable&) = delete;
 
-    // Adds every mapping. The table keeps copies, so the key and info proxies made for each
-    // are disposed as soon as it has them.
     void load(const std::vector<Mapping>& mappings, std::size_t& done,
               const TableProgress& progress) const {
-        for (const Mapping& m : mappings) {
-            const typename F::Key key = F::makeKey(m);
-            const typename F::Info info = F::makeInfo(m);
-            m_table.Add(key, info);
-            key.Dispose();
-            info.Dispose();
-            if (++done % kProgressInterval == 0 && progress) {
-                progress(done);
-            }
-        }
+        fillTable<F>(m_table, mappings, done, progress);
     }
 
-    // Hands `visit` the mappings in table order, walked with the table's iterator. The key
-    // and info proxies the walk hands out (and a layer info's modifiers) are left to the
-    // collector; the iterator itself is disposed. `housekeeping` runs after every
-    // kHousekeepingInterval of those proxies, so that the hospice keeps up however large the
-    // table is.
+    // Hands `visit` the mappings in table order. The key and info proxies the walk hands out
+    // are left to the collector; `housekeeping` runs after every kHousekeepingInterval of
+    // them, so that the hospice keeps up however large the table is.
     template <class Visit>
     void walk(const std::function<void()>& housekeeping, std::size_t& done,
               const TableProgress& progress, const Visit& visit) const {
-        const auto iterator = F::iterator(m_table);
-        std::size_t handedOut = 0;
-        while (iterator.MoveNext()) {
-            Mapping mapping;
-            {
-                const auto pair = iterator.Current();
-                mapping = F::mapping(pair.Key(), pair.Value());
-            }
-            handedOut += F::proxiesIn(mapping);
-            visit(mapping);
-            if (++done % kProgressInterval == 0 && progress) {
-                progress(done);
-            }
-            if (handedOut >= kHousekeepingInterval) {
-                housekeeping();
-                handedOut = 0;
-            }
-        }
-        iterator.Dispose();
+        walkTable<F>(m_table, WalkOptions{true, housekeeping, progress}, done, visit);
     }
 
     // The mappings in table order, as walk() hands them out.
@@ -153,31 +114,7 @@ private:
     std::tuple<FamilyTable<Families>...> m_tables;
 };
 
-// The families the mapping format has values for: those with a MappingFields binding. A
-// family of the family table without one is left out of the tool, not an error.
-template <class Traits>
-concept Mapped = requires {
-    typename MappingFields<Traits>::Mapping;
-};
-
-template <class... T>
-struct TypeList {};
-
-template <class Done, class... Rest>
-struct MappedTables;
-template <class... Done>
-struct MappedTables<TypeList<Done...>> {
-    using type = FamilyTables<FamilyBridge<Done>...>;
-};
-template <class... Done, class Head, class... Rest>
-struct MappedTables<TypeList<Done...>, Head, Rest...>
-    : std::conditional_t<Mapped<Head>, MappedTables<TypeList<Done..., Head>, Rest...>,
-                         MappedTables<TypeList<Done...>, Rest...>> {};
-
-template <class... Traits>
-using BridgedTables = typename MappedTables<TypeList<>, Traits...>::type;
-
 // A table per family of the family table that the mapping format has.
-using ProxyTables = families::AllFamilies<BridgedTables>;
+using ProxyTables = MappedFamilies<FamilyTables>;
 
 } // namespace exportmap

@@ -3,9 +3,8 @@
 // info through its setters and lists, and every value back through the getters.
 #pragma once
 
-#include "MappingFields.h"
-
 #include <cstddef>
+#include <exportmap/tables/MappingFields.h>
 #include <string>
 #include <type_traits>
 #include <utility>
