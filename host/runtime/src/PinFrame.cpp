@@ -71,7 +71,8 @@ void markForeignShared(const ThreadState& thread, implementation::Object* const*
 
 } // namespace
 
-PinOpenRefusal openPinsSlowly(implementation::Object* const* objects, std::size_t count) noexcept {
+PinOpenRefusal openPinsSlowly(implementation::Object* const* objects, std::size_t count,
+                              bool markForeign) noexcept {
     ThreadState& thread = t_threadState;
     std::uint64_t word = thread.pinWord.load(std::memory_order_relaxed);
     if ((word & kPinUnregistered) != 0) {
@@ -93,7 +94,9 @@ PinOpenRefusal openPinsSlowly(implementation::Object* const* objects, std::size_
     } else {
         thread.pinWord.store(word + count, std::memory_order_release);
     }
-    markForeignShared(thread, objects, count);
+    if (markForeign) {
+        markForeignShared(thread, objects, count);
+    }
     return PinOpenRefusal::none;
 }
 

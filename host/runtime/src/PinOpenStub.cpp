@@ -26,12 +26,13 @@
 
 namespace host::detail {
 
-// The count arrives with kOpenMarksForeign above it when a foreign object sent the open here;
-// the C++ open finds those objects by their tags again.
+// The count arrives with kOpenMarksForeign above it when the frame holds a foreign (or null)
+// object; the C++ open then finds the foreign ones by their tags again and marks them.
 extern "C" [[gnu::visibility("hidden"), gnu::used]] std::uint64_t
 hostOpenPinsFromStub(implementation::Object* const* objects, std::size_t countAndMarks) noexcept {
-    return static_cast<std::uint64_t>(
-        openPinsSlowly(objects, countAndMarks & (kOpenMarksForeign - 1)));
+    return static_cast<std::uint64_t>(openPinsSlowly(objects,
+                                                     countAndMarks & (kOpenMarksForeign - 1),
+                                                     (countAndMarks & kOpenMarksForeign) != 0));
 }
 
 // What the stub's own fenced open assumes of the thread's block and its pin word.

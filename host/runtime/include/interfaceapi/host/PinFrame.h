@@ -24,12 +24,13 @@ enum class PinOpenRefusal : std::uint32_t {
 // Out of line and cold, for an open that the pin word or a foreign object sends here: enters
 // the thread's block in the registry on its first frame, publishes the pins with a full fence
 // where the process has no heavy fence, marks shared every object of the frame that another
-// thread made (host/OwnerTag.h), and refuses a frame that does not fit in the thread's slots
-// (marking nothing then). It raises
-// nothing (so that nothing unwinds through the register-keeping stub below); the caller
+// thread made (host/OwnerTag.h) when `markForeign` says the inline open found one (or a null
+// one), and refuses a frame that does not fit in the thread's slots (marking nothing then). It
+// raises nothing (so that nothing unwinds through the register-keeping stub below); the caller
 // raises the refusal.
 [[gnu::visibility("default"), gnu::cold]] PinOpenRefusal
-openPinsSlowly(implementation::Object* const* objects, std::size_t count) noexcept;
+openPinsSlowly(implementation::Object* const* objects, std::size_t count,
+               bool markForeign) noexcept;
 
 // Raises the host's exception for a refused open: InvalidOperationException for a frame that
 // does not fit, OutOfMemoryException for a block that could not be registered.
@@ -58,9 +59,10 @@ inline implementation::Object* pinTarget(const host::Object& handle) noexcept {
 // The open's out-of-line path as an ordinary call, taking the objects in registers, so that
 // the inline path needs no array in its frame.
 template <class... Objects>
-[[gnu::cold, gnu::noinline]] PinOpenRefusal openPinsOutOfLine(Objects... objects) noexcept {
+[[gnu::cold, gnu::noinline]] PinOpenRefusal openPinsOutOfLine(bool markForeign,
+                                                              Objects... objects) noexcept {
     implementation::Object* const list[] = {objects...};
-    return openPinsSlowly(list, sizeof...(Objects));
+    return openPinsSlowly(list, sizeof...(Objects), markForeign);
 }
 
 // Whether the open's out-of-line path is the stub that keeps every register
@@ -102,8 +104,7 @@ template <class... Objects>
     } else
 #endif
     {
-        (void)foreign; // the C++ open looks at every object's tag itself
-        refusal = openPinsOutOfLine(objects...);
+        refusal = openPinsOutOfLine(foreign, objects...);
     }
     if (refusal != PinOpenRefusal::none) [[unlikely]] {
         raiseRefusedOpen(refusal);
@@ -168,12 +169,12 @@ public:
         // of line, before the call reads its native object.
         // A null object goes out of line too, so that after the open the compiler knows that
         // an object it kept in line is there (the envelope's own test of it goes).
-        const bool outOfLine =
-            word > detail::kPinSlots - N || ((detail::pinTarget(targets) == nullptr) || ...) ||
+        const bool foreignOrNull =
+            ((detail::pinTarget(targets) == nullptr) || ...) ||
             ((detail::tagOf(detail::pinTarget(targets)) | ...) & thread.foreignOwnerBits) != 0;
-        if (__builtin_expect(outOfLine, false)) {
-            // Sent out for an object, not for the word: the stub must take the C++ open.
-            detail::openPinsSlowPath(word <= detail::kPinSlots - N, detail::pinTarget(targets)...);
+        if (__builtin_expect(word > detail::kPinSlots - N || foreignOrNull, false)) {
+            // Whatever sent it out, the out-of-line open marks the foreign objects it is told of.
+            detail::openPinsSlowPath(foreignOrNull, detail::pinTarget(targets)...);
         } else {
             std::uint64_t slot = word;
             (detail::storePin(thread.pins[slot++], detail::pinTarget(targets)), ...);
