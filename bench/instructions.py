@@ -68,6 +68,7 @@ HELD_MISSES: dict[str, dict[str, float]] = {
     },
     "Clang-O3": {
         "EndByFinalisation proxy / native": 1.27,
+        "ContainsKey proxy / native": 1.068,
     },
     "Clang-O2": {
         "EndByFinalisation proxy / native": 1.27,

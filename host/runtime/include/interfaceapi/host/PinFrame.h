@@ -26,8 +26,8 @@ enum class PinOpenRefusal : std::uint32_t {
 // where the process has no heavy fence, marks shared every object of the frame that another
 // thread made (host/OwnerTag.h) when `markForeign` says the inline open found one (or a null
 // one), and refuses a frame that does not fit in the thread's slots (marking nothing then). It
-// raises nothing (so that nothing unwinds through the register-keeping stub below); the caller
-// raises the refusal.
+// raises nothing (so that nothing unwinds through the register-keeping stub of
+// host/detail/PinFrameAssembly.h); the caller raises the refusal.
 [[gnu::visibility("default"), gnu::cold]] PinOpenRefusal
 openPinsSlowly(implementation::Object* const* objects, std::size_t count,
                bool markForeign) noexcept;
@@ -94,7 +94,11 @@ inline constexpr std::size_t kRegisterKeepingPins = 0;
 // refusal raises after it, through an ordinary call that is never taken on success. The
 // out-of-line open also marks the frame's foreign objects shared.
 template <class... Objects>
-[[gnu::always_inline]] inline void openPinsSlowPath(bool foreign, Objects... objects) {
+[[gnu::always_inline]] inline void openPinsSlowPath(const ThreadState& thread, Objects... objects) {
+    // Looked at again here rather than passed from the inline test, whose branch then needs no
+    // value of its own (the tags are atomic loads, which the compiler does not merge).
+    const bool foreign =
+        ((objects == nullptr) || ...) || ((foreignBits(thread, objects) | ...) != 0);
     PinOpenRefusal refusal;
 #ifdef HOST_HAVE_X86_64_ELF
     if constexpr (sizeof...(Objects) <= kRegisterKeepingPins) {
@@ -168,13 +172,16 @@ public:
         // An object another thread made, pinned here for the first time, is marked shared out
         // of line, before the call reads its native object.
         // A null object goes out of line too, so that after the open the compiler knows that
-        // an object it kept in line is there (the envelope's own test of it goes).
-        const bool foreignOrNull =
-            ((detail::pinTarget(targets) == nullptr) || ...) ||
-            ((detail::tagOf(detail::pinTarget(targets)) | ...) & thread.foreignOwnerBits) != 0;
-        if (__builtin_expect(word > detail::kPinSlots - N || foreignOrNull, false)) {
-            // Whatever sent it out, the out-of-line open marks the foreign objects it is told of.
-            detail::openPinsSlowPath(foreignOrNull, detail::pinTarget(targets)...);
+        // an object it kept in line is there (the envelope's own test of it goes). Two
+        // branches, each expected not taken: one combined test costs a flag's value.
+        if (__builtin_expect(word > detail::kPinSlots - N, false)) {
+            detail::openPinsSlowPath(thread, detail::pinTarget(targets)...);
+        } else if (__builtin_expect(((detail::pinTarget(targets) == nullptr) || ...) ||
+                                        ((detail::tagOf(detail::pinTarget(targets)) | ...) &
+                                         thread.foreignOwnerBits) != 0,
+                                    false)) {
+            // Whatever sent it out, the out-of-line open marks the frame's foreign objects.
+            detail::openPinsSlowPath(thread, detail::pinTarget(targets)...);
         } else {
             std::uint64_t slot = word;
             (detail::storePin(thread.pins[slot++], detail::pinTarget(targets)), ...);
