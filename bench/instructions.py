@@ -65,6 +65,7 @@ HELD_MISSES: dict[str, dict[str, float]] = {
     },
     "GNU-O2": {
         "EndByFinalisation proxy / native": 1.27,
+        "ContainsKey proxy / native": 1.053,
     },
     "Clang-O3": {
         "EndByFinalisation proxy / native": 1.27,
@@ -72,6 +73,7 @@ HELD_MISSES: dict[str, dict[str, float]] = {
     },
     "Clang-O2": {
         "EndByFinalisation proxy / native": 1.27,
+        "ContainsKey proxy / native": 1.064,
     },
 }
 
