@@ -8,6 +8,9 @@
 // (Throughput_DisposeKeyProxies): per_producer is each producing thread's rate, emptied the
 // emptying thread's. Throughput_NativeKeysEndedElsewhere is the heap's part of it with no
 // proxy at all: native keys made on one thread and ended on another.
+//
+// And how the work scales with threads (Scaling_*/N: N threads, each making its own objects;
+// items_per_second is the total; bench/scaling.py prints each row as ratios to one thread).
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <condition_variable>
@@ -184,73 +187,131 @@ void Throughput_NativeKeysEndedElsewhere(benchmark::State& state) {
 }
 BENCHMARK(Throughput_NativeKeysEndedElsewhere)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// state.range(0) threads each make, call once and dispose kRound key proxies of their own:
-// no other thread ever touches them, so no disposal needs to see another thread's pins.
-void Threads_MakeCallDispose(benchmark::State& state) {
-    const auto threadCount = static_cast<std::size_t>(state.range(0));
-    const host::String name(u"Arial");
-    for (auto _ : state) {
-        std::vector<std::thread> threads;
-        for (std::size_t t = 0; t < threadCount; ++t) {
-            threads.emplace_back([&name] {
-                for (std::int32_t i = 0; i < kRound; ++i) {
-                    const ExportFontKeyProxy key = host::gcnew<ExportFontKeyProxy>(name);
-                    benchmark::DoNotOptimize(key.OriginalFontName());
-                    key.Dispose();
-                }
-            });
-        }
-        for (std::thread& thread : threads) {
-            thread.join();
-        }
+// ---- Scaling with threads ------------------------------------------------------------------
+
+// Runs `work` on state.range(0) threads at once, each doing kRound items, and counts the total.
+template <class Work>
+void onThreads(benchmark::State& state, const Work& work) {
+    const auto threads = static_cast<std::size_t>(state.range(0));
+    std::vector<std::thread> workers;
+    workers.reserve(threads);
+    for (std::size_t t = 0; t < threads; ++t) {
+        workers.emplace_back(work);
     }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+}
+
+void scalingItems(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRound * state.range(0));
 }
-BENCHMARK(Threads_MakeCallDispose)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+
+// The native twin: a native font key made from a host string, as a key proxy makes its own,
+// and deleted.
+void Scaling_NativeNewDelete(benchmark::State& state) {
+    const host::String name(u"Arial");
+    for (auto _ : state) {
+        onThreads(state, [&name] {
+            for (std::int32_t i = 0; i < kRound; ++i) {
+                ExportFontKey* key = new ExportFontKey(AString(name));
+                benchmark::DoNotOptimize(key);
+                delete key;
+            }
+        });
+    }
+    scalingItems(state);
+}
+
+// A key proxy made and disposed: the native key destroyed at once on the thread.
+void Scaling_MakeDispose(benchmark::State& state) {
+    const host::String name(u"Arial");
+    for (auto _ : state) {
+        onThreads(state, [&name] {
+            for (std::int32_t i = 0; i < kRound; ++i) {
+                host::gcnew<ExportFontKeyProxy>(name).Dispose();
+            }
+        });
+    }
+    scalingItems(state);
+}
+
+// A key proxy made and dropped: the finaliser ends it, handing the native key to the
+// application's hospice (large enough for a round). Timed until every proxy dropped has been
+// finalised; the hospice is emptied outside the timing.
+void Scaling_MakeDrop(benchmark::State& state) {
+    OskeraApplication application(1 << 20);
+    DiscardedObjectsHospice& hospice = application.getDiscardedObjectsHospice();
+    const host::String name(u"Arial");
+    for (auto _ : state) {
+        onThreads(state, [&name] {
+            for (std::int32_t i = 0; i < kRound; ++i) {
+                benchmark::DoNotOptimize(host::gcnew<ExportFontKeyProxy>(name));
+            }
+        });
+        host::GC::WaitForPendingFinalizers();
+        state.PauseTiming();
+        if (hospice.emptyHospice() != kRound * state.range(0)) {
+            state.SkipWithError("not every native key reached the hospice");
+        }
+        state.ResumeTiming();
+    }
+    scalingItems(state);
+}
+
+BENCHMARK(Scaling_NativeNewDelete)->RangeMultiplier(2)->Range(1, 8)->UseRealTime();
+BENCHMARK(Scaling_MakeDispose)->RangeMultiplier(2)->Range(1, 8)->UseRealTime();
+BENCHMARK(Scaling_MakeDrop)->RangeMultiplier(2)->Range(1, 8)->UseRealTime();
+
+// A key proxy made, called once and disposed, each thread with its own: no other thread ever
+// touches them, so no disposal needs to see another thread's pins (no fence).
+void Scaling_MakeCallDispose(benchmark::State& state) {
+    const host::String name(u"Arial");
+    for (auto _ : state) {
+        onThreads(state, [&name] {
+            for (std::int32_t i = 0; i < kRound; ++i) {
+                const ExportFontKeyProxy key = host::gcnew<ExportFontKeyProxy>(name);
+                benchmark::DoNotOptimize(key.OriginalFontName());
+                key.Dispose();
+            }
+        });
+    }
+    scalingItems(state);
+}
 
 // Shared proxies: the benchmark's thread makes kRound key proxies per worker (not timed), and
-// state.range(0) workers each call and dispose their share while the others do theirs. Every
-// proxy is another thread's, so each disposal looks at every thread's pins.
-void Threads_SharedProxies(benchmark::State& state) {
-    const auto threadCount = static_cast<std::size_t>(state.range(0));
+// each worker calls and disposes its share while the others do theirs. Every proxy is another
+// thread's, so its disposal is retired for a pass that fences once for many.
+void Scaling_SharedProxies(benchmark::State& state) {
+    const auto threads = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::vector<ExportFontKeyProxy>> shares;
-        for (std::size_t t = 0; t < threadCount; ++t) {
+        for (std::size_t t = 0; t < threads; ++t) {
             shares.push_back(makeKeys(kRound));
         }
         state.ResumeTiming();
-        std::vector<std::thread> threads;
-        for (std::size_t t = 0; t < threadCount; ++t) {
-            threads.emplace_back([share = &shares[t]] {
+        std::vector<std::thread> workers;
+        for (std::size_t t = 0; t < threads; ++t) {
+            workers.emplace_back([share = &shares[t]] {
                 for (const ExportFontKeyProxy& key : *share) {
                     benchmark::DoNotOptimize(key.OriginalFontName());
                     key.Dispose();
                 }
             });
         }
-        for (std::thread& thread : threads) {
-            thread.join();
+        for (std::thread& worker : workers) {
+            worker.join();
         }
         state.PauseTiming();
         shares.clear();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kRound * state.range(0));
+    scalingItems(state);
 }
-BENCHMARK(Threads_SharedProxies)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(Scaling_MakeCallDispose)->RangeMultiplier(2)->Range(1, 8)->UseRealTime();
+BENCHMARK(Scaling_SharedProxies)->RangeMultiplier(2)->Range(1, 8)->UseRealTime();
 
 } // namespace
 

@@ -1,6 +1,28 @@
 # The API reference: `cmake --build <dir> --target docs` builds HTML from the comments of the
 # caller's public headers into <dir>/docs/api/html with Doxygen; any warning fails it, an
-# undocumented class or member among them.
+# undocumented class or member among them. `--target python_docs` builds the Python
+# package's reference into <dir>/docs/python-api/html with Sphinx's autodoc from the package's
+# docstrings (the same texts as the headers' comments), warnings as errors too.
+
+if(TARGET interfaceapi_python)
+  find_program(SPHINX_BUILD sphinx-build)
+  set(python_docs_output "${CMAKE_BINARY_DIR}/docs/python-api/html")
+  if(SPHINX_BUILD)
+    add_custom_target(python_docs
+      COMMAND "${CMAKE_COMMAND}" -E rm -rf "${python_docs_output}"
+      COMMAND "${CMAKE_COMMAND}" -E env "PYTHONPATH=$<TARGET_FILE_DIR:interfaceapi_python>/.."
+              "${Python_EXECUTABLE}" -m sphinx -W --keep-going -q -b html
+              "${PROJECT_SOURCE_DIR}/docs/python-api" "${python_docs_output}"
+      DEPENDS interfaceapi_python
+      COMMENT "Building the Python API reference (Sphinx, warnings as errors)"
+      VERBATIM)
+  else()
+    add_custom_target(python_docs
+      COMMAND "${CMAKE_COMMAND}" -E echo "python_docs: Sphinx is missing; install Debian's python3-sphinx"
+      COMMAND "${CMAKE_COMMAND}" -E false
+      VERBATIM)
+  endif()
+endif()
 
 # The caller's surface: the host runtime's handles and values, the foundation's exceptions and
 # function identity, the application and its hospice, the umbrella header and the generated

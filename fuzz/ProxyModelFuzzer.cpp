@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <string>
 #include <tuple>
 
@@ -141,10 +141,11 @@ void expectNothingLeft() {
         host::GC::WaitForPendingFinalizers();
         application().getDiscardedObjectsHospice().emptyHospice();
     }
-    for (int i = 0; i < interface_testing::kNativeClassCount; ++i) {
-        const auto nativeClass = static_cast<interface_testing::NativeClass>(i);
-        if (const std::int64_t live = interface_testing::liveInstances(nativeClass); live != 0) {
-            disagree(std::string(interface_testing::nativeClassName(nativeClass)) + ": " +
+    for (int i = 0; i < interface_diagnostics::kNativeClassCount; ++i) {
+        const auto nativeClass = static_cast<interface_diagnostics::NativeClass>(i);
+        if (const std::int64_t live = interface_diagnostics::liveInstances(nativeClass);
+            live != 0) {
+            disagree(std::string(interface_diagnostics::nativeClassName(nativeClass)) + ": " +
                      std::to_string(live) + " alive after the input");
         }
     }

@@ -9,11 +9,12 @@
 #                                     tool's JSON against its schema), GoogleTest, Google
 #                                     Benchmark and pkg-config (the install test's pkg-config
 #                                     consumer), and for the Python package python3-dev,
-#                                     pybind11, pytest and mypy
+#                                     pybind11, pytest, mypy and CPython's test suite
 #   tools/ensure-toolchain.sh ci      every CI stage: the above, valgrind (instruction counts),
 #                                     Clang 14 and its runtime libraries (the Clang suite, the
-#                                     fuzzer), clang-format 14 (the format check) and Doxygen
-#                                     (the API reference)
+#                                     fuzzer), clang-format 14 (the format check), Doxygen
+#                                     (the API reference), python3-venv (the wheel test) and
+#                                     Sphinx (the Python API reference)
 #
 # The libraries themselves need only the compiler and CMake. Without an argument: tests.
 set -euo pipefail
@@ -53,6 +54,8 @@ tests() {
     need_file /usr/include/pybind11/pybind11.h pybind11-dev
     /usr/bin/python3 -c 'import pytest' 2>/dev/null || missing+=(python3-pytest)
     /usr/bin/python3 -c 'import mypy' 2>/dev/null || missing+=(python3-mypy)
+    # CPython's own mapping protocol suite, run over the tables.
+    /usr/bin/python3 -c 'import test.mapping_tests' 2>/dev/null || missing+=(libpython3.11-testsuite)
 }
 
 ci() {
@@ -67,6 +70,10 @@ ci() {
     # The format check (tools/check-format.sh) and the API reference (the `docs` target).
     need_command clang-format-14 clang-format-14
     need_command doxygen doxygen
+    # The wheel test: a fresh virtual environment with pip (python/tests/wheel_install.py).
+    /usr/bin/python3 -c 'import ensurepip' 2>/dev/null || missing+=(python3-venv)
+    # The Python API reference (the `python_docs` target).
+    /usr/bin/python3 -c 'import sphinx' 2>/dev/null || missing+=(python3-sphinx)
 }
 
 case "$need" in

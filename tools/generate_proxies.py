@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the proxy units under source/foundation/interfaceapi/ from tools/proxy_families.py.
+"""Writes the proxy units under source/foundation/interfaceapi/ from tools/proxygen/families.py.
 
     python3 tools/generate_proxies.py                 # regenerate the committed units
     python3 tools/generate_proxies.py --output DIR    # write gensrc/ and inc/ under DIR
@@ -26,11 +26,8 @@ REPOSITORY = TOOLS.parent
 DEFAULT_OUTPUT = REPOSITORY / "source" / "foundation" / "interfaceapi"
 REGENERATE = "python3 tools/generate_proxies.py"
 
-sys.path.insert(0, str(TOOLS))
-
-from proxy_families import DESCRIPTION  # noqa: E402
-from proxy_model import validate  # noqa: E402
-from proxygen import (  # noqa: E402
+# Run as a script, this folder is the first on the import path, so the package is found.
+from proxygen import (
     converter_header,
     converter_unit,
     family_header,
@@ -39,9 +36,11 @@ from proxygen import (  # noqa: E402
     identity_table,
     registrations,
 )
-from proxygen import format_grammar  # noqa: E402
-from proxygen import schema as proxygen_schema  # noqa: E402
-from proxygen.writer import BANNER  # noqa: E402
+from proxygen import format_grammar
+from proxygen import schema as proxygen_schema
+from proxygen.families import DESCRIPTION
+from proxygen.model import Role, validate
+from proxygen.writer import BANNER
 
 # The family headers are public: callers include them as <interfaceapi/proxies/...>.
 PUBLIC_HEADERS = "gensrc/include/interfaceapi/proxies"
@@ -60,7 +59,7 @@ def generate() -> dict[str, str]:
         files[f"gensrc/{family.unit}.cpp"] = text
         operations += ops
         for cls in classes:
-            if cls.role == "iterator":
+            if cls.role is Role.ITERATOR:
                 files[f"inc/{cls.converter}.h"] = converter_header.emit_iterator(family, cls)
             elif cls.has_converter:
                 text, ops = converter_header.emit(family, cls)
@@ -164,7 +163,7 @@ def main(argv: list[str] | None = None) -> int:
                 print(f"generate_proxies: {problem}", file=sys.stderr)
             print(
                 "generate_proxies: the committed proxy units differ from what "
-                f"tools/proxy_families.py describes; run `{REGENERATE}` and commit the result.",
+                f"tools/proxygen/families.py describes; run `{REGENERATE}` and commit the result.",
                 file=sys.stderr,
             )
             return 1

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the Python package's generated parts from tools/proxy_families.py.
+"""Writes the Python package's generated parts from tools/proxygen/families.py.
 
     python3 tools/generate_python.py --output DIR
 
 DIR receives ProxyBindings.cpp (the pybind11 bindings, compiled into the extension module),
-_native.pyi (the stubs) and _tables.py (the typed tuple of the five tables). The build runs
+_native.pyi (the stubs), _tables.py (the typed tuple of the five tables) and __init__.py
+(the package's namespace). The build runs
 it; a file is written only when its content changes, so rebuilds stay incremental.
 """
 
@@ -14,12 +15,10 @@ import argparse
 import sys
 from pathlib import Path
 
-TOOLS = Path(__file__).resolve().parent
-sys.path.insert(0, str(TOOLS))
-
-from proxy_families import DESCRIPTION  # noqa: E402
-from proxy_model import validate  # noqa: E402
-from proxygen import python_module  # noqa: E402
+# Run as a script, this folder is the first on the import path, so the package is found.
+from proxygen import python_module
+from proxygen.families import DESCRIPTION
+from proxygen.model import validate
 
 
 def generate() -> dict[str, str]:
@@ -28,6 +27,7 @@ def generate() -> dict[str, str]:
         "ProxyBindings.cpp": python_module.emit_bindings(DESCRIPTION),
         "_native.pyi": python_module.emit_stub(DESCRIPTION),
         "_tables.py": python_module.emit_tables(DESCRIPTION),
+        "__init__.py": python_module.emit_init(DESCRIPTION),
     }
 
 

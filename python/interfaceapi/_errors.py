@@ -14,6 +14,20 @@ class FunctionId(NamedTuple):
     line: int
 
 
+class Diagnostic(NamedTuple):
+    """What is wrong where in a mapping file: line and column count from 1 (the column in
+    characters); both are 0 for a fault of the file as a whole."""
+
+    file: str
+    line: int
+    column: int
+    message: str
+
+    def __str__(self) -> str:
+        where = self.file if self.line == 0 else f"{self.file}:{self.line}:{self.column}"
+        return f"{where}: {self.message}"
+
+
 class InterfaceAPIError(Exception):
     """The root of every exception the proxies raise."""
 
@@ -65,7 +79,7 @@ class ApplicationError(InterfaceAPIError, RuntimeError):
 class MappingFileError(InterfaceAPIError, ValueError):
     """A mapping file that cannot be loaded: what is wrong, line by line."""
 
-    def __init__(self, message: str, diagnostics: list[object]) -> None:
+    def __init__(self, message: str, diagnostics: list[Diagnostic]) -> None:
         super().__init__(message)
         self.diagnostics = diagnostics
 

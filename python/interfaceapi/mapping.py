@@ -3,25 +3,14 @@
 from __future__ import annotations
 
 import os
-from typing import NamedTuple
+from pathlib import Path
 
-from ._errors import MappingFileError
+from ._errors import Diagnostic, MappingFileError
 from ._native import _mapping_check, _mapping_load, _mapping_save
 from ._tables import Tables
 
-
-class Diagnostic(NamedTuple):
-    """What is wrong where: line and column count from 1 (the column in characters); both
-    are 0 for a fault of the file as a whole."""
-
-    file: str
-    line: int
-    column: int
-    message: str
-
-    def __str__(self) -> str:
-        where = self.file if self.line == 0 else f"{self.file}:{self.line}:{self.column}"
-        return f"{where}: {self.message}"
+#: The bundled example file, installed with the package.
+EXAMPLE = Path(__file__).with_name("data") / "office-building.exportmap"
 
 
 def check(path: str | os.PathLike[str]) -> list[Diagnostic]:
@@ -46,4 +35,4 @@ def save(tables: Tables, path: str | os.PathLike[str]) -> None:
     _mapping_save(tables, os.fspath(path))
 
 
-__all__ = ["Diagnostic", "Tables", "check", "load", "save"]
+__all__ = ["EXAMPLE", "Diagnostic", "Tables", "check", "load", "save"]

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <memory>
 
 namespace interfaceapi_python {
@@ -28,8 +28,9 @@ std::int64_t g_recordsEmptied = 0;
 
 std::int64_t nativeObjectsAlive() {
     std::int64_t alive = 0;
-    for (int c = 0; c < interface_testing::kNativeClassCount; ++c) {
-        alive += interface_testing::liveInstances(static_cast<interface_testing::NativeClass>(c));
+    for (int c = 0; c < interface_diagnostics::kNativeClassCount; ++c) {
+        alive += interface_diagnostics::liveInstances(
+            static_cast<interface_diagnostics::NativeClass>(c));
     }
     return alive;
 }
@@ -143,9 +144,13 @@ PYBIND11_MODULE(_native, module) {
     bindEnumerations(module);
     bindProxies(module);
 
-    py::class_<ProgramApplication>(module, "_Application")
+    py::class_<ProgramApplication>(
+        module, "_Application",
+        "The program's own application and its hospice of the given capacity, in force from "
+        "construction to close() (or the end of a with block); at most one at a time.")
         .def(py::init<std::int32_t>(), py::arg("capacity") = kDefaultCapacity)
-        .def("close", &ProgramApplication::close)
+        .def("close", &ProgramApplication::close,
+             "Empties the hospice, destroys the application and puts the module's own back.")
         .def("__enter__", [](py::object self) { return self; })
         .def("__exit__", [](ProgramApplication& self, const py::args&) { self.close(); });
     module.def("_empty_hospice", [] {

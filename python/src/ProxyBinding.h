@@ -2,6 +2,7 @@
 // conversions of handles and host lists, and the protocols of tables and iterators.
 #pragma once
 
+#include "EnumCaster.h"
 #include "StringCaster.h"
 
 #include <cstdint>
@@ -35,13 +36,27 @@ inline std::string reprText(const py::handle& value) {
     return py::repr(value).cast<std::string>();
 }
 
+// The pybind11 record of a bound handle class, found once: py::cast would look it up by
+// hashing its type's name, and look for a more derived type through its vtable, on every
+// object it makes, where a proxy class is final and bound once.
+template <class H>
+const py::detail::type_info* boundType() {
+    static const py::detail::type_info* const type = py::detail::get_type_info(typeid(H), true);
+    return type;
+}
+
 // A new Python object holding the handle's one reference, or None for a null handle.
 template <class H>
 py::object toPython(H handle) {
     if (!handle) {
         return py::none();
     }
-    return py::cast(std::move(handle));
+    const auto moveInto = [](const void* source) -> void* {
+        return new H(std::move(*const_cast<H*>(static_cast<const H*>(source))));
+    };
+    // Null with the Python error set when the object cannot be made.
+    return py::reinterpret_steal<py::object>(py::detail::type_caster_generic::cast(
+        &handle, py::return_value_policy::move, py::handle(), boundType<H>(), nullptr, moveInto));
 }
 
 template <class T>
@@ -49,10 +64,16 @@ py::list listToPython(const host::IList<T>& list) {
     if (!list) {
         return py::list();
     }
-    const std::int32_t count = list.Count();
+    // The list's object once: each list[i] would find its interface again (a dynamic_cast).
+    auto& items = list.deref();
+    const std::int32_t count = items.Count();
     py::list out(count);
     for (std::int32_t i = 0; i < count; ++i) {
-        out[static_cast<std::size_t>(i)] = toPython(list[i]);
+        py::object item = toPython(items.Item(i));
+        if (!item) {
+            throw py::error_already_set();
+        }
+        PyList_SET_ITEM(out.ptr(), i, item.release().ptr());
     }
     return out;
 }
@@ -103,25 +124,32 @@ std::string reprOf(const P& proxy, const char* name, Fields&& fields) {
     return std::string(name) + "(" + fields() + ")";
 }
 
-// The members every proxy class has: dispose, the context manager, validity, and equality
-// by identity (two Python objects are equal when they hold the same host object, as handles
-// compare in C++).
+// The Python class of a proxy handle. The members every proxy class has are the generator's
+// table of common protocol members (tools/proxygen/python_module.py), which writes each
+// class's binding of them and its stub; these are the functions they bind.
 template <class P>
-py::class_<P> proxyClass(py::module_& module, const char* name) {
-    py::class_<P> cls(module, name);
-    cls.def("is_valid_object", &P::IsValidObject,
-            "Whether the proxy holds its native object (not disposed).");
-    cls.def("dispose", &P::Dispose,
-            "Destroys the native object now, on this thread; a second dispose does nothing.");
-    cls.def("__enter__", [](py::object self) { return self; });
-    cls.def("__exit__", [](const P& self, const py::args&) { self.Dispose(); });
-    cls.def("__eq__", [](const P& self, const py::object& other) {
-        return py::isinstance<P>(other) && other.cast<const P&>() == self;
-    });
-    cls.def("__hash__", [](const P& self) {
-        return static_cast<py::ssize_t>(reinterpret_cast<std::uintptr_t>(self.get()) >> 4);
-    });
-    return cls;
+py::class_<P> proxyClass(py::module_& module, const char* name, const char* doc) {
+    return py::class_<P>(module, name, doc);
+}
+
+// The context manager: `with proxy:` gives the proxy and disposes of it at the end.
+inline py::object enter(py::object self) {
+    return self;
+}
+template <class P>
+void exitDisposing(const P& self, const py::args&) {
+    self.Dispose();
+}
+
+// Equality by identity: two Python objects are equal when they hold the same host object, as
+// handles compare in C++; the hash follows it.
+template <class P>
+bool sameObject(const P& self, const py::object& other) {
+    return py::isinstance<P>(other) && other.cast<const P&>() == self;
+}
+template <class P>
+py::ssize_t identityHash(const P& self) {
+    return static_cast<py::ssize_t>(reinterpret_cast<std::uintptr_t>(self.get()) >> 4);
 }
 
 // The walk of an iterator proxy as a Python iterator of (key, info) pairs.
@@ -144,9 +172,10 @@ void iteratorProtocols(py::class_<It>& cls) {
     });
 }
 
-// The mapping protocols of a table: len, in, [], get, []=, del, iteration over (key, info)
-// pairs in key order, keys(), values(), items(). Every one is the table's own operation, so
-// a None key is refused as the operation refuses it.
+// The mapping protocols of a table: len, in, [], get, []=, del, iteration over the keys in
+// key order (as a dict's iteration gives its keys), keys(), values(), items() (the pairs).
+// Every one is the table's own operation, so a None key is refused as the operation refuses
+// it; interfaceapi._mappings adds the mixins of collections.abc.MutableMapping over these.
 template <class Table, class Key, class Info, class Lookup, class Walk>
 void tableProtocols(py::class_<Table>& cls, Lookup lookup, Walk walk) {
     cls.def("__len__", [](const Table& self) { return self.Count(); });
@@ -181,19 +210,41 @@ void tableProtocols(py::class_<Table>& cls, Lookup lookup, Walk walk) {
     cls.def(
         "__delitem__",
         [](const Table& self, const Key* key) {
-            if (!self.ContainsKey(orNull(key))) {
+            // Whatever Remove refuses (a None key, a disposed table) it reports itself, with
+            // its own identity and argument name; only an absent key is this protocol's.
+            if (key == nullptr || !self.IsValidObject()) {
+                self.Remove(orNull(key));
+            }
+            const std::int32_t before = self.Count();
+            self.Remove(*key);
+            if (self.Count() == before) {
                 throw py::key_error(reprText(py::cast(key)));
             }
-            self.Remove(orNull(key));
         },
         py::arg("key").none(true));
-    cls.def("__iter__", [walk](const Table& self) { return toPython((self.*walk)()); });
+    cls.def("__iter__", [](const Table& self) {
+        return py::iter(listToPython(withoutGil([&] { return self.GetKeys(); })));
+    });
     cls.def("keys", [](const Table& self) {
         return listToPython(withoutGil([&] { return self.GetKeys(); }));
     });
     cls.def("values", [](const Table& self) {
         return listToPython(withoutGil([&] { return self.GetValues(); }));
     });
+    // The first mapping, taken out: one step of a walk, not a listing of every key.
+    cls.def(
+        "popitem",
+        [walk](const Table& self) {
+            const auto iterator = (self.*walk)();
+            if (!iterator.MoveNext()) {
+                throw py::key_error("popitem(): the table is empty");
+            }
+            const auto pair = iterator.Current();
+            self.Remove(pair.Key());
+            return py::make_tuple(toPython(pair.Key()), toPython(pair.Value()));
+        },
+        "Removes the first mapping in key order and returns it as new key and info proxies; "
+        "KeyError when the table is empty.");
     cls.def("items", [walk](const Table& self) {
         py::list items;
         for (const py::handle pair : toPython((self.*walk)())) {

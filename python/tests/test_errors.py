@@ -9,6 +9,7 @@ import pytest
 
 import interfaceapi
 from description import FAMILIES, converter, make, operation, python_class, snake
+from proxygen.model import ConstructorKind, Kind, Role, Visibility
 
 FAMILY_IDS = [f.name for f in FAMILIES]
 
@@ -30,19 +31,19 @@ def test_every_error_is_an_interfaceapi_error_and_the_builtin(error: Any, builti
 def table_members(family: Any) -> list[tuple[str, str, int]]:
     """(Python method, C++ member, index of the key argument) of the table's members that
     take a key."""
-    table = family.role("table")
+    table = family.role(Role.TABLE)
     return [
         (snake(m.name), m.name, 0)
         for m in table.methods
-        if m.visibility == "public" and m.args and m.args[0].type.kind == "proxy"
+        if m.visibility is Visibility.PUBLIC and m.args and m.args[0].type.kind is Kind.PROXY
     ]
 
 
 @pytest.mark.parametrize("family", FAMILIES, ids=FAMILY_IDS)
 def test_none_key_is_refused_with_the_operations_identity(family: Any) -> None:
-    table_cls, key_cls = family.role("table"), family.role("key")
+    table_cls, key_cls = family.role(Role.TABLE), family.role(Role.KEY)
     table = python_class(table_cls.proxy)()
-    info = make(family.role("info"))
+    info = make(family.role(Role.INFO))
     for python_name, member, _ in table_members(family):
         record = operation(table_cls.proxy, member)
         args: list[Any] = [None] + ([info] if len(record.parameters) == 2 else [])
@@ -72,12 +73,12 @@ def test_protocols_refuse_none_as_the_operations_do() -> None:
 
 @pytest.mark.parametrize("family", FAMILIES, ids=FAMILY_IDS)
 def test_none_string_is_refused_by_the_constructor(family: Any) -> None:
-    key_cls = family.role("key")
-    ctor = next(c for c in key_cls.constructors if c.kind == "value")
-    strings = [a for a in ctor.args if a.type.kind == "string"]
+    key_cls = family.role(Role.KEY)
+    ctor = next(c for c in key_cls.constructors if c.kind is ConstructorKind.VALUE)
+    strings = [a for a in ctor.args if a.type.kind is Kind.STRING]
     if not strings:
         pytest.skip("the key holds no string")
-    args = [None if a.type.kind == "string" else make_value(a) for a in ctor.args]
+    args = [None if a.type.kind is Kind.STRING else make_value(a) for a in ctor.args]
     with pytest.raises(interfaceapi.ArgumentNullError) as caught:
         python_class(key_cls.proxy)(*args)
     assert caught.value.argument_name == strings[0].name
@@ -91,7 +92,7 @@ def make_value(arg: Any) -> Any:
 
 @pytest.mark.parametrize("family", FAMILIES, ids=FAMILY_IDS)
 def test_disposed_proxy_raises_invalid_object(family: Any) -> None:
-    table = python_class(family.role("table").proxy)()
+    table = python_class(family.role(Role.TABLE).proxy)()
     table.dispose()
     with pytest.raises(interfaceapi.InvalidObjectError) as caught:
         len(table)
@@ -113,7 +114,7 @@ def test_modifier_list_refusals() -> None:
 def test_iterator_over_a_changed_table_raises_application_error() -> None:
     table = interfaceapi.ExportFontTableProxy()
     table[interfaceapi.ExportFontKeyProxy("a")] = interfaceapi.ExportFontInfoProxy("b")
-    iterator = iter(table)
+    iterator = table.get_font_table_iterator()
     table.clear()
     with pytest.raises(interfaceapi.InterfaceAPIError):
         next(iterator)

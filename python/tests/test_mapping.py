@@ -9,6 +9,7 @@ import pytest
 import interfaceapi
 from interfaceapi import mapping
 from description import FAMILIES, REPOSITORY
+from proxygen.model import Role
 
 BUNDLED = REPOSITORY / "examples" / "office-building.exportmap"
 
@@ -17,7 +18,7 @@ def test_load_gives_the_five_tables_in_table_order() -> None:
     tables = mapping.load(BUNDLED)
     assert tables._fields == tuple(f.name.lower() for f in FAMILIES)
     for family, table in zip(FAMILIES, tables):
-        assert type(table).__name__ == family.role("table").proxy
+        assert type(table).__name__ == family.role(Role.TABLE).proxy
     assert sum(len(t) for t in tables) > 0
     font = tables.font
     assert font[interfaceapi.ExportFontKeyProxy("MS Gothic")].destination_font_name == "ＭＳ ゴシック"

@@ -103,7 +103,7 @@ def test_a_walk_holds_its_table_and_survives_its_disposal() -> None:
     table = interfaceapi.ExportFontTableProxy()
     for name in ("a", "b", "c"):
         table[interfaceapi.ExportFontKeyProxy(name)] = interfaceapi.ExportFontInfoProxy(name)
-    walk = iter(table)
+    walk = table.get_font_table_iterator()
     del table  # the iterator holds the table proxy for the walk
     gc.collect()
     assert [k.original_font_name for k, _ in walk] == ["a", "b", "c"]
@@ -111,7 +111,7 @@ def test_a_walk_holds_its_table_and_survives_its_disposal() -> None:
     table = interfaceapi.ExportFontTableProxy()
     for name in ("a", "b"):
         table[interfaceapi.ExportFontKeyProxy(name)] = interfaceapi.ExportFontInfoProxy(name)
-    walk = iter(table)
+    walk = table.get_font_table_iterator()
     next(walk)
     table.dispose()  # the table's native object goes under the walk: refused, never read
     with pytest.raises(interfaceapi.ApplicationError, match="has been destroyed"):

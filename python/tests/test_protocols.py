@@ -9,15 +9,16 @@ import pytest
 
 import interfaceapi
 from description import FAMILIES, make, python_class, snake, values
+from proxygen.model import Role
 
 FAMILY_IDS = [f.name for f in FAMILIES]
 
 
 def table_with(family: Any, variants: list[int]) -> tuple[Any, list[tuple[Any, Any]]]:
-    table = python_class(family.role("table").proxy)()
+    table = python_class(family.role(Role.TABLE).proxy)()
     pairs = []
     for v in variants:
-        key, info = make(family.role("key"), v), make(family.role("info"), v)
+        key, info = make(family.role(Role.KEY), v), make(family.role(Role.INFO), v)
         table[key] = info
         pairs.append((key, info))
     return table, pairs
@@ -25,7 +26,7 @@ def table_with(family: Any, variants: list[int]) -> tuple[Any, list[tuple[Any, A
 
 @pytest.mark.parametrize("family", FAMILIES, ids=FAMILY_IDS)
 def test_mapping_protocols(family: Any) -> None:
-    key_cls, info_cls = family.role("key"), family.role("info")
+    key_cls, info_cls = family.role(Role.KEY), family.role(Role.INFO)
     table, pairs = table_with(family, [3, 1, 2])
     assert len(table) == 3 == table.count
     for key, info in pairs:
@@ -44,9 +45,12 @@ def test_mapping_protocols(family: Any) -> None:
     with pytest.raises(KeyError):
         del table[absent]
 
-    # Iteration, keys(), values() and items() agree, in the table's key order.
-    walked = [(values(k, key_cls), values(i, info_cls)) for k, i in table]
+    # Iteration (the keys, as a dict's), keys(), values(), items() and the table's own
+    # iterator agree, in the table's key order.
+    walker = table.__getattribute__(snake(family.role(Role.TABLE).public_iterator_getter))
+    walked = [(values(k, key_cls), values(i, info_cls)) for k, i in walker()]
     assert walked == [(values(k, key_cls), values(i, info_cls)) for k, i in table.items()]
+    assert [values(k, key_cls) for k in table] == [k for k, _ in walked]
     assert [k for k, _ in walked] == [values(k, key_cls) for k in table.keys()]
     assert [i for _, i in walked] == [values(i, info_cls) for i in table.values()]
     assert sorted(walked, key=repr) == sorted(
@@ -66,14 +70,14 @@ def test_mapping_protocols(family: Any) -> None:
 @pytest.mark.parametrize("family", FAMILIES, ids=FAMILY_IDS)
 def test_iterators_are_python_iterators(family: Any) -> None:
     table, _ = table_with(family, [1, 2])
-    iterator = iter(table)
+    iterator = table.__getattribute__(snake(family.role(Role.TABLE).public_iterator_getter))()
     assert iter(iterator) is iterator
     first = next(iterator)
     assert isinstance(first, tuple) and len(first) == 2
     next(iterator)
     with pytest.raises(StopIteration):
         next(iterator)
-    walk = table.__getattribute__(snake(family.role("table").public_iterator_getter))()
+    walk = table.__getattribute__(snake(family.role(Role.TABLE).public_iterator_getter))()
     assert walk.current == (None, None)  # before the first mapping
     assert walk.move_next() and walk.current[0] is not None
     walk.reset()
@@ -82,7 +86,7 @@ def test_iterators_are_python_iterators(family: Any) -> None:
 
 @pytest.mark.parametrize("family", FAMILIES, ids=FAMILY_IDS)
 def test_properties_round_trip_and_repr_shows_values(family: Any) -> None:
-    for role in ("key", "info"):
+    for role in (Role.KEY, Role.INFO):
         cls = family.role(role)
         proxy = make(cls, 1)
         changed = make(cls, 2)

@@ -19,7 +19,7 @@ def every_protocol(path: str) -> list[str]:
     present: bool = key in font and font.contains_key(key)
     count: int = len(font) + font.count
     del font[key]
-    names = [k.original_font_name for k, i in font]
+    names = [k.original_font_name for k in font]
     names += [k.original_font_name for k in font.keys()]
     names += [i.destination_font_name for i in font.values()]
     names += [k.original_font_name + i.destination_font_name for k, i in font.items()]
@@ -61,4 +61,21 @@ def every_protocol(path: str) -> list[str]:
     mapping.save(tables, path)
     names.append(repr(found) + repr(maybe) + repr(fallback) + str(present) + str(count))
     names.append(str(len(modifiers)) + repr(pattern) + repr(weight))
+
+    # Code over any table, any iterator, any mapping operation.
+    for table in tables:
+        count += len(table) + table.count
+        table.dispose()
+    iterators: list[interfaceapi.ProxyTableIterator] = [
+        tables.font.get_font_table_iterator(),
+        tables.layer.get_layer_table_iterator(),
+    ]
+    for iterator in iterators:
+        iterator.reset()
+    font.update([(key, info)])
+    popped: interfaceapi.ExportFontInfoProxy = font.pop(key)
+    first: tuple[interfaceapi.ExportFontKeyProxy, interfaceapi.ExportFontInfoProxy] = font.popitem()
+    kept = font.setdefault(key, info)
+    names.append(repr(popped) + repr(first) + repr(kept) + str(interfaceapi.__version__))
+    names.append(str(interfaceapi.FillPatternTargetProxy.Model + 1) + str(mapping.EXAMPLE))
     return names

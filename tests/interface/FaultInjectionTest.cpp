@@ -241,12 +241,12 @@ TEST_F(FaultInjectionTest, EveryKindOfNativeCallIsOneCallThatCanFailWithoutChang
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::u16string before = fingerprint();
-        const auto liveBefore = interface_testing::totalLiveInstances();
+        const auto liveBefore = interface_diagnostics::totalLiveInstances();
         armFailure(1, FailureKind::BadAlloc);
         EXPECT_THROW(c.call(), std::bad_alloc);
         EXPECT_FALSE(isArmed());
         EXPECT_EQ(fingerprint(), before);
-        EXPECT_EQ(interface_testing::totalLiveInstances(), liveBefore) << liveReport();
+        EXPECT_EQ(interface_diagnostics::totalLiveInstances(), liveBefore) << liveReport();
 
         const CallCounter counter;
         c.call();

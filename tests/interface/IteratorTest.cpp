@@ -205,7 +205,7 @@ TYPED_TEST(IteratorTest, AnIteratorOutlivingItsTableFailsAndStillFreesEverything
     EXPECT_EQ(applicationErrorOf([&] { Owner<typename Family::Info> i(iterator.getValue()); }),
               u"The export mapping table of this iterator has been destroyed.");
     // The mappings live on with the iterator alone; the fixture checks they go with it.
-    EXPECT_EQ(interface_testing::liveInstances<typename Family::Key>(), 2);
+    EXPECT_EQ(interface_diagnostics::liveInstances<typename Family::Key>(), 2);
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <interfaceapi/foundation/ApplicationException.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <interfaceapi/utility/AString.h>
 #include <interfaceapi/utility/Arr.h>
 #include <string>
@@ -23,10 +23,10 @@ inline std::u16string text(const AString& s) {
 // Names the classes that still have live objects, for failure messages.
 inline std::string liveReport() {
     std::string report;
-    for (int i = 0; i < interface_testing::kNativeClassCount; ++i) {
-        const auto nativeClass = static_cast<interface_testing::NativeClass>(i);
-        if (const auto live = interface_testing::liveInstances(nativeClass); live != 0) {
-            report += std::string(interface_testing::nativeClassName(nativeClass)) + ": " +
+    for (int i = 0; i < interface_diagnostics::kNativeClassCount; ++i) {
+        const auto nativeClass = static_cast<interface_diagnostics::NativeClass>(i);
+        if (const auto live = interface_diagnostics::liveInstances(nativeClass); live != 0) {
+            report += std::string(interface_diagnostics::nativeClassName(nativeClass)) + ": " +
                       std::to_string(live) + " live; ";
         }
     }
@@ -37,10 +37,10 @@ inline std::string liveReport() {
 // fixture's members included (hence the check in the destructor).
 class NativeTest : public ::testing::Test {
 protected:
-    NativeTest() { EXPECT_EQ(interface_testing::totalLiveInstances(), 0) << liveReport(); }
+    NativeTest() { EXPECT_EQ(interface_diagnostics::totalLiveInstances(), 0) << liveReport(); }
     ~NativeTest() override {
         interface_testing::disarm();
-        EXPECT_EQ(interface_testing::totalLiveInstances(), 0) << liveReport();
+        EXPECT_EQ(interface_diagnostics::totalLiveInstances(), 0) << liveReport();
     }
 };
 

@@ -1,10 +1,12 @@
-// Native objects across threads: tables destroyed under running iterators, and the failure
-// switch armed while other threads make native calls.
+// Native objects across threads: tables destroyed under running iterators, the failure
+// switch armed while other threads make native calls, and the counters exact while threads
+// that counted end.
 #include "NativeTest.h"
 
 #include <atomic>
 #include <chrono>
 #include <interfaceapi/interface/Interface.h>
+#include <interfaceapi/utility/Allocators.h>
 #include <memory>
 #include <new>
 #include <thread>
@@ -127,6 +129,61 @@ TEST_F(ThreadsTest, TheSwitchCanBeArmedWhileOtherThreadsMakeNativeCalls) {
         worker.join();
     }
     EXPECT_GE(failures.load(), 1);
+}
+
+// More threads than counter shards, one wave after another, each making and ending keys and
+// leaving some alive as it ends (ended later on this thread, which counts them on its own
+// shard), while a reader sums the shards throughout: no count is lost with the threads, and
+// no read ever sees an object destroyed before it was made.
+TEST_F(ThreadsTest, CountsStayExactWhileThreadsThatCountedEnd) {
+    using StringPool = Allor::AlloType<Allor::kStringPool>;
+    constexpr int kWaves = 12;
+    constexpr int kThreadsPerWave = 8; // 96 threads: shards are shared, and reused as threads end
+    constexpr int kPerThread = 2000;
+    constexpr int kLeftAlive = 50;
+    const std::int64_t constructedBefore =
+        interface_diagnostics::constructedInstances<ExportFontKey>();
+    const std::int64_t blocksBefore = StringPool::liveBlocks();
+    std::atomic<bool> done{false};
+    std::atomic<std::int64_t> lowestSeen{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            const std::int64_t live = interface_diagnostics::liveInstances<ExportFontKey>();
+            if (live < lowestSeen.load()) {
+                lowestSeen.store(live);
+            }
+        }
+    });
+    std::vector<std::unique_ptr<ExportFontKey>> leftAlive(
+        static_cast<std::size_t>(kWaves * kThreadsPerWave * kLeftAlive));
+    for (int wave = 0; wave < kWaves; ++wave) {
+        std::vector<std::thread> workers;
+        for (int t = 0; t < kThreadsPerWave; ++t) {
+            const auto first = static_cast<std::size_t>((wave * kThreadsPerWave + t) * kLeftAlive);
+            workers.emplace_back([&leftAlive, first] {
+                for (int i = 0; i < kPerThread; ++i) {
+                    auto key = std::make_unique<ExportFontKey>(str(u"Arial"));
+                    if (i < kLeftAlive) {
+                        leftAlive[first + static_cast<std::size_t>(i)] = std::move(key);
+                    }
+                }
+            });
+        }
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+    }
+    const auto made = static_cast<std::int64_t>(kWaves * kThreadsPerWave * kPerThread);
+    const auto alive = static_cast<std::int64_t>(leftAlive.size());
+    EXPECT_EQ(interface_diagnostics::constructedInstances<ExportFontKey>() - constructedBefore,
+              made);
+    EXPECT_EQ(interface_diagnostics::liveInstances<ExportFontKey>(), alive);
+    EXPECT_EQ(StringPool::liveBlocks() - blocksBefore, alive);
+    leftAlive.clear();
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(lowestSeen.load(), 0);
+    EXPECT_EQ(StringPool::liveBlocks(), blocksBefore);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 
 namespace layer_test {
 
@@ -18,7 +18,7 @@ protected:
         host::GC::WaitForPendingFinalizers();
         m_application.getDiscardedObjectsHospice().emptyHospice();
         for (std::size_t i = 0; i < kClasses.size(); ++i) {
-            EXPECT_EQ(interface_testing::liveInstances(kClasses[i]), m_liveBefore[i])
+            EXPECT_EQ(interface_diagnostics::liveInstances(kClasses[i]), m_liveBefore[i])
                 << "native layer class " << i << " leaked or destroyed twice";
         }
     }
@@ -27,17 +27,17 @@ protected:
 
 private:
     static constexpr std::array kClasses = {
-        interface_testing::NativeClass::LayerModifier,
-        interface_testing::NativeClass::ExportLayerKey,
-        interface_testing::NativeClass::ExportLayerInfo,
-        interface_testing::NativeClass::ExportLayerTable,
-        interface_testing::NativeClass::ExportLayerTableIterator,
+        interface_diagnostics::NativeClass::LayerModifier,
+        interface_diagnostics::NativeClass::ExportLayerKey,
+        interface_diagnostics::NativeClass::ExportLayerInfo,
+        interface_diagnostics::NativeClass::ExportLayerTable,
+        interface_diagnostics::NativeClass::ExportLayerTableIterator,
     };
 
     static std::array<std::int64_t, kClasses.size()> liveNow() {
         std::array<std::int64_t, kClasses.size()> live{};
         for (std::size_t i = 0; i < kClasses.size(); ++i) {
-            live[i] = interface_testing::liveInstances(kClasses[i]);
+            live[i] = interface_diagnostics::liveInstances(kClasses[i]);
         }
         return live;
     }

@@ -136,8 +136,8 @@ TEST_F(LayerValues, KeyNamesAreRefusedInDeclarationOrderBeforeAnythingIsMade) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(host::String(c.refused).ToUtf8());
-        const std::int64_t made =
-            interface_testing::constructedInstances(interface_testing::NativeClass::ExportLayerKey);
+        const std::int64_t made = interface_diagnostics::constructedInstances(
+            interface_diagnostics::NativeClass::ExportLayerKey);
         try {
             host::gcnew<ExportLayerKeyProxy>(c.categoryName, c.subCategoryName,
                                              SpecialTypeProxy::Default)
@@ -146,9 +146,9 @@ TEST_F(LayerValues, KeyNamesAreRefusedInDeclarationOrderBeforeAnythingIsMade) {
         } catch (const ArgumentNullExceptionProxy& e) {
             EXPECT_EQ(e.ArgumentName(), host::String(c.refused));
         }
-        EXPECT_EQ(
-            interface_testing::constructedInstances(interface_testing::NativeClass::ExportLayerKey),
-            made);
+        EXPECT_EQ(interface_diagnostics::constructedInstances(
+                      interface_diagnostics::NativeClass::ExportLayerKey),
+                  made);
     }
 }
 

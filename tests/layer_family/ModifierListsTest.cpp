@@ -228,7 +228,7 @@ TEST_P(ModifierLists, ARefusedListLeavesTheInfoAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::int64_t modifiersBefore =
-            interface_testing::liveInstances(interface_testing::NativeClass::LayerModifier);
+            interface_diagnostics::liveInstances(interface_diagnostics::NativeClass::LayerModifier);
         try {
             set(c.list);
             ADD_FAILURE() << "the list must be refused";
@@ -240,8 +240,9 @@ TEST_P(ModifierLists, ARefusedListLeavesTheInfoAsItWas) {
             EXPECT_EQ(c.function, nullptr);
             EXPECT_EQ(e.Message(), host::String(u"The managed object is not valid."));
         }
-        EXPECT_EQ(interface_testing::liveInstances(interface_testing::NativeClass::LayerModifier),
-                  modifiersBefore)
+        EXPECT_EQ(
+            interface_diagnostics::liveInstances(interface_diagnostics::NativeClass::LayerModifier),
+            modifiersBefore)
             << "copies made before the refusal must be destroyed";
         EXPECT_EQ(values(), std::vector<Value>{kPhase});
     }
@@ -294,7 +295,7 @@ protected:
 // are made and the setter has returned, and are released after that.
 TEST_P(ModifierListsWithoutHospiceRoom, AListDroppedDuringItsOwnConversionStaysUntilTheCallEnds) {
     const std::int64_t modifiers =
-        interface_testing::liveInstances(interface_testing::NativeClass::LayerModifier);
+        interface_diagnostics::liveInstances(interface_diagnostics::NativeClass::LayerModifier);
     const ExportLayerInfoProxy info = host::gcnew<ExportLayerInfoProxy>();
     host::IList<LayerModifierProxy> list =
         listOf({modifier(ModifierTypeProxy::Level, u"-"),
@@ -310,12 +311,14 @@ TEST_P(ModifierListsWithoutHospiceRoom, AListDroppedDuringItsOwnConversionStaysU
     }
     EXPECT_EQ(valuesOf((info.*GetParam().get)()), (std::vector<Value>{kLevel, kPhase}));
     host::GC::WaitForPendingFinalizers();
-    EXPECT_EQ(interface_testing::liveInstances(interface_testing::NativeClass::LayerModifier),
-              modifiers + 2)
+    EXPECT_EQ(
+        interface_diagnostics::liveInstances(interface_diagnostics::NativeClass::LayerModifier),
+        modifiers + 2)
         << "only the info's copies are left";
     info.Dispose();
-    EXPECT_EQ(interface_testing::liveInstances(interface_testing::NativeClass::LayerModifier),
-              modifiers);
+    EXPECT_EQ(
+        interface_diagnostics::liveInstances(interface_diagnostics::NativeClass::LayerModifier),
+        modifiers);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLists, ModifierListsWithoutHospiceRoom,

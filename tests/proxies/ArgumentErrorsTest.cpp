@@ -152,7 +152,7 @@ TEST(ArgumentErrors, NullArgumentNamesTheDeclaredArgumentWithTheConverterIdentit
         const identity::ParameterRecord& record = row.parameters[static_cast<std::size_t>(index)];
         const ClassCase& cls = classCase(expected.proxyClass);
         const Subject subject(cls);
-        const std::int64_t liveBefore = interface_testing::liveInstances(cls.nativeClass);
+        const std::int64_t liveBefore = interface_diagnostics::liveInstances(cls.nativeClass);
 
         const auto raised =
             raisedBy<ArgumentNullExceptionProxy>([&] { operation.run(subject.get(), index); });
@@ -176,7 +176,7 @@ TEST(ArgumentErrors, NullArgumentNamesTheDeclaredArgumentWithTheConverterIdentit
             FunctionIdProxy(host::String(row.file), record.line, host::String(row.function)),
             host::String(expected.argument), ManagedProxyToNativeOption::RefuseNull);
         EXPECT_EQ(raised->ParameterText(), built.ToString());
-        EXPECT_EQ(interface_testing::liveInstances(cls.nativeClass), liveBefore)
+        EXPECT_EQ(interface_diagnostics::liveInstances(cls.nativeClass), liveBefore)
             << "a refused argument must not leave a native object behind";
     }
 }

@@ -87,13 +87,13 @@ TEST(Creators, OwnedTrueMakesAProxyThatOwnsTheObject) {
     for (const ClassCase* registered : registeredClassCases()) {
         const ClassCase& cls = *registered;
         SCOPED_TRACE(utf8(cls.proxyClass));
-        const std::int64_t liveBefore = interface_testing::liveInstances(cls.nativeClass);
+        const std::int64_t liveBefore = interface_diagnostics::liveInstances(cls.nativeClass);
         const host::Object proxy = registeredCreator(cls)(cls.newNative(), true);
         ASSERT_TRUE(proxy);
         EXPECT_TRUE(cls.isInstance(proxy));
-        EXPECT_EQ(interface_testing::liveInstances(cls.nativeClass), liveBefore + 1);
+        EXPECT_EQ(interface_diagnostics::liveInstances(cls.nativeClass), liveBefore + 1);
         cls.dispose(proxy);
-        EXPECT_EQ(interface_testing::liveInstances(cls.nativeClass), liveBefore);
+        EXPECT_EQ(interface_diagnostics::liveInstances(cls.nativeClass), liveBefore);
     }
 }
 
@@ -107,14 +107,14 @@ TEST(Creators, TableCreatorWithOwnedFalseMakesAReferencingProxy) {
         }
         SCOPED_TRACE(utf8(cls.proxyClass));
         std::unique_ptr<AObject> table(cls.newNative());
-        const std::int64_t liveBefore = interface_testing::liveInstances(cls.nativeClass);
+        const std::int64_t liveBefore = interface_diagnostics::liveInstances(cls.nativeClass);
         const host::Object proxy = registeredCreator(cls)(table.get(), false);
         ASSERT_TRUE(proxy);
         EXPECT_TRUE(cls.isInstance(proxy));
         EXPECT_TRUE(cls.isValidObject(proxy));
         EXPECT_EQ(cls.nativeObject(proxy), static_cast<const void*>(table.get()));
         cls.dispose(proxy);
-        EXPECT_EQ(interface_testing::liveInstances(cls.nativeClass), liveBefore);
+        EXPECT_EQ(interface_diagnostics::liveInstances(cls.nativeClass), liveBefore);
         const host::Object second = registeredCreator(cls)(table.get(), false);
         table.reset(); // the document deletes its table
         EXPECT_FALSE(cls.isValidObject(second));

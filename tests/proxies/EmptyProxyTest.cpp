@@ -12,8 +12,8 @@ namespace proxies_test {
 namespace {
 
 void expectNotValid(const OperationCase& operation, const host::Object& empty,
-                    interface_testing::NativeClass nativeClass) {
-    const std::int64_t liveBefore = interface_testing::liveInstances(nativeClass);
+                    interface_diagnostics::NativeClass nativeClass) {
+    const std::int64_t liveBefore = interface_diagnostics::liveInstances(nativeClass);
     const std::function<void()> call = operation.prepare(empty, -1);
     const interface_testing::CallCounter counter;
     const auto raised = raisedBy<InvalidObjectExceptionProxy>(call);
@@ -28,7 +28,7 @@ void expectNotValid(const OperationCase& operation, const host::Object& empty,
         argumentCopies += record.kind == identity::ArgumentKind::List ? 1 : 0;
     }
     EXPECT_EQ(counter.calls(), argumentCopies) << "an empty proxy must not reach the core library";
-    EXPECT_EQ(interface_testing::liveInstances(nativeClass), liveBefore);
+    EXPECT_EQ(interface_diagnostics::liveInstances(nativeClass), liveBefore);
 }
 
 TEST(EmptyProxy, DisposedProxyAsTargetOrArgumentIsNotValid) {

@@ -11,7 +11,7 @@ namespace proxies_test {
 namespace {
 
 using namespace Tavenor::Oskera::Proxy::DB;
-using interface_testing::NativeClass;
+using interface_diagnostics::NativeClass;
 
 const void* nativeObjectOf(const LayerModifierProxy& p) {
     return p.getNativeObjectAsLayerModifier();

@@ -41,7 +41,8 @@ TEST(NativeFailure, EachKindInEachNativeCallIsTranslated) {
                 const ClassCase& cls = classCase(operation.proxyClass);
                 const Subject subject(cls);
                 const std::string valueBefore = operation.read ? operation.read(subject.get()) : "";
-                const std::int64_t liveBefore = interface_testing::liveInstances(cls.nativeClass);
+                const std::int64_t liveBefore =
+                    interface_diagnostics::liveInstances(cls.nativeClass);
                 const GuardBalance guard;
                 {
                     const std::function<void()> prepared = operation.prepare(subject.get(), -1);
@@ -60,7 +61,7 @@ TEST(NativeFailure, EachKindInEachNativeCallIsTranslated) {
                     }
                     EXPECT_TRUE(failure.fired());
                 }
-                EXPECT_EQ(interface_testing::liveInstances(cls.nativeClass), liveBefore);
+                EXPECT_EQ(interface_diagnostics::liveInstances(cls.nativeClass), liveBefore);
                 if (operation.read) {
                     EXPECT_EQ(operation.read(subject.get()), valueBefore)
                         << "a failing setter keeps the old value";

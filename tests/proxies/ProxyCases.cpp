@@ -10,7 +10,7 @@ namespace proxies_test {
 namespace {
 
 using namespace Tavenor::Oskera::Proxy::DB;
-using interface_testing::NativeClass;
+using interface_diagnostics::NativeClass;
 
 // getNativeObjectAs<Native>, whichever class Proxy is.
 const void* nativeObjectOf(const ExportFontKeyProxy& p) {

@@ -7,7 +7,7 @@
 
 #include <functional>
 #include <interfaceapi/InterfaceAPI.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/utility/AObject.h>
 #include <memory>
 #include <string>
@@ -28,7 +28,7 @@ struct NotOwning {
 // One proxy class: a key, an info, a modifier, a table or an iterator.
 struct ClassCase {
     std::u16string_view proxyClass;
-    interface_testing::NativeClass nativeClass;
+    interface_diagnostics::NativeClass nativeClass;
     // The registered classes' runtime class; null for the classes without one (the layer
     // family), which have no creator.
     const ARuntimeClass* runtimeClass;

@@ -94,7 +94,7 @@ void addClasses(std::vector<ClassCase>& cases) {
     walkedTable<F>(); // made now, outside any counted call
     ClassCase table{
         F::kTable,
-        interface_testing::NativeClassOf<NativeTable>::value,
+        interface_diagnostics::NativeClassOf<NativeTable>::value,
         runtimeClassOf<F>(),
         host::TypeOf<Table>(),
         [] { return host::Object(withOneMapping<F>(host::gcnew<Table>())); },
@@ -117,7 +117,7 @@ void addClasses(std::vector<ClassCase>& cases) {
     cases.push_back(std::move(table));
     cases.push_back(ClassCase{
         F::kIterator,
-        interface_testing::NativeClassOf<NativeIterator>::value,
+        interface_diagnostics::NativeClassOf<NativeIterator>::value,
         nullptr,
         host::TypeOf<Iterator>(),
         [] { return host::Object(walkingIterator<F>()); },

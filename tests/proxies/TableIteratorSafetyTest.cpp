@@ -9,9 +9,9 @@
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/foundation/ApplicationExceptionProxy.h>
 #include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/DocumentTables.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <string>
 
 namespace proxies_test {
@@ -88,7 +88,7 @@ TYPED_TEST(IteratorSafety, AnIteratorWhoseTableWentOrChangedRefusesEveryOperatio
     };
     for (const Ending& ending : endings<F>()) {
         SCOPED_TRACE(ending.name);
-        const std::int64_t tables = interface_testing::liveInstances<typename F::NativeTable>();
+        const std::int64_t tables = interface_diagnostics::liveInstances<typename F::NativeTable>();
         interface_testing::DocumentTable<typename F::NativeTable> document;
         const auto table = ending.referencing ? host::gcnew<typename F::Table>(document.get())
                                               : host::gcnew<typename F::Table>();
@@ -115,7 +115,7 @@ TYPED_TEST(IteratorSafety, AnIteratorWhoseTableWentOrChangedRefusesEveryOperatio
         info.Dispose();
         document.destroy();
         host::GC::WaitForPendingFinalizers();
-        EXPECT_EQ(interface_testing::liveInstances<typename F::NativeTable>(), tables);
+        EXPECT_EQ(interface_diagnostics::liveInstances<typename F::NativeTable>(), tables);
     }
 }
 
@@ -144,7 +144,7 @@ TYPED_TEST(IteratorSafety, AFailingValueReadLeavesTheKeyToFinalisation) {
     using F = TypeParam;
     OskeraApplication application;
     DiscardedObjectsHospice& hospice = application.getDiscardedObjectsHospice();
-    const std::int64_t keys = interface_testing::liveInstances<typename F::NativeKey>();
+    const std::int64_t keys = interface_diagnostics::liveInstances<typename F::NativeKey>();
     const auto table = host::gcnew<typename F::Table>();
     const auto key = F::key(0);
     const auto info = F::info(u"Mapped");
@@ -166,7 +166,7 @@ TYPED_TEST(IteratorSafety, AFailingValueReadLeavesTheKeyToFinalisation) {
     table.Dispose();
     key.Dispose();
     info.Dispose();
-    EXPECT_EQ(interface_testing::liveInstances<typename F::NativeKey>(), keys);
+    EXPECT_EQ(interface_diagnostics::liveInstances<typename F::NativeKey>(), keys);
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 #include <interfaceapi/foundation/ApplicationExceptionProxy.h>
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
 #include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <string>
 #include <vector>
 
@@ -177,7 +177,7 @@ TYPED_TEST(TableIterator, PublicIteratorsKeepTheirTableProxyReachable) {
     using F = TypeParam;
     OskeraApplication application;
     DiscardedObjectsHospice& hospice = application.getDiscardedObjectsHospice();
-    const std::int64_t tables = interface_testing::liveInstances<typename F::NativeTable>();
+    const std::int64_t tables = interface_diagnostics::liveInstances<typename F::NativeTable>();
     const std::int32_t queued = hospice.count();
 
     auto table = host::gcnew<typename F::Table>();
@@ -203,7 +203,7 @@ TYPED_TEST(TableIterator, PublicIteratorsKeepTheirTableProxyReachable) {
     host::GC::WaitForPendingFinalizers();
     EXPECT_EQ(hospice.count(), queued + 1);
     hospice.emptyHospice();
-    EXPECT_EQ(interface_testing::liveInstances<typename F::NativeTable>(), tables);
+    EXPECT_EQ(interface_diagnostics::liveInstances<typename F::NativeTable>(), tables);
     // The native iterator noticed its table's end and refuses, through the envelope.
     for (const auto& iterator : {internal, walking}) {
         EXPECT_TRUE(raisedBy<ApplicationExceptionProxy>([&] { iterator.MoveNext(); }));

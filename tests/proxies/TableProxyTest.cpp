@@ -7,8 +7,8 @@
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
 #include <interfaceapi/foundation/InternalExceptionProxy.h>
 #include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <string>
 #include <vector>
 
@@ -165,9 +165,9 @@ TYPED_TEST(TableProxy, ReferencingProxyWorksWhileTheDocumentsTableLives) {
     referencing.Add(this->key(0), this->info(u"Mapped"));
     EXPECT_EQ(other.Count(), 1) << "both reach the document's one table";
 
-    const std::int64_t tables = interface_testing::liveInstances<typename F::NativeTable>();
+    const std::int64_t tables = interface_diagnostics::liveInstances<typename F::NativeTable>();
     other.Dispose();
-    EXPECT_EQ(interface_testing::liveInstances<typename F::NativeTable>(), tables);
+    EXPECT_EQ(interface_diagnostics::liveInstances<typename F::NativeTable>(), tables);
     EXPECT_EQ(document.get()->getCount(), 1) << "disposing never touches the document's table";
     EXPECT_EQ(referencing.Count(), 1) << "the other reference is independent";
 }
@@ -218,7 +218,7 @@ TYPED_TEST(TableProxy, FailingConstructorsLeaveNothingBehind) {
     using NativeTable = typename F::NativeTable;
     host::GC::WaitForPendingFinalizers();
     const std::int64_t finalized = host::GC::ObjectsFinalized();
-    const std::int64_t tables = interface_testing::liveInstances<NativeTable>();
+    const std::int64_t tables = interface_diagnostics::liveInstances<NativeTable>();
     {
         const interface_testing::ScopedFailure failure(1, interface_testing::FailureKind::BadAlloc);
         const auto raised = raisedBy<InternalExceptionProxy>(
@@ -242,7 +242,7 @@ TYPED_TEST(TableProxy, FailingConstructorsLeaveNothingBehind) {
     }
     host::GC::WaitForPendingFinalizers();
     EXPECT_EQ(host::GC::ObjectsFinalized(), finalized) << "a weak reference was left behind";
-    EXPECT_EQ(interface_testing::liveInstances<NativeTable>(), tables);
+    EXPECT_EQ(interface_diagnostics::liveInstances<NativeTable>(), tables);
 }
 
 TYPED_TEST(TableProxy, NullHandleNamesTheClassAndThePublicGettersReachTheInternalOnesCheck) {

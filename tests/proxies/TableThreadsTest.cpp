@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/foundation/ApplicationExceptionProxy.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/DocumentTables.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <thread>
 
 namespace proxies_test {
@@ -73,7 +73,7 @@ TYPED_TEST(TableThreads, DocumentDestroysItsTableWhileAnIteratorWalksIt) {
     // A Current whose value read is refused drops the key it just read to finalisation, which
     // hands the native key to this hospice.
     OskeraApplication application;
-    const std::int64_t tables = interface_testing::liveInstances<typename F::NativeTable>();
+    const std::int64_t tables = interface_diagnostics::liveInstances<typename F::NativeTable>();
     for (int round = 0; round < kRounds; ++round) {
         interface_testing::DocumentTable<typename F::NativeTable> document;
         const auto table = host::gcnew<typename F::Table>(document.get());
@@ -86,7 +86,7 @@ TYPED_TEST(TableThreads, DocumentDestroysItsTableWhileAnIteratorWalksIt) {
     }
     host::GC::WaitForPendingFinalizers();
     application.getDiscardedObjectsHospice().emptyHospice();
-    EXPECT_EQ(interface_testing::liveInstances<typename F::NativeTable>(), tables);
+    EXPECT_EQ(interface_diagnostics::liveInstances<typename F::NativeTable>(), tables);
 }
 
 // Every family's owned tables, the layer's included, go through the hospice.
@@ -98,7 +98,7 @@ TYPED_TEST(OwnedTableThreads, HospiceEmptiedWhileAnIteratorWalksTheFinalisedTabl
     using F = TypeParam;
     OskeraApplication application;
     DiscardedObjectsHospice& hospice = application.getDiscardedObjectsHospice();
-    const std::int64_t tables = interface_testing::liveInstances<typename F::NativeTable>();
+    const std::int64_t tables = interface_diagnostics::liveInstances<typename F::NativeTable>();
     for (int round = 0; round < kRounds; ++round) {
         auto table = host::gcnew<typename F::Table>();
         fill<F>(table);
@@ -112,7 +112,7 @@ TYPED_TEST(OwnedTableThreads, HospiceEmptiedWhileAnIteratorWalksTheFinalisedTabl
     }
     host::GC::WaitForPendingFinalizers();
     hospice.emptyHospice();
-    EXPECT_EQ(interface_testing::liveInstances<typename F::NativeTable>(), tables);
+    EXPECT_EQ(interface_diagnostics::liveInstances<typename F::NativeTable>(), tables);
 }
 
 } // namespace

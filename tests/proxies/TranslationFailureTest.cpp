@@ -113,7 +113,8 @@ TEST(TranslationFailure, FailingTranslationInEachNativeCallIsTranslated) {
                              failure.name);
                 const ClassCase& cls = classCase(operation.proxyClass);
                 const Subject subject(cls);
-                const std::int64_t liveBefore = interface_testing::liveInstances(cls.nativeClass);
+                const std::int64_t liveBefore =
+                    interface_diagnostics::liveInstances(cls.nativeClass);
                 const GuardBalance guard;
                 std::exception_ptr raised;
                 {
@@ -124,7 +125,7 @@ TEST(TranslationFailure, FailingTranslationInEachNativeCallIsTranslated) {
                     EXPECT_TRUE(hook.fired());
                 }
                 expectTranslated(raised, row, false);
-                EXPECT_EQ(interface_testing::liveInstances(cls.nativeClass), liveBefore);
+                EXPECT_EQ(interface_diagnostics::liveInstances(cls.nativeClass), liveBefore);
             }
         }
     }

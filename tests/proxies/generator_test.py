@@ -1,4 +1,6 @@
-"""The generator's modes: it writes only what changed, and --check reports drift by name."""
+"""The generator's modes: it writes only what changed, and --check reports drift by name.
+
+Run with tools/ on the import path (CTest sets PYTHONPATH), as the generator itself runs."""
 
 from __future__ import annotations
 
@@ -6,18 +8,24 @@ import contextlib
 import dataclasses
 import io
 import re
-import sys
 import tempfile
 import types
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
-
-import generate_proxies  # noqa: E402
-from proxy_families import DESCRIPTION  # noqa: E402
-from proxy_model import EnumerationMember  # noqa: E402
-from proxygen import format_grammar  # noqa: E402
+import generate_proxies
+from proxygen import format_grammar
+from proxygen.families import DESCRIPTION
+from proxygen.model import (
+    INT32,
+    Arg,
+    Constructor,
+    ConstructorKind,
+    EnumerationMember,
+    proxy,
+    validate,
+)
+from proxygen.writer import CodeWriter
 
 
 def run(*args: str) -> tuple[int, str]:
@@ -85,19 +93,20 @@ class GeneratorModes(GeneratedOutput):
 
 class DescriptionChecks(unittest.TestCase):
     def test_descriptions_the_emitters_would_get_wrong_are_refused(self) -> None:
-        import dataclasses
-
-        from proxy_families import DESCRIPTION
-        from proxy_model import INT32, Arg, Constructor, proxy, validate
-
         family = DESCRIPTION.families[0]
         key = family.classes[0]
         cases = (
             # A proxy argument that names no described class.
-            ((Constructor("copy", (Arg("other", proxy("NoSuchProxy", "X")),)),), "NoSuchProxy"),
+            (
+                (Constructor(ConstructorKind.COPY, (Arg("other", proxy("NoSuchProxy", "X")),)),),
+                "NoSuchProxy",
+            ),
             # A value constructor whose arguments are not the properties' values in order:
             # the family table pairs them up.
-            ((Constructor("value", (Arg("originalFontName", INT32),)),), "value constructor"),
+            (
+                (Constructor(ConstructorKind.VALUE, (Arg("originalFontName", INT32),)),),
+                "value constructor",
+            ),
         )
         for constructors, problem in cases:
             broken = dataclasses.replace(key, constructors=constructors)
@@ -109,14 +118,25 @@ class DescriptionChecks(unittest.TestCase):
             with self.subTest(problem), self.assertRaisesRegex(ValueError, problem):
                 validate(description)
 
+    def test_reference_texts_missing_or_naming_unknown_words_are_refused(self) -> None:
+        family = DESCRIPTION.families[0]
+        key = family.classes[0]
+        for text, problem in (("", "ExportFontKeyProxy: no reference text"), ("A {nil}.", "{nil}")):
+            broken = dataclasses.replace(key, doc=text)
+            description = dataclasses.replace(
+                DESCRIPTION,
+                families=(dataclasses.replace(family, classes=(broken,) + family.classes[1:]),)
+                + DESCRIPTION.families[1:],
+            )
+            with self.subTest(problem), self.assertRaisesRegex(ValueError, re.escape(problem)):
+                validate(description)
+
 
 class Templates(unittest.TestCase):
     """Anchored lines report the line they land on, wherever the template puts them: the
     identity table's lines come from them."""
 
     def test_anchors_count_expanded_and_written_lines(self) -> None:
-        from proxygen.writer import CodeWriter
-
         w = CodeWriter("purpose")  # lines 1 and 2: the banner and the purpose
         inner: dict[str, int] = {}
         outer = w.emit(

@@ -11,7 +11,7 @@
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/host/List.h>
 #include <interfaceapi/interface/ExportLayerTable.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/utility/Allocators.h>
 #include <interfaceapi/utility/Arr.h>
 #include <string>
@@ -20,7 +20,7 @@
 namespace {
 
 using namespace host::literals;
-using interface_testing::liveInstances;
+using interface_diagnostics::liveInstances;
 using Tavenor::Oskera::Proxy::DB::LayerModifierProxy;
 using ModifierList = host::IList<LayerModifierProxy>;
 

@@ -7,7 +7,7 @@
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/interface/Interface.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/proxies/DeferredDestruction.h>
 #include <interfaceapi/utility/Owner.h>
 #include <string>
@@ -15,7 +15,7 @@
 
 namespace {
 
-using interface_testing::liveInstances;
+using interface_diagnostics::liveInstances;
 
 TEST(DeferredDestruction, NullIsIgnored) {
     DiscardedObjectsHospice hospice(2);

@@ -13,8 +13,8 @@
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/host/PinnedRelease.h>
 #include <interfaceapi/interface/Interface.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <latch>
 #include <ostream>
 #include <string>
@@ -25,7 +25,7 @@ namespace {
 
 using namespace host::literals;
 using namespace Tavenor::Oskera::Proxy::DB;
-using interface_testing::NativeClass;
+using interface_diagnostics::NativeClass;
 using interface_testing::ScopedFailure;
 
 // One kind of proxy and one call on it whose first native call is the call's own work.
@@ -158,7 +158,7 @@ protected:
         EXPECT_EQ(live(), m_liveBefore) << "a native object leaked or was destroyed twice";
     }
 
-    std::int64_t live() const { return interface_testing::liveInstances(GetParam().native); }
+    std::int64_t live() const { return interface_diagnostics::liveInstances(GetParam().native); }
 
     OskeraApplication m_application;
     const std::int64_t m_liveBefore = live();

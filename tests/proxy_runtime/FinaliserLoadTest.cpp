@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/db/OskeraApplication.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -19,7 +19,7 @@
 namespace {
 
 using namespace Tavenor::Oskera::Proxy::DB;
-using interface_testing::liveInstances;
+using interface_diagnostics::liveInstances;
 using Clock = std::chrono::steady_clock;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -150,7 +150,7 @@ void stopDroppersAndCheckTheKeys() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     g_application->getDiscardedObjectsHospice().emptyHospice();
-    const std::int64_t made = interface_testing::constructedInstances<ExportFontKey>();
+    const std::int64_t made = interface_diagnostics::constructedInstances<ExportFontKey>();
     const std::int64_t live = liveInstances<ExportFontKey>();
     if (g_running.load() == 0 && live == 0 && made == g_dropped.load() + 1) {
         std::fprintf(stderr, "every native key ended once\n");

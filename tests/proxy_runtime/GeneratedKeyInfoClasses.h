@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/interface/Interface.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 
 namespace proxy_runtime_test {
 
@@ -40,8 +40,8 @@ using KeyInfoClasses = ::testing::Types<
 struct ProxyClassName {
     template <class Class>
     static std::string GetName(int) {
-        return interface_testing::nativeClassName(
-            interface_testing::NativeClassOf<typename Class::Native>::value);
+        return interface_diagnostics::nativeClassName(
+            interface_diagnostics::NativeClassOf<typename Class::Native>::value);
     }
 };
 

@@ -7,8 +7,8 @@
 #include "support/TableFamilies.h"
 
 #include <gtest/gtest.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/DocumentTables.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
 
 namespace {
 
@@ -36,18 +36,18 @@ TYPED_TEST(IteratorConversion, MakesAProxyOverACopyAndLeavesTheOriginal) {
     }
     NativeIterator original = F::walk(*document.get());
     ASSERT_TRUE(original.moveNext());
-    const std::int64_t iterators = interface_testing::liveInstances<NativeIterator>();
+    const std::int64_t iterators = interface_diagnostics::liveInstances<NativeIterator>();
 
     const typename F::Iterator proxy = Converter::NativeToManaged(&original);
     ASSERT_TRUE(proxy);
-    EXPECT_EQ(interface_testing::liveInstances<NativeIterator>(), iterators + 1);
+    EXPECT_EQ(interface_diagnostics::liveInstances<NativeIterator>(), iterators + 1);
     EXPECT_NE(F::nativeOf(proxy), &original);
     // The copy stands where the original stood, and walks on its own.
     ASSERT_TRUE(proxy.MoveNext());
     EXPECT_FALSE(proxy.MoveNext());
     ASSERT_TRUE(original.moveNext());
     proxy.Dispose();
-    EXPECT_EQ(interface_testing::liveInstances<NativeIterator>(), iterators);
+    EXPECT_EQ(interface_diagnostics::liveInstances<NativeIterator>(), iterators);
     table.Dispose();
 }
 

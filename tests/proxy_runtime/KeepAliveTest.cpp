@@ -9,14 +9,14 @@
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/host/List.h>
 #include <interfaceapi/interface/Interface.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <string>
 
 namespace {
 
 using namespace host::literals;
-using interface_testing::liveInstances;
+using interface_diagnostics::liveInstances;
 using interface_testing::ScopedFailure;
 using Tavenor::Oskera::Proxy::DB::ExportFontKeyProxy;
 
@@ -153,11 +153,11 @@ template <class Class>
 class OwnHandleDropped : public ::testing::Test {
 protected:
     using Handle = typename Class::Handle;
-    static constexpr interface_testing::NativeClass kNative =
-        interface_testing::NativeClassOf<typename Class::Native>::value;
+    static constexpr interface_diagnostics::NativeClass kNative =
+        interface_diagnostics::NativeClassOf<typename Class::Native>::value;
 
     static std::int64_t destroyedSoFar() {
-        return interface_testing::constructedInstances(kNative) - liveInstances(kNative);
+        return interface_diagnostics::constructedInstances(kNative) - liveInstances(kNative);
     }
 
     // Runs `call(only)`; its nthCall-th native call clears `only`, the one handle there is.

@@ -6,15 +6,15 @@
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/host/List.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <string>
 
 namespace {
 
 using namespace Tavenor::Oskera::Proxy::DB;
+using interface_diagnostics::totalLiveInstances;
 using interface_testing::ScopedFailure;
-using interface_testing::totalLiveInstances;
 
 // What a call goes through: its target and its arguments.
 struct Uses {

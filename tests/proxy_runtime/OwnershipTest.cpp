@@ -7,13 +7,13 @@
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
 #include <interfaceapi/host/GC.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <optional>
 
 namespace {
 
 using namespace host::literals;
-using interface_testing::liveInstances;
+using interface_diagnostics::liveInstances;
 using proxy_runtime_test::KeyInfoClasses;
 using proxy_runtime_test::ProxyClassName;
 

@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <latch>
 #include <thread>
 #include <vector>
 
 namespace {
 
-using interface_testing::liveInstances;
+using interface_diagnostics::liveInstances;
 using proxy_runtime_test::KeyInfoClasses;
 using proxy_runtime_test::ProxyClassName;
 

@@ -7,15 +7,15 @@
 #include <gtest/gtest.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <string>
 
 namespace {
 
 using namespace table_families;
+using interface_diagnostics::totalLiveInstances;
 using interface_testing::ScopedFailure;
-using interface_testing::totalLiveInstances;
 
 // What a call goes through; the hook clears the caller's handles to these, and only these.
 struct Uses {

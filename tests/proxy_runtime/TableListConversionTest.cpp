@@ -15,14 +15,14 @@
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/host/List.h>
 #include <interfaceapi/interface/Interface.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/utility/Allocators.h>
 #include <string>
 
 namespace {
 
 namespace DB = Tavenor::Oskera::Proxy::DB;
-using interface_testing::liveInstances;
+using interface_diagnostics::liveInstances;
 
 AString name(std::int32_t i) {
     return AString(std::u16string(u"name") + char16_t(u'0' + i));

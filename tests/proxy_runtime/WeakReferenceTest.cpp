@@ -7,8 +7,8 @@
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/host/Handle.h>
 #include <interfaceapi/interface/ExportFontTable.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <interfaceapi/proxies/InterfaceAPIManagedWeakPointer.h>
 #include <interfaceapi/proxies/ProxyOwnership.h>
 #include <interfaceapi/utility/Allocators.h>
@@ -24,7 +24,7 @@ using namespace host::literals;
 namespace DB = Tavenor::Oskera::Proxy::DB;
 namespace detail = DB::detail;
 using WeakFont = DB::InterfaceAPIManagedWeakPointer<ExportFontTable>;
-using interface_testing::liveInstances;
+using interface_diagnostics::liveInstances;
 
 constexpr const char16_t* kManagedMessage = u"The managed object is not valid.";
 constexpr const char16_t* kNativeMessage =

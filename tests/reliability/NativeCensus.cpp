@@ -3,12 +3,12 @@
 
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 
 namespace reliability {
 
-using interface_testing::kNativeClassCount;
-using interface_testing::NativeClass;
+using interface_diagnostics::kNativeClassCount;
+using interface_diagnostics::NativeClass;
 
 static_assert(kNativeClassCount == 21, "one counter per native class");
 
@@ -16,7 +16,7 @@ NativeCensus NativeCensus::take() {
     NativeCensus census;
     for (int i = 0; i < kNativeClassCount; ++i) {
         census.m_live[static_cast<std::size_t>(i)] =
-            interface_testing::liveInstances(static_cast<NativeClass>(i));
+            interface_diagnostics::liveInstances(static_cast<NativeClass>(i));
     }
     return census;
 }
@@ -35,7 +35,7 @@ std::string NativeCensus::differencesFrom(const NativeCensus& earlier) const {
         const auto index = static_cast<std::size_t>(i);
         if (m_live[index] != earlier.m_live[index]) {
             text += std::string(text.empty() ? "" : ", ") +
-                    interface_testing::nativeClassName(static_cast<NativeClass>(i)) + " " +
+                    interface_diagnostics::nativeClassName(static_cast<NativeClass>(i)) + " " +
                     std::to_string(earlier.m_live[index]) + " -> " + std::to_string(m_live[index]);
         }
     }

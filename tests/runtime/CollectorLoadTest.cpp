@@ -91,10 +91,18 @@ private:
     std::int64_t m_bound = 0;
 };
 
-TEST_F(CollectorLoadTest, DroppingThreadsWaitAtTheBound) {
-    constexpr int kThreads = 8;
-    constexpr std::int64_t kBound = 2048;
-    EXPECT_EQ(host::GC::MaxPendingFinalizers(), 64 * 1024) << "the default bound";
+// Small bounds are checked on every drop, large ones (the default among them) by each queue
+// shard every few drops: both hold with more dropping threads than shards.
+class CollectorBoundTest : public CollectorLoadTest,
+                           public testing::WithParamInterface<std::int64_t> {};
+
+TEST(CollectorLoadDefaults, TheDefaultBound) {
+    EXPECT_EQ(host::GC::MaxPendingFinalizers(), 64 * 1024);
+}
+
+TEST_P(CollectorBoundTest, DroppingThreadsWaitAtTheBound) {
+    constexpr int kThreads = 20;
+    const std::int64_t kBound = GetParam();
     host::GC::SetMaxPendingFinalizers(kBound);
 
     Droppers droppers(kThreads);
@@ -111,6 +119,8 @@ TEST_F(CollectorLoadTest, DroppingThreadsWaitAtTheBound) {
     EXPECT_EQ(droppers.finalized(), droppers.dropped());
     EXPECT_EQ(host::GC::ObjectsPending(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(SmallAndDefault, CollectorBoundTest, testing::Values(1024, 64 * 1024));
 
 TEST_F(CollectorLoadTest, RaisingTheBoundReleasesThrottledThreads) {
     host::GC::SetMaxPendingFinalizers(1);

@@ -72,6 +72,8 @@ constinit std::atomic<int> g_droppersRunning{0};
 constinit std::atomic<std::int64_t> g_made{0};
 constinit std::atomic<std::int64_t> g_finalised{0};
 constinit std::atomic<std::int64_t> g_destroyed{0};
+// When exit() was called, in steady-clock ticks; zero when the test does not time it.
+constinit std::atomic<std::int64_t> g_exitCalledAt{0};
 
 class Counted : public host::implementation::Object {
 public:
@@ -82,6 +84,14 @@ protected:
     void Finalize() override { g_finalised.fetch_add(1, std::memory_order_relaxed); }
 };
 
+// How long the exit may take to drain with a full queue and threads dropping: 250 ms, four
+// times that in the sanitizers' builds, where each finalisation costs several times as much.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr long long kExitLimitMs = 1000;
+#else
+constexpr long long kExitLimitMs = 250;
+#endif
+
 // Registered before the collector starts, so it runs after the collector has stopped.
 void stopDroppersAndCount() {
     g_stopDropping.store(true);
@@ -90,6 +100,13 @@ void stopDroppersAndCount() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const std::int64_t made = g_made.load();
+    if (const std::int64_t calledAt = g_exitCalledAt.load(); calledAt != 0) {
+        // The collector has stopped: its drain is over.
+        const auto drained = std::chrono::steady_clock::duration(
+            std::chrono::steady_clock::now().time_since_epoch().count() - calledAt);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(drained).count();
+        std::fprintf(stderr, "%s\n", ms <= kExitLimitMs ? "drained in time" : "drain too slow");
+    }
     if (g_droppersRunning.load() == 0 && g_finalised.load() == made && g_destroyed.load() == made) {
         std::fprintf(stderr, "every object finalised and destroyed once\n");
     } else {
@@ -99,11 +116,15 @@ void stopDroppersAndCount() {
     }
 }
 
-[[noreturn]] void exitWhileThreadsDrop() {
+// `bound` 0 keeps the default bound; `timed` reports whether the drain took longer than
+// kExitLimitMs.
+[[noreturn]] void exitWhileThreadsDrop(int threads, std::int64_t bound, bool timed) {
     alarm(30); // an exit that does not end is killed, and the test fails
-    host::GC::SetMaxPendingFinalizers(256); // droppers are often throttled when the exit begins
+    if (bound != 0) {
+        host::GC::SetMaxPendingFinalizers(bound);
+    }
     std::atexit(&stopDroppersAndCount);
-    for (int t = 0; t < 4; ++t) {
+    for (int t = 0; t < threads; ++t) {
         g_droppersRunning.fetch_add(1);
         std::thread([] {
             while (!g_stopDropping.load(std::memory_order_relaxed)) {
@@ -116,13 +137,31 @@ void stopDroppersAndCount() {
     while (g_finalised.load() < 20000) {
         std::this_thread::yield();
     }
+    if (timed) {
+        // The queue as full as the droppers make it: the longest drain there can be.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (host::GC::ObjectsPending() < host::GC::MaxPendingFinalizers() * 3 / 4 &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::yield();
+        }
+        g_exitCalledAt.store(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
     std::exit(0);
 }
 
+// Droppers often throttled when the exit begins.
 TEST(ShutdownDeathTest, ExitEndsWhileThreadsKeepDropping) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(exitWhileThreadsDrop(), testing::ExitedWithCode(0),
+    EXPECT_EXIT(exitWhileThreadsDrop(4, 256, false), testing::ExitedWithCode(0),
                 "^every object finalised and destroyed once\n$");
+}
+
+// Eight threads dropping onto a queue at the default bound: the exit drains what was queued
+// (up to the bound) in time, and every object is still finalised once.
+TEST(ShutdownDeathTest, ExitDrainsAFullQueueInTimeWhileEightThreadsDrop) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exitWhileThreadsDrop(8, 0, true), testing::ExitedWithCode(0),
+                "^drained in time\nevery object finalised and destroyed once\n$");
 }
 
 // A finaliser that ends the process: the objects queued behind it are still finalised, on

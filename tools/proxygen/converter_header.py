@@ -3,9 +3,8 @@ objects to new proxies."""
 
 from __future__ import annotations
 
-from proxy_model import Family, ProxyClass
-
 from . import includes, records
+from .model import Family, ProxyClass, Role
 from .names import NAMESPACE, converter_header_file, function_id
 from .writer import CodeWriter
 
@@ -135,7 +134,7 @@ def emit(family: Family, cls: ProxyClass) -> tuple[str, list[records.OperationRe
         family=family.name,
         proxy_class=cls.proxy,
         member="ManagedToNative",
-        kind=records.CONVERTER,
+        kind=records.OperationKind.CONVERTER,
         file=file,
         function=function,
     )
@@ -144,7 +143,7 @@ def emit(family: Family, cls: ProxyClass) -> tuple[str, list[records.OperationRe
         f" native {cls.native} objects to new proxies."
     )
     local = [includes.family_header(family.unit), includes.OBJECT_CONVERSION, includes.TYPE_TAGS]
-    if cls.role == "modifier":
+    if cls.role is Role.MODIFIER:
         # Lists of modifiers become native arrays: why they may be moved as raw bytes.
         local.append(includes.MODIFIER_ELEMENTS)
     anchors = w.emit(

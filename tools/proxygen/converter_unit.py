@@ -3,9 +3,8 @@ class's type pair."""
 
 from __future__ import annotations
 
-from proxy_model import Family, ProxyClass
-
 from . import includes, records
+from .model import Family, ProxyClass
 from .names import NAMESPACE, function_id, hs, unit_file
 from .writer import CodeWriter
 
@@ -54,7 +53,7 @@ def emit(family: Family, cls: ProxyClass) -> tuple[str, list[records.OperationRe
         family=family.name,
         proxy_class=cls.proxy,
         member=cls.creator,
-        kind=records.CREATOR,
+        kind=records.OperationKind.CREATOR,
         file=file,
         function=cls.creator,
     )

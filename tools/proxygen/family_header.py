@@ -1,15 +1,27 @@
 """Emits a family header: its enumerations, the object classes and the handle classes.
 
-The header is the caller's surface: every public class and member carries a one-line `///`
-comment for the API reference. It holds no __LINE__, so its shape may change freely.
+The header is the caller's surface: every public class and member carries a `///` comment
+for the API reference, the description's reference text in C++'s words (the Python package's
+docstrings are the same texts). It holds no __LINE__, so its shape may change freely.
 """
 
 from __future__ import annotations
 
-from proxy_model import Constructor, Enumeration, Family, Method, Property, ProxyClass
+import textwrap
 
 from . import includes
 from .cpp_types import host_parameter, host_result, iterator_type, pair_type
+from .model import (
+    CPP_WORDS,
+    Constructor,
+    Enumeration,
+    Family,
+    Method,
+    Property,
+    ProxyClass,
+    Role,
+    render,
+)
 from .names import NAMESPACE, words
 from .writer import CodeWriter
 
@@ -43,7 +55,7 @@ $declarations$
 """
 
 _ENUMERATION = """
-/// $words$, crossing to and from the native $native$ by number, unchanged.
+$doc$
 enum class $name$ : std::int32_t {
     $members$
 };
@@ -114,7 +126,8 @@ DB::$table$ $field$;
 """
 
 _HANDLE_CLASS = """
-/// Handle of $proxy$: every operation runs the call envelope over the object.
+$doc$
+/// Every operation runs the call envelope over the object.
 $thread_contract$
 class [[gnu::visibility("default")]] $proxy$ : public host::Handle<implementation::$proxy$> {
 public:
@@ -146,12 +159,13 @@ def _parameters(args) -> str:
     return ", ".join(f"{host_parameter(a.type)} {a.name}" for a in args)
 
 
-def _constructor_doc(cls: ProxyClass, ctor: Constructor) -> str:
-    if ctor.kind == "copy":
-        return "A new native copy of other's object."
-    if ctor.kind == "default":
-        return f"A new native {cls.native} with default values."
-    return f"A new native {cls.native} with the values given."
+def _doc(text: str) -> str:
+    return render(text, CPP_WORDS)
+
+
+def _comment(text: str) -> list[str]:
+    """A reference text as `///` lines of at most 100 columns at the class's indentation."""
+    return textwrap.wrap(_doc(text), width=96, initial_indent="/// ", subsequent_indent="/// ")
 
 
 def _constructors(cls: ProxyClass) -> list[str]:
@@ -164,7 +178,7 @@ def _constructors(cls: ProxyClass) -> list[str]:
     for ctor in cls.constructors:
         explicit = "explicit " if len(ctor.args) == 1 else ""
         lines += [
-            f"/// {_constructor_doc(cls, ctor)}",
+            *_comment(ctor.doc),
             f"{explicit}{cls.proxy}({_parameters(ctor.args)});",
         ]
     return lines
@@ -180,8 +194,8 @@ def _object_class(family: Family, cls: ProxyClass) -> dict[str, object]:
         brief = f"The object behind an {cls.proxy} handle: owns at most one native {cls.native}."
     protocol: list[str] = []
     head = [f'class [[gnu::visibility("default")]] {cls.proxy} final : public {_base(cls)} {{']
-    if cls.role in ("table", "iterator"):
-        interface = "IEnumerable" if cls.role == "table" else "IEnumerator"
+    if cls.role in (Role.TABLE, Role.ITERATOR):
+        interface = "IEnumerable" if cls.role is Role.TABLE else "IEnumerator"
         pair = pair_type(family)
         head = [
             f'class [[gnu::visibility("default")]] {cls.proxy} final',
@@ -189,7 +203,7 @@ def _object_class(family: Family, cls: ProxyClass) -> dict[str, object]:
             f"      public virtual host::implementation::{interface}<{pair}> {{",
         ]
         protocol = _template_lines(
-            _TABLE_PROTOCOL if cls.role == "table" else _ITERATOR_PROTOCOL, pair=pair
+            _TABLE_PROTOCOL if cls.role is Role.TABLE else _ITERATOR_PROTOCOL, pair=pair
         )
     ref = cls.table_reference
     if cls.has_converter:
@@ -219,11 +233,10 @@ def _object_class(family: Family, cls: ProxyClass) -> dict[str, object]:
 
 
 def _property_members(prop: Property) -> list[str]:
-    name = words(prop.name)
-    lines = [f"/// The {name}.", f"{prop.type.host} {prop.name}() const;"]
+    lines = [*_comment(prop.doc), f"{prop.type.host} {prop.name}() const;"]
     if prop.setter is not None:
         lines += [
-            f"/// Sets the {name}.",
+            *_comment(f"Sets the {words(prop.name)}. {prop.setter_refusal}"),
             f"void {prop.name}({host_parameter(prop.type)} {prop.argument}) const;",
         ]
     return lines
@@ -231,7 +244,7 @@ def _property_members(prop: Property) -> list[str]:
 
 def _method_members(method: Method) -> list[str]:
     returns = "void" if method.result is None else host_result(method.result.kind, method.result.type)
-    return [f"/// {method.doc}", f"{returns} {method.name}({_parameters(method.args)}) const;"]
+    return [*_comment(method.doc), f"{returns} {method.name}({_parameters(method.args)}) const;"]
 
 
 def _handle_members(family: Family, cls: ProxyClass) -> list[str]:
@@ -241,7 +254,7 @@ def _handle_members(family: Family, cls: ProxyClass) -> list[str]:
     for method in cls.methods:
         lines += _method_members(method)
     pair = pair_type(family)
-    if cls.role == "table":
+    if cls.role is Role.TABLE:
         iterator = f"DB::{iterator_type(cls).host}"
         lines += [
             "/// A new iterator proxy over the table, holding this table proxy for the walk.",
@@ -251,7 +264,7 @@ def _handle_members(family: Family, cls: ProxyClass) -> list[str]:
             "/// The same enumerator, through the non-generic protocol.",
             "host::IEnumerator<> GetBasicIEnumerator() const;",
         ]
-    if cls.role == "iterator":
+    if cls.role is Role.ITERATOR:
         ref = cls.table_reference
         lines += [
             "/// Holds the table proxy that handed the iterator out, for as long as the iterator lives.",
@@ -267,6 +280,7 @@ def _handle_members(family: Family, cls: ProxyClass) -> list[str]:
 def _handle_class(family: Family, cls: ProxyClass) -> dict[str, object]:
     return dict(
         proxy=cls.proxy,
+        doc=_comment(cls.doc),
         thread_contract=list(THREAD_CONTRACT),
         members=_handle_members(family, cls),
         native=cls.native,
@@ -285,10 +299,9 @@ def _enumeration(e: Enumeration) -> list[str]:
     native_scope = e.native.rsplit("::", 1)[0]
     return _template_lines(
         _ENUMERATION,
-        words=words(e.name).capitalize(),
-        native=e.native,
+        doc=_comment(f"{e.doc} Crosses to and from the native {e.native} by number, unchanged."),
         name=e.name,
-        members=[f"{m.name} = {m.value}, ///< {native_scope}::{m.name}" for m in e.members],
+        members=[f"{m.name} = {m.value}, ///< {_doc(m.doc)}" for m in e.members],
         asserts=[
             f"static_assert(static_cast<std::int32_t>({e.name}::{m.name}) =="
             f" {native_scope}::{m.name});"

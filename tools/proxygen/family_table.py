@@ -12,10 +12,19 @@ from __future__ import annotations
 
 from dataclasses import dataclass
 
-from proxy_model import Description, Enumeration, Family, Method, Property, ProxyClass
-
 from . import includes
 from .cpp_types import host_parameter
+from .model import (
+    ConstructorKind,
+    Description,
+    Enumeration,
+    Family,
+    Method,
+    Property,
+    ProxyClass,
+    ResultKind,
+    Role,
+)
 from .names import NAMESPACE, narrow, u16, words
 from .writer import CodeWriter
 
@@ -25,7 +34,7 @@ DATA_NAMESPACE = f"{NAMESPACE}::description"
 TRAITS_NAMESPACE = f"{NAMESPACE}::families"
 
 # The classes that carry values, and so get a Class<> specialisation.
-VALUE_ROLES = ("key", "info", "modifier")
+VALUE_ROLES = (Role.KEY, Role.INFO, Role.MODIFIER)
 
 
 def _members_array(e: Enumeration) -> str:
@@ -323,8 +332,8 @@ class _TableMembers:
 
     @staticmethod
     def of(table: ProxyClass) -> _TableMembers:
-        lookup = next(m for m in table.methods if m.result and m.result.kind == "holder")
-        getter = next(m for m in table.methods if m.result and m.result.kind == "iterator")
+        lookup = next(m for m in table.methods if m.result and m.result.kind is ResultKind.HOLDER)
+        getter = next(m for m in table.methods if m.result and m.result.kind is ResultKind.ITERATOR)
         return _TableMembers(lookup, getter)
 
 
@@ -363,7 +372,7 @@ def _lists(cls: ProxyClass) -> list[str]:
 
 
 def _class(w: CodeWriter, cls: ProxyClass) -> None:
-    value = next((c for c in cls.constructors if c.kind == "value"), None)
+    value = next((c for c in cls.constructors if c.kind is ConstructorKind.VALUE), None)
     arguments = [f"Argument<{a.type.host}>{{{u16(a.name)}}}" for a in (value.args if value else ())]
     properties = [_property(cls, p) for p in cls.properties]
     arguments_type, arguments_init = _tuple(arguments)
@@ -375,7 +384,7 @@ def _class(w: CodeWriter, cls: ProxyClass) -> None:
         quoted_proxy=u16(cls.proxy),
         native=cls.native,
         value_constructor=_bool(value is not None),
-        copy_constructor=_bool(any(c.kind == "copy" for c in cls.constructors)),
+        copy_constructor=_bool(any(c.kind is ConstructorKind.COPY for c in cls.constructors)),
         arguments_type=arguments_type,
         arguments=arguments_init,
         properties_type=properties_type,
@@ -386,9 +395,9 @@ def _class(w: CodeWriter, cls: ProxyClass) -> None:
 
 
 def _family(w: CodeWriter, family: Family) -> None:
-    table, iterator = family.role("table"), family.role("iterator")
-    key, info = family.role("key"), family.role("info")
-    modifier = family.by_role("modifier")
+    table, iterator = family.role(Role.TABLE), family.role(Role.ITERATOR)
+    key, info = family.role(Role.KEY), family.role(Role.INFO)
+    modifier = family.by_role(Role.MODIFIER)
     members = _TableMembers.of(table)
     ref = iterator.table_reference
     contains_key = next(m for m in table.methods if m.name == "ContainsKey")
@@ -456,7 +465,7 @@ def emit_traits(description: Description) -> str:
         namespace=TRAITS_NAMESPACE,
         all_families=", ".join(f.name for f in description.families),
         document_families=", ".join(
-            f.name for f in description.families if f.role("table").weak_reference
+            f.name for f in description.families if f.role(Role.TABLE).weak_reference
         ),
     )
     return w.text()

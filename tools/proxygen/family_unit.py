@@ -20,8 +20,6 @@ from __future__ import annotations
 
 from dataclasses import dataclass, field
 
-from proxy_model import BY_VALUE, Arg, Constructor, Family, Method, Property, ProxyClass
-
 from . import includes, records
 from .cpp_types import (
     host_parameter,
@@ -33,6 +31,19 @@ from .cpp_types import (
     pair_type,
     to_host,
     to_native,
+)
+from .model import (
+    BY_VALUE,
+    Arg,
+    Constructor,
+    ConstructorKind,
+    Family,
+    Kind,
+    Method,
+    Property,
+    ProxyClass,
+    ResultKind,
+    Role,
 )
 from .names import (
     NAMESPACE,
@@ -46,7 +57,7 @@ from .names import (
 from .writer import CodeWriter
 
 # Proxy and list arguments are pinned with the target: kinds whose objects a call may end.
-_PINNED_KINDS = ("proxy", "list")
+_PINNED_KINDS = (Kind.PROXY, Kind.LIST)
 
 
 @dataclass(frozen=True)
@@ -92,7 +103,7 @@ class Envelope:
 
     head: str
     member: str
-    kind: str
+    kind: records.OperationKind
     args: tuple[Arg, ...]
     native: str
     result: EnvelopeResult | None = None
@@ -171,23 +182,23 @@ _RECORD = (
 )
 
 _ARGUMENTS = {
-    "string": f"""
+    Kind.STRING: f"""
 AString $name$_native;
 {_RECORD}
 APIAStringProxyTypeConverter::ManagedToNative($name$, $name$_native, &$name$_record);
 """,
     # The value passes unchanged.
-    "int32": f"""
+    Kind.INT32: f"""
 {_RECORD}
 const $native_value$ $name$_native = $to_native$;
 """,
-    "enum": f"""
+    Kind.ENUM: f"""
 {_RECORD}
 const $native_value$ $name$_native = $to_native$;
 """,
     # An empty proxy (disposed, or made over an object it does not own) is never handed to
     # the core library.
-    "proxy": f"""
+    Kind.PROXY: f"""
 ::$native$* $name$_native = nullptr;
 {_RECORD}
 API$host$TypeConverter::ManagedToNative($name$, $name$_native, &$name$_record);
@@ -196,7 +207,7 @@ validateManagedInstance($name$_native);
     # The array owns copies of the listed objects and is destroyed when the envelope's scope
     # ends, after the native call or on the way out of a failure. Null entries and entries
     # that hold nothing are refused by the conversion.
-    "list": f"""
+    Kind.LIST: f"""
 Arr<::$native$> $name$_native;
 {_RECORD}
 InternalAPITypeConverter::ManagedToNative($name$, $name$_native, &$name$_record);
@@ -371,7 +382,7 @@ def _arguments(w: CodeWriter, body: _Body, args: tuple[Arg, ...]) -> None:
         t = arg.type
         template = _ARGUMENTS.get(t.kind)
         if template is None:
-            raise NotImplementedError(f"argument kind {t.kind} is not emitted yet")
+            raise NotImplementedError(f"argument kind {t.kind.value} is not emitted yet")
         anchors = w.emit(
             template,
             name=arg.name,
@@ -379,7 +390,7 @@ def _arguments(w: CodeWriter, body: _Body, args: tuple[Arg, ...]) -> None:
             option=t.option,
             native=t.native,
             host=t.host,
-            native_value=native_value(t) if t.kind in ("int32", "enum") else "",
+            native_value=native_value(t) if t.kind in (Kind.INT32, Kind.ENUM) else "",
             to_native=to_native(t, arg.name),
         )
         body.record.parameters.append(
@@ -388,7 +399,7 @@ def _arguments(w: CodeWriter, body: _Body, args: tuple[Arg, ...]) -> None:
 
 
 def _native_constructor(cls: ProxyClass, ctor: Constructor) -> str:
-    if ctor.kind == "copy":
+    if ctor.kind is ConstructorKind.COPY:
         return f"{cls.native}::{cls.native}(const {cls.native}&)"
     params = ", ".join(native_signature_part(a) for a in ctor.args)
     return f"{cls.native}::{cls.native}({params})"
@@ -407,10 +418,10 @@ def _construction_function(
             family=family.name,
             proxy_class=cls.proxy,
             member=cls.construction_function,
-            kind=records.CONSTRUCTION_FUNCTION,
+            kind=records.OperationKind.CONSTRUCTION_FUNCTION,
             file=site.file,
             function=site.function,
-            construction=ctor.kind,
+            construction=records.Construction.of(ctor.kind),
             native_calls=[_native_constructor(cls, ctor)],
         ),
         _pin_frame(None, ctor.args),
@@ -429,7 +440,7 @@ def _construction_function(
     anchors = w.emit(
         _CONSTRUCTION_FUNCTION,
         native=cls.native,
-        kind=ctor.kind,
+        kind=ctor.kind.value,
         function=cls.construction_function,
         parameters=_parameters(ctor.args),
         site=site.declaration(),
@@ -456,10 +467,12 @@ def _pointer_constructor(
         family=family.name,
         proxy_class=cls.proxy,
         member=cls.proxy,
-        kind=records.POINTER_CONSTRUCTOR,
+        kind=records.OperationKind.POINTER_CONSTRUCTOR,
         file=file,
         function=function,
-        construction="reference" if referencing_only else "none",
+        construction=(
+            records.Construction.REFERENCE if referencing_only else records.Construction.NONE
+        ),
     )
     if referencing_only:
         head, base_arguments = f"{cls.proxy}::{cls.proxy}(::{cls.native}* object)", "object, false"
@@ -537,7 +550,7 @@ def _envelope(
     argument_copies = [
         f"{a.type.native}::{a.type.native}(const {a.type.native}&)"
         for a in envelope.args
-        if a.type.kind == "list"
+        if a.type.kind is Kind.LIST
     ]
     element_copies = envelope.result.element_copies if envelope.result else ()
     body = _Body(
@@ -580,7 +593,7 @@ def _envelope(
 
 def _property(w: CodeWriter, family: Family, cls: ProxyClass, prop: Property):
     t = prop.type
-    if t.kind == "string":
+    if t.kind is Kind.STRING:
         result = EnvelopeResult(
             "host::String",
             "AString",
@@ -596,7 +609,7 @@ def _property(w: CodeWriter, family: Family, cls: ProxyClass, prop: Property):
         Envelope(
             head=f"{t.host} {cls.proxy}::{prop.name}() const",
             member=f"{prop.name}::get",
-            kind=records.PROPERTY_GET,
+            kind=records.OperationKind.PROPERTY_GET,
             args=(),
             native=prop.getter,
             result=result,
@@ -610,7 +623,7 @@ def _property(w: CodeWriter, family: Family, cls: ProxyClass, prop: Property):
             Envelope(
                 head=f"void {cls.proxy}::{prop.name}({host_parameter(t)} {prop.argument}) const",
                 member=f"{prop.name}::set",
-                kind=records.PROPERTY_SET,
+                kind=records.OperationKind.PROPERTY_SET,
                 args=(Arg(prop.argument, t, BY_VALUE),),
                 native=prop.setter,
             ),
@@ -623,9 +636,9 @@ def _method_result(method: Method) -> EnvelopeResult | None:
         return None
     t = result.type
     host = host_result(result.kind, t)
-    if result.kind in ("bool", "int32"):
+    if result.kind in (ResultKind.BOOL, ResultKind.INT32):
         return EnvelopeResult(host, t.native, "result_native")
-    if result.kind == "holder":
+    if result.kind is ResultKind.HOLDER:
         # The new proxy adopts the returned object; the holder is emptied or destroys it.
         return EnvelopeResult(
             host,
@@ -634,7 +647,7 @@ def _method_result(method: Method) -> EnvelopeResult | None:
             taken=True,
             built=True,
         )
-    if result.kind == "array":
+    if result.kind is ResultKind.ARRAY:
         # Each element becomes a new proxy over its own copy; the array is destroyed.
         return EnvelopeResult(
             host,
@@ -644,7 +657,7 @@ def _method_result(method: Method) -> EnvelopeResult | None:
             built=True,
             element_copies=(f"{t.native}::copy() const",),
         )
-    if result.kind == "iterator":
+    if result.kind is ResultKind.ITERATOR:
         # The by-value iterator stays the operation's and is destroyed with it; the new
         # iterator proxy owns a copy.
         return EnvelopeResult(
@@ -654,7 +667,7 @@ def _method_result(method: Method) -> EnvelopeResult | None:
             built=True,
             element_copies=(f"{t.native}::copy() const",),
         )
-    raise NotImplementedError(f"result kind {result.kind} is not emitted yet")
+    raise NotImplementedError(f"result kind {result.kind.value} is not emitted yet")
 
 
 def _method(w: CodeWriter, family: Family, cls: ProxyClass, method: Method):
@@ -667,7 +680,7 @@ def _method(w: CodeWriter, family: Family, cls: ProxyClass, method: Method):
         Envelope(
             head=f"{returns} {cls.proxy}::{method.name}({_parameters(method.args)}) const",
             member=method.name,
-            kind=records.METHOD,
+            kind=records.OperationKind.METHOD,
             args=method.args,
             native=method.native,
             result=result,
@@ -680,12 +693,12 @@ def _protocol_members(w: CodeWriter, family: Family, cls: ProxyClass) -> None:
     operation over this object."""
     pair = pair_type(family)
     members: tuple[tuple[str, str], ...] = ()
-    if cls.role == "table":
+    if cls.role is Role.TABLE:
         members = (
             (f"host::IEnumerator<{pair}>", "GetEnumerator"),
             ("host::IEnumerator<>", "GetBasicIEnumerator"),
         )
-    elif cls.role == "iterator":
+    elif cls.role is Role.ITERATOR:
         members = (
             ("bool", "MoveNext"),
             (pair, "Current"),
@@ -703,7 +716,7 @@ def _table_members(w: CodeWriter, family: Family, cls: ProxyClass) -> None:
         proxy=cls.proxy,
         public_getter=cls.public_iterator_getter,
         internal_getter=cls.internal_iterator_getter,
-        setter=family.role("iterator").table_reference.setter,
+        setter=family.role(Role.ITERATOR).table_reference.setter,
         pair=pair_type(family),
     )
 
@@ -737,8 +750,8 @@ def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.O
     ops: list[records.OperationRecord] = []
     # Lists in and holders or arrays out go through the converter family.
     converts_objects = any(
-        any(a.type.kind == "list" for a in m.args)
-        or (m.result is not None and m.result.kind in ("holder", "array"))
+        any(a.type.kind is Kind.LIST for a in m.args)
+        or (m.result is not None and m.result.kind in (ResultKind.HOLDER, ResultKind.ARRAY))
         for c in classes
         for m in c.methods
     )
@@ -768,9 +781,9 @@ def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.O
                 ops.extend(_property(w, family, cls, prop))
             for method in cls.methods:
                 ops.append(_method(w, family, cls, method))
-            if cls.role == "table":
+            if cls.role is Role.TABLE:
                 _table_members(w, family, cls)
-            elif cls.role == "iterator":
+            elif cls.role is Role.ITERATOR:
                 _iterator_members(w, family, cls)
             w.emit(
                 _BARE_MEMBERS,
@@ -789,7 +802,7 @@ def emit(family: Family, classes: list[ProxyClass]) -> tuple[str, list[records.O
         # std::move: taken-over results, and the pair an iterator's Current builds.
         utility=(
             ["#include <utility>"]
-            if converts_objects or any(c.role == "iterator" for c in classes)
+            if converts_objects or any(c.role is Role.ITERATOR for c in classes)
             else []
         ),
         namespace=NAMESPACE,

@@ -6,7 +6,7 @@ from __future__ import annotations
 
 import re
 
-from proxy_model import Description, Enumeration
+from .model import Description, Enumeration
 
 PAGE = "docs/mapping-format.md"
 

@@ -4,32 +4,18 @@ with its identity strings, lines and native calls, as constexpr data for the tes
 from __future__ import annotations
 
 from . import includes, records
+from .model import Kind
 from .names import NAMESPACE, narrow, u16
 from .writer import CodeWriter
 
+# The kinds of argument a parameter record can name (a bool is never an argument).
 _ARGUMENT_KINDS = {
-    "string": "String",
-    "int32": "Int32",
-    "enum": "Enum",
-    "proxy": "Proxy",
-    "list": "List",
+    Kind.STRING: "String",
+    Kind.INT32: "Int32",
+    Kind.ENUM: "Enum",
+    Kind.PROXY: "Proxy",
+    Kind.LIST: "List",
 }
-_CONSTRUCTIONS = {
-    "none": "None",
-    "value": "Value",
-    "default": "Default",
-    "copy": "Copy",
-    "reference": "Reference",
-}
-_OPERATION_KINDS = (
-    records.PROPERTY_GET,
-    records.PROPERTY_SET,
-    records.METHOD,
-    records.CONSTRUCTION_FUNCTION,
-    records.POINTER_CONSTRUCTOR,
-    records.CONVERTER,
-    records.CREATOR,
-)
 
 _TABLE = """
 #pragma once
@@ -127,7 +113,7 @@ def _operation(index: int, op: records.OperationRecord) -> str:
     calls = f"detail::kNativeCalls{index}" if op.native_calls else "{}"
     return (
         f"{{{u16(op.family)}, {u16(op.proxy_class)}, {u16(op.member)},"
-        f" OperationKind::{op.kind}, Construction::{_CONSTRUCTIONS[op.construction]},"
+        f" OperationKind::{op.kind.value}, Construction::{op.construction.value},"
         f" {u16(op.file)}, {u16(op.function)}, {op.instance_check_line}, {parameters},"
         f" {op.raise_line}, {op.native_failure_line}, {calls}}},"
     )
@@ -142,7 +128,7 @@ def emit(ops: list[records.OperationRecord]) -> str:
         _TABLE,
         option_header=includes.OPTION,
         namespace=NAMESPACE,
-        operation_kinds=[f"{kind}," for kind in _OPERATION_KINDS],
+        operation_kinds=[f"{kind.value}," for kind in records.OperationKind],
         details=_details(ops),
         count=str(len(ops)),
         operations=[_operation(i, op) for i, op in enumerate(ops)],

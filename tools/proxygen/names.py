@@ -46,7 +46,7 @@ def words(name: str) -> str:
 
 def cpp_string(text: str) -> str:
     """The body of a C++ string literal for text."""
-    return text.replace("\\", "\\\\").replace('"', '\\"')
+    return text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n")
 
 
 def hs(text: str) -> str:

@@ -3,10 +3,9 @@ in the fixed order, and the header declaring the per-class registration function
 
 from __future__ import annotations
 
-from proxy_model import ProxyClass
-
 from . import includes
 from .converter_unit import registration_function
+from .model import ProxyClass
 from .names import NAMESPACE
 from .writer import CodeWriter
 

@@ -6,7 +6,7 @@ from __future__ import annotations
 
 import json
 
-from proxy_model import Description, Enumeration
+from .model import Description, Enumeration
 
 SCHEMA = "docs/exportmap.schema.json"
 

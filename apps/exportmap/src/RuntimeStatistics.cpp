@@ -5,7 +5,7 @@
 #include <fmt/core.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 
 namespace exportmap {
 
@@ -18,9 +18,9 @@ RuntimeStatistics::Counts RuntimeStatistics::now() {
     counts.disposed = host::GC::ObjectsDisposed();
     counts.finalized = host::GC::ObjectsFinalized();
     counts.pending = host::GC::ObjectsPending();
-    for (int c = 0; c < interface_testing::kNativeClassCount; ++c) {
-        counts.nativeAlive +=
-            interface_testing::liveInstances(static_cast<interface_testing::NativeClass>(c));
+    for (int c = 0; c < interface_diagnostics::kNativeClassCount; ++c) {
+        counts.nativeAlive += interface_diagnostics::liveInstances(
+            static_cast<interface_diagnostics::NativeClass>(c));
     }
     return counts;
 }

@@ -1,24 +1,29 @@
-// Live-instance counters of the native export classes.
+// Instance counters of the native export classes.
 #include "NativeCall.h"
 
 #include <array>
-#include <atomic>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
+#include <cstddef>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
+#include <interfaceapi/utility/ShardedCounters.h>
 
 namespace {
 
-using interface_testing::kNativeClassCount;
-using interface_testing::NativeClass;
+using interface_diagnostics::kNativeClassCount;
+using interface_diagnostics::NativeClass;
 
-struct ClassCounts {
-    std::atomic<std::int64_t> live{0};
-    std::atomic<std::int64_t> constructed{0};
-};
+// Constructions of class c at 2c, destructions at 2c + 1: both only grow, and live is their
+// difference.
+constexpr std::size_t kCountsPerClass = 2;
+constinit utility_detail::ShardedCounters<static_cast<std::size_t>(kNativeClassCount) *
+                                          kCountsPerClass>
+    g_counts;
 
-std::array<ClassCounts, kNativeClassCount> g_counts;
+std::size_t constructedAt(NativeClass nativeClass) noexcept {
+    return static_cast<std::size_t>(nativeClass) * kCountsPerClass;
+}
 
-ClassCounts& countsOf(NativeClass nativeClass) noexcept {
-    return g_counts[static_cast<std::size_t>(nativeClass)];
+std::size_t destroyedAt(NativeClass nativeClass) noexcept {
+    return constructedAt(nativeClass) + 1;
 }
 
 constexpr std::array<const char*, kNativeClassCount> kClassNames = {
@@ -43,31 +48,32 @@ void constructingNative(NativeClass nativeClass) {
     // A constructor called from outside is a native call; one called while the library
     // serves a call (a copy it keeps or hands out) belongs to that call.
     const NativeCallScope call;
-    ClassCounts& counts = countsOf(nativeClass);
-    counts.live.fetch_add(1, std::memory_order_relaxed);
-    counts.constructed.fetch_add(1, std::memory_order_relaxed);
+    g_counts.add(constructedAt(nativeClass));
 }
 
 void destroyedNative(NativeClass nativeClass) noexcept {
-    countsOf(nativeClass).live.fetch_sub(1, std::memory_order_relaxed);
+    g_counts.add(destroyedAt(nativeClass));
 }
 
 } // namespace interface_detail
 
-namespace interface_testing {
+namespace interface_diagnostics {
 
 std::int64_t liveInstances(NativeClass nativeClass) noexcept {
-    return countsOf(nativeClass).live.load(std::memory_order_relaxed);
+    // Destructions first: an object made and ended between the two sums then shows as alive
+    // for a moment, never as destroyed twice.
+    const std::int64_t destroyed = g_counts.sum(destroyedAt(nativeClass));
+    return g_counts.sum(constructedAt(nativeClass)) - destroyed;
 }
 
 std::int64_t constructedInstances(NativeClass nativeClass) noexcept {
-    return countsOf(nativeClass).constructed.load(std::memory_order_relaxed);
+    return g_counts.sum(constructedAt(nativeClass));
 }
 
 std::int64_t totalLiveInstances() noexcept {
     std::int64_t total = 0;
-    for (const ClassCounts& counts : g_counts) {
-        total += counts.live.load(std::memory_order_relaxed);
+    for (int c = 0; c < kNativeClassCount; ++c) {
+        total += liveInstances(static_cast<NativeClass>(c));
     }
     return total;
 }
@@ -76,4 +82,4 @@ const char* nativeClassName(NativeClass nativeClass) noexcept {
     return kClassNames[static_cast<std::size_t>(nativeClass)];
 }
 
-} // namespace interface_testing
+} // namespace interface_diagnostics

@@ -1,20 +1,26 @@
 // The collector: unreachable objects, the finaliser thread, GC's members, exit ordering.
 //
-// The queue. A dropping thread pushes the object onto one lock-free list (a compare-and-swap
+// The queue. A dropping thread pushes the object onto a lock-free list (a compare-and-swap
 // on the head, linking through the object itself: no lock, no allocation, no system call).
-// The finaliser takes the whole list at once, finalises it oldest first, and sleeps only
-// when the list is empty; a thread that pushes onto the empty list wakes it if it sleeps.
+// There are kQueueShards lists, each with its pending count on a line of its own, and a
+// thread pushes onto the one it was given on its first drop: threads that drop at once then
+// do not fight over one line, which limited the total to what one line can pass between
+// cores. The finaliser takes every list at once as one batch, finalises each oldest first
+// (what one thread dropped stays in order), and sleeps only when every list is empty; a
+// thread that pushes onto an empty list wakes it if it sleeps.
 // After a batch it naps briefly before it sleeps, and nobody who drops wakes it from a nap.
 // Objects that the finaliser thread itself drops (from Finalize() or destructors) go onto a
 // private list and are finalised within the same batch.
 //
-// Back-pressure. Once the pending count reaches the bound, a dropping thread waits until the
+// Back-pressure. Once the pending count (the sum of the shards' counts) reaches the bound, a
+// dropping thread waits until the
 // finaliser has brought it back to three quarters of the bound, as an allocator is
-// throttled when finalisation falls behind. A thread counts its object before the check and
-// takes the count back to wait, so the count exceeds the bound by at most the number of
-// dropping threads. The finaliser thread never waits, nobody waits once the exit sequence
-// has begun, and a throttled thread gives up when the finaliser has not finished a single
-// object for a second (a finaliser blocked, perhaps on a lock the dropping thread holds:
+// throttled when finalisation falls behind. A thread counts its object in its shard and sums
+// the other shards only once its own holds more than its share of the bound; it counts its
+// object before the check and takes the count back to wait, so the count exceeds the bound by
+// at most the number of dropping threads. The finaliser thread never waits, nobody waits once the
+// exit sequence has begun, and a throttled thread gives up when the finaliser has not finished a
+// single object for a second (a finaliser blocked, perhaps on a lock the dropping thread holds:
 // slow, but never a deadlock).
 //
 // The start. The collector is made when the library loads. If the finaliser thread cannot
@@ -124,6 +130,10 @@ void reportFinalizeFailure(const implementation::Object& object, const char* kin
     }
 }
 
+// The calling thread's queue shard plus one, zero before its first drop.
+[[gnu::tls_model("initial-exec")]] constinit thread_local std::uint32_t t_queueShard = 0;
+constinit std::atomic<std::uint32_t> s_nextQueueShard{0};
+
 // The collector's storage: its address is a constant, so reaching the collector costs no
 // load and no initialisation guard on the drop path.
 alignas(
@@ -165,50 +175,115 @@ void Collector::makeAtLoad() noexcept {
     new (s_collectorStorage) Collector;
 }
 
-Collector::Collector() noexcept
-    : m_bound(boundFromEnvironment()) {}
+Collector::Collector() noexcept {
+    applyBound(boundFromEnvironment());
+}
+
+void Collector::applyBound(std::int64_t bound) noexcept {
+    constexpr auto kShards = static_cast<std::int64_t>(kQueueShards);
+    // Looking every 16th drop leaves 15 unlooked drops per shard, twice over: a look reads each
+    // other shard once, and that shard's drops after the read and before its own next look,
+    // and again after that look, may both be unseen by the other shards' looks. Room for them
+    // is left below the bound. Small bounds are looked at on every drop.
+    constexpr std::int64_t kLookEvery = 16;
+    const std::int64_t mask = bound >= 16 * kLookEvery * kShards ? kLookEvery - 1 : 0;
+    const std::int64_t unlooked = 2 * mask * kShards;
+    const std::int64_t share = bound / (2 * kShards);
+    m_bound.store(bound, std::memory_order_relaxed);
+    m_share.store(share, std::memory_order_relaxed);
+    m_shardShare.store(share, std::memory_order_relaxed);
+    m_checkMask.store(mask, std::memory_order_relaxed);
+    m_halfAt.store(bound / 2 - unlooked, std::memory_order_relaxed);
+    m_throttleAt.store(bound - unlooked, std::memory_order_relaxed);
+}
+
+// Threads get their shards in turn, so that threads started together drop onto different ones.
+// Inline in the drop path: no call, so the drop path needs no frame.
+Collector::Shard& Collector::threadShard() noexcept {
+    std::uint32_t shard = t_queueShard;
+    if (shard == 0) [[unlikely]] {
+        shard = s_nextQueueShard.fetch_add(1, std::memory_order_relaxed) % kQueueShards + 1;
+        t_queueShard = shard;
+    }
+    return m_shards[shard - 1];
+}
+
+// Every count in before every count out: counts that grow while the shards are read then make
+// the sum smaller than the pending count at the end of the reading, never larger.
+std::int64_t Collector::pending() const noexcept {
+    std::int64_t total = 0;
+    for (const Shard& shard : m_shards) {
+        total += shard.dropped.load(std::memory_order_acquire);
+    }
+    for (const Shard& shard : m_shards) {
+        total -= shard.done.load(std::memory_order_acquire);
+    }
+    return total + m_localPending.load(std::memory_order_relaxed);
+}
+
+// The other way round, for the bound: every count out before every count in, so that the sum
+// is never less than what was pending at the start of the reading (a sum that missed a burst of
+// counts out would let droppers past the bound).
+std::int64_t Collector::pendingAtLeast() const noexcept {
+    std::int64_t total = m_localPending.load(std::memory_order_relaxed);
+    for (const Shard& shard : m_shards) {
+        total -= shard.done.load(std::memory_order_acquire);
+    }
+    for (const Shard& shard : m_shards) {
+        total += shard.dropped.load(std::memory_order_acquire);
+    }
+    return total;
+}
+
+bool Collector::anyQueued() const noexcept {
+    return std::any_of(m_shards.begin(), m_shards.end(), [](const Shard& shard) {
+        return shard.head.load(std::memory_order_seq_cst) != nullptr;
+    });
+}
 
 void Collector::setPendingBound(std::int64_t bound) noexcept {
-    m_bound.store(std::max<std::int64_t>(1, bound), std::memory_order_relaxed);
+    applyBound(std::max<std::int64_t>(1, bound));
     { std::lock_guard lock(m_mutex); }
     m_belowBound.notify_all(); // a raised bound may let throttled threads go
 }
 
 // ---- Dropping threads ---------------------------------------------------------------------
 
-bool Collector::push(implementation::Object* object) noexcept {
-    implementation::Object* head = m_head.load(std::memory_order_relaxed);
+bool Collector::push(implementation::Object* object, Shard& shard) noexcept {
+    implementation::Object* head = shard.head.load(std::memory_order_relaxed);
     do {
         if (head == closedList()) {
             return false;
         }
         object->m_nextPending = head;
-    } while (!m_head.compare_exchange_weak(head, object, std::memory_order_seq_cst,
-                                           std::memory_order_relaxed));
-    // Only a push onto the empty list can find the finaliser asleep: it sleeps only after
-    // seeing the list empty, and checks again after announcing it.
+    } while (!shard.head.compare_exchange_weak(head, object, std::memory_order_seq_cst,
+                                               std::memory_order_relaxed));
+    // Only a push onto an empty list can find the finaliser asleep: it sleeps only after
+    // seeing every list empty, and checks them again after announcing it.
     if (head == nullptr && m_sleeping.load(std::memory_order_seq_cst)) {
         wakeFinalizer();
     }
     return true;
 }
 
-// The object is counted in m_pending: pushed, or finalised here once the list has closed.
-void Collector::enqueueCounted(implementation::Object* object) noexcept {
-    if (push(object)) [[likely]] {
+// The object is counted in its shard: pushed, or finalised here once the list has closed.
+void Collector::enqueueCounted(implementation::Object* object, Shard& shard) noexcept {
+    if (push(object, shard)) [[likely]] {
         return;
     }
-    m_pending.fetch_sub(1, std::memory_order_relaxed); // closed meanwhile
+    shard.done.fetch_add(1, std::memory_order_relaxed); // closed meanwhile
     finalizeAndDestroy(object);
 }
 
-// The drop path: one test of the thread, one of the state, the count and the push. Everything
-// else (the finaliser's own drops, the start, the exit, throttling) is out of line.
+// The drop path: one test of the thread, one of the state, the count and the push onto the
+// thread's shard. Everything else (the finaliser's own drops, the start, the exit, the look at
+// the other shards and throttling) is out of line.
 void Collector::enqueue(implementation::Object* object) noexcept {
     if (detail::t_isFinalizerThread && m_localOpen) [[unlikely]] {
         object->m_nextPending = m_local;
         m_local = object;
-        m_pending.fetch_add(1, std::memory_order_relaxed);
+        m_localPending.store(m_localPending.load(std::memory_order_relaxed) + 1,
+                             std::memory_order_relaxed);
         return;
     }
     if (m_state.load(std::memory_order_acquire) != State::Running) [[unlikely]] {
@@ -216,12 +291,17 @@ void Collector::enqueue(implementation::Object* object) noexcept {
         return;
     }
     // Counted first and taken back to wait: each thread holds at most one count beyond the
-    // bound, and the count and the push share one cache line.
-    if (m_pending.fetch_add(1, std::memory_order_relaxed) >= pendingBound()) [[unlikely]] {
-        enqueueAboveBound(object);
+    // bound, and the count and the push share the shard's line.
+    Shard& shard = threadShard();
+    const std::int64_t before = shard.dropped.fetch_add(1, std::memory_order_relaxed);
+    // Above its share, a shard looks only every m_checkMask + 1 drops: the others push here.
+    if (before - shard.done.load(std::memory_order_relaxed) >=
+            m_shardShare.load(std::memory_order_relaxed) &&
+        (before & m_checkMask.load(std::memory_order_relaxed)) == 0) [[unlikely]] {
+        enqueueAboveShare(object, shard, before);
         return;
     }
-    enqueueCounted(object);
+    enqueueCounted(object, shard);
 }
 
 [[gnu::noinline]] void Collector::enqueueNotRunning(implementation::Object* object) noexcept {
@@ -233,23 +313,42 @@ void Collector::enqueue(implementation::Object* object) noexcept {
         finalizeAndDestroy(object); // no finaliser thread: finalised here
         return;
     }
-    if (m_pending.fetch_add(1, std::memory_order_relaxed) >= pendingBound()) {
-        enqueueAboveBound(object);
-        return;
-    }
-    enqueueCounted(object);
+    Shard& shard = threadShard();
+    // A look at every shard, whatever the count: the start and the exit are rare.
+    (void)shard.dropped.fetch_add(1, std::memory_order_relaxed);
+    enqueueAboveShare(object, shard, 0);
 }
 
-// Counted at or above the bound: takes the count back, waits, and counts again.
-[[gnu::noinline]] void Collector::enqueueAboveBound(implementation::Object* object) noexcept {
-    do {
-        m_pending.fetch_sub(1, std::memory_order_relaxed);
-        if (!throttle()) {
-            m_pending.fetch_add(1, std::memory_order_relaxed);
+// Counted in a shard that held its share of the bound or more (`before`: the shard's drops
+// before this one): the sum of every shard, looked at every m_checkMask + 1 drops, says whether the
+// bound is reached (summing on every drop would read every other shard's line each time). If
+// it is, takes the count back, waits, and counts again.
+[[gnu::noinline]] void Collector::enqueueAboveShare(implementation::Object* object, Shard& shard,
+                                                    std::int64_t before) noexcept {
+    // A shard counts at most m_checkMask drops between two looks.
+    if ((before & m_checkMask.load(std::memory_order_relaxed)) != 0) {
+        enqueueCounted(object, shard); // (the drop path checks this before it calls)
+        return;
+    }
+    // Below half the bound, the shards under their share can add the other half without a
+    // look. From there on every drop looks.
+    if (m_shardShare.load(std::memory_order_relaxed) != 0) {
+        if (pendingAtLeast() <= m_halfAt.load(std::memory_order_relaxed)) {
+            enqueueCounted(object, shard);
+            return;
+        }
+        m_shardShare.store(0, std::memory_order_relaxed);
+    }
+    // The sum includes this object: the bound is reached when the others reach it.
+    while (pendingAtLeast() > m_throttleAt.load(std::memory_order_relaxed)) {
+        shard.done.fetch_add(1, std::memory_order_relaxed);
+        const bool waited = throttle();
+        shard.dropped.fetch_add(1, std::memory_order_relaxed);
+        if (!waited) {
             break;
         }
-    } while (m_pending.fetch_add(1, std::memory_order_relaxed) >= pendingBound());
-    enqueueCounted(object);
+    }
+    enqueueCounted(object, shard);
 }
 
 Collector::State Collector::start() noexcept {
@@ -311,7 +410,7 @@ bool Collector::throttle() noexcept {
         std::unique_lock lock(m_mutex);
         endNap();
         auto lastProgress = std::chrono::steady_clock::now();
-        while (m_pending.load(std::memory_order_seq_cst) > resume) {
+        while (pending() > resume) {
             if (m_state.load(std::memory_order_relaxed) != State::Running) {
                 waited = false;
                 break;
@@ -339,17 +438,17 @@ void Collector::run() noexcept {
     detail::t_isFinalizerThread = true;
     m_localOpen = true;
     bool finishedBatch = false;
-    while (implementation::Object* batch = takeBatch(finishedBatch)) {
-        finalizeBatch(batch);
+    while (takeBatch(finishedBatch)) {
+        finalizeBatch();
         endBatch();
         finishedBatch = true;
     }
     m_localOpen = false;
 }
 
-// Reports the batch just finished, then takes the next one: the whole list, or once the
-// exit has begun what was queued before it; null when there is nothing left to do.
-implementation::Object* Collector::takeBatch(bool finishedBatch) noexcept {
+// Reports the batch just finished, then takes the next one into m_batch: every list, or once
+// the exit has begun what was queued before it; false when there is nothing left to do.
+bool Collector::takeBatch(bool finishedBatch) noexcept {
     flushPending(); // so that the pending count is exact whenever a batch is reported done
     std::unique_lock lock(m_mutex);
     if (finishedBatch) {
@@ -359,16 +458,26 @@ implementation::Object* Collector::takeBatch(bool finishedBatch) noexcept {
     bool mayNap = finishedBatch;
     for (;;) {
         if (m_exitRequested) {
-            implementation::Object* last = std::exchange(m_finalBatch, nullptr);
-            if (last != nullptr) {
+            m_batch = std::exchange(m_finalBatch, Lists{});
+            const bool last = std::any_of(m_batch.begin(), m_batch.end(),
+                                          [](const implementation::Object* list) { return list; });
+            if (last) {
                 ++m_batchesTaken;
             }
             return last;
         }
-        // The list is closed only under the lock, with m_exitRequested: never here.
-        if (implementation::Object* batch = m_head.exchange(nullptr, std::memory_order_acquire)) {
+        // The lists are closed only under the lock, with m_exitRequested: never here.
+        bool taken = false;
+        for (std::size_t s = 0; s < kQueueShards; ++s) {
+            std::atomic<implementation::Object*>& head = m_shards[s].head;
+            if (head.load(std::memory_order_relaxed) != nullptr) {
+                m_batch[s] = head.exchange(nullptr, std::memory_order_acquire);
+                taken = true;
+            }
+        }
+        if (taken) {
             ++m_batchesTaken;
-            return batch;
+            return true;
         }
         // Resources waiting for other threads' pins to go: one pass now, and while some
         // still wait, the sleep below ends after kReclaimInterval for the next one.
@@ -378,7 +487,7 @@ implementation::Object* Collector::takeBatch(bool finishedBatch) noexcept {
             (void)releaseUnpinnedResources();
             lock.lock();
             reclaiming = resourcesWaiting();
-            if (m_exitRequested || m_head.load(std::memory_order_seq_cst) != nullptr) {
+            if (m_exitRequested || anyQueued()) {
                 continue;
             }
         }
@@ -394,7 +503,7 @@ implementation::Object* Collector::takeBatch(bool finishedBatch) noexcept {
             continue;
         }
         m_sleeping.store(true, std::memory_order_seq_cst);
-        if (m_head.load(std::memory_order_seq_cst) != nullptr) {
+        if (anyQueued()) {
             m_sleeping.store(false, std::memory_order_relaxed);
             continue;
         }
@@ -418,17 +527,26 @@ void Collector::endNap() noexcept {
     }
 }
 
-void Collector::finalizeBatch(implementation::Object* batch) noexcept {
-    // The list is newest first: reversed, objects are finalised in the order they were dropped.
-    implementation::Object* oldestFirst = nullptr;
-    while (batch != nullptr) {
-        implementation::Object* next = batch->m_nextPending;
-        batch->m_nextPending = oldestFirst;
-        oldestFirst = batch;
-        batch = next;
+// Finalises the lists of m_batch one after another, taking each out as it begins (so that a
+// Finalize() that calls exit() can finish the rest, drainOnThisThread).
+void Collector::finalizeBatch() noexcept {
+    for (std::size_t s = 0; s < kQueueShards; ++s) {
+        implementation::Object* list = std::exchange(m_batch[s], nullptr);
+        // A list is newest first: reversed, a thread's objects are finalised in the order it
+        // dropped them.
+        implementation::Object* oldestFirst = nullptr;
+        while (list != nullptr) {
+            implementation::Object* next = list->m_nextPending;
+            list->m_nextPending = oldestFirst;
+            oldestFirst = list;
+            list = next;
+        }
+        if (oldestFirst != nullptr) {
+            m_current = oldestFirst;
+            m_currentShard = s;
+            finalizeCurrentAndLocal();
+        }
     }
-    m_current = oldestFirst;
-    finalizeCurrentAndLocal();
 }
 
 // Inlined into the finaliser's loop.
@@ -462,6 +580,7 @@ void Collector::finalizeCurrentAndLocal() noexcept {
     for (;;) {
         // What the last finaliser dropped goes first: it belongs to the object just finalised.
         implementation::Object* object = m_local;
+        std::size_t source = kLocalSource;
         if (object != nullptr) {
             m_local = object->m_nextPending;
         } else {
@@ -470,9 +589,11 @@ void Collector::finalizeCurrentAndLocal() noexcept {
                 return;
             }
             m_current = object->m_nextPending;
+            source = m_currentShard;
         }
         // The link is left as it is: a queue writes it before it links the object again.
         finalizeOne(object);
+        ++m_unflushed[source];
         m_finished.store(++finished, std::memory_order_relaxed);
         if (finished >= flushAt) [[unlikely]] {
             flushPending();
@@ -518,13 +639,25 @@ void Collector::cancelBatchEndCall(BatchEndCall call, void* context) noexcept {
 
 void Collector::flushPending() noexcept {
     const std::int64_t finished = m_finished.load(std::memory_order_relaxed);
-    const std::int64_t unflushed = finished - m_flushed;
-    if (unflushed == 0) {
+    if (finished == m_flushed) {
         return;
     }
     m_flushed = finished;
-    const std::int64_t left = m_pending.fetch_sub(unflushed, std::memory_order_seq_cst) - unflushed;
-    if (m_throttled.load(std::memory_order_seq_cst) > 0 && left <= resumeLevel(pendingBound())) {
+    for (std::size_t s = 0; s < kQueueShards; ++s) {
+        if (const std::int64_t unflushed = std::exchange(m_unflushed[s], 0)) {
+            m_shards[s].done.fetch_add(unflushed, std::memory_order_seq_cst);
+        }
+    }
+    if (const std::int64_t unflushed = std::exchange(m_unflushed[kLocalSource], 0)) {
+        m_localPending.store(m_localPending.load(std::memory_order_relaxed) - unflushed,
+                             std::memory_order_seq_cst);
+    }
+    // Far enough below the bound again: drops below their share need no look.
+    if (m_shardShare.load(std::memory_order_relaxed) == 0 && pending() < pendingBound() / 4) {
+        m_shardShare.store(m_share.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    }
+    if (m_throttled.load(std::memory_order_seq_cst) > 0 &&
+        pending() <= resumeLevel(pendingBound())) {
         { std::lock_guard lock(m_mutex); }
         m_belowBound.notify_all();
     }
@@ -536,8 +669,10 @@ void Collector::waitForPending() {
     }
     std::unique_lock lock(m_mutex);
     // Batches are taken under this lock: what is queued now is all in the next one.
-    const bool queued = m_exitRequested ? m_finalBatch != nullptr
-                                        : m_head.load(std::memory_order_acquire) != nullptr;
+    const bool queued = m_exitRequested
+                            ? std::any_of(m_finalBatch.begin(), m_finalBatch.end(),
+                                          [](const implementation::Object* list) { return list; })
+                            : anyQueued();
     const std::int64_t target = m_batchesTaken + (queued ? 1 : 0);
     if (queued) {
         endNap();
@@ -556,7 +691,10 @@ void Collector::shutdownAtExit() noexcept {
         if (collector.m_state.load(std::memory_order_relaxed) != State::Running) {
             return;
         }
-        collector.m_finalBatch = collector.m_head.exchange(closedList(), std::memory_order_acq_rel);
+        for (std::size_t s = 0; s < kQueueShards; ++s) {
+            collector.m_finalBatch[s] =
+                collector.m_shards[s].head.exchange(closedList(), std::memory_order_acq_rel);
+        }
         collector.m_exitRequested = true;
         collector.m_state.store(State::Closed, std::memory_order_release);
     }
@@ -579,14 +717,12 @@ void Collector::shutdownAtExit() noexcept {
 // exit() from a finaliser: finish the batch it interrupted, then what was queued before.
 void Collector::drainOnThisThread() noexcept {
     finalizeCurrentAndLocal();
-    implementation::Object* last = nullptr;
+    finalizeBatch(); // the lists of the interrupted batch not yet begun
     {
         std::lock_guard lock(m_mutex);
-        last = std::exchange(m_finalBatch, nullptr);
+        m_batch = std::exchange(m_finalBatch, Lists{});
     }
-    if (last != nullptr) {
-        finalizeBatch(last);
-    }
+    finalizeBatch();
     endBatch();
     flushPending();
     m_localOpen = false;

@@ -1,14 +1,18 @@
 // The storage pools: the global heap with per-pool counters and a failure hook for tests.
 #include <atomic>
 #include <interfaceapi/utility/Allocators.h>
+#include <interfaceapi/utility/ShardedCounters.h>
 
 namespace Allor {
 namespace {
 
+enum Count : std::size_t { kAllocated, kFreed, kCounts };
+
 struct PoolState {
-    std::atomic<int> failCountdown{0};
-    std::atomic<std::uint64_t> allocations{0};
-    std::atomic<std::int64_t> live{0};
+    // Read by every allocation, written only by tests: a line of its own, shared read-only.
+    alignas(64) std::atomic<int> failCountdown{0};
+    // Allocations and deallocations, bumped by every thread: sharded, live is their difference.
+    utility_detail::ShardedCounters<kCounts> counts;
 };
 
 template <int N>
@@ -38,8 +42,7 @@ void* AlloType<N>::allocate(std::size_t size) {
         throw std::bad_alloc();
     }
     void* p = ::operator new(size == 0 ? 1 : size);
-    state.allocations.fetch_add(1, std::memory_order_relaxed);
-    state.live.fetch_add(1, std::memory_order_relaxed);
+    state.counts.add(kAllocated);
     return p;
 }
 
@@ -48,7 +51,7 @@ void AlloType<N>::deallocate(void* p, std::size_t /*size*/) noexcept {
     if (p == nullptr) {
         return;
     }
-    pool<N>().live.fetch_sub(1, std::memory_order_relaxed);
+    pool<N>().counts.add(kFreed);
     ::operator delete(p);
 }
 
@@ -59,12 +62,16 @@ void AlloType<N>::failAllocation(int nth) noexcept {
 
 template <int N>
 std::uint64_t AlloType<N>::allocationCount() noexcept {
-    return pool<N>().allocations.load(std::memory_order_relaxed);
+    return static_cast<std::uint64_t>(pool<N>().counts.sum(kAllocated));
 }
 
 template <int N>
 std::int64_t AlloType<N>::liveBlocks() noexcept {
-    return pool<N>().live.load(std::memory_order_relaxed);
+    const PoolState& state = pool<N>();
+    // Freed first: a block allocated and freed between the two reads then shows as live
+    // for a moment instead of as one freed too many.
+    const std::int64_t freed = state.counts.sum(kFreed);
+    return state.counts.sum(kAllocated) - freed;
 }
 
 template struct AlloType<kArrayPool>;

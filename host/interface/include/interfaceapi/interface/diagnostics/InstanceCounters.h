@@ -1,14 +1,16 @@
-// Live-instance counters of the native export mapping classes, so tests can prove that every
-// object is destroyed exactly once.
+// Instance counters of the native export mapping classes: what the tool's statistics and the
+// Python package report, and how tests prove that every object is destroyed exactly once.
 #pragma once
 
 #include <cstdint>
 #include <interfaceapi/interface/detail/NativeClass.h>
 
-namespace interface_testing {
+namespace interface_diagnostics {
 
-// One counter per native class. Every constructor of the class (default, value, copy; also
-// the copies a table or an array keeps) adds one, its destructor takes one away.
+// One pair of counts per native class. Every constructor of the class (default, value, copy;
+// also the copies a table or an array keeps) counts one construction, its destructor one
+// destruction. Threads count on shards of their own and a read sums them, so counting costs
+// a constructor no cache line shared with other threads.
 using interface_detail::kNativeClassCount;
 using interface_detail::NativeClass;
 using interface_detail::NativeClassOf;
@@ -33,4 +35,4 @@ std::int64_t constructedInstances() noexcept {
     return constructedInstances(NativeClassOf<T>::value);
 }
 
-} // namespace interface_testing
+} // namespace interface_diagnostics

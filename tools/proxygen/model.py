@@ -1,56 +1,136 @@
 """The vocabulary of the proxy description: value types, arguments, members, classes, families.
 
-The description itself (tools/proxy_families.py) is written in these terms; the emitters
-read nothing else. Every name here is spelled as the generated C++ spells it.
+The description itself (proxygen/families.py) is written in these terms; the emitters read
+nothing else. Every name here is spelled as the generated C++ spells it. Every choice among
+a few (a type's kind, a class's role, ...) is an enumeration, so that a misspelt choice fails
+where it is written instead of matching nothing.
 """
 
 from __future__ import annotations
 
+import enum
+import string
+from collections.abc import Iterator, Mapping
 from dataclasses import dataclass
 
-# How the native member receives a converted argument.
-BY_VALUE = "by value"  # a copy of the converted value (setters take AString by value)
-CONST_REF = "const reference"  # the converted value itself, or the object a pointer refers to
+# The words a reference text leaves to each surface, written {name} in the text: how the
+# surface spells null and the booleans, and the exception it raises for each kind of error
+# (the proxies' own names in C++, the package's exception classes in Python, ...).
+DOC_WORDS = ("null", "true", "false", "ArgumentNull", "InvalidObject", "Application")
+
+# The C++ spellings: the host runtime's and the foundation's exception proxies.
+CPP_WORDS: Mapping[str, str] = {
+    "null": "null",
+    "true": "true",
+    "false": "false",
+    "ArgumentNull": "ArgumentNullExceptionProxy",
+    "InvalidObject": "InvalidObjectExceptionProxy",
+    "Application": "the foundation's ApplicationExceptionProxy",
+}
+
+
+def render(doc: str, words: Mapping[str, str]) -> str:
+    """A reference text in one surface's words."""
+    return doc.format_map(words)
+
+
+def doc_problems(doc: str) -> list[str]:
+    """What is wrong with a reference text: empty, or naming a word no surface spells."""
+    if not doc.strip():
+        return ["no reference text"]
+    named = {field for _, field, _, _ in string.Formatter().parse(doc) if field is not None}
+    return [f"{{{name}}} is no word of DOC_WORDS" for name in sorted(named - set(DOC_WORDS))]
+
+
+class Passing(enum.Enum):
+    """How the native member receives a converted argument."""
+
+    BY_VALUE = "by value"  # a copy of the converted value (setters take AString by value)
+    CONST_REF = "const reference"  # the converted value itself, or the object a pointer refers to
+
+
+BY_VALUE = Passing.BY_VALUE
+CONST_REF = Passing.CONST_REF
+
+
+class Kind(enum.Enum):
+    """What a value crossing between host and native code is."""
+
+    STRING = "string"
+    INT32 = "int32"
+    BOOL = "bool"
+    ENUM = "enum"
+    PROXY = "proxy"
+    LIST = "list"
+
+
+class ResultKind(enum.Enum):
+    """What a native member returns, as the proxy converts it."""
+
+    STRING = "string"  # AString by value
+    INT32 = "int32"
+    BOOL = "bool"
+    ENUM = "enum"
+    HOLDER = "holder"  # OwnerReturn<T>: a new proxy
+    ARRAY = "array"  # ArrReturn<T>: a host list of new proxies
+    ITERATOR = "iterator"  # an iterator by value: a new iterator proxy
+
+
+class ConstructorKind(enum.Enum):
+    VALUE = "value"  # from the properties' values, in order
+    DEFAULT = "default"
+    COPY = "copy"  # its one argument is "other"
+
+
+class Role(enum.Enum):
+    """What a proxy class is within its family."""
+
+    KEY = "key"
+    INFO = "info"
+    TABLE = "table"
+    ITERATOR = "iterator"
+    MODIFIER = "modifier"
+
+
+class Visibility(enum.Enum):
+    PUBLIC = "public"
+    INTERNAL = "internal"  # callable by the system's own code only
 
 
 @dataclass(frozen=True)
 class ValueType:
-    """A type that crosses between host and native code.
+    """A type that crosses between host and native code: its kind, and the C++ spellings on
+    each side ("host::String" / "AString", "ExportFontKeyProxy" / "ExportFontKey", ...)."""
 
-    kind is one of "string", "int32", "bool", "enum", "proxy", "list"; host and native are
-    the C++ spellings on each side ("host::String" / "AString", "ExportFontKeyProxy" /
-    "ExportFontKey", ...).
-    """
-
-    kind: str
+    kind: Kind
     host: str
     native: str
 
     @property
     def refuses_null(self) -> bool:
         """Strings, proxies and lists can be null and are refused; values cannot be null."""
-        return self.kind in ("string", "proxy", "list")
+        return self.kind in (Kind.STRING, Kind.PROXY, Kind.LIST)
 
     @property
     def option(self) -> str:
         return "RefuseNull" if self.refuses_null else "AcceptNull"
 
 
-STRING = ValueType("string", "host::String", "AString")
-INT32 = ValueType("int32", "std::int32_t", "std::int32_t")
-BOOL = ValueType("bool", "bool", "bool")
+STRING = ValueType(Kind.STRING, "host::String", "AString")
+INT32 = ValueType(Kind.INT32, "std::int32_t", "std::int32_t")
+BOOL = ValueType(Kind.BOOL, "bool", "bool")
 
 
 def enumeration(host: str, native: str) -> ValueType:
-    return ValueType("enum", host, native)
+    return ValueType(Kind.ENUM, host, native)
 
 
 def proxy(host: str, native: str) -> ValueType:
-    return ValueType("proxy", host, native)
+    return ValueType(Kind.PROXY, host, native)
 
 
 def list_of(element: ValueType) -> ValueType:
-    return ValueType("list", element.host, element.native)
+    return ValueType(Kind.LIST, element.host, element.native)
 
 
 @dataclass(frozen=True)
@@ -60,31 +140,24 @@ class Arg:
 
     name: str
     type: ValueType
-    passing: str = CONST_REF
+    passing: Passing = CONST_REF
 
 
 @dataclass(frozen=True)
 class Result:
-    """What a native member returns and what the proxy makes of it.
+    """What a native member returns and what the proxy makes of it."""
 
-    kind: "string" (AString by value), "int32", "bool", "enum", "holder" (OwnerReturn<T> to a
-    new proxy), "array" (ArrReturn<T> to a host list of new proxies), "iterator" (an iterator
-    by value to a new iterator proxy).
-    """
-
-    kind: str
+    kind: ResultKind
     type: ValueType
 
 
 @dataclass(frozen=True)
 class Constructor:
-    """A constructor that makes a new native object through a construction function.
+    """A constructor that makes a new native object through a construction function."""
 
-    kind: "value", "default" or "copy"; the copy constructor's one argument is "other".
-    """
-
-    kind: str
+    kind: ConstructorKind
     args: tuple[Arg, ...] = ()
+    doc: str = ""  # the caller's reference: what it makes, what it refuses
 
 
 @dataclass(frozen=True)
@@ -96,6 +169,14 @@ class Property:
     getter: str
     setter: str | None
     argument: str | None  # the setter's declared argument name
+    doc: str = ""  # the caller's reference: what the value is
+
+    @property
+    def setter_refusal(self) -> str:
+        """What setting refuses, in the reference's words; empty when it refuses nothing."""
+        if self.setter is None or not self.type.refuses_null:
+            return ""
+        return "Setting {null} raises {ArgumentNull}."
 
 
 @dataclass(frozen=True)
@@ -104,8 +185,11 @@ class Method:
     native: str
     args: tuple[Arg, ...] = ()
     result: Result | None = None
-    visibility: str = "public"  # "public" or "internal"
-    doc: str = ""  # one line for the caller's reference: what the method does
+    visibility: Visibility = Visibility.PUBLIC
+    doc: str = ""  # the caller's reference: what the method does and what it raises
+    # Long enough native work (a listing, a list copied in, a table emptied) that a host with
+    # a global interpreter lock lets its other threads run during the native call.
+    releases_gil: bool = False
 
 
 @dataclass(frozen=True)
@@ -154,19 +238,18 @@ class TableReference:
 class ProxyClass:
     """One proxy class over one native class.
 
-    role: "key", "info", "table", "iterator", "modifier".
     registered: has a creator and a type pair registered at load.
     referenceable: its native class can be reached by weak reference (a creator accepts
     owned false).
     """
 
-    role: str
+    role: Role
     proxy: str
     native: str
     constructors: tuple[Constructor, ...] = ()
     properties: tuple[Property, ...] = ()
     methods: tuple[Method, ...] = ()
-    # Lists whose methods are among methods (proxy_families.list_methods writes them).
+    # Lists whose methods are among methods (families.list_methods writes them).
     lists: tuple[ListMember, ...] = ()
     registered: bool = False
     referenceable: bool = False
@@ -180,6 +263,7 @@ class ProxyClass:
     # Tables.
     public_iterator_getter: str | None = None
     internal_iterator_getter: str | None = None
+    doc: str = ""  # the caller's reference: what the class is, what its operations raise
 
     @property
     def accessor(self) -> str:
@@ -205,6 +289,7 @@ class ProxyClass:
 class EnumerationMember:
     name: str
     value: int
+    doc: str = ""
 
 
 @dataclass(frozen=True)
@@ -214,7 +299,7 @@ class Enumeration:
     name: str
     native: str
     members: tuple[EnumerationMember, ...]
-    declared_by: str  # the library that owns the declaration
+    doc: str = ""
 
 
 @dataclass(frozen=True)
@@ -228,19 +313,19 @@ class Family:
     def unit(self) -> str:
         return f"APIExport{self.name}TableProxy"
 
-    def by_role(self, role: str) -> ProxyClass | None:
-        return next((c for c in self.classes if c.role == role), None)
+    def by_role(self, role: Role) -> ProxyClass | None:
+        return next((c for c in self.classes if c.role is role), None)
 
-    def role(self, role: str) -> ProxyClass:
+    def role(self, role: Role) -> ProxyClass:
         """The family's class of this role, which it must have."""
         cls = self.by_role(role)
         if cls is None:
-            raise KeyError(f"the {self.name} family has no {role} class")
+            raise KeyError(f"the {self.name} family has no {role.value} class")
         return cls
 
 
 # Within a family, registered classes register in this order of their roles.
-REGISTRATION_ROLES = ("info", "key", "table")
+REGISTRATION_ROLES = (Role.INFO, Role.KEY, Role.TABLE)
 
 
 @dataclass(frozen=True)
@@ -263,33 +348,44 @@ class Description:
         """Every enumeration once, in the order the families declare them."""
         return tuple(e for family in self.families for e in family.enumerations)
 
-    def all_classes(self):
+    def all_classes(self) -> Iterator[tuple[Family, ProxyClass]]:
         for family in self.families:
             for cls in family.classes:
                 yield family, cls
-
-    def find_class(self, proxy_name: str) -> tuple[Family, ProxyClass]:
-        for family, cls in self.all_classes():
-            if cls.proxy == proxy_name:
-                return family, cls
-        raise KeyError(proxy_name)
 
 
 def validate(description: Description) -> None:
     """Refuses a description the emitters would turn into wrong code: a proxy type that names
     no described class, an argument declared twice, a value constructor whose arguments are
-    not the class's properties in order (the family table pairs them up)."""
+    not the class's properties in order (the family table pairs them up), a class, member or
+    enumeration member without its reference text (every surface's documentation is made
+    from them)."""
     classes = {cls.proxy: cls for _, cls in description.all_classes()}
     problems = []
 
     def check_type(where: str, t: ValueType) -> None:
-        if t.kind in ("proxy", "list"):
+        if t.kind in (Kind.PROXY, Kind.LIST):
             target = classes.get(t.host)
             if target is None or target.native != t.native:
                 problems.append(f"{where}: {t.host} over {t.native} is not a described class")
 
+    def check_doc(where: str, doc: str) -> None:
+        problems.extend(f"{where}: {problem}" for problem in doc_problems(doc))
+
+    for e in description.enumerations:
+        check_doc(e.name, e.doc)
+        for member in e.members:
+            check_doc(f"{e.name}.{member.name}", member.doc)
+
     for _, cls in description.all_classes():
-        members = [(f"{cls.proxy} {c.kind} constructor", c.args) for c in cls.constructors]
+        check_doc(cls.proxy, cls.doc)
+        for c in cls.constructors:
+            check_doc(f"{cls.proxy} {c.kind.value} constructor", c.doc)
+        for p in cls.properties:
+            check_doc(f"{cls.proxy}.{p.name}", p.doc)
+        for m in cls.methods:
+            check_doc(f"{cls.proxy}::{m.name}", m.doc)
+        members = [(f"{cls.proxy} {c.kind.value} constructor", c.args) for c in cls.constructors]
         members += [(f"{cls.proxy}::{m.name}", m.args) for m in cls.methods]
         for where, args in members:
             names = [a.name for a in args]
@@ -301,7 +397,7 @@ def validate(description: Description) -> None:
             if method.result is not None:
                 check_type(f"{cls.proxy}::{method.name}", method.result.type)
         for ctor in cls.constructors:
-            if ctor.kind == "value" and [a.type for a in ctor.args] != [
+            if ctor.kind is ConstructorKind.VALUE and [a.type for a in ctor.args] != [
                 p.type for p in cls.properties
             ]:
                 problems.append(

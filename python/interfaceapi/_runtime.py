@@ -1,6 +1,5 @@
-"""InterfaceAPI from Python: the proxies of the export mapping tables.
+"""The runtime's controls from Python: the program's application, collection and counters.
 
-Every proxy class, enumeration and exception of the C++ proxies, with Python's protocols.
 A Python object holds one host reference; when Python frees it, an undisposed native object
 goes through finalisation to the application's hospice, which the module empties after each
 run of the cycle collector, on collect() and at interpreter exit.
@@ -11,17 +10,6 @@ from __future__ import annotations
 import atexit
 import gc
 
-from ._errors import (
-    ApplicationError,
-    ArgumentNullError,
-    FunctionId,
-    InterfaceAPIError,
-    InternalError,
-    InvalidObjectError,
-    MappingFileError,
-)
-from ._native import *  # noqa: F403 (the generated proxies; _native.__all__ lists them)
-from ._native import __all__ as _proxies
 from ._native import _Application, _empty_hospice, _settle, _statistics
 
 Application = _Application
@@ -48,16 +36,4 @@ def _after_collection(phase: str, info: dict[str, int]) -> None:
 gc.callbacks.append(_after_collection)
 atexit.register(collect)
 
-__all__ = [
-    "Application",
-    "ApplicationError",
-    "ArgumentNullError",
-    "FunctionId",
-    "InterfaceAPIError",
-    "InternalError",
-    "InvalidObjectError",
-    "MappingFileError",
-    "collect",
-    "statistics",
-    *_proxies,
-]
+__all__ = ["Application", "collect", "statistics"]

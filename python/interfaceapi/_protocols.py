@@ -1,0 +1,53 @@
+"""What the five tables, and the five table iterators, have in common, for code over any of
+them: `for table in mapping.load(path): table.dispose()` type-checks, each table class being
+declared a ProxyTable in the stubs."""
+
+from __future__ import annotations
+
+from collections.abc import Iterator
+import typing
+from typing import Any
+
+
+class ProxyTable(typing.Protocol):
+    """Any of the five table proxies; keys and infos are the family's proxies."""
+
+    @property
+    def count(self) -> int: ...
+
+    def __len__(self) -> int: ...
+
+    def __iter__(self) -> Iterator[Any]: ...
+
+    def keys(self) -> list[Any]: ...
+
+    def values(self) -> list[Any]: ...
+
+    def items(self) -> list[tuple[Any, Any]]: ...
+
+    def clear(self) -> None: ...
+
+    def is_valid_object(self) -> bool: ...
+
+    def dispose(self) -> None: ...
+
+
+class ProxyTableIterator(typing.Protocol):
+    """Any of the five table iterator proxies: a walk of (key, info) pairs in key order."""
+
+    def move_next(self) -> bool: ...
+
+    def is_done(self) -> bool: ...
+
+    def reset(self) -> None: ...
+
+    def __iter__(self) -> Iterator[tuple[Any, Any]]: ...
+
+    def __next__(self) -> tuple[Any, Any]: ...
+
+    def is_valid_object(self) -> bool: ...
+
+    def dispose(self) -> None: ...
+
+
+__all__ = ["ProxyTable", "ProxyTableIterator"]
