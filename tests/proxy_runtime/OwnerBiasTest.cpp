@@ -12,8 +12,8 @@
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/PinnedRelease.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <interfaceapi/interface/testing/InstanceCounters.h>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -22,11 +22,11 @@ namespace {
 
 using namespace host::literals;
 using namespace Tavenor::Oskera::Proxy::DB;
-using interface_testing::NativeClass;
+using interface_diagnostics::NativeClass;
 using interface_testing::ScopedFailure;
 
 std::int64_t liveKeys() {
-    return interface_testing::liveInstances(NativeClass::ExportFontKey);
+    return interface_diagnostics::liveInstances(NativeClass::ExportFontKey);
 }
 
 bool eventually(const std::function<bool()>& holds) {
