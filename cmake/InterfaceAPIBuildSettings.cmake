@@ -9,7 +9,7 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 # Sized deallocation (::operator delete(p, size)) is standard since C++14; GCC enables it by
 # default, Clang 14 only on request. The runtime's sources return blocks with their size;
 # its headers use only forms that need no flag.
-add_compile_options($<$<CXX_COMPILER_ID:Clang>:-fsized-deallocation>)
+add_compile_options($<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:Clang>>:-fsized-deallocation>)
 
 # Every layer is a shared library so that each process-wide object exists once.
 set(BUILD_SHARED_LIBS ON)

@@ -9,7 +9,9 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # One version, so that every machine formats alike: Debian 12's, as CI installs it.
 clang_format=${CLANG_FORMAT:-clang-format-14}
 mapfile -t sources < <(git ls-files -- '*.h' '*.cpp' \
-    ':!:source/foundation/interfaceapi/gensrc/' ':!:source/foundation/interfaceapi/inc/')
+    ':!:source/foundation/interfaceapi/gensrc/' ':!:source/foundation/interfaceapi/inc/' \
+    ':!:capi/gensrc/' ':!:capi/include/interfaceapi/c/Export*.h' ':!:capi/include/interfaceapi/c/InterfaceAPI.h' \
+    ':!:capi/include/interfaceapi/c/Mapping.h')
 
 unformatted=()
 for source in "${sources[@]}"; do

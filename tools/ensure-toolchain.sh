@@ -13,8 +13,9 @@
 #   tools/ensure-toolchain.sh ci      every CI stage: the above, valgrind (instruction counts),
 #                                     Clang 14 and its runtime libraries (the Clang suite, the
 #                                     fuzzer), clang-format 14 (the format check), Doxygen
-#                                     (the API reference), python3-venv (the wheel test) and
-#                                     Sphinx (the Python API reference)
+#                                     (the API reference), python3-venv (the wheel test),
+#                                     Sphinx (the Python API reference) and libabigail's tools
+#                                     (the C interface's ABI check)
 #
 # The libraries themselves need only the compiler and CMake. Without an argument: tests.
 set -euo pipefail
@@ -74,6 +75,8 @@ ci() {
     /usr/bin/python3 -c 'import ensurepip' 2>/dev/null || missing+=(python3-venv)
     # The Python API reference (the `python_docs` target).
     /usr/bin/python3 -c 'import sphinx' 2>/dev/null || missing+=(python3-sphinx)
+    # The C interface held against its ABI baseline (tools/check-abi.sh): libabigail.
+    need_command abidiff abigail-tools
 }
 
 case "$need" in

@@ -47,8 +47,7 @@ py::list diagnostics(const exportmap::ReadResult& result) {
 }
 
 exportmap::ReadResult readFile(const std::string& path) {
-    py::gil_scoped_release release;
-    return exportmap::readMappingFile(path);
+    return binding::withoutGil([&] { return exportmap::readMappingFile(path); });
 }
 
 } // namespace

@@ -7,21 +7,60 @@
 
 #include <cstdint>
 #include <interfaceapi/host/Runtime.h>
+#include <memory>
 #include <pybind11/pybind11.h>
 #include <string>
 #include <type_traits>
+#include <unistd.h>
 #include <utility>
 
 namespace py = pybind11;
 
 namespace interfaceapi_python::binding {
 
+// Takes the interpreter lock back after native work. An interpreter that has begun to finalise
+// ends a daemon thread that asks for the lock with pthread_exit; the unwind that starts would
+// run the destructors of the Python objects of the frames above without the lock, and meets
+// a noexcept destructor on its way. Such a thread has nothing left to do in this process: it
+// stays here, without the lock, touching nothing, until the process ends.
+inline void retakeGil(PyThreadState* state) noexcept {
+    try {
+        PyEval_RestoreThread(state);
+    } catch (...) { // the forced unwind: nothing else leaves PyEval_RestoreThread
+        for (;;) {
+            ::pause();
+        }
+    }
+}
+
 // Runs f without the interpreter lock: for native work long enough to be worth giving other
 // Python threads the interpreter (listings, list conversions, file loading).
 template <class F>
 decltype(auto) withoutGil(F&& f) {
-    py::gil_scoped_release release;
+    struct Released {
+        PyThreadState* state = PyEval_SaveThread();
+        Released() = default;
+        Released(const Released&) = delete;
+        Released& operator=(const Released&) = delete;
+        ~Released() { retakeGil(state); }
+    } released;
     return std::forward<F>(f)();
+}
+
+// Proxy handles: the classes whose Python objects hold one host reference.
+template <class T>
+inline constexpr bool isProxyHandle = std::is_base_of_v<host::Object, T>;
+
+// Whether the Python object of a proxy class was made by its __init__: an object from
+// __new__ alone, or whose __init__ failed, has storage that no constructor ever ran on.
+inline bool holdsConstructedHandle(py::handle object, const std::type_info& type) {
+    if (object.is_none()) {
+        return true;
+    }
+    auto* const instance = reinterpret_cast<py::detail::instance*>(object.ptr());
+    const auto valueAndHolder =
+        instance->get_value_and_holder(py::detail::get_type_info(type), false);
+    return !valueAndHolder || valueAndHolder.holder_constructed();
 }
 
 // A proxy argument as the proxies take it: None is the null handle, which the operation
@@ -45,18 +84,34 @@ const py::detail::type_info* boundType() {
     return type;
 }
 
-// A new Python object holding the handle's one reference, or None for a null handle.
+// A new Python object holding the handle's one reference, or None for a null handle. Built as
+// pybind11's move cast builds it, without its two lookups per object: the registry probed for
+// an object already wrapping the source's address (a temporary here, never wrapped), and the
+// class's record found again by its type's name in init_instance.
 template <class H>
 py::object toPython(H handle) {
     if (!handle) {
         return py::none();
     }
-    const auto moveInto = [](const void* source) -> void* {
-        return new H(std::move(*const_cast<H*>(static_cast<const H*>(source))));
-    };
-    // Null with the Python error set when the object cannot be made.
-    return py::reinterpret_steal<py::object>(py::detail::type_caster_generic::cast(
-        &handle, py::return_value_policy::move, py::handle(), boundType<H>(), nullptr, moveInto));
+    const py::detail::type_info* const type = boundType<H>();
+    PyObject* const made = type->type->tp_alloc(type->type, 0);
+    if (made == nullptr) {
+        throw py::error_already_set();
+    }
+    auto object = py::reinterpret_steal<py::object>(made);
+    auto* const instance = reinterpret_cast<py::detail::instance*>(made);
+    instance->allocate_layout();
+    auto valueAndHolder = instance->get_value_and_holder(type);
+    H* const value = new H(std::move(handle));
+    valueAndHolder.value_ptr() = value;
+    // The holder first: should registering fail, the object's end destroys the handle.
+    using Holder = typename py::class_<H>::holder_type;
+    new (std::addressof(valueAndHolder.holder<Holder>())) Holder(value);
+    valueAndHolder.set_holder_constructed();
+    instance->owned = true;
+    py::detail::register_instance(instance, value, type);
+    valueAndHolder.set_instance_registered();
+    return object;
 }
 
 template <class T>
@@ -152,106 +207,146 @@ py::ssize_t identityHash(const P& self) {
     return static_cast<py::ssize_t>(reinterpret_cast<std::uintptr_t>(self.get()) >> 4);
 }
 
-// The walk of an iterator proxy as a Python iterator of (key, info) pairs.
-template <class It>
-void iteratorProtocols(py::class_<It>& cls) {
-    cls.def_property_readonly(
-        "current",
-        [](const It& self) {
-            const auto pair = self.Current();
-            return py::make_tuple(toPython(pair.Key()), toPython(pair.Value()));
-        },
-        "The current mapping as new key and info proxies over copies; None off a mapping.");
-    cls.def("__iter__", [](py::object self) { return self; });
-    cls.def("__next__", [](const It& self) {
-        if (!self.MoveNext()) {
-            throw py::stop_iteration();
-        }
-        const auto pair = self.Current();
-        return py::make_tuple(toPython(pair.Key()), toPython(pair.Value()));
-    });
+// The protocols of tables and iterators. Like the members every proxy class has, these are
+// the functions that the generator's tables of protocol members (tools/proxygen/
+// python_module.py) bind, each class's binding and its stub written from the same entry.
+
+// An iterator's mapping as a (key, info) pair of new proxies over copies.
+template <class Pair>
+py::tuple pairToPython(const Pair& pair) {
+    return py::make_tuple(toPython(pair.Key()), toPython(pair.Value()));
 }
 
-// The mapping protocols of a table: len, in, [], get, []=, del, iteration over the keys in
-// key order (as a dict's iteration gives its keys), keys(), values(), items() (the pairs).
-// Every one is the table's own operation, so a None key is refused as the operation refuses
-// it; interfaceapi._mappings adds the mixins of collections.abc.MutableMapping over these.
-template <class Table, class Key, class Info, class Lookup, class Walk>
-void tableProtocols(py::class_<Table>& cls, Lookup lookup, Walk walk) {
-    cls.def("__len__", [](const Table& self) { return self.Count(); });
-    cls.def(
-        "__contains__",
-        [](const Table& self, const Key* key) { return self.ContainsKey(orNull(key)); },
-        py::arg("key").none(true));
-    cls.def(
-        "__getitem__",
-        [lookup](const Table& self, const Key* key) {
-            Info info = (self.*lookup)(orNull(key));
-            if (!info) {
-                throw py::key_error(reprText(py::cast(key)));
-            }
-            return py::cast(std::move(info));
-        },
-        py::arg("key").none(true));
-    cls.def(
-        "get",
-        [lookup](const Table& self, const Key* key, py::object fallback) -> py::object {
-            Info info = (self.*lookup)(orNull(key));
-            return info ? py::cast(std::move(info)) : fallback;
-        },
-        py::arg("key").none(true), py::arg("default") = py::none(),
-        "The info the key maps to (a new proxy over a copy), or default when it maps none.");
-    cls.def(
-        "__setitem__",
-        [](const Table& self, const Key* key, const Info* info) {
-            self.Add(orNull(key), orNull(info));
-        },
-        py::arg("key").none(true), py::arg("info").none(true));
-    cls.def(
-        "__delitem__",
-        [](const Table& self, const Key* key) {
-            // Whatever Remove refuses (a None key, a disposed table) it reports itself, with
-            // its own identity and argument name; only an absent key is this protocol's.
-            if (key == nullptr || !self.IsValidObject()) {
-                self.Remove(orNull(key));
-            }
-            const std::int32_t before = self.Count();
-            self.Remove(*key);
-            if (self.Count() == before) {
-                throw py::key_error(reprText(py::cast(key)));
-            }
-        },
-        py::arg("key").none(true));
-    cls.def("__iter__", [](const Table& self) {
-        return py::iter(listToPython(withoutGil([&] { return self.GetKeys(); })));
-    });
-    cls.def("keys", [](const Table& self) {
-        return listToPython(withoutGil([&] { return self.GetKeys(); }));
-    });
-    cls.def("values", [](const Table& self) {
-        return listToPython(withoutGil([&] { return self.GetValues(); }));
-    });
-    // The first mapping, taken out: one step of a walk, not a listing of every key.
-    cls.def(
-        "popitem",
-        [walk](const Table& self) {
-            const auto iterator = (self.*walk)();
-            if (!iterator.MoveNext()) {
-                throw py::key_error("popitem(): the table is empty");
-            }
-            const auto pair = iterator.Current();
-            self.Remove(pair.Key());
-            return py::make_tuple(toPython(pair.Key()), toPython(pair.Value()));
-        },
-        "Removes the first mapping in key order and returns it as new key and info proxies; "
-        "KeyError when the table is empty.");
-    cls.def("items", [walk](const Table& self) {
-        py::list items;
-        for (const py::handle pair : toPython((self.*walk)())) {
-            items.append(pair);
-        }
-        return items;
-    });
+template <class It>
+py::tuple currentPair(const It& self) {
+    return pairToPython(self.Current());
+}
+template <class It>
+py::tuple nextPair(const It& self) {
+    if (!self.MoveNext()) {
+        throw py::stop_iteration();
+    }
+    return pairToPython(self.Current());
+}
+
+// A new iterator proxy over the table, from its public iterator's getter.
+template <class Table, auto Walk>
+py::object walkOf(const Table& self) {
+    return toPython((self.*Walk)());
+}
+
+// Every table protocol is the table's own operation, so a None key is refused as the
+// operation refuses it; interfaceapi._mappings adds the mixins of
+// collections.abc.MutableMapping over these.
+template <class Table>
+std::int32_t tableLength(const Table& self) {
+    return self.Count();
+}
+
+// `x in table` for any x, as Mapping.__contains__ takes it: what is not a key is not in the
+// table; None reaches ContainsKey, which refuses it.
+template <class Table, class Key>
+bool containsKey(const Table& self, const py::handle& key) {
+    if (key.is_none()) {
+        return self.ContainsKey(Key(nullptr));
+    }
+    if (!py::isinstance<Key>(key)) {
+        return false;
+    }
+    return self.ContainsKey(key.cast<const Key&>());
+}
+
+template <class Table, class Key, auto Lookup>
+py::object getItem(const Table& self, const Key* key) {
+    auto info = (self.*Lookup)(orNull(key));
+    if (!info) {
+        throw py::key_error(reprText(py::cast(key)));
+    }
+    return toPython(std::move(info));
+}
+
+template <class Table, class Key, auto Lookup>
+py::object getOr(const Table& self, const Key* key, py::object fallback) {
+    auto info = (self.*Lookup)(orNull(key));
+    return info ? toPython(std::move(info)) : std::move(fallback);
+}
+
+template <class Table, class Key, class Info>
+void setItem(const Table& self, const Key* key, const Info* info) {
+    self.Add(orNull(key), orNull(info));
+}
+
+template <class Table, class Key>
+void deleteItem(const Table& self, const Key* key) {
+    // Whatever Remove refuses (a None key, a disposed table) it reports itself, with its own
+    // identity and argument name; only an absent key is this protocol's.
+    if (key == nullptr || !self.IsValidObject()) {
+        self.Remove(orNull(key));
+    }
+    const std::int32_t before = self.Count();
+    self.Remove(*key);
+    if (self.Count() == before) {
+        throw py::key_error(reprText(py::cast(key)));
+    }
+}
+
+// Iteration over the keys in key order, as a dict's iteration gives its keys: a snapshot.
+template <class Table>
+py::iterator iterateKeys(const Table& self) {
+    return py::iter(listToPython(withoutGil([&] { return self.GetKeys(); })));
+}
+template <class Table>
+py::list tableKeys(const Table& self) {
+    return listToPython(withoutGil([&] { return self.GetKeys(); }));
+}
+template <class Table>
+py::list tableValues(const Table& self) {
+    return listToPython(withoutGil([&] { return self.GetValues(); }));
+}
+
+// The first mapping, taken out: one step of a walk, not a listing of every key.
+template <class Table, auto Walk>
+py::tuple popFirst(const Table& self) {
+    const auto iterator = (self.*Walk)();
+    if (!iterator.MoveNext()) {
+        throw py::key_error("popitem(): the table is empty");
+    }
+    const auto pair = iterator.Current();
+    self.Remove(pair.Key());
+    return pairToPython(pair);
+}
+
+// The (key, info) pairs, from the table's public iterator.
+template <class Table, auto Walk>
+py::list tableItems(const Table& self) {
+    py::list items;
+    const auto iterator = (self.*Walk)();
+    while (iterator.MoveNext()) {
+        items.append(pairToPython(iterator.Current()));
+    }
+    return items;
 }
 
 } // namespace interfaceapi_python::binding
+
+namespace pybind11::detail {
+
+// Every proxy argument, self among them, is loaded through this caster: one whose object was
+// never constructed is refused with a TypeError before anything reads its storage.
+template <class P>
+class type_caster<P, std::enable_if_t<interfaceapi_python::binding::isProxyHandle<P>>>
+    : public type_caster_base<P> {
+public:
+    bool load(handle source, bool convert) {
+        if (!type_caster_base<P>::load(source, convert)) {
+            return false;
+        }
+        if (!interfaceapi_python::binding::holdsConstructedHandle(source, typeid(P))) {
+            throw type_error(std::string(Py_TYPE(source.ptr())->tp_name) +
+                             " object is not initialised: its __init__ never ran or failed");
+        }
+        return true;
+    }
+};
+
+} // namespace pybind11::detail

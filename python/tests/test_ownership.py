@@ -62,6 +62,26 @@ def resident_bytes() -> int:
         return int(statm.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
 
 
+def test_listed_and_looked_up_proxies_own_their_handles() -> None:
+    # A listing's keys and a lookup's info are built outside pybind11's cast: each must own
+    # its handle (released once when the object goes, or the native key lives on) and stay
+    # usable after its mapping is gone, its address cast back for the KeyError's text.
+    before = native_alive()
+    table = interfaceapi.ExportFontTableProxy()
+    table[interfaceapi.ExportFontKeyProxy("a")] = interfaceapi.ExportFontInfoProxy("b")
+    [key] = table.get_keys()
+    info = table[key]
+    del table[key]
+    with pytest.raises(KeyError) as caught:
+        table[key]
+    assert str(caught.value) == repr(repr(key))
+    assert key.original_font_name == "a" and info.destination_font_name == "b"
+    del key, info, caught, table
+    gc.collect()
+    interfaceapi.collect()
+    assert native_alive() == before
+
+
 def test_a_million_dropped_proxies_keep_memory_flat() -> None:
     interfaceapi.collect()
     start = resident_bytes()

@@ -36,6 +36,9 @@ def test_mapping_protocols(family: Any) -> None:
         assert found is not info and found != info  # a new proxy over a copy
     absent = make(key_cls, 9)
     assert absent not in table
+    # in takes any object, as Mapping's does: what is not a key is not in the table.
+    for other in ("a", 1, pairs[0][1], object()):
+        assert other not in table
     assert table.get(absent) is None
     marker = object()
     assert table.get(absent, marker) is marker

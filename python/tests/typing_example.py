@@ -3,6 +3,8 @@ stubs against (it is type-checked, not run)."""
 
 from __future__ import annotations
 
+from collections.abc import MutableMapping
+
 import interfaceapi
 from interfaceapi import mapping
 
@@ -77,5 +79,10 @@ def every_protocol(path: str) -> list[str]:
     first: tuple[interfaceapi.ExportFontKeyProxy, interfaceapi.ExportFontInfoProxy] = font.popitem()
     kept = font.setdefault(key, info)
     names.append(repr(popped) + repr(first) + repr(kept) + str(interfaceapi.__version__))
+    # A table is a MutableMapping to the checker as at run time.
+    as_mapping: MutableMapping[interfaceapi.ExportFontKeyProxy, interfaceapi.ExportFontInfoProxy]
+    as_mapping = font
+    as_mapping.update({key: info})
+    count += len(as_mapping) + ("not a key" in font)
     names.append(str(interfaceapi.FillPatternTargetProxy.Model + 1) + str(mapping.EXAMPLE))
     return names

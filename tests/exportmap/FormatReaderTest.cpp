@@ -74,6 +74,25 @@ TEST(FormatReader, AcceptsByteOrderMarkAndCrLfLineEnds) {
     EXPECT_EQ(result.mappings.fonts, (std::vector<FontMapping>{{"A", "B"}}));
 }
 
+// The limit is on the line itself: a longest line is read whichever terminator ends it, and
+// one byte more is refused with the same count for both.
+TEST(FormatReader, TheLineLimitCountsTheLineWithoutItsTerminator) {
+    for (const char* terminator : {"\n", "\r\n"}) {
+        SCOPED_TRACE(terminator[0] == '\r' ? "CRLF" : "LF");
+        const std::string info(kMaxLineBytes - 5, 'x'); // "A -> " and the info
+        const ReadResult longest = readMappings(std::string("exportmap 1") + terminator + "[font]" +
+                                                terminator + "A -> " + info + terminator);
+        ASSERT_TRUE(longest.ok()) << longest.diagnostics.front().message;
+        EXPECT_EQ(longest.mappings.fonts, (std::vector<FontMapping>{{"A", info}}));
+
+        const ReadResult over = readMappings(std::string("exportmap 1") + terminator + "[font]" +
+                                             terminator + "A -> " + info + "y" + terminator);
+        ASSERT_EQ(over.diagnostics.size(), 1u);
+        EXPECT_NE(over.diagnostics[0].message.find("line of 65537 bytes"), std::string::npos)
+            << over.diagnostics[0].message;
+    }
+}
+
 struct BadLine {
     const char* name;
     std::string text; // what follows "exportmap 1\n[<section>]\n"

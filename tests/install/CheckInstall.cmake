@@ -66,5 +66,11 @@ run("${prefix}/${CMAKE_INSTALL_BINDIR}/exportmap" --version)
 if(NOT run_output MATCHES "exportmap ${VERSION}")
   message(FATAL_ERROR "exportmap --version printed: ${run_output}")
 endif()
+# The installed completion is the installed tool's own.
+run("${prefix}/${CMAKE_INSTALL_BINDIR}/exportmap" --bash-completion)
+file(READ "${prefix}/${CMAKE_INSTALL_DATADIR}/bash-completion/completions/exportmap" completion)
+if(NOT run_output STREQUAL completion)
+  message(FATAL_ERROR "the installed bash completion is not what the installed tool writes")
+endif()
 
 message(STATUS "installed into ${prefix}")

@@ -146,16 +146,6 @@ _REPR = (
     'cls.def("__repr__", [](const DB::$proxy$& self) { return binding::reprOf(self, "$proxy$",'
     " [&] { return $fields$; }); });"
 )
-_PUBLIC_ITERATOR = (
-    'cls.def("$name$", [](const DB::$proxy$& self)'
-    " { return binding::toPython(self.$getter$()); },"
-    ' "A new iterator proxy over the table, holding this table proxy for the walk.");'
-)
-_TABLE_PROTOCOLS = (
-    "binding::tableProtocols<DB::$proxy$, DB::$key$, DB::$info$>(cls,"
-    " &DB::$proxy$::$lookup$, &DB::$proxy$::$getter$);"
-)
-_ITERATOR_PROTOCOLS = "binding::iteratorProtocols<DB::$proxy$>(cls);"
 
 
 def _line(template: str, **variables: str) -> str:
@@ -231,81 +221,219 @@ def _repr(cls: ProxyClass) -> str:
 
 @dataclass(frozen=True)
 class _ProtocolMember:
-    """A member every proxy class has: its binding (over python/src/ProxyBinding.h) and its
-    stub are both written from here."""
+    """A Python protocol member of a proxy class: its binding (over python/src/ProxyBinding.h)
+    and its stub are both written from here. In both, $proxy$ is the class; a table's and an
+    iterator's members also read $key$ and $info$ (the family's key and info proxies), a
+    table's $lookup$ and $walk$ (its lookup and its public iterator's getter) and $iterator$
+    (that iterator's class)."""
 
     name: str
-    binding: str  # the bound function; $proxy$ is the class
-    signature: str  # the stub's, after the name
+    binding: str  # the bound function; empty for MutableMapping's mixins (interfaceapi._mappings)
+    signatures: tuple[str, ...]  # the stub's, after the name; more than one are overloads
     doc: str = ""
+    py_args: str = ""  # the binding's argument list after the function, without the doc
+    is_property: bool = False  # a read-only property, the binding its getter
+    # A list where Mapping's stub gives a view: every element is a new proxy over a copy,
+    # made once, so the stub overrides the base's type on purpose.
+    list_not_view: bool = False
 
 
+def _member(
+    name: str,
+    binding: str,
+    *signatures: str,
+    doc: str = "",
+    py_args: str = "",
+    is_property: bool = False,
+    list_not_view: bool = False,
+) -> _ProtocolMember:
+    return _ProtocolMember(name, binding, signatures, doc, py_args, is_property, list_not_view)
+
+
+# The members every proxy class has.
 _COMMON_MEMBERS = (
-    _ProtocolMember(
+    _member(
         "is_valid_object",
         "&DB::$proxy$::IsValidObject",
         "(self) -> bool",
-        "Whether the proxy holds its native object (not disposed).",
+        doc="Whether the proxy holds its native object (not disposed).",
     ),
-    _ProtocolMember(
+    _member(
         "dispose",
         "&DB::$proxy$::Dispose",
         "(self) -> None",
-        "Destroys the native object now, on this thread; a second dispose does nothing.",
+        doc="Destroys the native object now, on this thread; a second dispose does nothing.",
     ),
-    _ProtocolMember("__enter__", "&binding::enter", "(self) -> Self"),
-    _ProtocolMember(
-        "__exit__", "&binding::exitDisposing<DB::$proxy$>", "(self, *exc_info: object) -> None"
-    ),
-    _ProtocolMember("__eq__", "&binding::sameObject<DB::$proxy$>", "(self, other: object) -> bool"),
-    _ProtocolMember("__hash__", "&binding::identityHash<DB::$proxy$>", "(self) -> int"),
+    _member("__enter__", "&binding::enter", "(self) -> Self"),
+    _member("__exit__", "&binding::exitDisposing<DB::$proxy$>", "(self, *exc_info: object) -> None"),
+    _member("__eq__", "&binding::sameObject<DB::$proxy$>", "(self, other: object) -> bool"),
+    _member("__hash__", "&binding::identityHash<DB::$proxy$>", "(self) -> int"),
 )
-_PROTOCOL_MEMBER = 'cls.def("$name$", $binding$$doc$);'
+
+_KEY = 'py::arg("key").none(true)'
+
+# A table's mapping protocols. pop and setdefault are MutableMapping's mixins, set on each
+# table class at import (interfaceapi._mappings), and stubbed as they run: their arguments
+# are not positional-only as the base's stub has them; update is the base's as it stands.
+_TABLE_MEMBERS = (
+    _member(
+        "$walk_name$",
+        "&binding::walkOf<DB::$proxy$, &DB::$proxy$::$walk$>",
+        "(self) -> $iterator$",
+        doc="A new iterator proxy over the table, holding this table proxy for the walk.",
+    ),
+    _member("__len__", "&binding::tableLength<DB::$proxy$>", "(self) -> int"),
+    _member(
+        "__contains__",
+        "&binding::containsKey<DB::$proxy$, DB::$key$>",
+        "(self, key: object) -> bool",
+        py_args='py::arg("key")',
+    ),
+    _member(
+        "__getitem__",
+        "&binding::getItem<DB::$proxy$, DB::$key$, &DB::$proxy$::$lookup$>",
+        "(self, key: $key$ | None) -> $info$",
+        py_args=_KEY,
+    ),
+    _member(
+        "get",
+        "&binding::getOr<DB::$proxy$, DB::$key$, &DB::$proxy$::$lookup$>",
+        "(self, key: $key$ | None) -> $info$ | None",
+        "(self, key: $key$ | None, default: _T) -> $info$ | _T",
+        doc="The info the key maps to (a new proxy over a copy), or default when it maps none.",
+        py_args=f'{_KEY}, py::arg("default") = py::none()',
+    ),
+    _member(
+        "__setitem__",
+        "&binding::setItem<DB::$proxy$, DB::$key$, DB::$info$>",
+        "(self, key: $key$ | None, info: $info$ | None) -> None",
+        py_args=f'{_KEY}, py::arg("info").none(true)',
+    ),
+    _member(
+        "__delitem__",
+        "&binding::deleteItem<DB::$proxy$, DB::$key$>",
+        "(self, key: $key$ | None) -> None",
+        py_args=_KEY,
+    ),
+    _member("__iter__", "&binding::iterateKeys<DB::$proxy$>", "(self) -> Iterator[$key$]"),
+    _member(
+        "keys",
+        "&binding::tableKeys<DB::$proxy$>",
+        "(self) -> list[$key$]",
+        list_not_view=True,
+        doc="A list of new key proxies over copies of the keys, in key order.",
+    ),
+    _member(
+        "values",
+        "&binding::tableValues<DB::$proxy$>",
+        "(self) -> list[$info$]",
+        list_not_view=True,
+        doc="A list of new info proxies over copies of the infos, in key order.",
+    ),
+    _member(
+        "items",
+        "&binding::tableItems<DB::$proxy$, &DB::$proxy$::$walk$>",
+        "(self) -> list[tuple[$key$, $info$]]",
+        list_not_view=True,
+        doc="A list of (key, info) pairs of new proxies over copies, in key order.",
+    ),
+    _member(
+        "popitem",
+        "&binding::popFirst<DB::$proxy$, &DB::$proxy$::$walk$>",
+        "(self) -> tuple[$key$, $info$]",
+        doc="Removes the first mapping in key order and returns it as new key and info proxies;"
+        " KeyError when the table is empty.",
+    ),
+    _member(
+        "pop",
+        "",
+        "(self, key: $key$ | None) -> $info$",
+        "(self, key: $key$ | None, default: $info$ | _T) -> $info$ | _T",
+    ),
+    _member("setdefault", "", "(self, key: $key$ | None, default: $info$ | None = ...) -> $info$"),
+)
+
+# An iterator's: a Python iterator of (key, info) pairs.
+_ITERATOR_MEMBERS = (
+    _member(
+        "current",
+        "&binding::currentPair<DB::$proxy$>",
+        "(self) -> tuple[$key$ | None, $info$ | None]",
+        doc="The current mapping as new key and info proxies over copies; None off a mapping.",
+        is_property=True,
+    ),
+    _member("__iter__", "&binding::enter", "(self) -> Self"),
+    _member("__next__", "&binding::nextPair<DB::$proxy$>", "(self) -> tuple[$key$, $info$]"),
+)
+_PROTOCOL_MEMBER = 'cls.def("$name$", $binding$$py_args$$doc$);'
+_PROTOCOL_PROPERTY = 'cls.def_property_readonly("$name$", $binding$$doc$);'
 
 
-def _common_member_bindings(cls: ProxyClass) -> list[str]:
+def _role_members(cls: ProxyClass) -> tuple[_ProtocolMember, ...]:
+    return _COMMON_MEMBERS + {Role.TABLE: _TABLE_MEMBERS, Role.ITERATOR: _ITERATOR_MEMBERS}.get(
+        cls.role, ()
+    )
+
+
+def _role_variables(family: Family, cls: ProxyClass) -> dict[str, str]:
+    """The variables of the class's protocol members, in the bindings' and the stubs'."""
+    variables = {"proxy": cls.proxy}
+    if cls.role is Role.TABLE:
+        walk = cls.public_iterator_getter or ""
+        lookup = next(m for m in cls.methods if m.result and m.result.kind is ResultKind.HOLDER)
+        variables |= {
+            "key": family.role(Role.KEY).proxy,
+            "info": family.role(Role.INFO).proxy,
+            "lookup": lookup.name,
+            "walk": walk,
+            "walk_name": snake(walk),
+            "iterator": family.role(Role.ITERATOR).proxy,
+        }
+    elif cls.role is Role.ITERATOR:
+        key, info = cls.current_pair
+        variables |= {"key": key, "info": info}
+    return variables
+
+
+def _protocol_bindings(family: Family, cls: ProxyClass) -> list[str]:
+    variables = _role_variables(family, cls)
     return [
         _line(
-            _PROTOCOL_MEMBER,
-            name=m.name,
-            binding=_line(m.binding, proxy=cls.proxy),
+            _PROTOCOL_PROPERTY if m.is_property else _PROTOCOL_MEMBER,
+            name=_line(m.name, **variables),
+            binding=_line(m.binding, **variables),
+            py_args=f", {m.py_args}" if m.py_args else "",
             doc=f", {narrow(m.doc)}" if m.doc else "",
         )
-        for m in _COMMON_MEMBERS
+        for m in _role_members(cls)
+        if m.binding
     ]
 
 
-def _common_member_stubs() -> list[str]:
+def _protocol_stubs(family: Family, cls: ProxyClass) -> list[str]:
+    variables = _role_variables(family, cls)
     lines = []
-    for m in _COMMON_MEMBERS:
-        if m.doc:
-            lines += [f"def {m.name}{m.signature}:", f"    {_docstring(m.doc)}"]
-        else:
-            lines.append(f"def {m.name}{m.signature}: ...")
+    for m in _role_members(cls):
+        name = _line(m.name, **variables)
+        for signature in m.signatures:
+            if m.is_property:
+                lines.append("@property")
+            elif len(m.signatures) > 1:
+                lines.append("@overload")
+            head = f"def {name}{_line(signature, **variables)}:"
+            ignore = "  # type: ignore[override]" if m.list_not_view else ""
+            if m.doc and len(m.signatures) == 1:
+                lines += [f"{head}{ignore}", f"    {_docstring(m.doc)}"]
+            else:
+                lines.append(f"{head} ...{ignore}")
     return lines
 
 
 def _class(w: CodeWriter, family: Family, cls: ProxyClass) -> None:
-    members = _common_member_bindings(cls)
+    members = _protocol_bindings(family, cls)
     members += [_constructor(cls, ctor) for ctor in cls.constructors]
     members += [_property(cls, prop) for prop in cls.properties]
     members += [_method(cls, m) for m in cls.methods if m.visibility is Visibility.PUBLIC]
-    if cls.role is Role.TABLE:
-        getter = cls.public_iterator_getter or ""
-        lookup = next(m for m in cls.methods if m.result and m.result.kind is ResultKind.HOLDER)
-        members.append(_line(_PUBLIC_ITERATOR, name=snake(getter), proxy=cls.proxy, getter=getter))
-        members.append(
-            _line(
-                _TABLE_PROTOCOLS,
-                proxy=cls.proxy,
-                key=family.role(Role.KEY).proxy,
-                info=family.role(Role.INFO).proxy,
-                lookup=lookup.name,
-                getter=getter,
-            )
-        )
-    elif cls.role is Role.ITERATOR:
-        members.append(_line(_ITERATOR_PROTOCOLS, proxy=cls.proxy))
     members.append(_repr(cls))
     w.emit(_CLASS, proxy=cls.proxy, doc=narrow(doc(cls.doc)), members=members)
 
@@ -373,7 +501,12 @@ def _docstring(text: str) -> str:
 
 
 def _stub_class(family: Family, cls: ProxyClass) -> list[str]:
-    base = {Role.TABLE: "(ProxyTable)", Role.ITERATOR: "(ProxyTableIterator)"}.get(cls.role, "")
+    if cls.role is Role.TABLE:
+        # A MutableMapping as at run time (interfaceapi._mappings registers it), and a ProxyTable.
+        key, info = family.role(Role.KEY).proxy, family.role(Role.INFO).proxy
+        base = f"(MutableMapping[{key}, {info}], ProxyTable)"
+    else:
+        base = "(ProxyTableIterator)" if cls.role is Role.ITERATOR else ""
     lines = [f"class {cls.proxy}{base}:"]
     body: list[str] = [_docstring(doc(cls.doc))]
     overload = len(cls.constructors) > 1
@@ -403,43 +536,7 @@ def _stub_class(family: Family, cls: ProxyClass) -> list[str]:
                 f" -> {_stub_result(method)}:",
                 f"    {_docstring(doc(method.doc))}",
             ]
-    body += _common_member_stubs()
-    if cls.role is Role.TABLE:
-        key, info = family.role(Role.KEY).proxy, family.role(Role.INFO).proxy
-        iterator = cls.public_iterator_getter
-        body += [
-            f"def {snake(iterator)}(self) -> Export{family.name}TableIteratorProxy: ...",
-            "def __len__(self) -> int: ...",
-            f"def __contains__(self, key: {key} | None) -> bool: ...",
-            f"def __getitem__(self, key: {key} | None) -> {info}: ...",
-            f"def __setitem__(self, key: {key} | None, info: {info} | None) -> None: ...",
-            f"def __delitem__(self, key: {key} | None) -> None: ...",
-            f"def __iter__(self) -> Iterator[{key}]: ...",
-            "@overload",
-            f"def get(self, key: {key} | None) -> {info} | None: ...",
-            "@overload",
-            f"def get(self, key: {key} | None, default: _T) -> {info} | _T: ...",
-            f"def keys(self) -> list[{key}]: ...",
-            f"def values(self) -> list[{info}]: ...",
-            f"def items(self) -> list[tuple[{key}, {info}]]: ...",
-            # The mixins of collections.abc.MutableMapping (interfaceapi._mappings).
-            "@overload",
-            f"def pop(self, key: {key} | None) -> {info}: ...",
-            "@overload",
-            f"def pop(self, key: {key} | None, default: _T) -> {info} | _T: ...",
-            f"def popitem(self) -> tuple[{key}, {info}]: ...",
-            f"def setdefault(self, key: {key} | None, default: {info} | None = ...) -> {info}: ...",
-            f"def update(self, other: Mapping[{key}, {info}] | Iterable[tuple[{key}, {info}]]"
-            " = ..., /) -> None: ...",
-        ]
-    elif cls.role is Role.ITERATOR:
-        key, info = cls.current_pair
-        body += [
-            "@property",
-            f"def current(self) -> tuple[{key} | None, {info} | None]: ...",
-            "def __iter__(self) -> Self: ...",
-            f"def __next__(self) -> tuple[{key}, {info}]: ...",
-        ]
+    body += _protocol_stubs(family, cls)
     lines += ["    " + line for line in body]
     return lines
 
@@ -453,7 +550,7 @@ def emit_stub(description: Description) -> str:
         '"""The proxies of the five families, their enumerations, and the runtime\'s controls."""',
         "",
         "import enum",
-        "from collections.abc import Iterable, Iterator, Mapping",
+        "from collections.abc import Iterable, Iterator, MutableMapping",
         "from typing import Self, TypeVar, overload",
         "",
         "from ._protocols import ProxyTable, ProxyTableIterator",

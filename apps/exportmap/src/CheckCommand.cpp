@@ -139,7 +139,9 @@ CommandRun defineCheck(CLI::App& tool, std::string_view name) {
     command->footer(footer("Examples:\n"
                            "  exportmap check tables.exportmap\n"
                            "  exportmap check --strict --format json - < tables.exportmap"));
-    command->add_option("FILE", options->request.file, describe("Mapping file, or - for stdin"))
+    command
+        ->add_option(std::string(kFileArgument), options->request.file,
+                     describe("Mapping file, or - for stdin"))
         ->required();
     command
         ->add_option("--format", options->format,

@@ -1,11 +1,15 @@
 // show --format table: aligned columns.
 #include "Output.h"
 
+#include <algorithm>
 #include <exportmap/EnumerationNames.h>
 #include <exportmap/InvisibleCharacters.h>
+#include <exportmap/LayerFields.h>
 #include <exportmap/MappingWriter.h>
 #include <exportmap/Utf8Scalars.h>
 #include <fmt/core.h>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 namespace exportmap {
@@ -112,62 +116,100 @@ std::string cellText(std::string_view name) {
     return plain ? std::string(name) : quoteName(name);
 }
 
+namespace {
+
+// Each family's columns: their headings, and a mapping's cells under them.
+Row headings(const FontMapping&) {
+    return {"ORIGINAL FONT", "DESTINATION FONT"};
+}
+Row cells(const FontMapping& m) {
+    return {cellText(m.originalFontName), cellText(m.destinationFontName)};
+}
+
+Row headings(const LinetypeMapping&) {
+    return {"ORIGINAL LINETYPE", "DESTINATION LINETYPE"};
+}
+Row cells(const LinetypeMapping& m) {
+    return {cellText(m.originalLinetypeName), cellText(m.destinationLinetypeName)};
+}
+
+Row headings(const LineweightMapping&) {
+    return {"ORIGINAL LINEWEIGHT", "DESTINATION LINEWEIGHT"};
+}
+Row cells(const LineweightMapping& m) {
+    return {std::to_string(m.originalLineweight), cellText(m.destinationLineweightName)};
+}
+
+Row headings(const PatternMapping&) {
+    return {"TARGET", "ORIGINAL PATTERN", "DESTINATION PATTERN"};
+}
+Row cells(const PatternMapping& m) {
+    return {enumerationCell(kFillPatternTarget, m.originalFillPatternType),
+            cellText(m.originalFillPatternName), cellText(m.destinationPatternName)};
+}
+
+Row headings(const LayerMapping&) {
+    return {"CATEGORY", "SUBCATEGORY", "SPECIAL TYPE",  "LAYER",     "CUT LAYER",    "COLOR NAME",
+            "COLOR",    "CUT COLOR",   "CATEGORY TYPE", "MODIFIERS", "CUT MODIFIERS"};
+}
+Row cells(const LayerMapping& m) {
+    const LayerInfoValue& info = m.info;
+    return {cellText(m.key.categoryName),
+            cellText(m.key.subCategoryName),
+            enumerationCell(kSpecialType, m.key.specialType),
+            cellText(info.layerName),
+            cellText(info.cutLayerName),
+            cellText(info.colorName),
+            std::to_string(info.colorNumber),
+            std::to_string(info.cutColorNumber),
+            enumerationCell(kLayerCategoryType, info.categoryType),
+            modifiersCell(info.layerModifiers),
+            modifiersCell(info.cutLayerModifiers)};
+}
+
+} // namespace
+
 void printColumns(StandardOutput& out, const MappingFile& tables) {
-    std::vector<Row> rows;
-    for (const FontMapping& m : tables.fonts) {
-        rows.push_back({cellText(m.originalFontName), cellText(m.destinationFontName)});
-    }
-    printTable(out, Family::Font, {"ORIGINAL FONT", "DESTINATION FONT"}, rows);
-
-    rows.clear();
-    for (const LinetypeMapping& m : tables.linetypes) {
-        rows.push_back({cellText(m.originalLinetypeName), cellText(m.destinationLinetypeName)});
-    }
-    out.print("\n");
-    printTable(out, Family::Linetype, {"ORIGINAL LINETYPE", "DESTINATION LINETYPE"}, rows);
-
-    rows.clear();
-    for (const LineweightMapping& m : tables.lineweights) {
-        rows.push_back(
-            {std::to_string(m.originalLineweight), cellText(m.destinationLineweightName)});
-    }
-    out.print("\n");
-    printTable(out, Family::Lineweight, {"ORIGINAL LINEWEIGHT", "DESTINATION LINEWEIGHT"}, rows);
-
-    rows.clear();
-    for (const PatternMapping& m : tables.patterns) {
-        rows.push_back({enumerationCell(kFillPatternTarget, m.originalFillPatternType),
-                        cellText(m.originalFillPatternName), cellText(m.destinationPatternName)});
-    }
-    out.print("\n");
-    printTable(out, Family::Pattern, {"TARGET", "ORIGINAL PATTERN", "DESTINATION PATTERN"}, rows);
-
-    rows.clear();
-    for (const LayerMapping& m : tables.layers) {
-        const LayerInfoValue& info = m.info;
-        rows.push_back({cellText(m.key.categoryName), cellText(m.key.subCategoryName),
-                        enumerationCell(kSpecialType, m.key.specialType), cellText(info.layerName),
-                        cellText(info.cutLayerName), cellText(info.colorName),
-                        std::to_string(info.colorNumber), std::to_string(info.cutColorNumber),
-                        enumerationCell(kLayerCategoryType, info.categoryType),
-                        modifiersCell(info.layerModifiers), modifiersCell(info.cutLayerModifiers)});
-    }
-    out.print("\n");
-    printTable(out, Family::Layer,
-               {"CATEGORY", "SUBCATEGORY", "SPECIAL TYPE", "LAYER", "CUT LAYER", "COLOR NAME",
-                "COLOR", "CUT COLOR", "CATEGORY TYPE", "MODIFIERS", "CUT MODIFIERS"},
-               rows);
+    bool first = true;
+    forEachFamily(tables, [&](Family family, const auto& mappings) {
+        using Mapping = typename std::remove_cvref_t<decltype(mappings)>::value_type;
+        std::vector<Row> rows;
+        rows.reserve(mappings.size());
+        for (const Mapping& m : mappings) {
+            rows.push_back(cells(m));
+        }
+        if (!first) {
+            out.print("\n");
+        }
+        first = false;
+        printTable(out, family, headings(Mapping{}), rows);
+    });
 }
 
 void printLayerInfo(StandardOutput& out, const LayerInfoValue& info) {
-    out.print("layer          {}\n", cellText(info.layerName));
-    out.print("cut-layer      {}\n", cellText(info.cutLayerName));
-    out.print("color-name     {}\n", cellText(info.colorName));
-    out.print("color          {}\n", info.colorNumber);
-    out.print("cut-color      {}\n", info.cutColorNumber);
-    out.print("category-type  {}\n", spellEnumeration(kLayerCategoryType, info.categoryType));
-    out.print("modifiers      {}\n", modifiersCell(info.layerModifiers));
-    out.print("cut-modifiers  {}\n", modifiersCell(info.cutLayerModifiers));
+    // A field per line, in the file format's order and with its names, the values aligned.
+    std::size_t width = 0;
+    for (const LayerField& field : kLayerFields) {
+        width = std::max(width, field.name.size());
+    }
+    for (const LayerField& field : kLayerFields) {
+        std::string value;
+        switch (field.kind) {
+        case LayerFieldKind::Name:
+            value = cellText(info.*field.text);
+            break;
+        case LayerFieldKind::Number:
+            value = std::to_string(info.*field.number);
+            break;
+        case LayerFieldKind::CategoryType:
+            value = spellEnumeration(kLayerCategoryType, info.*field.number);
+            break;
+        case LayerFieldKind::Modifiers:
+            value = modifiersCell(info.*field.modifiers);
+            break;
+        }
+        out.print("{:<{}}  {}\n", field.name, width, value);
+    }
 }
 
 } // namespace exportmap

@@ -29,14 +29,19 @@ std::string listInWords(std::span<const std::string_view> names) {
     return list;
 }
 
-CLI::Validator oneOf(std::vector<std::string_view> names) {
+namespace {
+// The name oneOf gives its check, by which choicesOf finds it again.
+constexpr const char* kChoicesCheck = "choices";
+} // namespace
+
+CLI::Validator oneOf(std::vector<std::string_view> names, std::string_view noun) {
     std::string shown;
     for (const std::string_view name : names) {
         shown += (shown.empty() ? "{" : ",") + std::string(name);
     }
     shown += "}";
     return CLI::Validator(
-        [names](const std::string& value) -> std::string {
+        [names, noun = std::string(noun)](const std::string& value) -> std::string {
             if (std::find(names.begin(), names.end(), value) != names.end()) {
                 return {};
             }
@@ -44,10 +49,26 @@ CLI::Validator oneOf(std::vector<std::string_view> names) {
             for (const std::string_view name : names) {
                 list += (list.empty() ? "" : ", ") + std::string(name);
             }
-            return "unknown value \"" + value + "\"; expected one of " + list +
+            return "unknown " + noun + " \"" + value + "\"; expected one of " + list +
                    didYouMean(value, names);
         },
-        shown);
+        shown, kChoicesCheck);
+}
+
+std::vector<std::string> choicesOf(CLI::Option& option) {
+    std::vector<std::string> names;
+    try {
+        // "{table,json,map}", as oneOf shows them.
+        const std::string shown = option.get_validator(kChoicesCheck)->get_description();
+        for (std::size_t at = 1; at < shown.size();) {
+            const std::size_t end = std::min(shown.find(',', at), shown.size() - 1);
+            names.push_back(shown.substr(at, end - at));
+            at = end + 1;
+        }
+    } catch (const CLI::OptionNotFound&) {
+        // no oneOf check: no fixed names
+    }
+    return names;
 }
 
 OutputFormat formatNamed(const std::string& name) {

@@ -13,6 +13,7 @@
 
 namespace CLI {
 class App;
+class Option;
 class Validator;
 } // namespace CLI
 
@@ -31,9 +32,16 @@ std::string footer(std::string_view text);
 // "a, b or c": names for help text.
 std::string listInWords(std::span<const std::string_view> names);
 
-// An option's value among `names`, with the nearest ones suggested for a value that is not;
-// the help shows the names as {table,json,map}.
-CLI::Validator oneOf(std::vector<std::string_view> names);
+// An option's value among `names`, with the nearest ones suggested for a value that is not
+// ("unknown `noun` ..."); the help shows the names as {table,json,map}.
+CLI::Validator oneOf(std::vector<std::string_view> names, std::string_view noun = "value");
+// The names an option's oneOf check takes, in order; none for an option without one.
+std::vector<std::string> choicesOf(CLI::Option& option);
+
+// The positional argument that names a mapping file (or - for standard input).
+inline constexpr std::string_view kFileArgument = "FILE";
+// The word that asks for help with the command after it: `exportmap help show`.
+inline constexpr std::string_view kHelpCommand = "help";
 
 // The output format an option's checked value names (text and table alike).
 OutputFormat formatNamed(const std::string& name);

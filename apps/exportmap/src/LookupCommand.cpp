@@ -1,4 +1,5 @@
 // exportmap lookup: load the tables, then ask the family's table proxy for one key.
+#include "BashCompletion.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "ExitStatus.h"
@@ -205,19 +206,39 @@ struct KeyForms {
     }
 };
 
-std::string familyCheck(const std::string& name) {
-    if (familyFromName(name)) {
-        return {};
+// Each family's key values, place by place: an enumeration's member names, or none.
+template <class... Traits>
+struct KeyWords {
+    static std::vector<FamilyKeyWords> list() {
+        std::vector<FamilyKeyWords> list;
+        static_cast<void>(([&] {
+            if constexpr (Mapped<Traits>) {
+                using Fields = MappingFields<Traits>;
+                using Properties = std::remove_cvref_t<
+                    decltype(families::Class<typename Traits::Key>::kProperties)>;
+                FamilyKeyWords family{familyName(Fields::kFamily), {}};
+                bridge::forEachIndex<bridge::kSize<decltype(Fields::kKeyFields)>>([&](auto i) {
+                    using Host = typename std::tuple_element_t<i, Properties>::Type;
+                    std::vector<std::string_view>& names = family.values.emplace_back();
+                    if constexpr (std::is_enum_v<Host>) {
+                        for (const EnumerationMember& member : enumerationNames<Host>().members) {
+                            names.push_back(member.name);
+                        }
+                    }
+                });
+                list.push_back(std::move(family));
+            }
+            return true;
+        }() && ...));
+        return list;
     }
-    std::string list;
-    for (const std::string_view family : familyNames()) {
-        list += (list.empty() ? "" : ", ") + std::string(family);
-    }
-    return "unknown family \"" + name + "\"; expected one of " + list +
-           didYouMean(name, familyNames());
-}
+};
 
 } // namespace
+
+std::vector<FamilyKeyWords> familyKeyWords() {
+    return families::AllFamilies<KeyWords>::list();
+}
 
 int runLookup(const LookupRequest& request) {
     return families::AllFamilies<LookupByFamily>::run(request, *familyFromName(request.family));
@@ -237,11 +258,13 @@ CommandRun defineLookup(CLI::App& tool, std::string_view name) {
                            "  exportmap lookup tables.exportmap pattern Model Brick\n"
                            "  exportmap lookup --format json tables.exportmap layer "
                            "Walls \"\" ExteriorWall"));
-    command->add_option("FILE", options->request.file, describe("Mapping file, or - for stdin"))
+    command
+        ->add_option(std::string(kFileArgument), options->request.file,
+                     describe("Mapping file, or - for stdin"))
         ->required();
-    command->add_option("FAMILY", options->request.family, describe(listInWords(familyNames())))
+    command->add_option("FAMILY", options->request.family, describe("The table to ask"))
         ->required()
-        ->check(CLI::Validator(familyCheck, "", ""));
+        ->check(oneOf({familyNames().begin(), familyNames().end()}, "family"));
     command
         ->add_option("KEY", options->request.key,
                      describe("The key's values as the file spells them, unquoted: " +

@@ -98,8 +98,8 @@ CommandRun defineShow(CLI::App& tool, std::string_view name) {
                            "  exportmap show\n"
                            "  exportmap show --format map > mine.exportmap\n"
                            "  exportmap show --format json tables.exportmap | jq .font"));
-    const CLI::Option* file =
-        command->add_option("FILE", options->file, describe("Mapping file, or - for stdin"));
+    const CLI::Option* file = command->add_option(std::string(kFileArgument), options->file,
+                                                  describe("Mapping file, or - for stdin"));
     command
         ->add_option("--format", options->format,
                      describe("table: aligned columns; json: the same as one JSON document, "

@@ -1,5 +1,6 @@
 // exportmap: loads export mapping files into the export mapping tables through the proxies,
 // and shows, looks up and checks them.
+#include "BashCompletion.h"
 #include "CommandLine.h"
 #include "ExitStatus.h"
 #include "RuntimeStatistics.h"
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <exportmap/MappingModel.h>
 #include <exportmap/NearestNames.h>
 #include <fmt/core.h>
 #include <functional>
@@ -23,10 +25,16 @@
 namespace exportmap {
 namespace {
 
-constexpr const char* kDescription =
-    "Loads an export mapping file into the five export mapping tables (font, linetype, "
-    "lineweight, pattern, layer) through the proxies, and shows, looks up or checks what "
-    "they hold. FILE is a path, or - for standard input.";
+// What the tool does, with the families' names from the family table.
+std::string description() {
+    std::string families;
+    for (const std::string_view family : familyNames()) {
+        families += (families.empty() ? "" : ", ") + std::string(family);
+    }
+    return "Loads an export mapping file into the export mapping tables (" + families +
+           ") through the proxies, and shows, looks up or checks what they hold. " +
+           std::string(kFileArgument) + " is a path, or - for standard input.";
+}
 
 constexpr const char* kFooter = "Examples:\n"
                                 "  exportmap show\n"
@@ -92,7 +100,7 @@ std::optional<int> readCommandWord(std::vector<std::string>& arguments) {
             ++i;
             continue; // --stats, --help, --version
         }
-        if (word == "help") {
+        if (word == kHelpCommand) {
             arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i));
             help = true;
             continue; // the command to help with, if any, comes next
@@ -113,6 +121,9 @@ std::optional<int> readCommandWord(std::vector<std::string>& arguments) {
 // The option names `app` takes, long and short, with their dashes.
 void addOptionNames(const CLI::App& app, std::vector<std::string>& names) {
     for (const CLI::Option* option : app.get_options()) {
+        if (option->get_group().empty()) {
+            continue; // hidden: never suggested
+        }
         for (const std::string& name : option->get_lnames()) {
             names.push_back("--" + name);
         }
@@ -159,6 +170,11 @@ int parseEnded(const CLI::App& app, const CLI::ParseError& e) {
         return kSuccess;
     }
     if (app.get_subcommands().empty()) {
+        // A mistyped option before the command (`exportmap --verison`) is what went wrong,
+        // not the command left out.
+        if (!app.remaining().empty() && app.remaining().front().starts_with("-")) {
+            return refuseExtra(app, nullptr, app.remaining().front());
+        }
         return usageError("a command is required; expected one of " + commandList());
     }
     // The parser's own messages, with the command they are about.
@@ -194,8 +210,10 @@ int runWithStatistics(const CommandRun& run, bool stats) {
 }
 
 int runTool(int argc, char** argv) {
-    CLI::App app{paragraph(kDescription), "exportmap"};
+    CLI::App app{paragraph(description()), "exportmap"};
     app.get_formatter()->column_width(kHelpColumn);
+    // The help calls them commands, as the messages and the manual page do.
+    app.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app.set_version_flag("-V,--version", fmt::format("exportmap {}", toolVersion()),
                          describe("Print the version and exit"));
     app.set_help_flag("-h,--help", describe("Print this help and exit"));
@@ -214,8 +232,16 @@ int runTool(int argc, char** argv) {
         CommandRun run = command.define(app, command.name);
         CLI::App* subcommand = app.get_subcommand(std::string(command.name));
         subcommand->allow_extras();
+        subcommand->group("Commands");
         commands.emplace_back(subcommand, std::move(run));
     }
+    // The build writes the installed bash completion with this; hidden from the help.
+    app.add_flag_callback("--bash-completion",
+                          [&app] {
+                              standardOutput().write(bashCompletion(app, familyKeyWords()));
+                              throw CLI::Success();
+                          })
+        ->group("");
 
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const std::optional<int> refused = readCommandWord(arguments)) {

@@ -451,6 +451,7 @@ void Collector::run() noexcept {
 bool Collector::takeBatch(bool finishedBatch) noexcept {
     flushPending(); // so that the pending count is exact whenever a batch is reported done
     std::unique_lock lock(m_mutex);
+    m_finalizing = false;
     if (finishedBatch) {
         ++m_batchesDone;
         m_batchDone.notify_all();
@@ -463,8 +464,13 @@ bool Collector::takeBatch(bool finishedBatch) noexcept {
                                           [](const implementation::Object* list) { return list; });
             if (last) {
                 ++m_batchesTaken;
+                m_finalizing = true;
             }
             return last;
+        }
+        if (m_forkPending) [[unlikely]] {
+            m_work.wait(lock, [this] { return !m_forkPending || m_exitRequested; });
+            continue;
         }
         // The lists are closed only under the lock, with m_exitRequested: never here.
         bool taken = false;
@@ -477,15 +483,21 @@ bool Collector::takeBatch(bool finishedBatch) noexcept {
         }
         if (taken) {
             ++m_batchesTaken;
+            m_finalizing = true;
             return true;
         }
         // Resources waiting for other threads' pins to go: one pass now, and while some
         // still wait, the sleep below ends after kReclaimInterval for the next one.
         bool reclaiming = false;
         if (resourcesWaiting()) {
+            m_finalizing = true;
             lock.unlock();
             (void)releaseUnpinnedResources();
             lock.lock();
+            m_finalizing = false;
+            if (m_forkPending) {
+                m_batchDone.notify_all();
+            }
             reclaiming = resourcesWaiting();
             if (m_exitRequested || anyQueued()) {
                 continue;
@@ -503,7 +515,7 @@ bool Collector::takeBatch(bool finishedBatch) noexcept {
             continue;
         }
         m_sleeping.store(true, std::memory_order_seq_cst);
-        if (anyQueued()) {
+        if (anyQueued() || m_forkPending) {
             m_sleeping.store(false, std::memory_order_relaxed);
             continue;
         }
@@ -667,6 +679,9 @@ void Collector::waitForPending() {
     if (detail::t_isFinalizerThread) {
         return; // waiting here would wait for ourselves
     }
+    if (m_state.load(std::memory_order_acquire) == State::NotStarted && anyQueued()) [[unlikely]] {
+        (void)start(); // objects queued before a fork, in the child
+    }
     std::unique_lock lock(m_mutex);
     // Batches are taken under this lock: what is queued now is all in the next one.
     const bool queued = m_exitRequested
@@ -686,6 +701,10 @@ void Collector::waitForPending() {
 
 void Collector::shutdownAtExit() noexcept {
     Collector& collector = instance();
+    if (collector.m_state.load(std::memory_order_acquire) == State::NotStarted &&
+        collector.anyQueued()) {
+        (void)collector.start(); // a forked child's queue, finalised as any other at exit
+    }
     {
         std::lock_guard lock(collector.m_mutex);
         if (collector.m_state.load(std::memory_order_relaxed) != State::Running) {

@@ -63,6 +63,14 @@ public:
     void requestReclamation() noexcept;
     void cancelBatchEndCall(BatchEndCall call, void* context) noexcept;
 
+    // fork() (Fork.cpp): before it, the finaliser thread is let finish what it is doing
+    // and held between batches, with the collector's lock taken; after it, in the parent
+    // everything goes on, and in the child, which has no finaliser thread, the locks are new,
+    // the counts are those of the queue, and the thread starts again on first need.
+    void prepareFork() noexcept;
+    void afterForkInParent() noexcept;
+    void afterForkInChild() noexcept;
+
 private:
     enum class State { NotStarted, Running, Closed, Stopped };
 
@@ -141,6 +149,8 @@ private:
     bool m_exitRequested = false;
     bool m_napping = false; // the finaliser naps after a batch: droppers do not wake it
     bool m_exitRegistered = false;
+    bool m_forkPending = false; // a fork waits: the finaliser takes no new work
+    bool m_finalizing = false;  // the finaliser is inside a batch or a pass over what waits
     std::thread* m_thread = nullptr;
 
     // Written by the finaliser thread only.

@@ -52,6 +52,24 @@ public:
         }
         unlock();
     }
+    // In a forked child: the blocks of the parent's other threads fold into the totals and
+    // leave the list, which holds `kept` alone (if it counts). Called with the lock held, by
+    // the only thread there is; leaves it released.
+    void keepOnlyAfterFork(Block& kept) noexcept {
+        for (Block* block = m_first; block != nullptr; block = block->next) {
+            if (block == &kept) {
+                continue;
+            }
+            for (std::size_t k = 0; k < kKinds; ++k) {
+                m_ended[k].fetch_add(block->counts[k].load(std::memory_order_relaxed),
+                                     std::memory_order_relaxed);
+            }
+        }
+        m_first = kept.state == BlockState::Open ? &kept : nullptr;
+        kept.next = nullptr;
+        kept.previous = nullptr;
+        unlock();
+    }
     // For counts of threads that no longer have a block.
     void addEnded(std::size_t k) noexcept { m_ended[k].fetch_add(1, std::memory_order_relaxed); }
 
@@ -102,6 +120,18 @@ void countSlow(std::size_t k) noexcept {
 
 std::int64_t total(Kind kind) noexcept {
     return s_registry.total(indexOf(kind));
+}
+
+void prepareFork() noexcept {
+    s_registry.lock();
+}
+
+void afterForkInParent() noexcept {
+    s_registry.unlock();
+}
+
+void afterForkInChild() noexcept {
+    s_registry.keepOnlyAfterFork(t_block);
 }
 
 } // namespace host::detail::counters

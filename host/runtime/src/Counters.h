@@ -53,4 +53,11 @@ inline void count(Kind kind) noexcept {
 // The process-wide count: every thread's, the ended ones' included.
 [[gnu::visibility("hidden")]] std::int64_t total(Kind kind) noexcept;
 
+// fork() (Fork.cpp): the registry's lock held across it; in the child the parent's other
+// threads' blocks fold into the totals, so that no block of a thread the child does not have
+// stays listed (a new thread's block may come to lie where one of them was).
+[[gnu::visibility("hidden")]] void prepareFork() noexcept;
+[[gnu::visibility("hidden")]] void afterForkInParent() noexcept;
+[[gnu::visibility("hidden")]] void afterForkInChild() noexcept;
+
 } // namespace host::detail::counters

@@ -47,7 +47,7 @@ Slot untagged(Slot slot) noexcept {
 
 // Clears the slow-close flag once nothing of this thread waits for a close any more.
 void settleSlowClose(ThreadState& thread) noexcept {
-    if (thread.deferredPins != 0 || holdsWaitingResources()) {
+    if (thread.deferredPins != 0 || holdsWaitingResources() || endingWhileRegistered()) {
         return;
     }
     const std::uint64_t word = thread.pinWord.load(std::memory_order_relaxed);
@@ -160,6 +160,7 @@ std::uint64_t closeLoweredPinsSlowly(std::size_t count, std::uint64_t passed) no
     if (holdsWaitingResources()) {
         setHoldsWaitingResources(releaseUnpinnedResources());
     }
+    leaveRegistryIfEnding();
     settleSlowClose(thread);
     return passed;
 }

@@ -119,6 +119,11 @@ constinit std::atomic<std::int64_t> s_heavyFences{0};
 [[gnu::tls_model("initial-exec")]] constinit thread_local ThreadNode t_node{};
 // Whether a resource waits for a pin of this thread: its closes then look at what waits.
 [[gnu::tls_model("initial-exec")]] constinit thread_local bool t_holdsWaiting = false;
+// Whether this thread's exit step has run: the thread is ending, in a thread-specific
+// destructor that runs after the runtime's own. A call made now may come in the last round of
+// those destructors, after which none runs again, so the thread is entered into the registry
+// for the length of its outermost call only and leaves it as that call returns.
+[[gnu::tls_model("initial-exec")]] constinit thread_local bool t_ending = false;
 
 // HOST_PINS_FENCED=1 makes the process take the fenced opens, as where membarrier is refused.
 bool environmentAsksForFence() noexcept {
@@ -199,8 +204,8 @@ void markSlowClose(ThreadState& state) noexcept {
     state.pinWord.store(withReasons(word, kPinSlowClose), std::memory_order_release);
 }
 
-// As a registered thread ends: its block leaves the registry before its storage goes.
-void leaveRegistry(void*) noexcept {
+// Takes this thread's block out of the registry, then releases what only its pins held back.
+void unregisterThisThread() noexcept {
     Registry& registry = Registry::instance();
     ThreadState& state = t_threadState;
     {
@@ -219,7 +224,13 @@ void leaveRegistry(void*) noexcept {
                             std::memory_order_seq_cst);
         s_threadCount.fetch_sub(1, std::memory_order_seq_cst);
     }
-    (void)releaseUnpinnedResources(); // what only this thread's pins held back
+    (void)releaseUnpinnedResources();
+}
+
+// As a registered thread ends: its block leaves the registry before its storage goes.
+void leaveRegistry(void*) noexcept {
+    t_ending = true;
+    unregisterThisThread();
 }
 
 Waiting* takeRecord(Registry& registry) noexcept {
@@ -252,7 +263,8 @@ bool registerPinningThread() noexcept {
         registry.fenced = !heavyFenceAvailable();
         registry.decided = true;
     }
-    if (pthread_setspecific(registry.exitKey, &t_node) != 0) {
+    // An ending thread has no exit step left to count on: its closes take it out instead.
+    if (!t_ending && pthread_setspecific(registry.exitKey, &t_node) != 0) {
         return false;
     }
     ThreadNode& node = t_node;
@@ -268,9 +280,53 @@ bool registerPinningThread() noexcept {
     // after this, sees that disposal's exchange.
     s_threadCount.fetch_add(1, std::memory_order_seq_cst);
     const std::uint64_t word = state.pinWord.load(std::memory_order_relaxed);
-    state.pinWord.store(withReasons(word, registry.fenced ? kPinFencedOpen : 0, kPinUnregistered),
-                        std::memory_order_seq_cst);
+    const std::uint64_t reasons =
+        (registry.fenced ? kPinFencedOpen : 0) | (t_ending ? kPinSlowClose : 0);
+    state.pinWord.store(withReasons(word, reasons, kPinUnregistered), std::memory_order_seq_cst);
     return true;
+}
+
+bool endingWhileRegistered() noexcept {
+    return t_ending && t_node.state != nullptr;
+}
+
+void leaveRegistryIfEnding() noexcept {
+    if (endingWhileRegistered() &&
+        (t_threadState.pinWord.load(std::memory_order_relaxed) & kPinCountMask) == 0) {
+        unregisterThisThread();
+    }
+}
+
+void prepareRegistryFork() noexcept {
+    Registry::instance().lock.lock();
+}
+
+void registryAfterForkInParent() noexcept {
+    Registry::instance().lock.unlock();
+}
+
+void registryAfterForkInChild() noexcept {
+    Registry& registry = Registry::instance();
+    new (&registry.lock) std::mutex; // held by this thread in the parent's copy
+    // The other threads' slots pin nothing here: their calls do not exist in this process,
+    // so what waited for them is released by the next pass.
+    ThreadNode& node = t_node;
+    if (node.state != nullptr) {
+        node.previous = nullptr;
+        node.next = nullptr;
+        registry.threads = &node;
+        s_threadCount.store(1, std::memory_order_relaxed);
+    } else {
+        registry.threads = nullptr;
+        s_threadCount.store(0, std::memory_order_relaxed);
+    }
+    // A parent's pass that was releasing records outside the lock took them off the list:
+    // here they are gone with that pass, and the count is what the list holds.
+    std::int64_t waiting = 0;
+    for (const Waiting* record = registry.waiting; record != nullptr; record = record->next) {
+        ++waiting;
+    }
+    s_waitingCount.store(waiting, std::memory_order_relaxed);
 }
 
 bool resourcesWaiting() noexcept {
@@ -309,15 +365,18 @@ bool releaseUnpinnedResources() noexcept {
             *link = record->next;
             record->next = ready;
             ready = record;
-            s_waitingCount.fetch_sub(1, std::memory_order_relaxed);
         }
     }
     if (ready == nullptr) {
         return mine;
     }
+    std::int64_t released = 0;
     for (Waiting* record = ready; record != nullptr; record = record->next) {
         record->release(record->resource);
+        ++released;
     }
+    // Counted off only now: a reader that sees nothing waiting may take every release for done.
+    s_waitingCount.fetch_sub(released, std::memory_order_release);
     std::lock_guard guard(registry.lock);
     while (ready != nullptr) {
         Waiting* const next = ready->next;
@@ -459,7 +518,7 @@ void ReleaseWhenUnpinned(implementation::Object& owner, void* resource,
 namespace detail {
 
 std::int64_t resourcesAwaitingUnpin() noexcept {
-    return s_waitingCount.load(std::memory_order_relaxed);
+    return s_waitingCount.load(std::memory_order_acquire);
 }
 
 std::int64_t heavyFencesRun() noexcept {

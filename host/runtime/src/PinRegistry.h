@@ -19,6 +19,18 @@ constexpr std::uint64_t withReasons(std::uint64_t word, std::uint64_t set,
 // arranged (no memory for its key).
 bool registerPinningThread() noexcept;
 
+// A thread that calls after its exit step has run (from a later thread-specific destructor)
+// is in the registry only while a call of it runs: whether it is now, and, once its last
+// frame has closed, taking it out.
+bool endingWhileRegistered() noexcept;
+void leaveRegistryIfEnding() noexcept;
+
+// fork() (Fork.cpp): the registry's lock held across it; in the child the registry holds
+// the forking thread alone and counts what its waiting list holds.
+void prepareRegistryFork() noexcept;
+void registryAfterForkInParent() noexcept;
+void registryAfterForkInChild() noexcept;
+
 // Whether some resource waits for its owner's pins to go.
 bool resourcesWaiting() noexcept;
 

@@ -20,20 +20,20 @@ std::span<const std::string_view> familyNames() noexcept {
     return kFamilyNames;
 }
 
+std::size_t MappingFile::size() const noexcept {
+    std::size_t count = 0;
+    forEachFamily(*this, [&](Family, const auto& mappings) { count += mappings.size(); });
+    return count;
+}
+
 std::size_t MappingFile::size(Family family) const noexcept {
-    switch (family) {
-    case Family::Font:
-        return fonts.size();
-    case Family::Linetype:
-        return linetypes.size();
-    case Family::Lineweight:
-        return lineweights.size();
-    case Family::Pattern:
-        return patterns.size();
-    case Family::Layer:
-        break;
-    }
-    return layers.size();
+    std::size_t count = 0;
+    forEachFamily(*this, [&](Family each, const auto& mappings) {
+        if (each == family) {
+            count = mappings.size();
+        }
+    });
+    return count;
 }
 
 } // namespace exportmap

@@ -27,9 +27,6 @@ using detail::TokenKind;
 
 using detail::kFormatVersion;
 using detail::kHeaderWord;
-using detail::kLayerFields;
-using detail::LayerField;
-using detail::LayerFieldKind;
 
 std::string headerExpected() {
     return "expected the header line \"" + detail::headerLine() + "\"";
@@ -323,14 +320,15 @@ private:
     }
 
     void readLine(int number, std::string_view bytes) {
+        // The limit counts the line without its terminator, LF or CRLF alike.
+        if (!bytes.empty() && bytes.back() == '\r') {
+            bytes.remove_suffix(1);
+        }
         if (bytes.size() > kMaxLineBytes) {
             report(number, 1,
                    "line of " + std::to_string(bytes.size()) + " bytes; expected at most " +
                        std::to_string(kMaxLineBytes) + " bytes on a line");
             return;
-        }
-        if (!bytes.empty() && bytes.back() == '\r') {
-            bytes.remove_suffix(1);
         }
         if (number == 1 && bytes.starts_with("\xEF\xBB\xBF")) {
             bytes.remove_prefix(3);

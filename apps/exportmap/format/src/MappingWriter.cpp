@@ -145,7 +145,7 @@ void appendMappingLine(std::string& out, const LayerMapping& m) {
     const LayerInfoValue& info = m.info;
     out += spellName(m.key.categoryName) + " " + spellName(m.key.subCategoryName) + " " +
            spellEnumeration(kSpecialType, m.key.specialType) + " ->";
-    for (const detail::LayerField& field : detail::kLayerFields) {
+    for (const LayerField& field : kLayerFields) {
         const auto named = [&](const std::string& value) {
             out += ' ';
             out += field.name;
@@ -153,16 +153,16 @@ void appendMappingLine(std::string& out, const LayerMapping& m) {
             out += value;
         };
         switch (field.kind) {
-        case detail::LayerFieldKind::Name:
+        case LayerFieldKind::Name:
             named(spellName(info.*field.text));
             break;
-        case detail::LayerFieldKind::Number:
+        case LayerFieldKind::Number:
             named(std::to_string(info.*field.number));
             break;
-        case detail::LayerFieldKind::CategoryType:
+        case LayerFieldKind::CategoryType:
             named(spellEnumeration(kLayerCategoryType, info.*field.number));
             break;
-        case detail::LayerFieldKind::Modifiers:
+        case LayerFieldKind::Modifiers:
             appendModifiers(out, field.name, info.*field.modifiers); // left out when empty
             break;
         }
@@ -182,11 +182,7 @@ void writeMappings(const MappingFile& mappings, const WrittenText& write) {
             out.clear();
         }
     };
-    section(Family::Font, mappings.fonts);
-    section(Family::Linetype, mappings.linetypes);
-    section(Family::Lineweight, mappings.lineweights);
-    section(Family::Pattern, mappings.patterns);
-    section(Family::Layer, mappings.layers);
+    forEachFamily(mappings, section);
     write(out);
 }
 

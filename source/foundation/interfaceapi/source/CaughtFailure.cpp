@@ -117,8 +117,11 @@ Caught pop() noexcept {
 
 } // namespace
 
-void translateCaughtAt(const OperationSite& site, std::int32_t line) noexcept {
+bool translateCaughtAt(const OperationSite& site, std::int32_t line) noexcept {
     Caught entry{std::current_exception(), nullptr};
+    if (entry.caught == nullptr) {
+        return false; // a forced unwind: the caller lets it go on
+    }
     try {
         entry.raised = translated(site, line);
     } catch (const host::Exception&) {
@@ -127,6 +130,7 @@ void translateCaughtAt(const OperationSite& site, std::int32_t line) noexcept {
         entry.raised = outOfMemory();
     }
     push(std::move(entry));
+    return true;
 }
 
 void raiseCaught() {

@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace exportmap {
@@ -118,11 +120,25 @@ struct MappingFile {
     std::vector<LayerMapping> layers;
     friend bool operator==(const MappingFile&, const MappingFile&) = default;
 
-    std::size_t size() const noexcept {
-        return fonts.size() + linetypes.size() + lineweights.size() + patterns.size() +
-               layers.size();
-    }
+    std::size_t size() const noexcept;
     std::size_t size(Family family) const noexcept;
 };
+
+// Where MappingFile keeps each family's mappings, in kFamilies' order: the one place that
+// ties the families to the model's members.
+inline constexpr std::tuple kFamilyMappings{&MappingFile::fonts, &MappingFile::linetypes,
+                                            &MappingFile::lineweights, &MappingFile::patterns,
+                                            &MappingFile::layers};
+static_assert(std::tuple_size_v<decltype(kFamilyMappings)> == kFamilies.size(),
+              "a list of mappings for every family");
+
+// Calls visit(family, mappings) for every family of `file` (const or not), in family order.
+template <class File, class Visit>
+void forEachFamily(File& file, Visit&& visit) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (visit(kFamilies[I], file.*std::get<I>(kFamilyMappings)), ...);
+    }
+    (std::make_index_sequence<kFamilies.size()>{});
+}
 
 } // namespace exportmap

@@ -17,13 +17,13 @@ template <class Traits>
 struct MappingFields;
 
 // A family whose mapping holds its key's and info's fields itself.
-template <class M, Family F, auto List>
+template <class M, Family F>
 struct FlatMapping {
     using Mapping = M;
     using KeyValue = M;
     using InfoValue = M;
     static constexpr Family kFamily = F;
-    static constexpr auto kMappings = List;
+    static constexpr auto kMappings = std::get<static_cast<std::size_t>(F)>(kFamilyMappings);
     static const KeyValue& key(const Mapping& m) { return m; }
     static KeyValue& key(Mapping& m) { return m; }
     static const InfoValue& info(const Mapping& m) { return m; }
@@ -33,7 +33,7 @@ struct FlatMapping {
 };
 
 template <>
-struct MappingFields<families::Font> : FlatMapping<FontMapping, Family::Font, &MappingFile::fonts> {
+struct MappingFields<families::Font> : FlatMapping<FontMapping, Family::Font> {
     static constexpr std::tuple kKeyFields{&FontMapping::originalFontName};
     static constexpr std::tuple kInfoFields{&FontMapping::destinationFontName};
     // How lookup's usage message names the key values.
@@ -41,24 +41,21 @@ struct MappingFields<families::Font> : FlatMapping<FontMapping, Family::Font, &M
 };
 
 template <>
-struct MappingFields<families::Linetype>
-    : FlatMapping<LinetypeMapping, Family::Linetype, &MappingFile::linetypes> {
+struct MappingFields<families::Linetype> : FlatMapping<LinetypeMapping, Family::Linetype> {
     static constexpr std::tuple kKeyFields{&LinetypeMapping::originalLinetypeName};
     static constexpr std::tuple kInfoFields{&LinetypeMapping::destinationLinetypeName};
     static constexpr std::string_view kKeyUsage = "one key value: NAME";
 };
 
 template <>
-struct MappingFields<families::Lineweight>
-    : FlatMapping<LineweightMapping, Family::Lineweight, &MappingFile::lineweights> {
+struct MappingFields<families::Lineweight> : FlatMapping<LineweightMapping, Family::Lineweight> {
     static constexpr std::tuple kKeyFields{&LineweightMapping::originalLineweight};
     static constexpr std::tuple kInfoFields{&LineweightMapping::destinationLineweightName};
     static constexpr std::string_view kKeyUsage = "one key value: NUMBER";
 };
 
 template <>
-struct MappingFields<families::Pattern>
-    : FlatMapping<PatternMapping, Family::Pattern, &MappingFile::patterns> {
+struct MappingFields<families::Pattern> : FlatMapping<PatternMapping, Family::Pattern> {
     static constexpr std::tuple kKeyFields{&PatternMapping::originalFillPatternType,
                                            &PatternMapping::originalFillPatternName};
     static constexpr std::tuple kInfoFields{&PatternMapping::destinationPatternName};
@@ -71,7 +68,8 @@ struct MappingFields<families::Layer> {
     using KeyValue = LayerKeyValue;
     using InfoValue = LayerInfoValue;
     static constexpr Family kFamily = Family::Layer;
-    static constexpr auto kMappings = &MappingFile::layers;
+    static constexpr auto kMappings =
+        std::get<static_cast<std::size_t>(Family::Layer)>(kFamilyMappings);
     static const KeyValue& key(const Mapping& m) { return m.key; }
     static KeyValue& key(Mapping& m) { return m.key; }
     static const InfoValue& info(const Mapping& m) { return m.info; }

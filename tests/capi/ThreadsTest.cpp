@@ -1,0 +1,168 @@
+// The C interface's handles across threads: shared calls, Dispose during another thread's
+// call, racing releases, and handle churn on eight threads while the finaliser runs.
+#include <atomic>
+#include <gtest/gtest.h>
+#include <interfaceapi/c/InterfaceAPI.h>
+#include <thread>
+#include <vector>
+
+namespace capi_test {
+namespace {
+
+constexpr char16_t kArial[] = u"Arial";
+
+class CThreads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(iapi_application_create(1024, &m_application, nullptr), IAPI_OK);
+    }
+    void TearDown() override {
+        ASSERT_EQ(iapi_settle(nullptr, nullptr), IAPI_OK);
+        iapi_statistics stats{};
+        ASSERT_EQ(iapi_get_statistics(&stats, nullptr), IAPI_OK);
+        EXPECT_EQ(stats.handles_live, 0);
+        EXPECT_EQ(stats.native_objects_alive, 0);
+        EXPECT_EQ(stats.hospice_held, 0);
+        ASSERT_EQ(iapi_application_destroy(m_application, nullptr), IAPI_OK);
+    }
+
+private:
+    iapi_application* m_application = nullptr;
+};
+
+TEST_F(CThreads, SharedKeyReadByEightThreadsWhileOneDisposesIt) {
+    iapi_ExportFontKeyProxy key{};
+    ASSERT_EQ(iapi_ExportFontKeyProxy_Create(kArial, 5, &key, nullptr), IAPI_OK);
+    std::atomic<int> ok{0}, invalid{0}, other{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 8; ++t) {
+        readers.emplace_back([&] {
+            // Until this thread sees the proxy disposed (bounded, so a fault cannot hang).
+            for (int i = 0; i < 10'000'000; ++i) {
+                iapi_string* name = nullptr;
+                const iapi_status s =
+                    iapi_ExportFontKeyProxy_get_OriginalFontName(key, &name, nullptr);
+                if (s == IAPI_OK) {
+                    if (name == nullptr || name->length != 5) {
+                        ++other;
+                    }
+                    iapi_string_free(name);
+                    ++ok;
+                } else if (s == IAPI_INVALID_OBJECT) {
+                    ++invalid;
+                    return;
+                } else {
+                    ++other;
+                }
+            }
+        });
+    }
+    std::thread disposer([&] {
+        while (ok.load() < 100) {
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(iapi_ExportFontKeyProxy_Dispose(key, nullptr), IAPI_OK);
+    });
+    for (auto& r : readers) {
+        r.join();
+    }
+    disposer.join();
+    EXPECT_EQ(other.load(), 0);
+    EXPECT_EQ(invalid.load(), 8);
+    EXPECT_EQ(iapi_ExportFontKeyProxy_Release(key, nullptr), IAPI_OK);
+}
+
+TEST_F(CThreads, OfRacingReleasesOfOneHandleExactlyOneSucceeds) {
+    for (int round = 0; round < 200; ++round) {
+        iapi_ExportFontKeyProxy key{};
+        ASSERT_EQ(iapi_ExportFontKeyProxy_Create(kArial, 5, &key, nullptr), IAPI_OK);
+        std::atomic<int> released{0}, refused{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&] {
+                (iapi_ExportFontKeyProxy_Release(key, nullptr) == IAPI_OK ? released : refused)++;
+            });
+        }
+        for (auto& t : threads) {
+            t.join();
+        }
+        ASSERT_EQ(released.load(), 1);
+        ASSERT_EQ(refused.load(), 3);
+    }
+}
+
+TEST_F(CThreads, EightThreadsMakeAndDropHandlesWhileTheFinaliserRuns) {
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&] {
+            iapi_ExportFontTableProxy table{};
+            if (iapi_ExportFontTableProxy_CreateDefault(&table, nullptr) != IAPI_OK) {
+                ++failures;
+                return;
+            }
+            for (int i = 0; i < 2000; ++i) {
+                iapi_ExportFontKeyProxy key{};
+                iapi_ExportFontInfoProxy info{};
+                bool found = false;
+                if (iapi_ExportFontKeyProxy_Create(kArial, 5, &key, nullptr) != IAPI_OK ||
+                    iapi_ExportFontInfoProxy_Create(kArial, 5, &info, nullptr) != IAPI_OK ||
+                    iapi_ExportFontTableProxy_Add(table, key, info, nullptr) != IAPI_OK ||
+                    iapi_ExportFontTableProxy_ContainsKey(table, key, &found, nullptr) != IAPI_OK ||
+                    !found) {
+                    ++failures;
+                }
+                // Half disposed at once, half left to the collector and the hospice.
+                if (i % 2 == 0) {
+                    iapi_ExportFontKeyProxy_Dispose(key, nullptr);
+                }
+                iapi_ExportFontKeyProxy_Release(key, nullptr);
+                iapi_ExportFontInfoProxy_Release(info, nullptr);
+            }
+            iapi_ExportFontTableProxy_Release(table, nullptr);
+        });
+    }
+    std::thread emptier([&] {
+        for (int i = 0; i < 50; ++i) {
+            iapi_settle(nullptr, nullptr);
+        }
+    });
+    for (auto& t : threads) {
+        t.join();
+    }
+    emptier.join();
+    EXPECT_EQ(failures.load(), 0);
+}
+
+// Each thread keeps free handle slots of its own; a thread that ends hands them back, and a
+// handle made on one thread may be released on another.
+TEST_F(CThreads, ThreadsThatEndGiveTheirCachedSlotsBack) {
+    for (int round = 0; round < 32; ++round) {
+        std::vector<iapi_ExportFontKeyProxy> madeElsewhere(300);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < 300; ++i) {
+                    iapi_ExportFontKeyProxy key{};
+                    ASSERT_EQ(iapi_ExportFontKeyProxy_Create(kArial, 5, &key, nullptr), IAPI_OK);
+                    if (t == 0) {
+                        madeElsewhere[static_cast<std::size_t>(i)] = key;
+                    } else {
+                        ASSERT_EQ(iapi_ExportFontKeyProxy_DisposeAndRelease(key, nullptr), IAPI_OK);
+                    }
+                }
+            });
+        }
+        for (auto& t : threads) {
+            t.join();
+        }
+        // Released by this thread, not the one that made them, which has ended.
+        for (const auto& key : madeElsewhere) {
+            ASSERT_EQ(iapi_ExportFontKeyProxy_DisposeAndRelease(key, nullptr), IAPI_OK);
+            ASSERT_EQ(iapi_ExportFontKeyProxy_Release(key, nullptr), IAPI_INVALID_OBJECT);
+        }
+    }
+}
+
+} // namespace
+} // namespace capi_test
