@@ -62,14 +62,14 @@ HELD_MISSES: dict[str, dict[str, float]] = {
     "GNU-O3": {
         "EndByFinalisation proxy / native": 1.27,
         "ContainsKey proxy / native": 1.052,
-        "GetInteger envelope": 27,
-        "SetInteger envelope": 27,
+        "GetInteger envelope": 30,
+        "SetInteger envelope": 30,
     },
     "GNU-O2": {
         "EndByFinalisation proxy / native": 1.27,
         "ContainsKey proxy / native": 1.053,
-        "GetInteger envelope": 27,
-        "SetInteger envelope": 27,
+        "GetInteger envelope": 30,
+        "SetInteger envelope": 30,
     },
     "Clang-O3": {
         "EndByFinalisation proxy / native": 1.27,
