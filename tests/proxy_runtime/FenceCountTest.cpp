@@ -42,8 +42,9 @@ TEST(FenceCount, ThreadsWithTheirOwnProxiesRunNoFence) {
 }
 
 // Proxies that another thread has called are fenced, one fence for a whole pass over many of
-// them: disposing 1,024 runs at least one (the count is not blind) and at most one per 64
-// disposals and a few for the finaliser thread's passes.
+// them: disposing 1,024 runs at least one (the count is not blind) and far fewer than one each
+// (one per 64 disposals, and one per finaliser pass that finds some retired, every 2 ms of a
+// slow build's run).
 TEST(FenceCount, SharedProxiesShareTheirFences) {
     if (!host::detail::heavyFenceInUse()) {
         GTEST_SKIP() << "this process publishes pins with fenced opens, not a heavy fence";
@@ -72,7 +73,7 @@ TEST(FenceCount, SharedProxiesShareTheirFences) {
     disposed.count_down();
     caller.join();
     EXPECT_GE(fences, 1);
-    EXPECT_LE(fences, kShared / 64 + kFewFences);
+    EXPECT_LE(fences, kShared / 8);
     while (host::detail::resourcesAwaitingUnpin() != 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
