@@ -93,9 +93,10 @@ def target_pairs() -> set[str]:
 TOTALS = re.compile(rb"^totals:\s*(\d+)", re.MULTILINE)
 
 
-def count(valgrind: str, probe: Path, pair: str, side: str, calls: int, scratch: Path) -> int:
+def count(valgrind: str, probe: Path, pair: str, side: str, calls: int, scratch: Path,
+          repeat: int = 0) -> int:
     """Total instructions of one probe run under callgrind."""
-    out = scratch / f"{pair.replace('/', '-')}.{side}.{calls}.out"
+    out = scratch / f"{pair.replace('/', '-')}.{side}.{calls}.{repeat}.out"
     subprocess.run(
         [valgrind, "--tool=callgrind", f"--callgrind-out-file={out}", "--dump-line=no",
          str(probe), pair, side, str(calls)],
@@ -106,13 +107,10 @@ def count(valgrind: str, probe: Path, pair: str, side: str, calls: int, scratch:
     return int(found.group(1))
 
 
-def per_call(valgrind: str, probe: Path, pair: str, side: str, calls: int, scratch: Path) -> float:
-    runs = []
-    for _ in range(REPEATS.get(pair, 1)):
-        once = count(valgrind, probe, pair, side, calls, scratch)
-        twice = count(valgrind, probe, pair, side, 2 * calls, scratch)
-        runs.append((twice - once) / calls)
-    return statistics.median(runs)
+def per_call(totals: dict[int, list[int]], calls: int) -> float:
+    """The cost of one call from the totals of the runs of n and of 2n calls, each repeat's."""
+    return statistics.median((twice - once) / calls
+                             for once, twice in zip(totals[calls], totals[2 * calls]))
 
 
 def main(argv: list[str]) -> int:
@@ -123,7 +121,7 @@ def main(argv: list[str]) -> int:
     parser.add_argument("--only", default="")
     parser.add_argument("--targets", action="store_true")
     parser.add_argument("--build-kind", default="")
-    parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1))
+    parser.add_argument("--jobs", type=int, default=min(4, len(os.sched_getaffinity(0))))
     args = parser.parse_args(argv)
 
     probe = args.build_dir / "bin" / "proxy_instruction_probe"
@@ -152,12 +150,23 @@ def main(argv: list[str]) -> int:
     def calls_of(pair: str) -> int:
         return max(1, args.calls // size_of(pair))
 
+    # Every run is a job of its own (the n and the 2n calls of a side are independent), and
+    # the longest start first, so that on a machine of few cores no long run starts last and
+    # runs alone.
+    runs = [(pair, side, n, repeat)
+            for pair, sides in pairs for side in sides
+            for repeat in range(REPEATS.get(pair, 1))
+            for n in (calls_of(pair), 2 * calls_of(pair))]
+    runs.sort(key=lambda run: run[2] * size_of(run[0]), reverse=True)
     with tempfile.TemporaryDirectory() as scratch, \
             concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        jobs = {(pair, side): pool.submit(per_call, valgrind, probe, pair, side, calls_of(pair),
-                                          Path(scratch))
-                for pair, sides in pairs for side in sides}
-        costs = {key: job.result() for key, job in jobs.items()}
+        jobs = {run: pool.submit(count, valgrind, probe, *run[:3], Path(scratch), run[3])
+                for run in runs}
+        totals: dict[tuple[str, str], dict[int, list[int]]] = {}
+        for (pair, side, n, repeat), job in sorted(jobs.items(), key=lambda item: item[0][3]):
+            totals.setdefault((pair, side), {}).setdefault(n, []).append(job.result())
+    costs = {(pair, side): per_call(totals[(pair, side)], calls_of(pair))
+             for pair, sides in pairs for side in sides}
 
     print(f"{'operation':<20} {'native':>10} {'proxy':>10} {'copy':>8} {'envelope':>9}"
           f" {'ratio':>6} {'per element: native':>20} {'proxy':>7}")

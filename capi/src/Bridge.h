@@ -16,18 +16,19 @@ namespace interfaceapi_c {
 
 // A handle argument as the proxies take it: the null handle is the null proxy (which the
 // operation refuses with its own identity), a live handle its proxy, anything else refused.
+// The result is the call's own reference (the generated code binds it for the call's
+// duration), so releasing the handle meanwhile does not end the proxy under the call.
 template <class T>
-const T& proxyArgument(std::uint64_t handle, const Site& site, std::int32_t line,
-                       const char16_t* argument, const char16_t* className) {
+T proxyArgument(std::uint64_t handle, const Site& site, std::int32_t line, const char16_t* argument,
+                const char16_t* className) {
     if (handle == IAPI_NULL_HANDLE) {
-        static const T null{nullptr};
-        return null;
+        return T{nullptr};
     }
-    const T* const found = find<T>(handle);
-    if (found == nullptr) {
+    T found = find<T>(handle);
+    if (!found) {
         raiseReleased(site, line, argument, className);
     }
-    return *found;
+    return found;
 }
 
 // A string argument: NULL is the null string; the characters are copied once, into the

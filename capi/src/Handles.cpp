@@ -4,6 +4,7 @@
 #include "Handles.h"
 
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace interfaceapi_c {
@@ -95,15 +96,25 @@ std::uint32_t HandleTable::take(Slot*& slot) {
 }
 
 bool HandleTable::release(std::uint64_t handle, std::uint32_t tag) noexcept {
-    Slot* const slot = find(handle, tag);
+    Slot* const slot = pin(handle, tag);
     if (slot == nullptr) {
         return false;
     }
-    auto generation = static_cast<std::uint32_t>(handle >> 32);
+    const auto generation = static_cast<std::uint32_t>(handle >> 32);
     // Of two racing releases one wins; the other sees the generation moved on.
-    if (!slot->generation.compare_exchange_strong(generation, generation + 1u,
-                                                  std::memory_order_acq_rel)) {
-        return false;
+    std::uint64_t state = slot->state.load(std::memory_order_relaxed);
+    do {
+        if (static_cast<std::uint32_t>(state >> 32) != generation) {
+            unpin(*slot);
+            return false;
+        }
+    } while (!slot->state.compare_exchange_weak(
+        state, state + kGenerationStep, std::memory_order_acq_rel, std::memory_order_relaxed));
+    unpin(*slot);
+    // Lookups from here on miss; those already pinned are copying the reference out, a few
+    // instructions each, and are waited for before it is dropped.
+    while ((slot->state.load(std::memory_order_acquire) & kPinMask) != 0) {
+        std::this_thread::yield();
     }
     // Dropping the reference may destroy the proxy (and its native object) right here.
     slot->destroy(slot->storage);

@@ -9,25 +9,36 @@ public sealed class ErrorTests
     public static TheoryData<string, string> NullCases()
     {
         var data = new TheoryData<string, string>();
-        foreach (var (member, argument, _) in NullArgumentCases.All)
+        foreach (var c in NullArgumentCases.All)
         {
-            data.Add(member, argument);
+            data.Add(c.Member, c.Argument);
         }
         return data;
     }
 
+    // The expected identity is the C++ proxy's, from the same operation records as its own
+    // identity table: the refusing converter's function, file and line, and the record's text.
     [Theory]
     [MemberData(nameof(NullCases))]
-    public void NullArgumentNamesTheDeclaredArgument(string member, string argument)
+    public void NullArgumentCarriesTheProxysIdentity(string member, string argument)
     {
-        var call = NullArgumentCases.All.Single(c => c.Member == member && c.Argument == argument).Call;
+        var expected = NullArgumentCases.All.Single(c => c.Member == member && c.Argument == argument);
         using var d = new Disposer();
-        var refused = Assert.Throws<ArgumentNullExceptionProxy>(() => call(d));
+        var refused = Assert.Throws<ArgumentNullExceptionProxy>(() => expected.Call(d));
         Assert.Equal(argument, refused.ParamName);
         Assert.NotNull(refused.FunctionId);
-        Assert.NotEmpty(refused.FunctionId.Function);
-        Assert.NotEmpty(refused.FunctionId.File);
-        Assert.True(refused.FunctionId.Line > 0);
+        Assert.Equal(expected.Function, refused.FunctionId.Function);
+        Assert.Equal(expected.File, refused.FunctionId.File);
+        if (expected.Line != 0)
+        {
+            Assert.Equal(expected.Line, refused.FunctionId.Line);
+        }
+        else
+        {
+            // The foundation's own string and list converters: hand-written, not described.
+            Assert.True(refused.FunctionId.Line > 0);
+        }
+        Assert.Equal(expected.ParameterText, refused.ParameterText);
         Assert.False(string.IsNullOrEmpty(refused.Message));
     }
 

@@ -121,6 +121,14 @@ def test_strings_keep_every_character() -> None:
         assert key.original_font_name == text
 
 
+def test_strings_end_at_the_first_nul_as_native_strings_do() -> None:
+    for text, stored in [("ab\0c", "ab"), ("\0lead", ""), ("tail\0", "tail")]:
+        key = interfaceapi.ExportFontKeyProxy(text)
+        assert key.original_font_name == stored
+        key.original_font_name = text  # the property setter too
+        assert key.original_font_name == stored
+
+
 def test_enumerations_cross_by_number() -> None:
     key = interfaceapi.ExportPatternKeyProxy(interfaceapi.FillPatternTargetProxy.Model, "Solid")
     assert key.original_fill_pattern_type == interfaceapi.FillPatternTargetProxy.Model

@@ -1,5 +1,6 @@
 // The C interface's handles across threads: shared calls, Dispose during another thread's
-// call, racing releases, and handle churn on eight threads while the finaliser runs.
+// call, racing releases, releases during other threads' calls through the same handles, and
+// handle churn on eight threads while the finaliser runs.
 #include <atomic>
 #include <gtest/gtest.h>
 #include <interfaceapi/c/InterfaceAPI.h>
@@ -132,6 +133,81 @@ TEST_F(CThreads, EightThreadsMakeAndDropHandlesWhileTheFinaliserRuns) {
     }
     emptier.join();
     EXPECT_EQ(failures.load(), 0);
+}
+
+// A handle released while other threads call through it: each call either finishes on its
+// own reference or is refused as invalid object; the release never ends a proxy under a call.
+TEST_F(CThreads, HandlesReleasedWhileOtherThreadsCallThroughThem) {
+    constexpr int kKeys = 64;
+    std::atomic<int> other{0}, invalid{0};
+    for (int round = 0; round < 60; ++round) {
+        // The releaser's handles are the only references: releasing one drops its proxy.
+        iapi_ExportLineweightTableProxy table{};
+        ASSERT_EQ(iapi_ExportLineweightTableProxy_CreateDefault(&table, nullptr), IAPI_OK);
+        std::vector<iapi_ExportLineweightKeyProxy> keys(kKeys);
+        for (int i = 0; i < kKeys; ++i) {
+            iapi_ExportLineweightInfoProxy info{};
+            ASSERT_EQ(iapi_ExportLineweightKeyProxy_Create(i, &keys[std::size_t(i)], nullptr),
+                      IAPI_OK);
+            ASSERT_EQ(iapi_ExportLineweightInfoProxy_Create(u"w", 1, &info, nullptr), IAPI_OK);
+            ASSERT_EQ(
+                iapi_ExportLineweightTableProxy_Add(table, keys[std::size_t(i)], info, nullptr),
+                IAPI_OK);
+            ASSERT_EQ(iapi_ExportLineweightInfoProxy_Release(info, nullptr), IAPI_OK);
+        }
+        std::atomic<bool> started{false}, released{false};
+        auto account = [&](iapi_status s, iapi_error* error) {
+            if (s == IAPI_INVALID_OBJECT) {
+                ++invalid;
+            } else if (s != IAPI_OK) {
+                ++other;
+            }
+            iapi_error_free(error);
+        };
+        std::vector<std::thread> callers;
+        for (int t = 0; t < 4; ++t) {
+            callers.emplace_back([&, t] {
+                do {
+                    started = true;
+                    iapi_error* error = nullptr;
+                    if (t % 2 == 0) {
+                        iapi_ExportLineweightKeyProxy* listed = nullptr;
+                        std::int32_t count = 0;
+                        const iapi_status s =
+                            iapi_ExportLineweightTableProxy_GetKeys(table, &listed, &count, &error);
+                        for (std::int32_t i = 0; i < count; ++i) {
+                            iapi_ExportLineweightKeyProxy_Release(listed[i], nullptr);
+                        }
+                        iapi_handles_free(listed);
+                        account(s, error);
+                    } else {
+                        for (const auto& key : keys) {
+                            std::int32_t weight = -1;
+                            error = nullptr;
+                            const iapi_status s =
+                                iapi_ExportLineweightKeyProxy_get_OriginalLineweight(key, &weight,
+                                                                                     &error);
+                            account(s, error);
+                        }
+                    }
+                } while (!released);
+            });
+        }
+        while (!started) {
+            std::this_thread::yield();
+        }
+        ASSERT_EQ(iapi_ExportLineweightTableProxy_Release(table, nullptr), IAPI_OK);
+        for (const auto& key : keys) {
+            ASSERT_EQ(iapi_ExportLineweightKeyProxy_Release(key, nullptr), IAPI_OK);
+        }
+        released = true;
+        for (auto& c : callers) {
+            c.join();
+        }
+    }
+    EXPECT_EQ(other.load(), 0);
+    // The callers' last passes came after every release.
+    EXPECT_GT(invalid.load(), 0);
 }
 
 // Each thread keeps free handle slots of its own; a thread that ends hands them back, and a

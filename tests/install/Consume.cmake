@@ -1,6 +1,7 @@
 # Builds and runs the consumer program (consumer/main.cpp) against an installed prefix, the
-# way another project would, with one compiler and no language standard of its own: the
-# package or the pkg-config file must supply what the headers need.
+# way another project would, with one compiler. Through the CMake package it sets no
+# language standard: the package supplies what the headers need. Through pkg-config it sets
+# the minimum the file names, or a higher one (C++23), which the Cflags must not lower.
 #
 # cmake -DROUTE=find_package|pkg_config -DPREFIX=... -DLIBDIR=... -DWORK_DIR=...
 #       -DSOURCE_DIR=<tests/install> -DGENERATOR=... -DCXX_COMPILER=... -DCXX_FLAGS=...
@@ -24,13 +25,39 @@ elseif(ROUTE STREQUAL "pkg_config")
   endif()
   run(pkg-config --cflags interfaceapi)
   separate_arguments(cflags UNIX_COMMAND "${run_output}")
+  # The consumer's standard comes before the Cflags, as `g++ -std=c++23 x.cpp $(pkg-config
+  # ...)` writes it; a standard among the Cflags would override it.
+  if(cflags MATCHES "(^|;)-std=")
+    message(FATAL_ERROR "pkg-config's Cflags set a language standard: ${cflags}")
+  endif()
   run(pkg-config --libs interfaceapi)
   separate_arguments(libs UNIX_COMMAND "${run_output}")
   run(pkg-config --variable=libdir interfaceapi)
   string(STRIP "${run_output}" libdir)
+  run(pkg-config --variable=cxxstd interfaceapi)
+  string(STRIP "${run_output}" minimum_standard)
   separate_arguments(flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
-  run("${CXX_COMPILER}" ${flags} ${cflags} "${SOURCE_DIR}/consumer/main.cpp"
-    -o "${WORK_DIR}/consumer" ${libs} "-Wl,-rpath,${libdir}")
+  # With the minimum standard the file names, the consumer builds and runs (below).
+  run("${CXX_COMPILER}" "-std=${minimum_standard}" ${flags} ${cflags}
+    "${SOURCE_DIR}/consumer/main.cpp" -o "${WORK_DIR}/consumer" ${libs} "-Wl,-rpath,${libdir}")
+  # A higher standard stays: C++23's library is there beside the headers. Clang 14 spells it
+  # c++2b.
+  execute_process(COMMAND "${CXX_COMPILER}" -std=c++23 -x c++ -fsyntax-only /dev/null
+    RESULT_VARIABLE knows_cxx23 OUTPUT_QUIET ERROR_QUIET)
+  set(cxx23 c++23)
+  if(NOT knows_cxx23 EQUAL 0)
+    set(cxx23 c++2b)
+  endif()
+  run("${CXX_COMPILER}" "-std=${cxx23}" ${flags} ${cflags} -fsyntax-only
+    "${SOURCE_DIR}/consumer/cxx23.cpp")
+  # With no standard (GCC 12 and Clang 14 default to an older one), the first error says what
+  # to set.
+  execute_process(COMMAND "${CXX_COMPILER}" ${flags} ${cflags} -fsyntax-only
+      "${SOURCE_DIR}/consumer/main.cpp"
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(status EQUAL 0 OR NOT output MATCHES "need C\\+\\+20 or later: compile with -std=c\\+\\+20")
+    message(FATAL_ERROR "built with no language standard, the consumer was not told to set one:\n${output}")
+  endif()
 else()
   message(FATAL_ERROR "unknown route ${ROUTE}")
 endif()

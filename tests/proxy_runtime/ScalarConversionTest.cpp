@@ -15,21 +15,22 @@ using Tavenor::Oskera::Proxy::DB::LayerModifierProxy;
 
 // The kind is picked from the pair alone, whatever references or qualifiers the call has.
 static_assert(std::is_same_v<detail::proxytype_tag_t<std::int32_t, const std::int32_t&>,
-                             _api_proxytype_tag_implicit>);
-static_assert(std::is_same_v<detail::proxytype_tag_t<bool, bool&>, _api_proxytype_tag_implicit>);
+                             detail::_api_proxytype_tag_implicit>);
+static_assert(
+    std::is_same_v<detail::proxytype_tag_t<bool, bool&>, detail::_api_proxytype_tag_implicit>);
 static_assert(std::is_same_v<detail::proxytype_tag_t<host::String, const AString&>,
-                             _api_proxytype_tag_astring>);
+                             detail::_api_proxytype_tag_astring>);
 static_assert(std::is_same_v<detail::proxytype_tag_t<LayerModifierProxy, const LayerModifier*>,
-                             _api_proxytype_tag_refclass>);
+                             detail::_api_proxytype_tag_refclass>);
 static_assert(
     std::is_same_v<detail::proxytype_tag_t<LayerModifierProxy, OwnerReturn<LayerModifier>>,
-                   _api_proxytype_tag_ownerreturn>);
+                   detail::_api_proxytype_tag_ownerreturn>);
 static_assert(
     std::is_same_v<detail::proxytype_tag_t<host::IList<LayerModifierProxy>, Arr<LayerModifier>&>,
-                   _api_proxytype_tag_arr>);
+                   detail::_api_proxytype_tag_arr>);
 static_assert(std::is_same_v<
               detail::proxytype_tag_t<host::IList<LayerModifierProxy>, ArrReturn<LayerModifier>>,
-              _api_proxytype_tag_arrreturn>);
+              detail::_api_proxytype_tag_arrreturn>);
 
 // Host-side enumerations as callers see them: scoped, 32-bit.
 enum class FillPatternTargetHost : std::int32_t { Drafting = 0, Model = 1 };
@@ -39,7 +40,7 @@ enum class LayerCategoryTypeHost : std::int32_t { Unsorted = -1, Model = 0 };
 
 static_assert(
     std::is_same_v<detail::proxytype_tag_t<FillPatternTargetHost, FillPatternTarget::Enum>,
-                   _api_proxytype_tag_enum>);
+                   detail::_api_proxytype_tag_enum>);
 
 constexpr std::int32_t kNumbers[] = {
     0,

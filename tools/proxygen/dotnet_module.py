@@ -9,7 +9,7 @@ failure status into the exception proxy the error object describes (Interop.Chec
 
 from __future__ import annotations
 
-from . import c_abi
+from . import c_abi, identity_table, records
 from .c_abi import choice
 from .model import Description, Family, Kind, ProxyClass, Role, ValueType, render
 
@@ -460,12 +460,77 @@ def _sample(t: ValueType) -> str:
     raise ValueError(t.kind)
 
 
+# The foundation's converters, which refuse a null string or list with their own identity
+# (hand-written code, so its line is not in the description: 0 in the table).
+_FOUNDATION_CONVERTERS = {
+    "string": (
+        "Source\\API\\OskeraAPIFoundation\\Source\\APIAStringProxyTypeConverter",
+        "APIAStringProxyTypeConverter::ManagedToNative",
+    ),
+    "list": (
+        "Source\\API\\OskeraAPIFoundation\\Source\\InternalAPITypeConverter",
+        "InternalAPITypeConverter::ManagedToNative",
+    ),
+}
+
+
+def _cs_string(text: str) -> str:
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def _record_of(
+    ops: list[records.OperationRecord], cls: ProxyClass, member: str
+) -> records.OperationRecord:
+    """The identity record of the C++ operation a C function's member calls."""
+    if member in ("Create", "CreateCopy"):
+        construction = (
+            records.Construction.VALUE if member == "Create" else records.Construction.COPY
+        )
+        kind = records.OperationKind.CONSTRUCTION_FUNCTION
+        wanted = None
+    else:
+        construction = records.Construction.NONE
+        kind = None
+        wanted = f"{member.removeprefix('set_')}::set" if member.startswith("set_") else member
+    for op in ops:
+        if (
+            op.proxy_class == cls.proxy
+            and op.construction == construction
+            and (kind is None or op.kind == kind)
+            and (wanted is None or op.member == wanted)
+        ):
+            return op
+    raise ValueError(f"no identity record for {cls.proxy}.{member}")
+
+
+def _refusal(
+    ops: list[records.OperationRecord], op: records.OperationRecord, p: c_abi.Param
+) -> tuple[str, str, int, str]:
+    """What the C++ proxy reports for null in argument `p` of `op`: the refusing converter's
+    function, file and line, and the parameter record's text."""
+    record = next(r for r in op.parameters if r.name == p.name)
+    if choice(p.type.kind) in _FOUNDATION_CONVERTERS:
+        file, function = _FOUNDATION_CONVERTERS[choice(p.type.kind)]
+        line = 0
+    else:
+        converter = next(
+            o
+            for o in ops
+            if o.kind == records.OperationKind.CONVERTER and o.proxy_class == p.type.host
+        )
+        file, function, line = converter.file, converter.function, converter.raise_line
+    text = f"argument '{p.name}' of {op.function} ({op.file}, line {record.line})"
+    return function, file, line, text
+
+
 def emit_null_cases(description: Description) -> str:
     """Every public member's refusable argument passed null, the others given: the member,
-    the declared argument name, and the call."""
+    the declared argument name, the identity the C++ proxy reports, and the call."""
+    ops = identity_table.operations(description)
     lines = [
         BANNER,
-        "// Every refusable argument of every public member passed null, the others given.",
+        "// Every refusable argument of every public member passed null, the others given, with",
+        "// the identity the C++ proxy reports for it (Line 0: the foundation's own converter).",
         "#nullable enable",
         f"using {NAMESPACE};",
         "",
@@ -473,8 +538,8 @@ def emit_null_cases(description: Description) -> str:
         "",
         "internal static partial class NullArgumentCases",
         "{",
-        "    internal static readonly (string Member, string Argument, Action<Disposer> Call)[]"
-        " All =",
+        "    internal static readonly (string Member, string Argument, string Function,"
+        " string File, int Line, string ParameterText, Action<Disposer> Call)[] All =",
         "    [",
     ]
     for family in description.families:
@@ -498,8 +563,11 @@ def emit_null_cases(description: Description) -> str:
                         call = f"Make.{cls.proxy}().{member.removeprefix('set_')} = null"
                     else:
                         call = f"Make.{cls.proxy}().{member}({', '.join(args)})"
+                    function, file, line, text = _refusal(ops, _record_of(ops, cls, member), p)
                     lines.append(
-                        f'        ("{cls.proxy}.{member}", "{p.name}", d => {{ {call}; }}),'
+                        f'        ("{cls.proxy}.{member}", "{p.name}", {_cs_string(function)},'
+                        f" {_cs_string(file)}, {line}, {_cs_string(text)},"
+                        f" d => {{ {call}; }}),"
                     )
     lines += ["    ];", "}", "", "/// <summary>A proxy of each class, made fresh.</summary>",
               "internal static class Make", "{"]

@@ -14,12 +14,15 @@ from .cpp_types import host_parameter, host_result, iterator_type, pair_type
 from .model import (
     CPP_WORDS,
     Constructor,
+    ConstructorKind,
     Enumeration,
     Family,
     Method,
     Property,
     ProxyClass,
+    Kind,
     Role,
+    ValueType,
     render,
 )
 from .names import NAMESPACE, words
@@ -44,6 +47,8 @@ _HEADER = """
 #include $runtime$
 #include $native_header$
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 
 namespace $namespace$ {
@@ -181,7 +186,39 @@ def _constructors(cls: ProxyClass) -> list[str]:
             *_comment(ctor.doc),
             f"{explicit}{cls.proxy}({_parameters(ctor.args)});",
         ]
-    return lines
+    return lines + _untyped_null_refusal(cls)
+
+
+def _untyped_null_refusal(cls: ProxyClass) -> list[str]:
+    """A bare nullptr fits every one-argument constructor whose argument may be null; where
+    two do, gcnew<Proxy>(nullptr) would only say "ambiguous", so a constructor template that
+    is an exact match for nullptr refuses it and says which typed null to write."""
+    nullable = [c for c in cls.constructors if len(c.args) == 1 and c.args[0].type.refuses_null]
+    if len(nullable) < 2:
+        return []
+    choices = " or ".join(f"{_typed_null(c.args[0].type)} {_purpose(c)}" for c in nullable)
+    return [
+        "/// Refused at compile time: a bare nullptr fits more than one constructor.",
+        "template <std::same_as<std::nullptr_t> Null>",
+        f"explicit {cls.proxy}(Null) {{",
+        "    static_assert(detail::refused_argument_v<Null>,",
+        f'                  "gcnew<{cls.proxy}>(nullptr) names no one constructor: write "',
+        f'                  "{choices}");',
+        "}",
+    ]
+
+
+def _purpose(ctor: Constructor) -> str:
+    if ctor.kind is ConstructorKind.COPY:
+        return "for the copy constructor"
+    return f"for {ctor.args[0].name}"
+
+
+def _typed_null(t: ValueType) -> str:
+    """A null of the host type an argument is declared with, as a caller writes it."""
+    if t.kind is Kind.LIST:
+        return f"host::IList<{t.host}>(nullptr)"
+    return f"{t.host}(nullptr)"
 
 
 def _object_class(family: Family, cls: ProxyClass) -> dict[str, object]:

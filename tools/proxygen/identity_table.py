@@ -3,8 +3,8 @@ with its identity strings, lines and native calls, as constexpr data for the tes
 
 from __future__ import annotations
 
-from . import includes, records
-from .model import Kind
+from . import converter_header, converter_unit, family_unit, includes, records
+from .model import Description, Kind, Role
 from .names import NAMESPACE, narrow, u16
 from .writer import CodeWriter
 
@@ -134,3 +134,20 @@ def emit(ops: list[records.OperationRecord]) -> str:
         operations=[_operation(i, op) for i, op in enumerate(ops)],
     )
     return w.text()
+
+
+def operations(description: Description) -> list[records.OperationRecord]:
+    """Every operation record, in the order tools/generate_proxies.py writes the table: for
+    consumers beside the C++ tests that expect the same identities."""
+    ops: list[records.OperationRecord] = []
+    for family in description.families:
+        classes = list(family.classes)
+        ops += family_unit.emit(family, classes)[1]
+        for cls in classes:
+            if cls.role is Role.ITERATOR:
+                continue
+            if cls.has_converter:
+                ops += converter_header.emit(family, cls)[1]
+            if cls.registered:
+                ops += converter_unit.emit(family, cls)[1]
+    return ops

@@ -72,9 +72,9 @@ IAPI_EXPORT void iapi_string_free(iapi_string* string);
  * A handle made by a function holds one host reference to its proxy: releasing it (the
  * class's _Release function) drops that reference, which is how a foreign collector drops a
  * proxy. A handle used after its release, released twice, or of another class reports
- * IAPI_INVALID_OBJECT. Releasing a handle while another thread is inside a call on that same
- * handle is the caller's to avoid (count calls in flight, as a SafeHandle does); disposing it
- * meanwhile is safe.
+ * IAPI_INVALID_OBJECT. A call holds a reference of its own for its duration, so a handle
+ * may be released while other threads are inside calls on it: those calls finish, and calls
+ * made after the release report IAPI_INVALID_OBJECT. Disposing it meanwhile is safe too.
  */
 #define IAPI_NULL_HANDLE 0u
 

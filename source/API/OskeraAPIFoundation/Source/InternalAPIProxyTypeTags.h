@@ -9,7 +9,10 @@
 #include <interfaceapi/utility/Owner.h>
 #include <type_traits>
 
-// One empty tag per conversion kind; the kind alone decides which algorithm runs.
+namespace Tavenor::Oskera::Proxy::DB::detail {
+
+// One empty tag per conversion kind (here, not at global scope, where a leading underscore is
+// reserved); the kind alone decides which algorithm runs.
 struct _api_proxytype_tag_implicit {};    // int32 <-> int32, bool <-> bool
 struct _api_proxytype_tag_enum {};        // enumeration <-> enumeration, by number
 struct _api_proxytype_tag_astring {};     // host::String <-> AString
@@ -19,13 +22,16 @@ struct _api_proxytype_tag_ownerreturn {}; // OwnerReturn<T> -> proxy
 struct _api_proxytype_tag_arr {};         // Arr<T> <-> host list
 struct _api_proxytype_tag_arrreturn {};   // ArrReturn<T> -> host list
 
-namespace Tavenor::Oskera::Proxy::DB::detail {
-
 // The per-class converter of a proxy class (API<Proxy>TypeConverter) and the proxy class of
 // a native class. Each generated converter header specialises both:
-//     template <> struct converter_for<ExportFontKeyProxy> { using type =
-//     APIExportFontKeyProxyTypeConverter; }; template <> struct proxy_for<::ExportFontKey> { using
-//     type = ExportFontKeyProxy; };
+// clang-format off
+//     template <> struct converter_for<ExportFontKeyProxy> {
+//         using type = APIExportFontKeyProxyTypeConverter;
+//     };
+//     template <> struct proxy_for<::ExportFontKey> {
+//         using type = ExportFontKeyProxy;
+//     };
+// clang-format on
 template <class Proxy>
 struct converter_for;
 template <class Native>

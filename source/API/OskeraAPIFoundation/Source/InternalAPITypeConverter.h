@@ -45,8 +45,11 @@ struct InternalAPITypeConverter {
     template <class Managed, class Native>
     static Managed NativeToManaged(Native&& native) {
         using Tag = Tavenor::Oskera::Proxy::DB::detail::proxytype_tag_t<Managed, Native>;
-        if constexpr (std::is_same_v<Tag, _api_proxytype_tag_ownerreturn> ||
-                      std::is_same_v<Tag, _api_proxytype_tag_arrreturn>) {
+        if constexpr (std::is_same_v<
+                          Tag,
+                          Tavenor::Oskera::Proxy::DB::detail::_api_proxytype_tag_ownerreturn> ||
+                      std::is_same_v<
+                          Tag, Tavenor::Oskera::Proxy::DB::detail::_api_proxytype_tag_arrreturn>) {
             // A returned holder or array is taken over whether it comes as an lvalue or not.
             return nativeToManaged<Managed>(Tag{}, std::move(native));
         } else {
@@ -66,21 +69,25 @@ private:
     using Converter = Tavenor::Oskera::Proxy::DB::detail::converter_for_t<Proxy>;
 
     template <class T>
-    static void managedToNative(_api_proxytype_tag_implicit, const T& managed, T& native,
+    static void managedToNative(Tavenor::Oskera::Proxy::DB::detail::_api_proxytype_tag_implicit,
+                                const T& managed, T& native,
                                 const ManagedProxyToNativeParameter*) noexcept {
         native = managed;
     }
     template <class Managed, class Native>
-    static void managedToNative(_api_proxytype_tag_enum, const Managed& managed, Native& native,
+    static void managedToNative(Tavenor::Oskera::Proxy::DB::detail::_api_proxytype_tag_enum,
+                                const Managed& managed, Native& native,
                                 const ManagedProxyToNativeParameter*) noexcept {
         native = static_cast<Native>(static_cast<std::underlying_type_t<Managed>>(managed));
     }
-    static void managedToNative(_api_proxytype_tag_astring, const host::String& managed,
-                                AString& native, const ManagedProxyToNativeParameter* record) {
+    static void managedToNative(Tavenor::Oskera::Proxy::DB::detail::_api_proxytype_tag_astring,
+                                const host::String& managed, AString& native,
+                                const ManagedProxyToNativeParameter* record) {
         APIAStringProxyTypeConverter::ManagedToNative(managed, native, record);
     }
     template <class Proxy, class Native>
-    static void managedToNative(_api_proxytype_tag_refclass, const Proxy& managed, Native*& native,
+    static void managedToNative(Tavenor::Oskera::Proxy::DB::detail::_api_proxytype_tag_refclass,
+                                const Proxy& managed, Native*& native,
                                 const ManagedProxyToNativeParameter* record) {
         Converter<Proxy>::ManagedToNative(managed, native, record);
     }
@@ -99,8 +106,9 @@ private:
     // its failure is the one that leaves, whatever Dispose raises (as for range-for). On
     // failure the copies appended so far stay in the array, which the operation destroys.
     template <class Proxy, class Native>
-    static void managedToNative(_api_proxytype_tag_arr, const host::IList<Proxy>& managed,
-                                Arr<Native>& native, const ManagedProxyToNativeParameter* record) {
+    static void managedToNative(Tavenor::Oskera::Proxy::DB::detail::_api_proxytype_tag_arr,
+                                const host::IList<Proxy>& managed, Arr<Native>& native,
+                                const ManagedProxyToNativeParameter* record) {
         static_assert(Tavenor::Oskera::Proxy::DB::detail::bitwise_relocatable_v<Native>,
                       "the array library moves elements as raw bytes: state why that holds for "
                       "this class (see LayerModifierElements.h)");
@@ -145,40 +153,48 @@ private:
     }
 
     template <class Managed, class Native>
-    static Managed nativeToManaged(_api_proxytype_tag_implicit, Native native) noexcept {
+    static Managed nativeToManaged(Tavenor::Oskera::Proxy::DB::detail::_api_proxytype_tag_implicit,
+                                   Native native) noexcept {
         static_assert(std::is_same_v<Managed, Native>);
         return native;
     }
     template <class Managed, class Native>
-    static Managed nativeToManaged(_api_proxytype_tag_enum, Native native) noexcept {
+    static Managed nativeToManaged(Tavenor::Oskera::Proxy::DB::detail::_api_proxytype_tag_enum,
+                                   Native native) noexcept {
         return static_cast<Managed>(static_cast<std::underlying_type_t<Native>>(native));
     }
     template <class Managed>
-    static Managed nativeToManaged(_api_proxytype_tag_astring, const AString& native) {
+    static Managed nativeToManaged(Tavenor::Oskera::Proxy::DB::detail::_api_proxytype_tag_astring,
+                                   const AString& native) {
         return APIAStringProxyTypeConverter::NativeToManaged(native);
     }
     template <class Proxy, class Native>
-    static Proxy nativeToManaged(_api_proxytype_tag_refclass, Native* object) {
+    static Proxy nativeToManaged(Tavenor::Oskera::Proxy::DB::detail::_api_proxytype_tag_refclass,
+                                 Native* object) {
         return Converter<Proxy>::NativeToManaged(static_cast<const Native*>(object));
     }
     template <class Proxy, class Native>
-    static Proxy nativeToManaged(_api_proxytype_tag_owner, Owner<Native>& holder) {
+    static Proxy nativeToManaged(Tavenor::Oskera::Proxy::DB::detail::_api_proxytype_tag_owner,
+                                 Owner<Native>& holder) {
         return Tavenor::Oskera::Proxy::DB::detail::holderConversion<Proxy>(holder);
     }
     // The returned holder is emptied into a local one, which destroys the object if the
     // conversion fails.
     template <class Proxy, class Native>
-    static Proxy nativeToManaged(_api_proxytype_tag_ownerreturn, OwnerReturn<Native>&& returned) {
+    static Proxy nativeToManaged(Tavenor::Oskera::Proxy::DB::detail::_api_proxytype_tag_ownerreturn,
+                                 OwnerReturn<Native>&& returned) {
         Owner<Native> holder(std::move(returned));
         return Tavenor::Oskera::Proxy::DB::detail::holderConversion<Proxy>(holder);
     }
     template <class Managed, class Native>
-    static Managed nativeToManaged(_api_proxytype_tag_arr, const Arr<Native>& array) {
+    static Managed nativeToManaged(Tavenor::Oskera::Proxy::DB::detail::_api_proxytype_tag_arr,
+                                   const Arr<Native>& array) {
         return Tavenor::Oskera::Proxy::DB::detail::arrayToList<typename ListElement<Managed>::type>(
             array);
     }
     template <class Managed, class Native>
-    static Managed nativeToManaged(_api_proxytype_tag_arrreturn, ArrReturn<Native>&& returned) {
+    static Managed nativeToManaged(Tavenor::Oskera::Proxy::DB::detail::_api_proxytype_tag_arrreturn,
+                                   ArrReturn<Native>&& returned) {
         return Tavenor::Oskera::Proxy::DB::detail::arrayToList<typename ListElement<Managed>::type>(
             returned);
     }

@@ -121,19 +121,17 @@ private:
 
 } // namespace implementation
 
-/// A growable list made with a capacity: `host::gcnew<host::List<T>>(capacity)`; not
-/// synchronised. A sized input range; the handle converts to host::IList<T>.
-template <class T>
-class List : public Handle<implementation::List<T>> {
-    using Base = Handle<implementation::List<T>>;
+/// The members host::List<T> and host::IList<T> share, over the list protocol of Impl (which
+/// derives from implementation::IList<T>): a sized input range. Callers name List or IList.
+template <class Impl, class T>
+class ListHandle : public Handle<Impl> {
+    using Base = Handle<Impl>;
 
 public:
     using Base::Base;
 
     /// The number of items.
     std::int32_t Count() const { return this->deref().Count(); }
-    /// The number of items the storage holds before it grows.
-    std::int32_t Capacity() const { return this->deref().Capacity(); }
     /// The item at `index`; throws ArgumentOutOfRangeException outside [0, Count()).
     T operator[](std::int32_t index) const { return this->deref().Item(index); }
     /// Appends an item.
@@ -151,31 +149,26 @@ public:
     std::size_t size() const { return static_cast<std::size_t>(Count()); }
 };
 
-/// A list as the proxies hand it out (GetKeys, GetValues, ...): a sized input range.
+/// A growable list made with a capacity: `host::gcnew<host::List<T>>(capacity)`; not
+/// synchronised. A sized input range; the handle converts to host::IList<T>.
 template <class T>
-class IList : public Handle<implementation::IList<T>> {
-    using Base = Handle<implementation::IList<T>>;
+class List : public ListHandle<implementation::List<T>, T> {
+    using Base = ListHandle<implementation::List<T>, T>;
 
 public:
     using Base::Base;
 
-    /// The number of items.
-    std::int32_t Count() const { return this->deref().Count(); }
-    /// The item at `index`; throws ArgumentOutOfRangeException outside [0, Count()).
-    T operator[](std::int32_t index) const { return this->deref().Item(index); }
-    /// Appends an item.
-    void Add(T item) const { this->deref().Add(std::move(item)); }
-    /// A new enumerator over the items, keeping the list alive.
-    IEnumerator<T> GetEnumerator() const { return this->deref().GetEnumerator(); }
-    /// A new enumerator of the non-generic protocol (items boxed).
-    IEnumerator<> GetBasicIEnumerator() const { return this->deref().GetBasicIEnumerator(); }
+    /// The number of items the storage holds before it grows.
+    std::int32_t Capacity() const { return this->deref().Capacity(); }
+};
 
-    /// Starts a walk through GetEnumerator() (see host::begin).
-    detail::EnumerationIterator<IEnumerator<T>> begin() const { return host::begin(*this); }
-    /// The end of every walk.
-    std::default_sentinel_t end() const noexcept { return std::default_sentinel; }
-    /// Count(), for the standard library's sized ranges.
-    std::size_t size() const { return static_cast<std::size_t>(Count()); }
+/// A list as the proxies hand it out (GetKeys, GetValues, ...): a sized input range.
+template <class T>
+class IList : public ListHandle<implementation::IList<T>, T> {
+    using Base = ListHandle<implementation::IList<T>, T>;
+
+public:
+    using Base::Base;
 };
 
 template <class T>

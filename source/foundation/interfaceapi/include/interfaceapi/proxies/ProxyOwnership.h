@@ -13,6 +13,11 @@
 
 namespace Tavenor::Oskera::Proxy::DB::detail {
 
+// False for every type, and only known once instantiated: a constructor template that exists
+// to refuse an argument says why with static_assert(refused_argument_v<T>, "...").
+template <class T>
+inline constexpr bool refused_argument_v = false;
+
 // The pointer a proxy owns its native object through. It reads and assigns like a plain
 // pointer; release takes it with one atomic exchange, so of several threads that dispose
 // one proxy at once exactly one receives the object and destroys it. Reads are sequentially

@@ -11,6 +11,8 @@
 #include <interfaceapi/host/Runtime.h>
 #include <interfaceapi/interface/ExportFontTable.h>
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 
 namespace Tavenor::Oskera::Proxy::DB {
@@ -39,6 +41,13 @@ public:
     ExportFontKeyProxy();
     /// A new native copy of other's object. A null other raises ArgumentNullExceptionProxy.
     explicit ExportFontKeyProxy(const DB::ExportFontKeyProxy& other);
+    /// Refused at compile time: a bare nullptr fits more than one constructor.
+    template <std::same_as<std::nullptr_t> Null>
+    explicit ExportFontKeyProxy(Null) {
+        static_assert(detail::refused_argument_v<Null>,
+                      "gcnew<ExportFontKeyProxy>(nullptr) names no one constructor: write "
+                      "host::String(nullptr) for originalFontName or ExportFontKeyProxy(nullptr) for the copy constructor");
+    }
 
 private:
     // The handle's envelopes, and the converter lending the native object to them,
@@ -93,6 +102,13 @@ public:
     ExportFontInfoProxy();
     /// A new native copy of other's object. A null other raises ArgumentNullExceptionProxy.
     explicit ExportFontInfoProxy(const DB::ExportFontInfoProxy& other);
+    /// Refused at compile time: a bare nullptr fits more than one constructor.
+    template <std::same_as<std::nullptr_t> Null>
+    explicit ExportFontInfoProxy(Null) {
+        static_assert(detail::refused_argument_v<Null>,
+                      "gcnew<ExportFontInfoProxy>(nullptr) names no one constructor: write "
+                      "host::String(nullptr) for destinationFontName or ExportFontInfoProxy(nullptr) for the copy constructor");
+    }
 
 private:
     // The handle's envelopes, and the converter lending the native object to them,

@@ -11,6 +11,8 @@
 #include <interfaceapi/host/Runtime.h>
 #include <interfaceapi/interface/ExportLayerTable.h>
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 
 namespace Tavenor::Oskera::Proxy::DB {

@@ -11,6 +11,8 @@
 #include <interfaceapi/host/Runtime.h>
 #include <interfaceapi/interface/ExportLinetypeTable.h>
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 
 namespace Tavenor::Oskera::Proxy::DB {
@@ -39,6 +41,13 @@ public:
     ExportLinetypeKeyProxy();
     /// A new native copy of other's object. A null other raises ArgumentNullExceptionProxy.
     explicit ExportLinetypeKeyProxy(const DB::ExportLinetypeKeyProxy& other);
+    /// Refused at compile time: a bare nullptr fits more than one constructor.
+    template <std::same_as<std::nullptr_t> Null>
+    explicit ExportLinetypeKeyProxy(Null) {
+        static_assert(detail::refused_argument_v<Null>,
+                      "gcnew<ExportLinetypeKeyProxy>(nullptr) names no one constructor: write "
+                      "host::String(nullptr) for originalLinetypeName or ExportLinetypeKeyProxy(nullptr) for the copy constructor");
+    }
 
 private:
     // The handle's envelopes, and the converter lending the native object to them,
@@ -93,6 +102,13 @@ public:
     ExportLinetypeInfoProxy();
     /// A new native copy of other's object. A null other raises ArgumentNullExceptionProxy.
     explicit ExportLinetypeInfoProxy(const DB::ExportLinetypeInfoProxy& other);
+    /// Refused at compile time: a bare nullptr fits more than one constructor.
+    template <std::same_as<std::nullptr_t> Null>
+    explicit ExportLinetypeInfoProxy(Null) {
+        static_assert(detail::refused_argument_v<Null>,
+                      "gcnew<ExportLinetypeInfoProxy>(nullptr) names no one constructor: write "
+                      "host::String(nullptr) for destinationLinetypeName or ExportLinetypeInfoProxy(nullptr) for the copy constructor");
+    }
 
 private:
     // The handle's envelopes, and the converter lending the native object to them,

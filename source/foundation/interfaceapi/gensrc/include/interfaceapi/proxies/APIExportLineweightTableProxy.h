@@ -11,6 +11,8 @@
 #include <interfaceapi/host/Runtime.h>
 #include <interfaceapi/interface/ExportLineweightTable.h>
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 
 namespace Tavenor::Oskera::Proxy::DB {
@@ -92,6 +94,13 @@ public:
     ExportLineweightInfoProxy();
     /// A new native copy of other's object. A null other raises ArgumentNullExceptionProxy.
     explicit ExportLineweightInfoProxy(const DB::ExportLineweightInfoProxy& other);
+    /// Refused at compile time: a bare nullptr fits more than one constructor.
+    template <std::same_as<std::nullptr_t> Null>
+    explicit ExportLineweightInfoProxy(Null) {
+        static_assert(detail::refused_argument_v<Null>,
+                      "gcnew<ExportLineweightInfoProxy>(nullptr) names no one constructor: write "
+                      "host::String(nullptr) for destinationLineweightName or ExportLineweightInfoProxy(nullptr) for the copy constructor");
+    }
 
 private:
     // The handle's envelopes, and the converter lending the native object to them,

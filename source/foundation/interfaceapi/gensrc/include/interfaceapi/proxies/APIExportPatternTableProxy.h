@@ -11,6 +11,8 @@
 #include <interfaceapi/host/Runtime.h>
 #include <interfaceapi/interface/ExportPatternTable.h>
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 
 namespace Tavenor::Oskera::Proxy::DB {
@@ -106,6 +108,13 @@ public:
     ExportPatternInfoProxy();
     /// A new native copy of other's object. A null other raises ArgumentNullExceptionProxy.
     explicit ExportPatternInfoProxy(const DB::ExportPatternInfoProxy& other);
+    /// Refused at compile time: a bare nullptr fits more than one constructor.
+    template <std::same_as<std::nullptr_t> Null>
+    explicit ExportPatternInfoProxy(Null) {
+        static_assert(detail::refused_argument_v<Null>,
+                      "gcnew<ExportPatternInfoProxy>(nullptr) names no one constructor: write "
+                      "host::String(nullptr) for destinationPatternName or ExportPatternInfoProxy(nullptr) for the copy constructor");
+    }
 
 private:
     // The handle's envelopes, and the converter lending the native object to them,
