@@ -263,6 +263,56 @@ BENCHMARK(Scaling_NativeNewDelete)->RangeMultiplier(2)->Range(1, 8)->UseRealTime
 BENCHMARK(Scaling_MakeDispose)->RangeMultiplier(2)->Range(1, 8)->UseRealTime();
 BENCHMARK(Scaling_MakeDrop)->RangeMultiplier(2)->Range(1, 8)->UseRealTime();
 
+// A key proxy made, called once and disposed, each thread with its own: no other thread ever
+// touches them, so no disposal needs to see another thread's pins (no fence).
+void Scaling_MakeCallDispose(benchmark::State& state) {
+    const host::String name(u"Arial");
+    for (auto _ : state) {
+        onThreads(state, [&name] {
+            for (std::int32_t i = 0; i < kRound; ++i) {
+                const ExportFontKeyProxy key = host::gcnew<ExportFontKeyProxy>(name);
+                benchmark::DoNotOptimize(key.OriginalFontName());
+                key.Dispose();
+            }
+        });
+    }
+    scalingItems(state);
+}
+
+// Shared proxies: the benchmark's thread makes kRound key proxies per worker (not timed), and
+// each worker calls and disposes its share while the others do theirs. Every proxy is another
+// thread's, so its disposal is retired for a pass that fences once for many.
+void Scaling_SharedProxies(benchmark::State& state) {
+    const auto threads = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::vector<ExportFontKeyProxy>> shares;
+        for (std::size_t t = 0; t < threads; ++t) {
+            shares.push_back(makeKeys(kRound));
+        }
+        state.ResumeTiming();
+        std::vector<std::thread> workers;
+        for (std::size_t t = 0; t < threads; ++t) {
+            workers.emplace_back([share = &shares[t]] {
+                for (const ExportFontKeyProxy& key : *share) {
+                    benchmark::DoNotOptimize(key.OriginalFontName());
+                    key.Dispose();
+                }
+            });
+        }
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+        state.PauseTiming();
+        shares.clear();
+        state.ResumeTiming();
+    }
+    scalingItems(state);
+}
+
+BENCHMARK(Scaling_MakeCallDispose)->RangeMultiplier(2)->Range(1, 8)->UseRealTime();
+BENCHMARK(Scaling_SharedProxies)->RangeMultiplier(2)->Range(1, 8)->UseRealTime();
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,7 +1,11 @@
-// Disposing one proxy from eight threads at once destroys its native object exactly once.
+// Disposing one proxy from eight threads at once destroys its native object exactly once: at
+// once when the thread that made it wins, else in the pass that follows the disposal of a
+// proxy that other threads may pin, a few milliseconds later at most.
 #include "GeneratedKeyInfoClasses.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <latch>
@@ -33,6 +37,16 @@ void disposeFromAllThreadsAtOnce(const H& proxy) {
     }
 }
 
+// Waits for the live count to settle at `expected`, with a deadline far above the passes'
+// interval, and answers whether it did; a count below it fails at once.
+bool settlesAt(const std::function<std::int64_t()>& live, std::int64_t expected) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (live() > expected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return live() == expected;
+}
+
 template <class Class>
 class RacingDispose : public ::testing::Test {};
 
@@ -45,7 +59,7 @@ TYPED_TEST(RacingDispose, KeysAndInfosAreDestroyedOnce) {
         const auto proxy = host::gcnew<typename TypeParam::Handle>();
         disposeFromAllThreadsAtOnce(proxy);
         ASSERT_FALSE(proxy.IsValidObject());
-        ASSERT_EQ(liveInstances<Native>(), liveBefore) << "round " << round;
+        ASSERT_TRUE(settlesAt(liveInstances<Native>, liveBefore)) << "round " << round;
     }
 }
 
@@ -69,9 +83,10 @@ TEST(RacingDisposeTables, TablesAndIteratorsAreReleasedOnce) {
         ASSERT_FALSE(owning.IsValidObject());
         ASSERT_FALSE(referencing.IsValidObject());
         ASSERT_FALSE(layerTable.IsValidObject());
-        ASSERT_EQ(liveInstances<ExportFontTable>(), tables + 1) << "round " << round;
-        ASSERT_EQ(liveInstances<ExportFontTableIterator>(), iterators) << "round " << round;
-        ASSERT_EQ(liveInstances<ExportLayerTable>(), layerTables) << "round " << round;
+        ASSERT_TRUE(settlesAt(liveInstances<ExportFontTable>, tables + 1)) << "round " << round;
+        ASSERT_TRUE(settlesAt(liveInstances<ExportFontTableIterator>, iterators))
+            << "round " << round;
+        ASSERT_TRUE(settlesAt(liveInstances<ExportLayerTable>, layerTables)) << "round " << round;
     }
 }
 

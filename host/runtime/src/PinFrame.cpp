@@ -54,9 +54,25 @@ void settleSlowClose(ThreadState& thread) noexcept {
     thread.pinWord.store(withReasons(word, 0, kPinSlowClose), std::memory_order_release);
 }
 
+// Marks shared each pinned object that another thread made, after its pin is stored and
+// before the call reads its native object. The exchange is sequentially consistent, and so
+// are the disposal's exchange of the native pointer and its read of the tag after it: of
+// this mark and that exchange, each side sees the other's or the other sees its own
+// (docs/runtime.md, "The owner's disposal").
+void markForeignShared(const ThreadState& thread, implementation::Object* const* objects,
+                       std::size_t count) noexcept {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (foreignBits(thread, objects[i]) != 0) {
+            (void)ObjectAccess::ownerTag(*objects[i])
+                .exchange(kSharedOwnerTag, std::memory_order_seq_cst);
+        }
+    }
+}
+
 } // namespace
 
-PinOpenRefusal openPinsSlowly(implementation::Object* const* objects, std::size_t count) noexcept {
+PinOpenRefusal openPinsSlowly(implementation::Object* const* objects, std::size_t count,
+                              bool markForeign) noexcept {
     ThreadState& thread = t_threadState;
     std::uint64_t word = thread.pinWord.load(std::memory_order_relaxed);
     if ((word & kPinUnregistered) != 0) {
@@ -77,6 +93,9 @@ PinOpenRefusal openPinsSlowly(implementation::Object* const* objects, std::size_
         thread.pinWord.store(word + count, std::memory_order_seq_cst);
     } else {
         thread.pinWord.store(word + count, std::memory_order_release);
+    }
+    if (markForeign) {
+        markForeignShared(thread, objects, count);
     }
     return PinOpenRefusal::none;
 }
@@ -134,7 +153,7 @@ std::uint64_t closeLoweredPinsSlowly(std::size_t count, std::uint64_t passed) no
             deferred[found++] = untagged(slot);
         }
     }
-    thread.deferredPins -= found;
+    thread.deferredPins = static_cast<std::uint16_t>(thread.deferredPins - found);
     for (std::uint32_t i = 0; i < found; ++i) {
         ObjectAccess::release(deferred[i]);
     }

@@ -15,25 +15,33 @@
 //
 // Where every open comes here (a process without the heavy fence), the stub opens the frame
 // itself when that is all there is to do: the thread is registered, its one reason is the
-// fenced open, and the frame fits. It stores the pins and publishes the raised word with an
-// exchange, the sequentially consistent store the C++ open makes, with two scratch registers
-// instead of every one saved and the call.
+// fenced open, no object of the frame is foreign to the thread, and the frame fits. It stores
+// the pins and publishes the raised word with an exchange, the sequentially consistent store
+// the C++ open makes, with two scratch registers instead of every one saved and the call.
 #include <cstddef>
+#include <interfaceapi/host/Config.h>
 #include <interfaceapi/host/PinFrame.h>
 
-#if defined(__x86_64__) && defined(__LP64__) && defined(__ELF__)
+#ifdef HOST_HAVE_X86_64_ELF
 
 namespace host::detail {
 
+// The count arrives with kOpenMarksForeign above it when the frame holds a foreign (or null)
+// object; the C++ open then finds the foreign ones by their tags again and marks them.
 extern "C" [[gnu::visibility("hidden"), gnu::used]] std::uint64_t
-hostOpenPinsFromStub(implementation::Object* const* objects, std::size_t count) noexcept {
-    return static_cast<std::uint64_t>(openPinsSlowly(objects, count));
+hostOpenPinsFromStub(implementation::Object* const* objects, std::size_t countAndMarks) noexcept {
+    return static_cast<std::uint64_t>(openPinsSlowly(objects,
+                                                     countAndMarks & (kOpenMarksForeign - 1),
+                                                     (countAndMarks & kOpenMarksForeign) != 0));
 }
 
 // What the stub's own fenced open assumes of the thread's block and its pin word.
 static_assert(offsetof(ThreadState, pinWord) == 8 && offsetof(ThreadState, pins) == 16);
 static_assert(sizeof(ThreadState::pins[0]) == 8 && kPinSlots == 48);
 static_assert(kPinCountMask == 0xffff'ffffu && kRegisterKeepingPins <= 4);
+// A count with kOpenMarksForeign set exceeds every count the slots leave, so the stub's own
+// open never takes it.
+static_assert(kOpenMarksForeign > kPinSlots);
 static_assert((kPinFlagged | kPinFencedOpen) >> 32 == 0xa000'0000u);
 
 } // namespace host::detail

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <interfaceapi/host/Exception.h>
+#include <interfaceapi/host/OwnerTag.h>
 #include <interfaceapi/host/PinnedRelease.h>
 #include <mutex>
 #include <new>
@@ -53,13 +54,21 @@ struct ThreadNode {
     ThreadNode* next = nullptr;
 };
 
-// A resource that waits for its owner's pins to go.
+// A resource that waits for its owner's pins to go. A retired one (disposed while other
+// threads may pin its owner) waits for the heavy fence of the next pass before its owner's
+// pins are looked for: the fence must come after the exchange that took the resource.
 struct Waiting {
     implementation::Object* owner = nullptr;
     void* resource = nullptr;
     PinnedResourceRelease release = nullptr;
     Waiting* next = nullptr;
+    bool fenced = true;
 };
+
+// How many retired resources wait for a fence before the disposal that adds one more runs the
+// pass itself: one fence for that many disposals of shared proxies. Fewer wait at most one
+// interval of the finaliser thread's passes (a few milliseconds).
+constexpr std::int64_t kRetiredPerFence = 64;
 
 // Waiting records come from a fixed pool first, so that a disposal racing a call needs no
 // memory; beyond it from the heap. Every waiting record is pinned by some slot or released
@@ -102,6 +111,10 @@ private:
 // them with one load each, without the registry's initialisation guard.
 constinit std::atomic<std::int64_t> s_threadCount{0};
 constinit std::atomic<std::int64_t> s_waitingCount{0};
+// How many retired resources wait for a pass's fence (changed under the registry's lock).
+constinit std::atomic<std::int64_t> s_retiredCount{0};
+// How many heavy fences the process has run (the tests count them).
+constinit std::atomic<std::int64_t> s_heavyFences{0};
 
 [[gnu::tls_model("initial-exec")]] constinit thread_local ThreadNode t_node{};
 // Whether a resource waits for a pin of this thread: its closes then look at what waits.
@@ -141,6 +154,7 @@ void heavyFence(const Registry& registry) noexcept {
     if (registry.fenced) {
         return;
     }
+    s_heavyFences.fetch_add(1, std::memory_order_relaxed);
 #if defined(__linux__) && defined(SYS_membarrier)
     // Registered, so it is not refused.
     (void)syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
@@ -329,6 +343,17 @@ bool releaseUnpinnedResources() noexcept {
     bool mine = false;
     {
         std::lock_guard guard(registry.lock);
+        // One fence for every resource retired since the last pass: each was taken (its
+        // pointer exchanged) before it was listed, so before this fence, which makes every
+        // pin stored before it visible to the scan below. Under the lock, so that no record
+        // listed after the fence is taken for fenced.
+        if (s_retiredCount.load(std::memory_order_relaxed) != 0) {
+            heavyFence(registry);
+            for (Waiting* record = registry.waiting; record != nullptr; record = record->next) {
+                record->fenced = true;
+            }
+            s_retiredCount.store(0, std::memory_order_relaxed);
+        }
         Waiting** link = &registry.waiting;
         while (Waiting* record = *link) {
             const bool here = pinsIn(self, record->owner);
@@ -367,6 +392,35 @@ namespace host {
 
 namespace {
 
+// Lists a resource whose owner other threads may pin, without a fence: the next pass fences
+// once for every resource retired since the one before and releases those no thread pins.
+// The disposal that brings the retired count to kRetiredPerFence runs that pass itself; the
+// first one retired asks the finaliser thread for its periodic passes. False, with nothing
+// listed, when there is no record for it.
+bool retire(detail::Registry& registry, implementation::Object& owner, void* resource,
+            PinnedResourceRelease release) noexcept {
+    using namespace detail;
+    std::int64_t retired = 0;
+    {
+        std::lock_guard guard(registry.lock);
+        Waiting* const record = takeRecord(registry);
+        if (record == nullptr) {
+            return false;
+        }
+        *record = Waiting{&owner, resource, release, registry.waiting, false};
+        registry.waiting = record;
+        s_waitingCount.fetch_add(1, std::memory_order_relaxed);
+        retired = s_retiredCount.load(std::memory_order_relaxed) + 1;
+        s_retiredCount.store(retired, std::memory_order_relaxed);
+    }
+    if (retired >= kRetiredPerFence) {
+        (void)releaseUnpinnedResources();
+    } else if (retired == 1) {
+        Collector::instance().requestReclamation();
+    }
+    return true;
+}
+
 // The disposal's path when another thread may pin `owner` or a slot of this thread does:
 // fence, scan every thread's slots, and release at once or leave the resource waiting.
 [[gnu::noinline]] void releaseWhenSharedOrPinned(implementation::Object& owner, void* resource,
@@ -375,6 +429,9 @@ namespace {
     using namespace detail;
     Registry& registry = Registry::instance();
     ThreadState& self = t_threadState;
+    if (othersMayPin && !pinnedHere && retire(registry, owner, resource, release)) {
+        return;
+    }
     if (othersMayPin) {
         heavyFence(registry);
     }
@@ -416,9 +473,16 @@ namespace {
 
 } // namespace
 
-// The fast path is the single-threaded one: no other thread is in the registry, and none of
-// this thread's slots in use pins `owner`. The release is then immediate, with no fence and
-// no lock.
+// The fast path is the owner's: `owner` is this thread's own object, which no other thread
+// has pinned (its owner tag), or no other thread is in the registry; and none of this
+// thread's slots in use pins `owner`. The release is then immediate, with no fence and no
+// lock.
+//
+// Why the owner may skip the fence: a frame of another thread marks the object shared with a
+// sequentially consistent exchange of its tag before that call reads the native pointer, and
+// the caller's exchange of the pointer came before this sequentially consistent read of the
+// tag. If this read finds the tag unmarked, it precedes that mark in the single total order,
+// so the pointer's exchange does too, and the other call's read of the pointer finds it taken.
 //
 // Why skipping the fence there is sound: the caller took the resource's pointer with a
 // sequentially consistent exchange before this call, and the count of registered threads is
@@ -434,8 +498,11 @@ void ReleaseWhenUnpinned(implementation::Object& owner, void* resource,
     using namespace detail;
     ThreadState& self = t_threadState;
     const std::uint64_t word = self.pinWord.load(std::memory_order_relaxed);
-    const bool registered = (word & kPinUnregistered) == 0;
-    const bool othersMayPin = s_threadCount.load(std::memory_order_seq_cst) > (registered ? 1 : 0);
+    // The owner's own object, pinned by no other thread: its tag, read after the exchange,
+    // still says so (docs/runtime.md, "The owner's disposal").
+    const bool othersMayPin =
+        !ownedByThisThread(ObjectAccess::ownerTag(owner).load(std::memory_order_seq_cst)) &&
+        s_threadCount.load(std::memory_order_seq_cst) > ((word & kPinUnregistered) == 0 ? 1 : 0);
     const bool pinnedHere = pinnedByOwnSlots(self, word, &owner);
     if (othersMayPin || pinnedHere) [[unlikely]] {
         releaseWhenSharedOrPinned(owner, resource, release, pinnedHere, othersMayPin);
@@ -452,6 +519,16 @@ namespace detail {
 
 std::int64_t resourcesAwaitingUnpin() noexcept {
     return s_waitingCount.load(std::memory_order_acquire);
+}
+
+std::int64_t heavyFencesRun() noexcept {
+    return s_heavyFences.load(std::memory_order_relaxed);
+}
+
+bool heavyFenceInUse() noexcept {
+    Registry& registry = Registry::instance();
+    std::lock_guard guard(registry.lock);
+    return registry.decided && !registry.fenced;
 }
 
 bool holdsWaitingResources() noexcept {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <interfaceapi/host/Exception.h>
+#include <interfaceapi/host/OwnerTag.h>
 #include <new>
 #include <type_traits>
 #include <typeinfo>
@@ -102,12 +103,15 @@ private:
     friend class host::detail::Collector;
     friend class host::GC;
 
-    // The header is three words: the vtable pointer, this word (the count and both flags,
-    // each its own memory location) and the queue link. 2^31 references to one object are
-    // more handles than an address space of them can hold.
+    // The header is three words: the vtable pointer, this word (the count, both flags and
+    // the owner tag, each its own memory location) and the queue link. 2^31 references to
+    // one object are more handles than an address space of them can hold.
     std::atomic<std::int32_t> m_references{1};
     std::atomic<bool> m_finalizeSuppressed{false};
-    bool m_finalized = false;        // Finalize() has run (set on the finalising thread)
+    bool m_finalized = false; // Finalize() has run (set on the finalising thread)
+    // The thread this object is biased to, or shared (host/OwnerTag.h): written by its
+    // constructor and by the first pin of another thread.
+    std::atomic<std::uint16_t> m_ownerTag{detail::ownerTagForNewObject()};
     Object* m_nextPending = nullptr; // finaliser queue link, published by the queue's atomic head
 };
 
@@ -132,6 +136,10 @@ struct [[gnu::visibility("default")]] ObjectAccess {
     }
     // The last reference went: destroy at once or queue for finalisation.
     static void unreachable(implementation::Object * object) noexcept;
+    // The object's owner tag (host/OwnerTag.h).
+    static std::atomic<std::uint16_t>& ownerTag(implementation::Object & object) noexcept {
+        return object.m_ownerTag;
+    }
 
     static implementation::Object* pointer(const host::Object& handle) noexcept;
     // A new reference to the handle's object (lvalue) or the handle's own (rvalue).

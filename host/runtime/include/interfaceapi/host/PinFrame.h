@@ -4,8 +4,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <interfaceapi/host/Config.h>
 #include <interfaceapi/host/Object.h>
 #include <interfaceapi/host/ThreadState.h>
+#include <interfaceapi/host/detail/PinFrameAssembly.h>
 #include <type_traits>
 
 namespace host {
@@ -19,13 +21,16 @@ enum class PinOpenRefusal : std::uint32_t {
     noMemory = 2, // the thread's block could not enter the registry
 };
 
-// Out of line and cold, for an open that the pin word sends here: enters the thread's block
-// in the registry on its first frame, publishes the pins with a full fence where the process
-// has no heavy fence, and refuses a frame that does not fit in the thread's slots. It raises
-// nothing (so that nothing unwinds through the register-keeping stub below); the caller
-// raises the refusal.
+// Out of line and cold, for an open that the pin word or a foreign object sends here: enters
+// the thread's block in the registry on its first frame, publishes the pins with a full fence
+// where the process has no heavy fence, marks shared every object of the frame that another
+// thread made (host/OwnerTag.h) when `markForeign` says the inline open found one (or a null
+// one), and refuses a frame that does not fit in the thread's slots (marking nothing then). It
+// raises nothing (so that nothing unwinds through the register-keeping stub of
+// host/detail/PinFrameAssembly.h); the caller raises the refusal.
 [[gnu::visibility("default"), gnu::cold]] PinOpenRefusal
-openPinsSlowly(implementation::Object* const* objects, std::size_t count) noexcept;
+openPinsSlowly(implementation::Object* const* objects, std::size_t count,
+               bool markForeign) noexcept;
 
 // Raises the host's exception for a refused open: InvalidOperationException for a frame that
 // does not fit, OutOfMemoryException for a block that could not be registered.
@@ -54,108 +59,69 @@ inline implementation::Object* pinTarget(const host::Object& handle) noexcept {
 // The open's out-of-line path as an ordinary call, taking the objects in registers, so that
 // the inline path needs no array in its frame.
 template <class... Objects>
-[[gnu::cold, gnu::noinline]] PinOpenRefusal openPinsOutOfLine(Objects... objects) noexcept {
+[[gnu::cold, gnu::noinline]] PinOpenRefusal openPinsOutOfLine(bool markForeign,
+                                                              Objects... objects) noexcept {
     implementation::Object* const list[] = {objects...};
-    return openPinsSlowly(list, sizeof...(Objects));
+    return openPinsSlowly(list, sizeof...(Objects), markForeign);
 }
 
-// Whether the open's out-of-line path is the stub that keeps every register (below): on
-// x86-64 for frames of up to four objects, except under ThreadSanitizer, which must see the
-// pins as atomic operations in the ordinary call.
-#if defined(__x86_64__) && defined(__LP64__) && defined(__ELF__)
+// Whether the open's out-of-line path is the stub that keeps every register
+// (host/detail/PinFrameAssembly.h): on x86-64 for frames of up to four objects, except under
+// ThreadSanitizer, which must see the pins as atomic operations in the ordinary call.
+#ifdef HOST_HAVE_X86_64_ELF
 inline constexpr std::size_t kRegisterKeepingPins = kThreadSanitizer ? 0 : 4;
 #else
 inline constexpr std::size_t kRegisterKeepingPins = 0;
 #endif
 
-#if defined(__x86_64__) && defined(__LP64__) && defined(__ELF__)
-// The open's out-of-line path through a stub (host/runtime/src/PinOpenStub.cpp) that saves
-// and restores every general register it does not return in, so that nothing live across it
-// needs a callee-saved register of the envelope (a push, a pop and moves on every call). The
-// objects go in rdi, rsi, rdx and rcx, the count in rax, which comes back with the refusal.
-// The call steps over the red zone, since the envelope may keep data below its stack pointer,
-// and the stub aligns the stack itself; the vector and x87 registers are declared clobbered,
-// as the C++ code behind the stub may use them. Nothing unwinds through it: the open raises
-// nothing.
-#define HOST_DETAIL_PIN_OPEN_CALL                                                                  \
-    "lea -128(%%rsp), %%rsp\n\t"                                                                   \
-    "call *hostOpenPinsKeepingRegisters@GOTPCREL(%%rip)\n\t"                                       \
-    "lea 128(%%rsp), %%rsp"
-#if defined(__AVX512F__)
-#define HOST_DETAIL_PIN_OPEN_CLOBBERS_AVX512                                                       \
-    , "xmm16", "xmm17", "xmm18", "xmm19", "xmm20", "xmm21", "xmm22", "xmm23", "xmm24", "xmm25",    \
-        "xmm26", "xmm27", "xmm28", "xmm29", "xmm30", "xmm31", "k0", "k1", "k2", "k3", "k4", "k5",  \
-        "k6", "k7"
-#else
-#define HOST_DETAIL_PIN_OPEN_CLOBBERS_AVX512
-#endif
-#define HOST_DETAIL_PIN_OPEN_CLOBBERS                                                              \
-    "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8",        \
-        "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15", "st", "st(1)", "st(2)",      \
-        "st(3)", "st(4)", "st(5)", "st(6)", "st(7)" HOST_DETAIL_PIN_OPEN_CLOBBERS_AVX512
-
-template <class... Objects>
-[[gnu::always_inline]] inline PinOpenRefusal openPinsKeepingRegisters(Objects... objects) noexcept {
-    static_assert(sizeof...(Objects) >= 1 && sizeof...(Objects) <= 4);
-    implementation::Object* const list[] = {objects...};
-    std::uint64_t result = sizeof...(Objects);
-    if constexpr (sizeof...(Objects) == 1) {
-        asm volatile(HOST_DETAIL_PIN_OPEN_CALL
-                     : "+a"(result)
-                     : "D"(list[0])
-                     : HOST_DETAIL_PIN_OPEN_CLOBBERS);
-    } else if constexpr (sizeof...(Objects) == 2) {
-        asm volatile(HOST_DETAIL_PIN_OPEN_CALL
-                     : "+a"(result)
-                     : "D"(list[0]), "S"(list[1])
-                     : HOST_DETAIL_PIN_OPEN_CLOBBERS);
-    } else if constexpr (sizeof...(Objects) == 3) {
-        asm volatile(HOST_DETAIL_PIN_OPEN_CALL
-                     : "+a"(result)
-                     : "D"(list[0]), "S"(list[1]), "d"(list[2])
-                     : HOST_DETAIL_PIN_OPEN_CLOBBERS);
-    } else {
-        asm volatile(HOST_DETAIL_PIN_OPEN_CALL
-                     : "+a"(result)
-                     : "D"(list[0]), "S"(list[1]), "d"(list[2]), "c"(list[3])
-                     : HOST_DETAIL_PIN_OPEN_CLOBBERS);
+// Whether an object pinned here is foreign to this thread: made by another thread and not yet
+// marked shared (host/OwnerTag.h). A null one pins nothing and is nobody's.
+[[gnu::always_inline]] inline std::uint16_t foreignBits(const ThreadState& thread,
+                                                        implementation::Object* object) noexcept {
+    if (object == nullptr) {
+        return 0;
     }
-    return static_cast<PinOpenRefusal>(static_cast<std::uint32_t>(result));
+    const std::uint16_t tag = ObjectAccess::ownerTag(*object).load(std::memory_order_relaxed);
+    return static_cast<std::uint16_t>(tag & thread.foreignOwnerBits);
 }
-#undef HOST_DETAIL_PIN_OPEN_CALL
-#undef HOST_DETAIL_PIN_OPEN_CLOBBERS
-#undef HOST_DETAIL_PIN_OPEN_CLOBBERS_AVX512
-#endif
+
+// An object's tag, for the inline open, which has sent null objects out of line already.
+[[gnu::always_inline]] inline std::uint16_t tagOf(implementation::Object* object) noexcept {
+    return ObjectAccess::ownerTag(*object).load(std::memory_order_relaxed);
+}
 
 // The open's out-of-line path: the stub where it serves, the ordinary call elsewhere; a
-// refusal raises after it, through an ordinary call that is never taken on success.
+// refusal raises after it, through an ordinary call that is never taken on success. The
+// out-of-line open also marks the frame's foreign objects shared.
 template <class... Objects>
-[[gnu::always_inline]] inline void openPinsSlowPath(Objects... objects) {
+[[gnu::always_inline]] inline void openPinsSlowPath(const ThreadState& thread, Objects... objects) {
+    // Looked at again here rather than passed from the inline test, whose branch then needs no
+    // value of its own (the tags are atomic loads, which the compiler does not merge).
+    const bool foreign =
+        ((objects == nullptr) || ...) || ((foreignBits(thread, objects) | ...) != 0);
     PinOpenRefusal refusal;
-#if defined(__x86_64__) && defined(__LP64__) && defined(__ELF__)
+#ifdef HOST_HAVE_X86_64_ELF
     if constexpr (sizeof...(Objects) <= kRegisterKeepingPins) {
-        refusal = openPinsKeepingRegisters(objects...);
+        const std::uint64_t marks = foreign ? kOpenMarksForeign : 0;
+        refusal = static_cast<PinOpenRefusal>(
+            openPinsThroughStub(sizeof...(Objects) | marks, objects...));
     } else
 #endif
     {
-        refusal = openPinsOutOfLine(objects...);
+        refusal = openPinsOutOfLine(foreign, objects...);
     }
     if (refusal != PinOpenRefusal::none) [[unlikely]] {
         raiseRefusedOpen(refusal);
     }
 }
 
-// A pin's relaxed store. On x86-64 it is spelt as the one move it compiles to, because the
-// compiler materialises the address of an atomic in thread-local storage (three instructions
-// more) where it addresses a plain one through the thread pointer; ThreadSanitizer, which
-// must see the store, and other targets get the atomic.
+// A pin's relaxed store: one move on x86-64 (host/detail/PinFrameAssembly.h); the atomic
+// under ThreadSanitizer, which must see it, and on other targets.
 [[gnu::always_inline]] inline void storePin(std::atomic<implementation::Object*>& slot,
                                             implementation::Object* object) noexcept {
-#if defined(__x86_64__)
+#ifdef HOST_HAVE_X86_64_ELF
     if constexpr (!kThreadSanitizer) {
-        static_assert(sizeof(slot) == sizeof(object) &&
-                      std::atomic<implementation::Object*>::is_always_lock_free);
-        asm volatile("movq %1, %0" : "=m"(slot) : "r"(object));
+        storePinAsMove(slot, object);
         return;
     }
 #endif
@@ -188,8 +154,11 @@ template <class... Objects>
 //
 // The slots are also hazard pointers for other threads: a thread that disposes a proxy
 // looks for it in every thread's slots (host/PinnedRelease.h) and leaves its native object to
-// the last call that still pins it. Dropping the last reference to an object on another
-// thread while a call here uses it remains a race on the caller's own handle.
+// the last call that still pins it. It looks only when the proxy is not its own: an object is
+// biased to the thread that made it (host/OwnerTag.h), and a frame of any other thread that
+// pins it marks it shared, once, out of line, before the call reads its native object. Dropping the
+// last reference to an object on another thread while a call here uses it remains a race on the
+// caller's own handle.
 template <std::size_t N>
 class PinFrame {
     static_assert(N >= 1 && N <= detail::kMaxFramePins, "a frame pins 1 to kMaxFramePins objects");
@@ -200,8 +169,19 @@ public:
         [[gnu::always_inline]] explicit PinFrame(Targets&&... targets) {
         detail::ThreadState& thread = detail::t_threadState;
         const std::uint64_t word = thread.pinWord.load(std::memory_order_relaxed);
-        if (word > detail::kPinSlots - N) [[unlikely]] {
-            detail::openPinsSlowPath(detail::pinTarget(targets)...);
+        // An object another thread made, pinned here for the first time, is marked shared out
+        // of line, before the call reads its native object.
+        // A null object goes out of line too, so that after the open the compiler knows that
+        // an object it kept in line is there (the envelope's own test of it goes). Two
+        // branches, each expected not taken: one combined test costs a flag's value.
+        if (__builtin_expect(word > detail::kPinSlots - N, false)) {
+            detail::openPinsSlowPath(thread, detail::pinTarget(targets)...);
+        } else if (__builtin_expect(((detail::pinTarget(targets) == nullptr) || ...) ||
+                                        ((detail::tagOf(detail::pinTarget(targets)) | ...) &
+                                         thread.foreignOwnerBits) != 0,
+                                    false)) {
+            // Whatever sent it out, the out-of-line open marks the frame's foreign objects.
+            detail::openPinsSlowPath(thread, detail::pinTarget(targets)...);
         } else {
             std::uint64_t slot = word;
             (detail::storePin(thread.pins[slot++], detail::pinTarget(targets)), ...);
@@ -236,20 +216,16 @@ public:
         }
         m_open = false;
         detail::ThreadState& thread = detail::t_threadState;
-#if defined(__x86_64__) && defined(__LP64__) && defined(__clang__)
+#if defined(HOST_HAVE_X86_64_ELF) && defined(__clang__)
         if constexpr (!detail::kThreadSanitizer) {
-            // The word lowered in memory, and the branch on the sign it leaves (a flag output):
-            // only this thread writes the word, so the plain read-modify-write is enough, and
-            // as a store on x86-64 it has the release order the close needs; the fence keeps
-            // the call's accesses before it in the compiler's order too. Clang otherwise tests
-            // the word before it lowers it (load, test, branch, subtract, store: five where
-            // this is two). GCC already branches on the sign its subtract sets (four), and
-            // keeps every addressable local in memory across an asm that touches memory
-            // (the parameter records: a dozen stores and tests), so it keeps the plain code.
+            // The word lowered in memory and the branch on the sign it leaves, two instructions
+            // where Clang's own code takes five; the fence keeps the call's accesses before it
+            // in the compiler's order too. GCC already branches on the sign its subtract sets
+            // (four), and keeps every addressable local in memory across an asm that touches
+            // memory (the parameter records: a dozen stores and tests), so it keeps the plain
+            // code.
             std::atomic_signal_fence(std::memory_order_release);
-            bool flagged;
-            asm volatile("subq %2, %0" : "+m"(thread.pinWord), "=@ccs"(flagged) : "i"(N));
-            if (!flagged) [[likely]] {
+            if (!detail::lowerPinWordFlagged<N>(thread.pinWord)) [[likely]] {
                 return passed;
             }
             return fromWord<T>(detail::closeLoweredPinsSlowly(N, toWord(passed)));

@@ -17,8 +17,9 @@ using PinnedResourceRelease = void (*)(void* resource) noexcept;
 // (taken its pointer), so that no call that opens a frame from now on can reach it.
 //
 // To see other threads' pins it makes them visible with one heavy fence of the process
-// (membarrier) when another thread has ever opened a frame; a program whose calls all run
-// on one thread pays nothing for it.
+// (membarrier), only when `owner` is not this thread's own object or another thread has
+// pinned it (host/OwnerTag.h): a proxy that one thread makes, calls and disposes pays nothing
+// for it, however many other threads make calls of their own.
 [[gnu::visibility("default")]] void ReleaseWhenUnpinned(implementation::Object& owner,
                                                         void* resource,
                                                         PinnedResourceRelease release) noexcept;
@@ -27,6 +28,14 @@ namespace detail {
 
 // How many resources wait for their owners' pins to go, for tests and the tool's statistics.
 [[gnu::visibility("default")]] std::int64_t resourcesAwaitingUnpin() noexcept;
+
+// How many heavy fences (membarrier) disposals have run in this process, for tests.
+[[gnu::visibility("default")]] std::int64_t heavyFencesRun() noexcept;
+
+// Whether disposals make other threads' pins visible with the heavy fence (false where the
+// opens publish them with fences of their own: no membarrier, ThreadSanitizer,
+// HOST_PINS_FENCED=1). Decided with the first thread's first frame.
+[[gnu::visibility("default")]] bool heavyFenceInUse() noexcept;
 
 } // namespace detail
 

@@ -55,7 +55,12 @@ struct ThreadState {
     int openStateGuards = 0;
     // How many of the pin slots hold an object deferred by the release path. Only this
     // thread reads or writes it.
-    std::uint32_t deferredPins = 0;
+    std::uint16_t deferredPins = 0;
+    // The complement of this thread's owner tag (host/OwnerTag.h): an object's tag ANDed with
+    // it is zero exactly when the object is this thread's own or already shared. All ones
+    // while the thread has no tag, so that every object it pins is foreign to it. Only this
+    // thread reads or writes it.
+    std::uint16_t foreignOwnerBits = 0xffff;
     // The pin word (above). Written by this thread only, read by others as they look for
     // pins: stored with release, so that whoever reads it sees every use of the objects
     // this thread has unpinned.
