@@ -1,19 +1,22 @@
 // Threads in the pin registry across their lives: a release that waits for a thread which
 // lives on after its call, and calls from thread-specific destructors after the runtime's own.
+#include <limits.h>
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <latch>
+#include <thread>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/host/PinnedRelease.h>
 #include <interfaceapi/host/Runtime.h>
 #include <interfaceapi/host/ThreadState.h>
-#include <latch>
-#include <limits.h>
-#include <pthread.h>
-#include <thread>
 
 namespace {
 
@@ -154,7 +157,8 @@ TEST(PinningThreads, CallsFromALateThreadSpecificDestructorLeaveNoThreadInTheReg
         std::fflush(nullptr);
         std::_Exit(1); // its thread holds the registry's lock for good
     }
-    EXPECT_EQ(released.load(), 1);
+    // Other threads have called the target, so the disposal retires it to the next pass.
+    EXPECT_TRUE(eventually([&] { return released.load() == 1; }));
     done.count_down();
     other.join();
     pthread_key_delete(s_lateKey);
