@@ -12,16 +12,18 @@
 // And how the work scales with threads (Scaling_*/N: N threads, each making its own objects;
 // items_per_second is the total; bench/scaling.py prints each row as ratios to one thread).
 #include <atomic>
-#include <benchmark/benchmark.h>
 #include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/db/DiscardedObjectsHospice.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/interface/Interface.h>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 namespace {
 

@@ -5,14 +5,14 @@
 //   proxy_instruction_probe --list                       the pairs, one per line: name sides...
 //                                                         (<name>/<size> for sized pairs)
 //   proxy_instruction_probe <pair> <native|proxy|copy|nativeCopy> <calls>
-#include "Pairs.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "Pairs.h"
 
 namespace {
 

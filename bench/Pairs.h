@@ -17,17 +17,19 @@
 //                             of the two counts as the proxy's copy
 #pragma once
 
-#include "API/OskeraAPIFoundation/Source/APIAStringProxyTypeConverter.h"
-
 #include <array>
-#include <benchmark/benchmark.h>
 #include <cstdint>
-#include <interfaceapi/InterfaceAPI.h>
-#include <interfaceapi/db/OskeraApplication.h>
-#include <interfaceapi/interface/Interface.h>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/interface/Interface.h>
+
+#include "API/OskeraAPIFoundation/Source/APIAStringProxyTypeConverter.h"
 
 namespace bench {
 

@@ -3,15 +3,17 @@
 // proxies end, Dispose/EndKeyProxies beside Finalize/EndKeyProxies. bench/ratios.py prints
 // the ratios; Here/EmptyHospice beside Elsewhere/EmptyHospice shows what emptying costs when
 // another thread placed the records.
-#include "Pairs.h"
-
-#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdint>
-#include <interfaceapi/db/OskeraApplication.h>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <interfaceapi/db/OskeraApplication.h>
+
+#include "Pairs.h"
 
 namespace {
 

@@ -5,17 +5,18 @@
 //
 //   proxy_footprint              prints the bytes of each class
 //   proxy_footprint --limit N    also exits 1 when a class needs more than N bytes
-#include "CountingAllocator.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <interfaceapi/InterfaceAPI.h>
-#include <interfaceapi/interface/Interface.h>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/interface/Interface.h>
+
+#include "CountingAllocator.h"
 
 namespace {
 

@@ -2,11 +2,12 @@
 // them exactly as the proxies do.
 #pragma once
 
-#include "Outcome.h"
-#include "foundation/interfaceapi/gensrc/ProxyIdentityTable.h"
+#include <string>
 
 #include <interfaceapi/host/String.h>
-#include <string>
+
+#include "Outcome.h"
+#include "foundation/interfaceapi/gensrc/ProxyIdentityTable.h"
 
 namespace fuzz {
 

@@ -3,14 +3,14 @@
 // elements.
 #pragma once
 
-#include "ArgumentNames.h"
-#include "ValueClasses.h"
-#include "ValuePool.h"
-
 #include <algorithm>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include "ArgumentNames.h"
+#include "ValueClasses.h"
+#include "ValuePool.h"
 
 namespace fuzz {
 

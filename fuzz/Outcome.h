@@ -3,14 +3,15 @@
 #pragma once
 
 #include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+
 #include <interfaceapi/foundation/ApplicationExceptionProxy.h>
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
 #include <interfaceapi/foundation/InternalExceptionProxy.h>
 #include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
 #include <interfaceapi/host/Exception.h>
-#include <iostream>
-#include <string>
-#include <string_view>
 
 namespace fuzz {
 

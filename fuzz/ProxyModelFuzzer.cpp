@@ -1,20 +1,21 @@
 // libFuzzer target: reads a sequence of caller operations over the proxies of every family
 // and checks each result and each error against a plain model; after each input every
 // native object must have been destroyed.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <tuple>
+
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
+
 #include "InfoLists.h"
 #include "Outcome.h"
 #include "TableFamilies.h"
 #include "TablePool.h"
 #include "ValueClasses.h"
 #include "ValuePool.h"
-
-#include <cstddef>
-#include <cstdint>
-#include <interfaceapi/db/OskeraApplication.h>
-#include <interfaceapi/host/GC.h>
-#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
-#include <string>
-#include <tuple>
 
 namespace fuzz {
 namespace {

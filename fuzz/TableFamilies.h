@@ -2,11 +2,11 @@
 // classes of their keys and infos, and what the model keeps of an info.
 #pragma once
 
-#include "ValueClasses.h"
-#include "ValuePool.h"
-
 #include <string>
 #include <vector>
+
+#include "ValueClasses.h"
+#include "ValuePool.h"
 
 namespace fuzz {
 

@@ -3,13 +3,13 @@
 // destroy and remake. Each table is an ordered map from key value to info value.
 #pragma once
 
-#include "ArgumentNames.h"
-#include "TableFamilies.h"
-#include "ValuePool.h"
-
 #include <map>
 #include <memory>
 #include <utility>
+
+#include "ArgumentNames.h"
+#include "TableFamilies.h"
+#include "ValuePool.h"
 
 namespace fuzz {
 

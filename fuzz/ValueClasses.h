@@ -2,13 +2,14 @@
 // table: a field per property in the property's order, with the names the proxies declare.
 #pragma once
 
-#include "ValueModel.h"
-
-#include <interfaceapi/InterfaceAPI.h>
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+
+#include <interfaceapi/InterfaceAPI.h>
+
+#include "ValueModel.h"
 
 namespace fuzz {
 

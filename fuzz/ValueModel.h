@@ -2,18 +2,19 @@
 // string, and the proxy class's constructors and accessors expressed over that list.
 #pragma once
 
-#include "FuzzInput.h"
-#include "Outcome.h"
-
 #include <cstdint>
 #include <functional>
-#include <interfaceapi/host/Runtime.h>
-#include <interfaceapi/proxies/ProxyFamilyTable.h>
 #include <optional>
 #include <span>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include <interfaceapi/host/Runtime.h>
+#include <interfaceapi/proxies/ProxyFamilyTable.h>
+
+#include "FuzzInput.h"
+#include "Outcome.h"
 
 namespace fuzz {
 

@@ -2,13 +2,14 @@
 // the operations a caller can make on them, each checked against the model.
 #pragma once
 
-#include "ValueModel.h"
-
 #include <algorithm>
 #include <array>
-#include <interfaceapi/proxies/ProxyOwnership.h>
 #include <memory>
 #include <type_traits>
+
+#include <interfaceapi/proxies/ProxyOwnership.h>
+
+#include "ValueModel.h"
 
 namespace fuzz {
 

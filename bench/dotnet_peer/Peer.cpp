@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
 #include <interfaceapi/interface/ExportFontTable.h>
 #include <interfaceapi/interface/ExportLineweightTable.h>
 #include <interfaceapi/utility/AString.h>
-#include <string_view>
 
 extern "C" {
 

@@ -1,11 +1,13 @@
 // The peer of the Python benchmark: the native calls the proxies wrap, bound by hand with
 // plain pybind11 as a Python author would, with no envelope, keep-alive or identities.
+#include <string>
+
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
 #include <interfaceapi/interface/ExportFontTable.h>
 #include <interfaceapi/interface/ExportLineweightTable.h>
 #include <interfaceapi/utility/AString.h>
-#include <pybind11/pybind11.h>
-#include <pybind11/stl.h>
-#include <string>
 
 namespace py = pybind11;
 

@@ -2,15 +2,16 @@
 // each in one direction, and the refusals of bad handles and missing out pointers.
 #pragma once
 
-#include "Errors.h"
-#include "Handles.h"
-
 #include <cstdint>
 #include <cstdlib>
-#include <interfaceapi/host/Runtime.h>
 #include <new>
 #include <string_view>
 #include <type_traits>
+
+#include <interfaceapi/host/Runtime.h>
+
+#include "Errors.h"
+#include "Handles.h"
 
 namespace interfaceapi_c {
 

@@ -1,11 +1,12 @@
 // The C interface's shared functions: freeing strings and handle arrays, the application
 // and its hospice, settling the collector, and the counters.
-#include "Bridge.h"
-
 #include <atomic>
+
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
+
+#include "Bridge.h"
 
 struct iapi_application {
     OskeraApplication application;

@@ -1,13 +1,14 @@
 // The error object's functions, and what each exception the system throws becomes in C.
 #include "Errors.h"
 
-#include "MappingSupport.h"
-
 #include <exception>
-#include <interfaceapi/InterfaceAPI.h>
-#include <interfaceapi/foundation/ApplicationException.h>
 #include <new>
 #include <string_view>
+
+#include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/foundation/ApplicationException.h>
+
+#include "MappingSupport.h"
 
 using namespace Tavenor::Oskera::Proxy::DB;
 

@@ -5,9 +5,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <interfaceapi/host/Runtime.h>
 #include <memory>
 #include <new>
+
+#include <interfaceapi/host/Runtime.h>
 
 namespace interfaceapi_c {
 

@@ -1,9 +1,9 @@
 // Mapping files for the C interface: paths, diagnostics, writing, and the check.
 #include "MappingSupport.h"
 
-#include "Bridge.h"
-
 #include <fstream>
+
+#include "Bridge.h"
 
 namespace interfaceapi_c {
 

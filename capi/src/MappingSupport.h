@@ -1,15 +1,16 @@
 // What the generated mapping functions stand on: paths, the diagnostics list, writing a file.
 #pragma once
 
-#include "Errors.h"
-
 #include <cstdint>
-#include <exportmap/MappingReader.h>
-#include <interfaceapi/c/MappingFiles.h>
-#include <interfaceapi/host/String.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <exportmap/MappingReader.h>
+#include <interfaceapi/c/MappingFiles.h>
+#include <interfaceapi/host/String.h>
+
+#include "Errors.h"
 
 struct iapi_diagnostics {
     struct Entry {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <interfaceapi/proxies/ProxyFamilies.h>
-#include <pybind11/pybind11.h>
 #include <string>
+
+#include <pybind11/pybind11.h>
+
+#include <interfaceapi/proxies/ProxyFamilies.h>
 
 namespace interfaceapi_python::binding {
 

@@ -2,11 +2,12 @@
 // interfaceapi._errors with its identity and argument name, the runtime's own as built-ins.
 #include "Errors.h"
 
-#include "StringCaster.h"
+#include <new>
 
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/foundation/ApplicationException.h>
-#include <new>
+
+#include "StringCaster.h"
 
 namespace interfaceapi_python {
 namespace {

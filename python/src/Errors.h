@@ -1,9 +1,9 @@
 // Registers the translation of host exceptions into Python exceptions.
 #pragma once
 
-#include "StringCaster.h"
-
 #include <pybind11/pybind11.h>
+
+#include "StringCaster.h"
 
 namespace py = pybind11;
 

@@ -3,16 +3,17 @@
 // lock; only the proxies handed to Python are made with it.
 #include "Mapping.h"
 
-#include "ProxyBinding.h"
-
-#include <exportmap/MappingReader.h>
-#include <exportmap/MappingWriter.h>
-#include <exportmap/tables/TableSet.h>
 #include <fstream>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#include <exportmap/MappingReader.h>
+#include <exportmap/MappingWriter.h>
+#include <exportmap/tables/TableSet.h>
+
+#include "ProxyBinding.h"
 
 namespace interfaceapi_python {
 namespace {

@@ -1,18 +1,20 @@
 // The extension module interfaceapi._native: the generated bindings, the application that
 // takes what Python's collector releases, the runtime's counters and the mapping files.
-#include "Errors.h"
-#include "Mapping.h"
-#include "ProxyBinding.h"
+#include <pthread.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <interfaceapi/db/OskeraApplication.h>
-#include <interfaceapi/host/GC.h>
-#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <pthread.h>
+
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
+
+#include "Errors.h"
+#include "Mapping.h"
+#include "ProxyBinding.h"
 
 namespace interfaceapi_python {
 

@@ -2,17 +2,20 @@
 // conversions of handles and host lists, and the protocols of tables and iterators.
 #pragma once
 
-#include "EnumCaster.h"
-#include "StringCaster.h"
+#include <unistd.h>
 
 #include <cstdint>
-#include <interfaceapi/host/Runtime.h>
 #include <memory>
-#include <pybind11/pybind11.h>
 #include <string>
 #include <type_traits>
-#include <unistd.h>
 #include <utility>
+
+#include <pybind11/pybind11.h>
+
+#include <interfaceapi/host/Runtime.h>
+
+#include "EnumCaster.h"
+#include "StringCaster.h"
 
 namespace py = pybind11;
 

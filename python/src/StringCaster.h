@@ -1,10 +1,12 @@
 // Python str <-> host::String: UTF-16 code units on the host side, None for the null string.
 #pragma once
 
+#include <string>
+
+#include <pybind11/pybind11.h>
+
 #include <interfaceapi/host/String.h>
 #include <interfaceapi/host/Unicode.h>
-#include <pybind11/pybind11.h>
-#include <string>
 
 namespace pybind11::detail {
 

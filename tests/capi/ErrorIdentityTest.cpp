@@ -1,11 +1,13 @@
 // The C interface reports each refusal with exactly what the C++ proxy's exception carries:
 // the same call made both ways, field by field.
 #include <functional>
-#include <gtest/gtest.h>
-#include <interfaceapi/InterfaceAPI.h>
-#include <interfaceapi/c/InterfaceAPI.h>
 #include <optional>
 #include <string_view>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/c/InterfaceAPI.h>
 
 namespace capi_test {
 namespace {

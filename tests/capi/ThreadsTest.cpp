@@ -2,10 +2,12 @@
 // call, racing releases, releases during other threads' calls through the same handles, and
 // handle churn on eight threads while the finaliser runs.
 #include <atomic>
-#include <gtest/gtest.h>
-#include <interfaceapi/c/InterfaceAPI.h>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/c/InterfaceAPI.h>
 
 namespace capi_test {
 namespace {

@@ -1,15 +1,17 @@
 // Destroying the application while the finaliser thread is placing records loses nothing.
-#include "FinalizedProxy.h"
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <gtest/gtest.h>
-#include <interfaceapi/db/OskeraApplication.h>
-#include <interfaceapi/host/GC.h>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/GC.h>
+
+#include "FinalizedProxy.h"
 
 namespace {
 

@@ -1,15 +1,17 @@
 // The hospice: fixed storage handed out until full, records destroyed virtually, slots reused.
-#include "Discarded.h"
-#include "HospiceRecordForTests.h"
-
 #include <atomic>
 #include <cstdint>
-#include <gtest/gtest.h>
-#include <interfaceapi/db/DiscardedObjectsHospice.h>
-#include <interfaceapi/db/MostlyDeadObject.h>
 #include <stdexcept>
 #include <thread>
 #include <type_traits>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/db/DiscardedObjectsHospice.h>
+#include <interfaceapi/db/MostlyDeadObject.h>
+
+#include "Discarded.h"
+#include "HospiceRecordForTests.h"
 
 namespace {
 

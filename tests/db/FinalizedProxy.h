@@ -2,12 +2,13 @@
 // when the finaliser thread finalises it.
 #pragma once
 
-#include "Discarded.h"
-#include "HospiceRecordForTests.h"
-
 #include <atomic>
+
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/Handle.h>
+
+#include "Discarded.h"
+#include "HospiceRecordForTests.h"
 
 // What became of the native objects of finalised proxies.
 struct FinalizationTally {

@@ -1,11 +1,13 @@
 // The application: published while it exists, one at a time, emptying its hospice at the end.
-#include "FinalizedProxy.h"
+#include <memory>
 
 #include <gtest/gtest.h>
+
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/foundation/ApplicationException.h>
 #include <interfaceapi/host/GC.h>
-#include <memory>
+
+#include "FinalizedProxy.h"
 
 namespace {
 

@@ -1,12 +1,15 @@
 // Reading mapping files from disk and from streams: pipes and devices are read within the
 // limits, and what cannot be read is refused cleanly.
-#include <exportmap/MappingReader.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
-#include <sys/stat.h>
 #include <thread>
+
+#include <gtest/gtest.h>
+
+#include <exportmap/MappingReader.h>
 
 namespace exportmap {
 namespace {

@@ -1,13 +1,15 @@
 // Reading mapping files: what well-formed lines hold, and one precise diagnostic for each
 // malformed line, whatever the bytes.
 #include <algorithm>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
 #include <exportmap/EnumerationNames.h>
 #include <exportmap/MappingReader.h>
 #include <exportmap/MappingWriter.h>
-#include <gtest/gtest.h>
 #include <interfaceapi/interface/Enumerations.h>
-#include <random>
-#include <string>
 
 namespace exportmap {
 namespace {

@@ -1,8 +1,9 @@
 // Writing mappings: reading the written text gives the same mappings, whatever the names hold.
+#include <gtest/gtest.h>
+
 #include <exportmap/MappingReader.h>
 #include <exportmap/MappingWriter.h>
 #include <exportmap/NearestNames.h>
-#include <gtest/gtest.h>
 
 namespace exportmap {
 namespace {

@@ -1,9 +1,11 @@
 // The shared mapping library over real table proxies: a file's values go into the tables and
 // come back in table order unchanged, and the walk disposes what it hands out.
 #include <algorithm>
+
+#include <gtest/gtest.h>
+
 #include <exportmap/MappingReader.h>
 #include <exportmap/tables/TableSet.h>
-#include <gtest/gtest.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
 

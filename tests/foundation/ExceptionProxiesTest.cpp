@@ -1,6 +1,9 @@
 // The exception proxies are host exceptions that keep what they were built from.
 #include <functional>
+#include <type_traits>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/foundation/ApplicationExceptionProxy.h>
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
 #include <interfaceapi/foundation/ExceptionProxy.h>
@@ -9,7 +12,6 @@
 #include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
 #include <interfaceapi/host/Exception.h>
 #include <interfaceapi/host/String.h>
-#include <type_traits>
 
 namespace {
 

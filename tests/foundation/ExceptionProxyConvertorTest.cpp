@@ -1,7 +1,12 @@
 // Native application errors become ApplicationExceptionProxy, raised whole; other natives do not.
 #include <exception>
 #include <functional>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/foundation/ApplicationException.h>
 #include <interfaceapi/foundation/ApplicationExceptionProxy.h>
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
@@ -11,9 +16,6 @@
 #include <interfaceapi/host/Exception.h>
 #include <interfaceapi/host/String.h>
 #include <interfaceapi/utility/AString.h>
-#include <new>
-#include <stdexcept>
-#include <type_traits>
 
 namespace {
 

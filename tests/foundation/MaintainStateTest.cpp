@@ -1,9 +1,11 @@
 // The state guard: per-thread open counts on every path, and no way onto the heap.
-#include <gtest/gtest.h>
-#include <interfaceapi/foundation/MaintainState.h>
 #include <stdexcept>
 #include <thread>
 #include <type_traits>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/foundation/MaintainState.h>
 
 namespace {
 

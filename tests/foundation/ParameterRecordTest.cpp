@@ -1,14 +1,16 @@
 // Function identities and parameter records: cheap stack values, and a text naming the argument.
-#include "support/AllocationCounter.h"
-
 #include <cstdint>
+#include <string_view>
+#include <type_traits>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/foundation/FunctionIdProxy.h>
 #include <interfaceapi/foundation/ManagedProxyToNativeOption.h>
 #include <interfaceapi/foundation/ManagedProxyToNativeParameter.h>
 #include <interfaceapi/host/String.h>
-#include <string_view>
-#include <type_traits>
+
+#include "support/AllocationCounter.h"
 
 namespace {
 

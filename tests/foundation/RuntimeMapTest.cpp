@@ -1,13 +1,15 @@
 // The runtime map: absent until first use, created once from the registry pool, keyed by address.
+#include <new>
+#include <type_traits>
+#include <utility>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/foundation/InternalAPIMapsInitializer.h>
 #include <interfaceapi/foundation/InternalAPIObjectRuntimeMap.h>
 #include <interfaceapi/host/Object.h>
 #include <interfaceapi/utility/AObject.h>
 #include <interfaceapi/utility/Allocators.h>
-#include <new>
-#include <type_traits>
-#include <utility>
 
 namespace {
 

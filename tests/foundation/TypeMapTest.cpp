@@ -1,5 +1,6 @@
 // The type map: registration takes the box over and pairs the host type with the runtime class.
 #include <gtest/gtest.h>
+
 #include <interfaceapi/foundation/APIUnmanagedBox.h>
 #include <interfaceapi/foundation/InternalAPIMapsInitializer.h>
 #include <interfaceapi/foundation/InternalAPITypeMap.h>

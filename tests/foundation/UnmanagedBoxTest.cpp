@@ -1,12 +1,14 @@
 // APIUnmanagedBox holds one strong reference per box, released on every way a box is destroyed.
-#include "ProbeObject.h"
-
-#include <gtest/gtest.h>
-#include <interfaceapi/foundation/APIUnmanagedBox.h>
-#include <interfaceapi/host/Handle.h>
 #include <memory>
 #include <type_traits>
 #include <utility>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/foundation/APIUnmanagedBox.h>
+#include <interfaceapi/host/Handle.h>
+
+#include "ProbeObject.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // The shape of the native classes that callers rely on: enumeration numbers, bases,
 // allocation functions and destructors.
-#include "NativeTest.h"
-
-#include <interfaceapi/interface/Interface.h>
-#include <interfaceapi/utility/ReferenceableClass.h>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include <interfaceapi/interface/Interface.h>
+#include <interfaceapi/utility/ReferenceableClass.h>
+
+#include "NativeTest.h"
 
 namespace interface_test {
 namespace {

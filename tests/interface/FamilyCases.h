@@ -1,11 +1,12 @@
 // One description per table family, so the table and iterator suites run over all five.
 #pragma once
 
-#include "NativeTest.h"
-
 #include <array>
-#include <interfaceapi/interface/Interface.h>
 #include <string>
+
+#include <interfaceapi/interface/Interface.h>
+
+#include "NativeTest.h"
 
 namespace interface_test {
 

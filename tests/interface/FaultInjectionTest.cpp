@@ -1,10 +1,11 @@
 // The failure switch: each kind of failure, the N-th call, hooks, and what counts as a call.
-#include "NativeTest.h"
-
 #include <functional>
-#include <interfaceapi/interface/Interface.h>
 #include <new>
 #include <vector>
+
+#include <interfaceapi/interface/Interface.h>
+
+#include "NativeTest.h"
 
 namespace interface_test {
 namespace {

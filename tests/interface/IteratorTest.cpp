@@ -1,8 +1,8 @@
 // Table iterators of all five families: the walk, its ends, copies, and invalidation.
-#include "FamilyCases.h"
-
 #include <functional>
 #include <vector>
+
+#include "FamilyCases.h"
 
 namespace interface_test {
 namespace {

@@ -1,9 +1,9 @@
 // The order of the keys of each family, which is the order of tables and iterators.
-#include "FamilyCases.h"
-
 #include <climits>
 #include <string>
 #include <vector>
+
+#include "FamilyCases.h"
 
 namespace interface_test {
 namespace {

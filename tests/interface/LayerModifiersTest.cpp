@@ -1,9 +1,10 @@
 // The two modifier lists of a layer info: add, remove first equal, clear, get and set.
-#include "NativeTest.h"
-
 #include <functional>
-#include <interfaceapi/interface/ExportLayerTable.h>
 #include <vector>
+
+#include <interfaceapi/interface/ExportLayerTable.h>
+
+#include "NativeTest.h"
 
 namespace interface_test {
 namespace {

@@ -2,14 +2,16 @@
 #pragma once
 
 #include <cstring>
+#include <string>
+#include <string_view>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/foundation/ApplicationException.h>
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
 #include <interfaceapi/utility/AString.h>
 #include <interfaceapi/utility/Arr.h>
-#include <string>
-#include <string_view>
 
 namespace interface_test {
 

@@ -1,8 +1,9 @@
 // Runtime classes of the simple families, and weak links to the simple tables.
-#include "FamilyCases.h"
+#include <vector>
 
 #include <interfaceapi/utility/ReferenceableClass.h>
-#include <vector>
+
+#include "FamilyCases.h"
 
 namespace interface_test {
 namespace {

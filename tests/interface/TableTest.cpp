@@ -1,7 +1,7 @@
 // Tables of all five families: ordering, replace/remove/lookup semantics and copies.
-#include "FamilyCases.h"
-
 #include <vector>
+
+#include "FamilyCases.h"
 
 namespace interface_test {
 namespace {

@@ -1,16 +1,17 @@
 // Native objects across threads: tables destroyed under running iterators, the failure
 // switch armed while other threads make native calls, and the counters exact while threads
 // that counted end.
-#include "NativeTest.h"
-
 #include <atomic>
 #include <chrono>
-#include <interfaceapi/interface/Interface.h>
-#include <interfaceapi/utility/Allocators.h>
 #include <memory>
 #include <new>
 #include <thread>
 #include <vector>
+
+#include <interfaceapi/interface/Interface.h>
+#include <interfaceapi/utility/Allocators.h>
+
+#include "NativeTest.h"
 
 namespace interface_test {
 namespace {

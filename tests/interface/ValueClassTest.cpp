@@ -1,7 +1,7 @@
 // Keys, infos and modifiers as values: defaults, value constructors, independent copies.
-#include "FamilyCases.h"
-
 #include <climits>
+
+#include "FamilyCases.h"
 
 namespace interface_test {
 namespace {

@@ -1,11 +1,12 @@
 // The identities the layer family reports, spelled out in full once: the unit's file string,
 // the factory identities of the construction functions and the qualified member names.
-#include "LayerFixture.h"
-
 #include <functional>
+#include <string>
+
 #include <interfaceapi/foundation/InternalExceptionProxy.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <string>
+
+#include "LayerFixture.h"
 
 namespace layer_test {
 namespace {

@@ -1,16 +1,17 @@
 // The layer table and its iterator through the proxies: mappings are copies with both
 // modifier lists, arguments are refused by their declared names, a proxy made with owned
 // false is empty, and walks keep their table proxy while they may still use it.
-#include "LayerFixture.h"
-
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
+
 #include <interfaceapi/foundation/ApplicationExceptionProxy.h>
 #include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
 #include <interfaceapi/foundation/MaintainState.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <string>
-#include <vector>
+
+#include "LayerFixture.h"
 
 namespace layer_test {
 namespace {

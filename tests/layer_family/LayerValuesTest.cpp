@@ -1,11 +1,11 @@
 // Enumerations and integers cross unchanged, names that name no member included; key names
 // are refused for null only, in declaration order.
-#include "LayerFixture.h"
-
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
+
+#include "LayerFixture.h"
 
 namespace layer_test {
 namespace {

@@ -1,17 +1,18 @@
 // The two modifier lists of a layer info, through the proxies: what goes in is copied, what
 // comes out is a private copy, refused lists leave the info as it was, and the lists are
 // independent.
-#include "LayerFixture.h"
-
 #include <cstdint>
-#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
-#include <interfaceapi/interface/testing/FaultInjection.h>
-#include <interfaceapi/utility/Allocators.h>
 #include <limits>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
+#include <interfaceapi/utility/Allocators.h>
+
+#include "LayerFixture.h"
 
 namespace layer_test {
 namespace {

@@ -1,14 +1,17 @@
 // Loading the system library registers its creators; a registration that fails makes the
 // load fail instead of leaving a half-registered library behind.
-#include <cstdio>
-#include <cstdlib>
 #include <dlfcn.h>
-#include <gtest/gtest.h>
-#include <interfaceapi/foundation/InternalAPIObjectRuntimeMap.h>
-#include <interfaceapi/utility/Allocators.h>
-#include <new>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/foundation/InternalAPIObjectRuntimeMap.h>
+#include <interfaceapi/utility/Allocators.h>
 
 namespace {
 

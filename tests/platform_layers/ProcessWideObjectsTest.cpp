@@ -1,12 +1,13 @@
 // The collector, the runtime map, the application and the state guard exist once per
 // process, whichever library reaches them.
-#include "ProcessWideProbe.h"
-
 #include <gtest/gtest.h>
+
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/foundation/InternalAPIObjectRuntimeMap.h>
 #include <interfaceapi/foundation/MaintainState.h>
 #include <interfaceapi/host/Runtime.h>
+
+#include "ProcessWideProbe.h"
 
 TEST(ProcessWideObjects, EveryLibrarySeesTheSameOnes) {
     OskeraApplication application;

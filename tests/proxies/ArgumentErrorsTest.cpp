@@ -1,13 +1,15 @@
 // Null arguments and null handles: which argument an error names, with which identity.
-#include "Expectations.h"
-
 #include <cstdint>
-#include <gtest/gtest.h>
-#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
-#include <interfaceapi/foundation/ManagedProxyToNativeParameter.h>
 #include <limits>
 #include <set>
 #include <tuple>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
+#include <interfaceapi/foundation/ManagedProxyToNativeParameter.h>
+
+#include "Expectations.h"
 
 namespace proxies_test {
 namespace {

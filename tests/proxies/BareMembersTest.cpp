@@ -1,9 +1,10 @@
 // IsValidObject, Dispose and the native-pointer accessor: no instance check, so a null handle
 // raises the runtime's own error; IsValidObject runs under the state guard and never fails.
-#include "Expectations.h"
-
 #include <gtest/gtest.h>
+
 #include <interfaceapi/interface/testing/FaultInjection.h>
+
+#include "Expectations.h"
 
 namespace proxies_test {
 namespace {

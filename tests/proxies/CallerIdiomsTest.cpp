@@ -2,9 +2,6 @@
 // standard input ranges, pairs as structured bindings, and every error as a std::exception.
 #include <algorithm>
 #include <exception>
-#include <gtest/gtest.h>
-#include <interfaceapi/InterfaceAPI.h>
-#include <interfaceapi/db/OskeraApplication.h>
 #include <iterator>
 #include <ranges>
 #include <string>
@@ -12,6 +9,11 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/db/OskeraApplication.h>
 
 namespace {
 

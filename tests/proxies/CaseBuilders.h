@@ -1,11 +1,11 @@
 // Builders of operation cases shared by the case tables: properties, string arguments.
 #pragma once
 
-#include "ProxyCases.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "ProxyCases.h"
 
 namespace proxies_test {
 

@@ -2,12 +2,14 @@
 // its destructor runs another operation that fails natively in turn.
 #include <cstdint>
 #include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/foundation/InternalExceptionProxy.h>
 #include <interfaceapi/foundation/MaintainState.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <vector>
 
 namespace {
 

@@ -4,14 +4,16 @@
 // when memory runs out for the entries beyond them.
 #include "foundation/interfaceapi/source/CaughtFailure.h"
 
-#include "support/AllocationCounter.h"
-
 #include <cstdint>
-#include <gtest/gtest.h>
-#include <interfaceapi/foundation/InternalExceptionProxy.h>
-#include <interfaceapi/host/Exception.h>
 #include <stdexcept>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/foundation/InternalExceptionProxy.h>
+#include <interfaceapi/host/Exception.h>
+
+#include "support/AllocationCounter.h"
 
 namespace {
 

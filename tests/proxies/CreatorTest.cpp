@@ -1,11 +1,13 @@
 // The creators of the eight key and info classes, as the registry finds them after load.
-#include "Expectations.h"
+#include <memory>
 
 #include <gtest/gtest.h>
+
 #include <interfaceapi/foundation/InternalAPIObjectRuntimeMap.h>
 #include <interfaceapi/foundation/InternalAPITypeMap.h>
 #include <interfaceapi/foundation/InternalExceptionProxy.h>
-#include <memory>
+
+#include "Expectations.h"
 
 namespace proxies_test {
 namespace {

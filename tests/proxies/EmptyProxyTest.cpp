@@ -1,12 +1,14 @@
 // An empty proxy (disposed, or made over an object it does not own) is never handed to the
 // core library, as the target or as an argument.
-#include "Expectations.h"
-
 #include <functional>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
 #include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
+
+#include "Expectations.h"
 
 namespace proxies_test {
 namespace {

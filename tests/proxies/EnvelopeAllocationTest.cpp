@@ -1,10 +1,12 @@
 // On the success path an envelope allocates only what its conversions need: parameter
 // records, function identities and the state guard are stack values.
-#include "support/AllocationCounter.h"
-
 #include <cstdint>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/InterfaceAPI.h>
+
+#include "support/AllocationCounter.h"
 
 namespace {
 

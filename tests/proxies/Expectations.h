@@ -2,13 +2,15 @@
 // operation while catching what it raises.
 #pragma once
 
-#include "ProxyCases.h"
-
 #include <cstdint>
-#include <gtest/gtest.h>
-#include <interfaceapi/foundation/MaintainState.h>
 #include <optional>
 #include <string_view>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/foundation/MaintainState.h>
+
+#include "ProxyCases.h"
 
 namespace proxies_test {
 

@@ -1,12 +1,14 @@
 // The identity table against the generated code: every operation listed and runnable, lines
 // in statement order, native calls as the operations really make them.
-#include "Expectations.h"
-
 #include <functional>
-#include <gtest/gtest.h>
-#include <interfaceapi/interface/testing/FaultInjection.h>
 #include <set>
 #include <utility>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/interface/testing/FaultInjection.h>
+
+#include "Expectations.h"
 
 namespace proxies_test {
 namespace {

@@ -1,11 +1,11 @@
 // The case tables of the layer family: the modifier, key and info classes and a runner for
 // each of their operations.
-#include "CaseBuilders.h"
-#include "ProxyCases.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "CaseBuilders.h"
+#include "ProxyCases.h"
 
 namespace proxies_test {
 namespace {

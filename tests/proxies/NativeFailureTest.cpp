@@ -1,12 +1,14 @@
 // Native failures injected into every native call of every operation: what the caller sees,
 // and that no native object is left behind, destroyed twice or changed.
-#include "Expectations.h"
-
 #include <functional>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/foundation/ApplicationExceptionProxy.h>
 #include <interfaceapi/foundation/InternalExceptionProxy.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
+
+#include "Expectations.h"
 
 namespace proxies_test {
 namespace {

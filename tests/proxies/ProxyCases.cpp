@@ -1,10 +1,11 @@
 // The case tables: each key and info class, and a runner for each of its operations.
 #include "ProxyCases.h"
 
-#include "CaseBuilders.h"
-
 #include <cstdint>
+
 #include <gtest/gtest.h>
+
+#include "CaseBuilders.h"
 
 namespace proxies_test {
 namespace {

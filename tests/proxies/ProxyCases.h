@@ -2,17 +2,18 @@
 // table lists, and how to make the proxies those operations run on.
 #pragma once
 
-#include "foundation/interfaceapi/gensrc/ProxyIdentityTable.h"
-#include "support/IdentityNames.h"
-
 #include <functional>
-#include <interfaceapi/InterfaceAPI.h>
-#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
-#include <interfaceapi/utility/AObject.h>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
+#include <interfaceapi/utility/AObject.h>
+
+#include "foundation/interfaceapi/gensrc/ProxyIdentityTable.h"
+#include "support/IdentityNames.h"
 
 namespace proxies_test {
 

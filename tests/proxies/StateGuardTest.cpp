@@ -1,13 +1,15 @@
 // The state guard is closed exactly as often as it was opened, on every way out of an
 // operation: success, the instance check, a refused argument, an empty proxy and a thread
 // whose pin slots are all taken.
-#include "Expectations.h"
-
 #include <functional>
-#include <gtest/gtest.h>
-#include <interfaceapi/host/Runtime.h>
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/host/Runtime.h>
+
+#include "Expectations.h"
 
 namespace proxies_test {
 namespace {

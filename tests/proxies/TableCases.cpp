@@ -1,14 +1,15 @@
 // The case tables of the five families' tables and iterators: each class, and a runner
 // for each operation of the identity table. Table operations work on a table that maps key(0)
 // to "Mapped"; iterator operations on an iterator standing on that one mapping.
-#include "ProxyCases.h"
-#include "support/TableFamilies.h"
-
 #include <cstdint>
-#include <interfaceapi/interface/testing/DocumentTables.h>
 #include <memory>
 #include <string>
 #include <utility>
+
+#include <interfaceapi/interface/testing/DocumentTables.h>
+
+#include "ProxyCases.h"
+#include "support/TableFamilies.h"
 
 namespace proxies_test {
 namespace {

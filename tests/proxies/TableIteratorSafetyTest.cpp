@@ -1,18 +1,20 @@
 // An iterator whose table has gone or changed never reads freed memory: the native iterator
 // refuses with its application error, which callers receive as ApplicationExceptionProxy from
 // the envelope. The asan preset runs this suite too.
-#include "Expectations.h"
-#include "support/TableFamilies.h"
-
 #include <functional>
+#include <string>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/foundation/ApplicationExceptionProxy.h>
 #include <interfaceapi/foundation/InternalExceptionProxy.h>
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/DocumentTables.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <string>
+
+#include "Expectations.h"
+#include "support/TableFamilies.h"
 
 namespace proxies_test {
 namespace {

@@ -1,17 +1,19 @@
 // The iterator proxies of the five families: the walk, the pairs it yields, its hold on
 // the table proxy, and what an iterator does once its table is gone or changed.
-#include "Expectations.h"
-#include "support/TableFamilies.h"
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/foundation/ApplicationExceptionProxy.h>
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
 #include <interfaceapi/foundation/InternalExceptionProxy.h>
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <string>
-#include <vector>
+
+#include "Expectations.h"
+#include "support/TableFamilies.h"
 
 namespace proxies_test {
 namespace {

@@ -1,16 +1,18 @@
 // The table proxies of the four simple families: what they hold, what they hand out, and how
 // a proxy over a document's table behaves once that table is gone or the proxy disposed.
-#include "Expectations.h"
-#include "support/TableFamilies.h"
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
 #include <interfaceapi/foundation/InternalExceptionProxy.h>
 #include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <string>
-#include <vector>
+
+#include "Expectations.h"
+#include "support/TableFamilies.h"
 
 namespace proxies_test {
 namespace {

@@ -1,16 +1,18 @@
 // A native table destroyed on another thread while an iterator over it walks: the walk sees
 // the mappings or the iterator's refusal, never freed memory, and runs clean under tsan. The
 // table goes either with its document or when the application empties its hospice.
-#include "support/TableFamilies.h"
-
 #include <atomic>
 #include <functional>
+#include <thread>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/foundation/ApplicationExceptionProxy.h>
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/DocumentTables.h>
-#include <thread>
+
+#include "support/TableFamilies.h"
 
 namespace proxies_test {
 namespace {

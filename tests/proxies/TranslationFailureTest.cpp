@@ -1,19 +1,21 @@
 // The error translation when translating fails: an application error whose message cannot
 // be read or copied, memory exhausted while the foundation builds its exception or while the
 // instance check builds its error. Nothing native leaves an operation, in any envelope.
-#include "Expectations.h"
-#include "support/AllocationCounter.h"
-
 #include <exception>
 #include <functional>
+#include <new>
+#include <string>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/foundation/ApplicationException.h>
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
 #include <interfaceapi/foundation/InternalExceptionProxy.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
 #include <interfaceapi/utility/Allocators.h>
-#include <new>
-#include <string>
+
+#include "Expectations.h"
+#include "support/AllocationCounter.h"
 
 namespace proxies_test {
 namespace {

@@ -1,9 +1,10 @@
 // Native arrays into host lists of owning proxies, and host lists into native arrays.
-#include "API/OskeraAPIFoundation/Source/InternalAPITypeConverter.h"
-#include "foundation/interfaceapi/inc/APILayerModifierProxyTypeConverter.h"
-
 #include <cstdint>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
 #include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
@@ -14,8 +15,9 @@
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/utility/Allocators.h>
 #include <interfaceapi/utility/Arr.h>
-#include <string>
-#include <vector>
+
+#include "API/OskeraAPIFoundation/Source/InternalAPITypeConverter.h"
+#include "foundation/interfaceapi/inc/APILayerModifierProxyTypeConverter.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
 // The creator lookup: walking runtime classes to the nearest registered creator, and its errors.
-#include "API/OskeraAPIFoundation/Source/InternalAPITypeConverter.h"
-#include "API/OskeraAPIFoundation/Source/InternalAPITypeMap.h"
-
 #include <atomic>
 #include <functional>
-#include <gtest/gtest.h>
 #include <initializer_list>
+
+#include <gtest/gtest.h>
+
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/foundation/InternalAPIMapsInitializer.h>
@@ -18,6 +17,9 @@
 #include <interfaceapi/proxies/ProxyOwnership.h>
 #include <interfaceapi/utility/AObject.h>
 #include <interfaceapi/utility/Owner.h>
+
+#include "API/OskeraAPIFoundation/Source/InternalAPITypeConverter.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPITypeMap.h"
 
 namespace {
 

@@ -2,7 +2,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
@@ -10,10 +16,6 @@
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/proxies/DeferredDestruction.h>
 #include <interfaceapi/utility/Owner.h>
-#include <memory>
-#include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 

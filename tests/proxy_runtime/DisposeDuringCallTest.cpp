@@ -7,7 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <latch>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
@@ -15,11 +22,6 @@
 #include <interfaceapi/interface/Interface.h>
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <latch>
-#include <ostream>
-#include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 

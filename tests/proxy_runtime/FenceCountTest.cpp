@@ -3,12 +3,14 @@
 // proxies that another thread has called.
 #include <chrono>
 #include <cstdint>
-#include <gtest/gtest.h>
-#include <interfaceapi/InterfaceAPI.h>
-#include <interfaceapi/host/PinnedRelease.h>
 #include <latch>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/host/PinnedRelease.h>
 
 namespace {
 

@@ -1,11 +1,13 @@
 // Finalising a proxy into the hospice allocates nothing on the finaliser thread.
-#include "support/AllocationCounter.h"
+#include <vector>
 
 #include <gtest/gtest.h>
+
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
-#include <vector>
+
+#include "support/AllocationCounter.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Key proxies dropped by many threads at once: pending finalisation and memory stay bounded,
 // waiting and emptying meanwhile see every record, and the process exits in time with threads
 // still dropping, every native key ended once.
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -8,13 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
-#include <thread>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 

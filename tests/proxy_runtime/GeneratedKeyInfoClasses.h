@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/interface/Interface.h>
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>

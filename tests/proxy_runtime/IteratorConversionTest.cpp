@@ -1,14 +1,15 @@
 // The iterator conversion: a native iterator becomes a new iterator proxy that owns a copy,
 // at the copy's position; the iterator converted stays the caller's, and null gives null.
+#include <gtest/gtest.h>
+
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
+#include <interfaceapi/interface/testing/DocumentTables.h>
+
 #include "foundation/interfaceapi/inc/APIExportFontTableIteratorProxyTypeConverter.h"
 #include "foundation/interfaceapi/inc/APIExportLinetypeTableIteratorProxyTypeConverter.h"
 #include "foundation/interfaceapi/inc/APIExportLineweightTableIteratorProxyTypeConverter.h"
 #include "foundation/interfaceapi/inc/APIExportPatternTableIteratorProxyTypeConverter.h"
 #include "support/TableFamilies.h"
-
-#include <gtest/gtest.h>
-#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
-#include <interfaceapi/interface/testing/DocumentTables.h>
 
 namespace {
 

@@ -1,9 +1,10 @@
 // Keep-alive: a proxy and its proxy arguments survive a native call that drops every other
 // reference to them and lets the collector run.
-#include "GeneratedKeyInfoClasses.h"
-
 #include <cstdint>
+#include <string>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
@@ -11,7 +12,8 @@
 #include <interfaceapi/interface/Interface.h>
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <string>
+
+#include "GeneratedKeyInfoClasses.h"
 
 namespace {
 

@@ -1,14 +1,16 @@
 // Keep-alive in the layer family: the target, a modifier argument and a list of modifiers
 // survive a native call that clears every handle the caller had to them.
 #include <cstdint>
+#include <string>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/host/List.h>
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <string>
 
 namespace {
 

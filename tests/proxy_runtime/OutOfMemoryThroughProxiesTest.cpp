@@ -2,16 +2,18 @@
 // turn. The host runtime's own failures reach the caller as host::OutOfMemoryException,
 // passed through by the envelope; the native side's become InternalExceptionProxy. Never a
 // raw std::bad_alloc, never std::terminate.
-#include "support/AllocationCounter.h"
-
 #include <cstdint>
 #include <functional>
+#include <string>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/foundation/InternalExceptionProxy.h>
 #include <interfaceapi/host/GC.h>
-#include <string>
+
+#include "support/AllocationCounter.h"
 
 namespace {
 

@@ -8,15 +8,17 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <latch>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/PinnedRelease.h>
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <latch>
-#include <thread>
-#include <vector>
 
 namespace {
 

@@ -1,14 +1,16 @@
 // Ownership of native objects by the generated key and info proxies: dispose, finalise, hospice.
-#include "GeneratedKeyInfoClasses.h"
-
 #include <atomic>
 #include <cstdint>
+#include <optional>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
-#include <optional>
+
+#include "GeneratedKeyInfoClasses.h"
 
 namespace {
 

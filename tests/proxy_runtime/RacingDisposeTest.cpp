@@ -1,16 +1,18 @@
 // Disposing one proxy from eight threads at once destroys its native object exactly once: at
 // once when the thread that made it wins, else in the pass that follows the disposal of a
 // proxy that other threads may pin, a few milliseconds later at most.
-#include "GeneratedKeyInfoClasses.h"
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <gtest/gtest.h>
-#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <latch>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
+
+#include "GeneratedKeyInfoClasses.h"
 
 namespace {
 

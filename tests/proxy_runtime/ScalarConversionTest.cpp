@@ -1,12 +1,14 @@
 // Integers, booleans and enumerations cross unchanged in both directions; the kind trait.
-#include "API/OskeraAPIFoundation/Source/InternalAPITypeConverter.h"
-#include "foundation/interfaceapi/inc/APILayerModifierProxyTypeConverter.h"
-
 #include <cstdint>
-#include <gtest/gtest.h>
-#include <interfaceapi/interface/Enumerations.h>
 #include <limits>
 #include <type_traits>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/interface/Enumerations.h>
+
+#include "API/OskeraAPIFoundation/Source/InternalAPITypeConverter.h"
+#include "foundation/interfaceapi/inc/APILayerModifierProxyTypeConverter.h"
 
 namespace {
 

@@ -1,15 +1,17 @@
 // Host strings to and from AString: cut at the first U+0000, units unchanged, null handling.
-#include "API/OskeraAPIFoundation/Source/APIAStringProxyTypeConverter.h"
-#include "API/OskeraAPIFoundation/Source/InternalAPITypeConverter.h"
+#include <optional>
+#include <string_view>
 
 #include <gtest/gtest.h>
+
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
 #include <interfaceapi/foundation/FunctionIdProxy.h>
 #include <interfaceapi/foundation/ManagedProxyToNativeParameter.h>
 #include <interfaceapi/host/String.h>
 #include <interfaceapi/utility/AString.h>
-#include <optional>
-#include <string_view>
+
+#include "API/OskeraAPIFoundation/Source/APIAStringProxyTypeConverter.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPITypeConverter.h"
 
 namespace {
 

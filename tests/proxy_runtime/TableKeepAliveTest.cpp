@@ -1,15 +1,17 @@
 // Keep-alive in the tables and iterators: the table, its key and info arguments and an
 // iterator survive a native call that clears every handle the caller had to them, and end
 // exactly once afterwards.
-#include "support/TableFamilies.h"
-
 #include <cstdint>
+#include <string>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <string>
+
+#include "support/TableFamilies.h"
 
 namespace {
 

@@ -1,4 +1,16 @@
 // A table's returned key and info arrays become lists of new owning proxies, in all four families.
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/host/List.h>
+#include <interfaceapi/interface/Interface.h>
+#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
+#include <interfaceapi/utility/Allocators.h>
+
 #include "API/OskeraAPIFoundation/Source/InternalAPITypeConverter.h"
 #include "foundation/interfaceapi/inc/APIExportFontInfoProxyTypeConverter.h"
 #include "foundation/interfaceapi/inc/APIExportFontKeyProxyTypeConverter.h"
@@ -8,16 +20,6 @@
 #include "foundation/interfaceapi/inc/APIExportLineweightKeyProxyTypeConverter.h"
 #include "foundation/interfaceapi/inc/APIExportPatternInfoProxyTypeConverter.h"
 #include "foundation/interfaceapi/inc/APIExportPatternKeyProxyTypeConverter.h"
-
-#include <cstdint>
-#include <gtest/gtest.h>
-#include <interfaceapi/InterfaceAPI.h>
-#include <interfaceapi/host/GC.h>
-#include <interfaceapi/host/List.h>
-#include <interfaceapi/interface/Interface.h>
-#include <interfaceapi/interface/diagnostics/InstanceCounters.h>
-#include <interfaceapi/utility/Allocators.h>
-#include <string>
 
 namespace {
 

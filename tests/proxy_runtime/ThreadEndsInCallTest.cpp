@@ -2,10 +2,19 @@
 // point), from a native callback of the call or from the caller's own enumerator the call
 // walks: the unwind passes through the envelope untouched, closes its guard and its pins,
 // and the proxy's native object lives on, or ends once if the thread disposed it first.
+#include <pthread.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <latch>
+#include <optional>
+#include <ostream>
+#include <thread>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/foundation/MaintainState.h>
@@ -14,12 +23,6 @@
 #include <interfaceapi/host/ThreadState.h>
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <latch>
-#include <optional>
-#include <ostream>
-#include <pthread.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 

@@ -1,6 +1,13 @@
 // Weak references to document tables: the weak reference object and the simple table proxy base.
 #include <functional>
+#include <latch>
+#include <memory>
+#include <new>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
 #include <interfaceapi/foundation/FunctionIdProxy.h>
 #include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
@@ -12,11 +19,6 @@
 #include <interfaceapi/proxies/InterfaceAPIManagedWeakPointer.h>
 #include <interfaceapi/proxies/ProxyOwnership.h>
 #include <interfaceapi/utility/Allocators.h>
-#include <latch>
-#include <memory>
-#include <new>
-#include <thread>
-#include <vector>
 
 namespace {
 

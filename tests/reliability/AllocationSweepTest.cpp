@@ -3,19 +3,21 @@
 // proxy's construction, of a translation). Each time the caller sees a host exception and
 // never a native one, the state guard is balanced, no native object is leaked or destroyed
 // twice, and a call that failed left what it works on as it was.
-#include "NativeCensus.h"
-#include "SweepCase.h"
-#include "support/AllocationCounter.h"
-#include "support/TableFamilies.h"
-
 #include <cstdint>
+#include <iostream>
+#include <memory>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/InterfaceAPI.h>
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/foundation/MaintainState.h>
 #include <interfaceapi/host/GC.h>
-#include <iostream>
-#include <memory>
+
+#include "NativeCensus.h"
+#include "SweepCase.h"
+#include "support/AllocationCounter.h"
+#include "support/TableFamilies.h"
 
 namespace reliability {
 namespace {

@@ -2,20 +2,22 @@
 // each way a native call can fail, and each time the caller sees the translated exception
 // with the right identity, the state guard is balanced, no native object is leaked or
 // destroyed twice, and the state the operation works on is as it was.
-#include "NativeCensus.h"
-#include "SweepCase.h"
-
 #include <cstdint>
+#include <iostream>
+#include <map>
+#include <set>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/foundation/ApplicationExceptionProxy.h>
 #include <interfaceapi/foundation/InternalExceptionProxy.h>
 #include <interfaceapi/foundation/MaintainState.h>
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/interface/testing/FaultInjection.h>
-#include <iostream>
-#include <map>
-#include <set>
+
+#include "NativeCensus.h"
+#include "SweepCase.h"
 
 namespace reliability {
 namespace {

@@ -1,8 +1,9 @@
 // Sweep cases of the keys and infos of the four simple families.
-#include "ValueClassCases.h"
-
 #include <cstdint>
+
 #include <interfaceapi/InterfaceAPI.h>
+
+#include "ValueClassCases.h"
 
 namespace reliability {
 

@@ -1,10 +1,11 @@
 // Sweep cases of the layer family's modifier, key and info.
-#include "ValueClassCases.h"
-
 #include <cstdint>
 #include <functional>
-#include <interfaceapi/InterfaceAPI.h>
 #include <type_traits>
+
+#include <interfaceapi/InterfaceAPI.h>
+
+#include "ValueClassCases.h"
 
 namespace reliability {
 

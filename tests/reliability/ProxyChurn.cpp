@@ -1,9 +1,10 @@
 // Proxy churn over the keys and infos of every family.
 #include "ProxyChurn.h"
 
-#include <interfaceapi/InterfaceAPI.h>
 #include <stdexcept>
 #include <string>
+
+#include <interfaceapi/InterfaceAPI.h>
 
 namespace reliability {
 namespace {

@@ -1,13 +1,15 @@
 // Racing disposals: eight threads dispose the same proxies at once, while the proxies are
 // also dropped to the finaliser. Every native object is destroyed exactly once.
-#include "NativeCensus.h"
-
 #include <barrier>
-#include <gtest/gtest.h>
-#include <interfaceapi/InterfaceAPI.h>
-#include <interfaceapi/db/OskeraApplication.h>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/db/OskeraApplication.h>
+
+#include "NativeCensus.h"
 
 namespace reliability {
 namespace {

@@ -1,9 +1,10 @@
 // The process's resident memory, read from /proc/self/statm.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <fstream>
-#include <unistd.h>
 
 namespace reliability {
 

@@ -1,18 +1,20 @@
 // Soak: proxies of every family made and dropped for a fixed time, with a new application
 // (and so a new hospice) every round. Resident memory must stay bounded; it is printed at
 // the start and the end.
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/GC.h>
+
 #include "NativeCensus.h"
 #include "ProxyChurn.h"
 #include "ResidentMemory.h"
 #include "TableChurn.h"
-
-#include <chrono>
-#include <cstdlib>
-#include <gtest/gtest.h>
-#include <interfaceapi/db/OskeraApplication.h>
-#include <interfaceapi/host/GC.h>
-#include <iostream>
-#include <string>
 
 namespace reliability {
 namespace {

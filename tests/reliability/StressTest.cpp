@@ -2,23 +2,25 @@
 // disposed) while the finaliser thread runs, another thread empties the hospice and a third
 // makes and destroys the document tables the callers reference. At the end, after waiting
 // for finalisers and emptying the hospice, no native object is alive.
-#include "NativeCensus.h"
-#include "ProxyChurn.h"
-#include "TableChurn.h"
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
-#include <gtest/gtest.h>
-#include <interfaceapi/db/OskeraApplication.h>
-#include <interfaceapi/host/GC.h>
 #include <iostream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/GC.h>
+
+#include "NativeCensus.h"
+#include "ProxyChurn.h"
+#include "TableChurn.h"
 
 namespace reliability {
 namespace {

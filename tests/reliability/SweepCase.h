@@ -2,15 +2,16 @@
 // works on, how to call it, and what of the state it must leave as it was when it fails.
 #pragma once
 
-#include "foundation/interfaceapi/gensrc/ProxyIdentityTable.h"
-#include "support/IdentityNames.h"
-
 #include <functional>
-#include <interfaceapi/host/Runtime.h>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <interfaceapi/host/Runtime.h>
+
+#include "foundation/interfaceapi/gensrc/ProxyIdentityTable.h"
+#include "support/IdentityNames.h"
 
 namespace reliability {
 

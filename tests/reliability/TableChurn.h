@@ -2,13 +2,14 @@
 // walking it both ways, and working on a document's table by reference.
 #pragma once
 
-#include "support/TableFamilies.h"
-
 #include <cstdint>
-#include <interfaceapi/foundation/ApplicationExceptionProxy.h>
-#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
 #include <stdexcept>
 #include <string>
+
+#include <interfaceapi/foundation/ApplicationExceptionProxy.h>
+#include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
+
+#include "support/TableFamilies.h"
 
 namespace reliability {
 

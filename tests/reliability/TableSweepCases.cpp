@@ -1,11 +1,12 @@
 // Sweep cases of the tables and iterators of the five families. A failing call must leave
 // the whole table (or the walk's position) as it was; list results run over two mappings, so
 // a failure also comes after the first element's proxy exists.
+#include <cstdint>
+
+#include <interfaceapi/InterfaceAPI.h>
+
 #include "SweepCase.h"
 #include "support/TableFamilies.h"
-
-#include <cstdint>
-#include <interfaceapi/InterfaceAPI.h>
 
 namespace reliability {
 namespace {

@@ -1,7 +1,9 @@
 // host::List, host::IList, host::KeyValuePair and host::Box.
-#include <gtest/gtest.h>
-#include <interfaceapi/host/Runtime.h>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/host/Runtime.h>
 
 namespace {
 

@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <gtest/gtest.h>
-#include <interfaceapi/host/Runtime.h>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/host/Runtime.h>
 
 namespace {
 

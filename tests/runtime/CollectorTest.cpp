@@ -1,11 +1,13 @@
 // The collector: destruction at once, the finaliser thread, waiting, failures, counters.
 #include <atomic>
-#include <gtest/gtest.h>
-#include <interfaceapi/host/Runtime.h>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/host/Runtime.h>
 
 namespace {
 

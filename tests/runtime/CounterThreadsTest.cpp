@@ -4,10 +4,12 @@
 // totals come out exact.
 #include <atomic>
 #include <cstdint>
-#include <gtest/gtest.h>
-#include <interfaceapi/host/Runtime.h>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/host/Runtime.h>
 
 namespace {
 

@@ -1,13 +1,15 @@
 // Host enumerables as input ranges: the walk, and disposal of the enumerator on every exit,
 // through range-for and through the standard library's range algorithms.
 #include <algorithm>
-#include <gtest/gtest.h>
-#include <interfaceapi/host/Runtime.h>
 #include <iterator>
 #include <ranges>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/host/Runtime.h>
 
 namespace {
 

@@ -1,10 +1,12 @@
 // Host exceptions: messages, the class hierarchy, and rethrow keeping the very object.
 #include <exception>
-#include <gtest/gtest.h>
-#include <interfaceapi/host/Exception.h>
-#include <interfaceapi/host/String.h>
 #include <string>
 #include <type_traits>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/host/Exception.h>
+#include <interfaceapi/host/String.h>
 
 namespace {
 

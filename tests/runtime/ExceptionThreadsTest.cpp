@@ -1,12 +1,14 @@
 // what() asked of one exception by several threads at once, as a std::exception_ptr allows.
 #include <cstddef>
 #include <exception>
-#include <gtest/gtest.h>
-#include <interfaceapi/host/Exception.h>
-#include <interfaceapi/host/String.h>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/host/Exception.h>
+#include <interfaceapi/host/String.h>
 
 namespace {
 

@@ -1,16 +1,19 @@
 // fork() of a process whose finaliser thread runs, while another thread drops objects and a
 // release waits for a pin of a third: the child finalises, waits, releases and exits.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <latch>
+#include <thread>
+
 #include <gtest/gtest.h>
+
 #include <interfaceapi/host/PinnedRelease.h>
 #include <interfaceapi/host/Runtime.h>
-#include <latch>
-#include <signal.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 

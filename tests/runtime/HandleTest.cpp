@@ -1,8 +1,10 @@
 // Handles: gcnew, identity, null, copy and move, take_reference, as/try_as, interfaces.
-#include <gtest/gtest.h>
-#include <interfaceapi/host/Runtime.h>
 #include <stdexcept>
 #include <type_traits>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/host/Runtime.h>
 
 namespace sample {
 

@@ -4,12 +4,14 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <gtest/gtest.h>
-#include <interfaceapi/host/Runtime.h>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/host/Runtime.h>
 
 namespace {
 

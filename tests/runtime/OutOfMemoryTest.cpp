@@ -1,18 +1,20 @@
 // Memory running out inside the host runtime: every allocation of a few operations fails in
 // turn, and the caller sees the host's OutOfMemoryException (one instance, raised without
 // allocating), never a raw std::bad_alloc or std::terminate.
-#include "support/AllocationCounter.h"
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <gtest/gtest.h>
-#include <interfaceapi/host/Runtime.h>
 #include <string>
 #include <typeinfo>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/host/Runtime.h>
+
+#include "support/AllocationCounter.h"
 
 namespace {
 

@@ -8,11 +8,13 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <gtest/gtest.h>
-#include <interfaceapi/host/PinnedRelease.h>
-#include <interfaceapi/host/Runtime.h>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/host/PinnedRelease.h>
+#include <interfaceapi/host/Runtime.h>
 
 namespace {
 

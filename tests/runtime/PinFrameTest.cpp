@@ -1,12 +1,14 @@
 // Pin frames: an object whose last handle goes while a frame of this thread pins it ends when
 // the outermost pinning frame closes, once, and not at all if it was referenced again.
 #include <atomic>
-#include <gtest/gtest.h>
-#include <interfaceapi/host/Runtime.h>
 #include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/host/Runtime.h>
 
 namespace {
 

@@ -6,9 +6,11 @@
 // on a new thread.
 #include <array>
 #include <cstdint>
-#include <gtest/gtest.h>
-#include <interfaceapi/host/Runtime.h>
 #include <thread>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/host/Runtime.h>
 
 namespace {
 

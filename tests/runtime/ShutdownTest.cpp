@@ -1,14 +1,17 @@
 // Process exit with objects still queued: every finaliser runs, in time, and exit is clean.
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <gtest/gtest.h>
-#include <interfaceapi/host/Runtime.h>
 #include <thread>
-#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/host/Runtime.h>
 
 namespace {
 

@@ -2,12 +2,14 @@
 // thread than the one that made it, reused there, or cached by a thread that then ends, never
 // overlaps a live string.
 #include <cstddef>
-#include <gtest/gtest.h>
-#include <interfaceapi/host/String.h>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/host/String.h>
 
 namespace {
 

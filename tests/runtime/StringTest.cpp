@@ -1,10 +1,12 @@
 // host::String: null and empty, embedded U+0000, surrogates, literals, UTF-8, joining.
-#include <gtest/gtest.h>
-#include <interfaceapi/host/String.h>
-#include <interfaceapi/host/StringBuilder.h>
 #include <sstream>
 #include <string>
 #include <string_view>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/host/String.h>
+#include <interfaceapi/host/StringBuilder.h>
 
 namespace {
 

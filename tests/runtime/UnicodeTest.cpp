@@ -1,8 +1,10 @@
 // The shared Unicode arithmetic: every scalar value through both encoders and back, and the
 // boundaries of each form against the bytes the standard gives.
-#include <gtest/gtest.h>
-#include <interfaceapi/host/Unicode.h>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/host/Unicode.h>
 
 namespace {
 

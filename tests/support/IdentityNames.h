@@ -1,9 +1,10 @@
 // The qualified names that identities carry, spelled once for every suite that checks them.
 #pragma once
 
-#include <interfaceapi/host/String.h>
 #include <string>
 #include <string_view>
+
+#include <interfaceapi/host/String.h>
 
 namespace identity_names {
 

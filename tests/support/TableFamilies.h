@@ -5,15 +5,17 @@
 #pragma once
 
 #include <cstdint>
-#include <gtest/gtest.h>
-#include <interfaceapi/InterfaceAPI.h>
-#include <interfaceapi/interface/testing/DocumentTables.h>
-#include <interfaceapi/utility/ReferenceableClass.h>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/interface/testing/DocumentTables.h>
+#include <interfaceapi/utility/ReferenceableClass.h>
 
 namespace table_families {
 

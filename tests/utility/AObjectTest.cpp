@@ -1,8 +1,10 @@
 // Runtime classes: the AObject root and chains through derived classes.
-#include <gtest/gtest.h>
-#include <interfaceapi/utility/AObject.h>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/utility/AObject.h>
 
 namespace {
 

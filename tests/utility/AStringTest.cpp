@@ -1,12 +1,14 @@
 // AString: layout, construction, code units kept as given, copies, ordering, storage failure.
 #include <cstring>
-#include <gtest/gtest.h>
-#include <interfaceapi/utility/AString.h>
-#include <interfaceapi/utility/Allocators.h>
 #include <limits>
 #include <new>
 #include <string_view>
 #include <utility>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/utility/AString.h>
+#include <interfaceapi/utility/Allocators.h>
 
 namespace {
 

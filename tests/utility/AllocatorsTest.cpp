@@ -1,12 +1,14 @@
 // Storage pools and the node allocator: a std::map drawing its nodes from the registry pool.
 #include <cstdint>
 #include <functional>
-#include <gtest/gtest.h>
-#include <interfaceapi/utility/AString.h>
-#include <interfaceapi/utility/Allocators.h>
 #include <map>
 #include <new>
 #include <utility>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/utility/AString.h>
+#include <interfaceapi/utility/Allocators.h>
 
 namespace {
 

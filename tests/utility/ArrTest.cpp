@@ -1,14 +1,16 @@
 // Native arrays: layout, growth, insertion, relocation, destruction and failure consistency.
-#include "TrackedElement.h"
-
 #include <cstdint>
 #include <cstring>
-#include <gtest/gtest.h>
-#include <interfaceapi/utility/Allocators.h>
-#include <interfaceapi/utility/Arr.h>
 #include <numeric>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/utility/Allocators.h>
+#include <interfaceapi/utility/Arr.h>
+
+#include "TrackedElement.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Broken preconditions: dbgCrash reports what and where, then aborts.
 #include <gtest/gtest.h>
+
 #include <interfaceapi/utility/Arr.h>
 #include <interfaceapi/utility/Debug.h>
 

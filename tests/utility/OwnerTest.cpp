@@ -1,9 +1,11 @@
 // Owner<T> and OwnerReturn<T>: ownership transfer and the deallocation function they use.
 #include <cstddef>
-#include <gtest/gtest.h>
-#include <interfaceapi/utility/Owner.h>
 #include <new>
 #include <utility>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/utility/Owner.h>
 
 namespace {
 

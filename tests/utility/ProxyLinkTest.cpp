@@ -1,11 +1,13 @@
 // Weak links: staleness on destruction, null links, copies, redirection, cell lifetime.
-#include "LinkedTable.h"
-
-#include <gtest/gtest.h>
-#include <interfaceapi/utility/Allocators.h>
 #include <memory>
 #include <new>
 #include <utility>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/utility/Allocators.h>
+
+#include "LinkedTable.h"
 
 namespace {
 

@@ -1,13 +1,15 @@
 // Weak links across threads: links released and read while their objects die elsewhere.
-#include "LinkedTable.h"
-
 #include <atomic>
 #include <barrier>
-#include <gtest/gtest.h>
-#include <interfaceapi/utility/Allocators.h>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <interfaceapi/utility/Allocators.h>
+
+#include "LinkedTable.h"
 
 namespace {
 

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstddef>
-#include <interfaceapi/utility/AString.h>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <interfaceapi/utility/AString.h>
 
 struct ElementLog {
     int live = 0;

@@ -2,12 +2,14 @@
 // own definitions, and one fixed function that offers them.
 #include "BashCompletion.h"
 
-#include "CommandLine.h"
+#include <algorithm>
+#include <map>
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
+
 #include <exportmap/MappingModel.h>
-#include <map>
+
+#include "CommandLine.h"
 
 namespace exportmap {
 namespace {

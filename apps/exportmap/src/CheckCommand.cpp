@@ -1,6 +1,14 @@
 // exportmap check: every malformed line, with file, line and column, and warnings for keys a
 // reader cannot tell apart; a well-formed file is also loaded, to show that the tables take
 // every mapping.
+#include <array>
+#include <memory>
+
+#include <CLI/CLI.hpp>
+#include <fmt/core.h>
+
+#include <exportmap/tables/ProxyTables.h>
+
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Diagnostics.h"
@@ -9,12 +17,6 @@
 #include "Lookalikes.h"
 #include "MappingSource.h"
 #include "StandardOutput.h"
-
-#include <CLI/CLI.hpp>
-#include <array>
-#include <exportmap/tables/ProxyTables.h>
-#include <fmt/core.h>
-#include <memory>
 
 namespace exportmap {
 namespace {

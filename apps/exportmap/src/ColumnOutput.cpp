@@ -1,16 +1,18 @@
 // show --format table: aligned columns.
-#include "Output.h"
-
 #include <algorithm>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <fmt/core.h>
+
 #include <exportmap/EnumerationNames.h>
 #include <exportmap/InvisibleCharacters.h>
 #include <exportmap/LayerFields.h>
 #include <exportmap/MappingWriter.h>
 #include <exportmap/Utf8Scalars.h>
-#include <fmt/core.h>
-#include <string>
-#include <type_traits>
-#include <vector>
+
+#include "Output.h"
 
 namespace exportmap {
 namespace {

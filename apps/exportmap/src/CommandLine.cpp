@@ -1,9 +1,11 @@
 // Help text and checked option values shared by the commands' definitions.
 #include "CommandLine.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
+
+#include <CLI/CLI.hpp>
+
 #include <exportmap/NearestNames.h>
 
 namespace exportmap {

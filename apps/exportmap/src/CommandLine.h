@@ -2,14 +2,14 @@
 // values checked against their names, and the table of the tool's commands.
 #pragma once
 
-#include "Commands.h"
-#include "HelpText.h"
-
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "Commands.h"
+#include "HelpText.h"
 
 namespace CLI {
 class App;

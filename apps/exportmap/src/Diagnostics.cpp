@@ -1,8 +1,8 @@
 #include "Diagnostics.h"
 
-#include "StandardOutput.h"
-
 #include <fmt/core.h>
+
+#include "StandardOutput.h"
 
 namespace exportmap {
 

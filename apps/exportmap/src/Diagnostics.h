@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdio>
-#include <exportmap/MappingReader.h>
 #include <string_view>
 #include <vector>
+
+#include <exportmap/MappingReader.h>
 
 namespace exportmap {
 

@@ -3,12 +3,14 @@
 #include "JsonOutput.h"
 
 #include <algorithm>
+#include <iterator>
+
+#include <fmt/format.h>
+
 #include <exportmap/EnumerationNames.h>
 #include <exportmap/InvisibleCharacters.h>
 #include <exportmap/Utf8Scalars.h>
-#include <fmt/format.h>
 #include <interfaceapi/host/Unicode.h>
-#include <iterator>
 
 namespace exportmap {
 namespace {

@@ -3,11 +3,13 @@
 // escaped; the tables written a record at a time.
 #pragma once
 
-#include "StandardOutput.h"
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include <exportmap/MappingModel.h>
-#include <nlohmann/json.hpp>
-#include <string>
+
+#include "StandardOutput.h"
 
 namespace exportmap {
 

@@ -1,9 +1,11 @@
 #include "KeySuggestions.h"
 
 #include <cstdlib>
-#include <exportmap/NearestNames.h>
 #include <memory>
+
 #include <utf8proc.h>
+
+#include <exportmap/NearestNames.h>
 
 namespace exportmap {
 namespace {

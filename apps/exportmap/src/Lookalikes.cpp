@@ -2,15 +2,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+
+#include <fmt/core.h>
+#include <utf8proc.h>
+
 #include <exportmap/EnumerationNames.h>
 #include <exportmap/InvisibleCharacters.h>
 #include <exportmap/MappingWriter.h>
 #include <exportmap/Utf8Scalars.h>
-#include <fmt/core.h>
-#include <map>
-#include <memory>
-#include <set>
-#include <utf8proc.h>
 
 namespace exportmap {
 namespace {

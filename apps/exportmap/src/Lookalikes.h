@@ -3,10 +3,11 @@
 // controls.
 #pragma once
 
-#include <exportmap/MappingModel.h>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <exportmap/MappingModel.h>
 
 namespace exportmap {
 

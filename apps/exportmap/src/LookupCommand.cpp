@@ -1,4 +1,19 @@
 // exportmap lookup: load the tables, then ask the family's table proxy for one key.
+#include <memory>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include <CLI/CLI.hpp>
+#include <fmt/core.h>
+
+#include <exportmap/EnumerationNames.h>
+#include <exportmap/MappingReader.h>
+#include <exportmap/MappingWriter.h>
+#include <exportmap/NearestNames.h>
+#include <exportmap/tables/ProxyTables.h>
+
 #include "BashCompletion.h"
 #include "CommandLine.h"
 #include "Commands.h"
@@ -8,19 +23,6 @@
 #include "MappingSource.h"
 #include "Output.h"
 #include "StandardOutput.h"
-
-#include <CLI/CLI.hpp>
-#include <exportmap/EnumerationNames.h>
-#include <exportmap/MappingReader.h>
-#include <exportmap/MappingWriter.h>
-#include <exportmap/NearestNames.h>
-#include <exportmap/tables/ProxyTables.h>
-#include <fmt/core.h>
-#include <memory>
-#include <string>
-#include <tuple>
-#include <type_traits>
-#include <utility>
 
 namespace exportmap {
 namespace {

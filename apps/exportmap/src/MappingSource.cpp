@@ -1,11 +1,12 @@
 #include "MappingSource.h"
 
+#include <iostream>
+
+#include <fmt/core.h>
+
 #include "BundledExample.h"
 #include "Diagnostics.h"
 #include "StandardOutput.h"
-
-#include <fmt/core.h>
-#include <iostream>
 
 namespace exportmap {
 

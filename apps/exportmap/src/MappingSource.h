@@ -2,12 +2,13 @@
 // example.
 #pragma once
 
-#include "ProgressLine.h"
+#include <optional>
+#include <string>
 
 #include <exportmap/MappingModel.h>
 #include <exportmap/MappingReader.h>
-#include <optional>
-#include <string>
+
+#include "ProgressLine.h"
 
 namespace exportmap {
 

@@ -1,10 +1,11 @@
 // The three ways `show` prints the tables, and how `lookup` prints one info.
 #pragma once
 
-#include "StandardOutput.h"
+#include <string>
 
 #include <exportmap/MappingModel.h>
-#include <string>
+
+#include "StandardOutput.h"
 
 namespace exportmap {
 

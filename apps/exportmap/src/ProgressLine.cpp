@@ -1,10 +1,12 @@
 #include "ProgressLine.h"
 
-#include "StandardOutput.h"
+#include <unistd.h>
 
 #include <cstdio>
+
 #include <fmt/core.h>
-#include <unistd.h>
+
+#include "StandardOutput.h"
 
 namespace exportmap {
 namespace {

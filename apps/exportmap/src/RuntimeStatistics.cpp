@@ -1,11 +1,12 @@
 #include "RuntimeStatistics.h"
 
-#include "StandardOutput.h"
-
 #include <fmt/core.h>
+
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
+
+#include "StandardOutput.h"
 
 namespace exportmap {
 

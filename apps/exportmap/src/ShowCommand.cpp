@@ -1,16 +1,18 @@
 // exportmap show: load the tables through the proxies, then print what they hold, read back
 // through the proxies in table order.
+#include <memory>
+
+#include <CLI/CLI.hpp>
+
+#include <exportmap/MappingWriter.h>
+#include <exportmap/tables/ProxyTables.h>
+
 #include "CommandLine.h"
 #include "Commands.h"
 #include "ExitStatus.h"
 #include "JsonOutput.h"
 #include "MappingSource.h"
 #include "Output.h"
-
-#include <CLI/CLI.hpp>
-#include <exportmap/MappingWriter.h>
-#include <exportmap/tables/ProxyTables.h>
-#include <memory>
 
 namespace exportmap {
 

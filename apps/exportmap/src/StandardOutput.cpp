@@ -1,9 +1,10 @@
 #include "StandardOutput.h"
 
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+
+#include <cstring>
 
 namespace exportmap {
 

@@ -4,10 +4,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fmt/format.h>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include <fmt/format.h>
 
 namespace exportmap {
 

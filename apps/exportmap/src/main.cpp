@@ -1,26 +1,28 @@
 // exportmap: loads export mapping files into the export mapping tables through the proxies,
 // and shows, looks up and checks them.
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <iostream>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+#include <fmt/core.h>
+
+#include <exportmap/MappingModel.h>
+#include <exportmap/NearestNames.h>
+#include <interfaceapi/db/OskeraApplication.h>
+#include <interfaceapi/host/Exception.h>
+
 #include "BashCompletion.h"
 #include "CommandLine.h"
 #include "ExitStatus.h"
 #include "RuntimeStatistics.h"
 #include "StandardOutput.h"
 #include "Version.h"
-
-#include <CLI/CLI.hpp>
-#include <csignal>
-#include <cstdio>
-#include <exception>
-#include <exportmap/MappingModel.h>
-#include <exportmap/NearestNames.h>
-#include <fmt/core.h>
-#include <functional>
-#include <interfaceapi/db/OskeraApplication.h>
-#include <interfaceapi/host/Exception.h>
-#include <iostream>
-#include <new>
-#include <sstream>
-#include <string>
 
 namespace exportmap {
 namespace {

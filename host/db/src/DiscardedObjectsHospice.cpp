@@ -1,10 +1,11 @@
 // Slot bookkeeping and emptying of the discarded-objects hospice.
 #include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
 #include <interfaceapi/db/DiscardedObjectsHospice.h>
 #include <interfaceapi/db/MostlyDeadObject.h>
 #include <interfaceapi/host/GC.h>
-#include <iterator>
-#include <stdexcept>
 
 namespace {
 

@@ -1,10 +1,11 @@
 // Publication of the one application and its orderly shutdown against the finaliser thread.
 #include <atomic>
 #include <condition_variable>
+#include <mutex>
+
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/foundation/ApplicationException.h>
 #include <interfaceapi/host/GC.h>
-#include <mutex>
 
 namespace {
 

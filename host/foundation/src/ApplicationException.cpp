@@ -1,6 +1,7 @@
 // The native application error's message and its vtable anchor.
-#include <interfaceapi/foundation/ApplicationException.h>
 #include <utility>
+
+#include <interfaceapi/foundation/ApplicationException.h>
 
 ApplicationException::ApplicationException(const char* message)
     : m_message(message) {}

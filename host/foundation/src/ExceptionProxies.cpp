@@ -1,11 +1,12 @@
 // Construction of the exception proxies; their out-of-line destructors anchor the vtables
 // and type information in this library, so every library catches the same types.
+#include <utility>
+
 #include <interfaceapi/foundation/ApplicationExceptionProxy.h>
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
 #include <interfaceapi/foundation/ExceptionProxy.h>
 #include <interfaceapi/foundation/InternalExceptionProxy.h>
 #include <interfaceapi/foundation/InvalidObjectExceptionProxy.h>
-#include <utility>
 
 namespace {
 

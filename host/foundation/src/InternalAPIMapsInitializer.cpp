@@ -1,8 +1,9 @@
 // The two registrations behind InternalAPIMapsInitializer.
+#include <utility>
+
 #include <interfaceapi/foundation/InternalAPIMapsInitializer.h>
 #include <interfaceapi/foundation/InternalAPITypeMap.h>
 #include <interfaceapi/utility/Debug.h>
-#include <utility>
 
 InternalAPIMapsInitializer::InternalAPIMapsInitializer(
     const ARuntimeClass* runtimeClass, InternalAPIObjectRuntimeMap::APIObjectCreator creator) {

@@ -1,6 +1,7 @@
 // The registry's holder and its creation on first use.
-#include <interfaceapi/foundation/InternalAPIObjectRuntimeMap.h>
 #include <new>
+
+#include <interfaceapi/foundation/InternalAPIObjectRuntimeMap.h>
 
 namespace {
 // Constant-initialised, so it is null before any dynamic initialiser of any library runs.

@@ -1,9 +1,10 @@
 // Storage and lookups of the type map.
 #include <algorithm>
-#include <interfaceapi/foundation/InternalAPITypeMap.h>
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#include <interfaceapi/foundation/InternalAPITypeMap.h>
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The font family: key, info, table and iterator.
+#include <interfaceapi/interface/ExportFontTable.h>
+
 #include "ExportTableImpl.h"
 #include "NativeObjectImpl.h"
-
-#include <interfaceapi/interface/ExportFontTable.h>
 
 template class interface_detail::NativeValue<ExportFontKey>;
 template class interface_detail::NativeValue<ExportFontInfo>;

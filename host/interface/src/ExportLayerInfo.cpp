@@ -1,7 +1,7 @@
 // ExportLayerInfo: names, colours, category type and the two modifier lists of a layer mapping.
-#include "NativeObjectImpl.h"
-
 #include <interfaceapi/interface/ExportLayerTable.h>
+
+#include "NativeObjectImpl.h"
 
 template class interface_detail::NativeValue<ExportLayerInfo>;
 

@@ -1,7 +1,7 @@
 // ExportLayerKey: category, subcategory and special type of a layer mapping.
-#include "NativeObjectImpl.h"
-
 #include <interfaceapi/interface/ExportLayerTable.h>
+
+#include "NativeObjectImpl.h"
 
 template class interface_detail::NativeValue<ExportLayerKey>;
 

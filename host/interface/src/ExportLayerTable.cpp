@@ -1,7 +1,7 @@
 // ExportLayerTable and its iterator.
-#include "ExportTableImpl.h"
-
 #include <interfaceapi/interface/ExportLayerTable.h>
+
+#include "ExportTableImpl.h"
 
 template class interface_detail::ExportTableIterator<interface_detail::LayerFamily>;
 template class interface_detail::ExportTable<interface_detail::LayerFamily>;

@@ -1,8 +1,8 @@
 // The linetype family: key, info, table and iterator.
+#include <interfaceapi/interface/ExportLinetypeTable.h>
+
 #include "ExportTableImpl.h"
 #include "NativeObjectImpl.h"
-
-#include <interfaceapi/interface/ExportLinetypeTable.h>
 
 template class interface_detail::NativeValue<ExportLinetypeKey>;
 template class interface_detail::NativeValue<ExportLinetypeInfo>;

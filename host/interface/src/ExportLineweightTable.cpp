@@ -1,8 +1,8 @@
 // The lineweight family: key, info, table and iterator.
+#include <interfaceapi/interface/ExportLineweightTable.h>
+
 #include "ExportTableImpl.h"
 #include "NativeObjectImpl.h"
-
-#include <interfaceapi/interface/ExportLineweightTable.h>
 
 template class interface_detail::NativeValue<ExportLineweightKey>;
 template class interface_detail::NativeValue<ExportLineweightInfo>;

@@ -1,8 +1,8 @@
 // The pattern family: key, info, table and iterator.
+#include <interfaceapi/interface/ExportPatternTable.h>
+
 #include "ExportTableImpl.h"
 #include "NativeObjectImpl.h"
-
-#include <interfaceapi/interface/ExportPatternTable.h>
 
 template class interface_detail::NativeValue<ExportPatternKey>;
 template class interface_detail::NativeValue<ExportPatternInfo>;

@@ -2,12 +2,13 @@
 // them, one per family.
 #pragma once
 
-#include "NativeCall.h"
+#include <limits>
+#include <utility>
 
 #include <interfaceapi/foundation/ApplicationException.h>
 #include <interfaceapi/interface/detail/ExportTable.h>
-#include <limits>
-#include <utility>
+
+#include "NativeCall.h"
 
 namespace interface_detail {
 

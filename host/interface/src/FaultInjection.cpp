@@ -1,13 +1,14 @@
 // The failure switch and the call counter behind every native call frame.
-#include "NativeCall.h"
-
 #include <atomic>
-#include <interfaceapi/foundation/ApplicationException.h>
-#include <interfaceapi/interface/testing/FaultInjection.h>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
+
+#include <interfaceapi/foundation/ApplicationException.h>
+#include <interfaceapi/interface/testing/FaultInjection.h>
+
+#include "NativeCall.h"
 
 namespace interface_detail {
 std::atomic<bool> g_callHooksActive{false};

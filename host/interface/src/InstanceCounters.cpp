@@ -1,10 +1,11 @@
 // Instance counters of the native export classes.
-#include "NativeCall.h"
-
 #include <array>
 #include <cstddef>
+
 #include <interfaceapi/interface/diagnostics/InstanceCounters.h>
 #include <interfaceapi/utility/ShardedCounters.h>
+
+#include "NativeCall.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // LayerModifier: a modifier type and its separator.
-#include "NativeObjectImpl.h"
-
 #include <interfaceapi/interface/ExportLayerTable.h>
+
+#include "NativeObjectImpl.h"
 
 template class interface_detail::NativeValue<LayerModifier>;
 

@@ -1,6 +1,7 @@
 // Class-level allocation functions of the native export classes.
-#include <interfaceapi/interface/detail/NativeObject.h>
 #include <new>
+
+#include <interfaceapi/interface/detail/NativeObject.h>
 
 namespace interface_detail {
 

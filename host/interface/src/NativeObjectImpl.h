@@ -1,10 +1,11 @@
 // Definitions of the value-class templates; included by the sources that instantiate them.
 #pragma once
 
-#include "NativeCall.h"
+#include <utility>
 
 #include <interfaceapi/interface/detail/NativeObject.h>
-#include <utility>
+
+#include "NativeCall.h"
 
 namespace interface_detail {
 

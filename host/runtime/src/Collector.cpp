@@ -53,22 +53,23 @@
 // join itself.
 #include "Collector.h"
 
-#include "Counters.h"
-#include "Demangle.h"
-#include "PinFrames.h"
-#include "PinRegistry.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <interfaceapi/host/Exception.h>
-#include <interfaceapi/host/GC.h>
 #include <new>
 #include <string>
 #include <typeinfo>
 #include <utility>
+
+#include <interfaceapi/host/Exception.h>
+#include <interfaceapi/host/GC.h>
+
+#include "Counters.h"
+#include "Demangle.h"
+#include "PinFrames.h"
+#include "PinRegistry.h"
 
 namespace host {
 

@@ -7,9 +7,10 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <interfaceapi/host/Object.h>
 #include <mutex>
 #include <thread>
+
+#include <interfaceapi/host/Object.h>
 
 namespace host::detail {
 

@@ -1,17 +1,18 @@
 // host::Exception, the runtime's exception classes and the helpers that throw them.
-#include "Demangle.h"
-#include "OutOfMemory.h"
-#include "Utf.h"
-
 #include <atomic>
 #include <exception>
+#include <new>
+#include <string>
+#include <typeinfo>
+
 #include <interfaceapi/host/Exception.h>
 #include <interfaceapi/host/List.h>
 #include <interfaceapi/host/Object.h>
 #include <interfaceapi/host/StringBuilder.h>
-#include <new>
-#include <string>
-#include <typeinfo>
+
+#include "Demangle.h"
+#include "OutOfMemory.h"
+#include "Utf.h"
 
 namespace host {
 

@@ -10,18 +10,20 @@
 // counters list the forking thread alone, the counts are those of the queue and of the
 // waiting list, and the finaliser thread is started again on first need: the next object
 // queued, a wait for finalisers, the exit.
-#include "Collector.h"
-#include "Counters.h"
-#include "PinRegistry.h"
+#include <pthread.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <interfaceapi/host/GC.h>
 #include <mutex>
 #include <new>
-#include <pthread.h>
 #include <thread>
 #include <utility>
+
+#include <interfaceapi/host/GC.h>
+
+#include "Collector.h"
+#include "Counters.h"
+#include "PinRegistry.h"
 
 namespace host::detail {
 

@@ -1,7 +1,7 @@
 // The root object class: counting construction and destruction, the default finaliser.
-#include "Counters.h"
-
 #include <interfaceapi/host/Object.h>
+
+#include "Counters.h"
 
 namespace host::implementation {
 

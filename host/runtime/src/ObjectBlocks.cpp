@@ -16,10 +16,11 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <interfaceapi/host/Object.h>
 #include <new>
 #include <thread>
 #include <utility>
+
+#include <interfaceapi/host/Object.h>
 
 namespace host::detail {
 namespace {

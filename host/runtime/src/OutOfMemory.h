@@ -1,9 +1,10 @@
 // Turns the standard library's allocation failures into the host's OutOfMemoryException.
 #pragma once
 
-#include <interfaceapi/host/Exception.h>
 #include <new>
 #include <utility>
+
+#include <interfaceapi/host/Exception.h>
 
 namespace host::detail {
 

@@ -4,14 +4,16 @@
 // A tag given back may go to a later thread while objects made under it live on. That thread
 // then counts as their owner, which is sound: the thread that made them has ended, so it has
 // no call in flight, and every other thread that pinned them marked them shared.
+#include <pthread.h>
+
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <interfaceapi/host/OwnerTag.h>
 #include <mutex>
 #include <new>
-#include <pthread.h>
+
+#include <interfaceapi/host/OwnerTag.h>
 
 namespace host::detail {
 

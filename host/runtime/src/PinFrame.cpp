@@ -5,15 +5,16 @@
 // its low bit), instead of flagging the object. So an object referenced again while deferred
 // needs no care: its count simply stays above zero when the frame lets go, and whichever
 // release brings it to zero later ends it, once, through the ordinary release path.
-#include "PinFrames.h"
-#include "PinRegistry.h"
-
 #include <bit>
 #include <cstdint>
+#include <string>
+
 #include <interfaceapi/host/Exception.h>
 #include <interfaceapi/host/PinFrame.h>
 #include <interfaceapi/host/String.h>
-#include <string>
+
+#include "PinFrames.h"
+#include "PinRegistry.h"
 
 namespace host::detail {
 

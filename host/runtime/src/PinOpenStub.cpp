@@ -19,6 +19,7 @@
 // the pins and publishes the raised word with an exchange, the sequentially consistent store
 // the C++ open makes, with two scratch registers instead of every one saved and the call.
 #include <cstddef>
+
 #include <interfaceapi/host/Config.h>
 #include <interfaceapi/host/PinFrame.h>
 

@@ -16,18 +16,20 @@
 // loads.
 #include "PinRegistry.h"
 
-#include "Collector.h"
+#include <pthread.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <new>
+
 #include <interfaceapi/host/Exception.h>
 #include <interfaceapi/host/OwnerTag.h>
 #include <interfaceapi/host/PinnedRelease.h>
-#include <mutex>
-#include <new>
-#include <pthread.h>
+
+#include "Collector.h"
 
 #if defined(__linux__)
 #include <linux/membarrier.h>

@@ -1,19 +1,20 @@
 // host::String: counted immutable buffers, comparison helpers, UTF-8 and printing.
-#include "OutOfMemory.h"
-#include "SmallBlocks.h"
-#include "Utf.h"
-
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <interfaceapi/host/Exception.h>
-#include <interfaceapi/host/String.h>
-#include <interfaceapi/host/Unicode.h>
 #include <limits>
 #include <new>
 #include <ostream>
 #include <string>
 #include <utility>
+
+#include <interfaceapi/host/Exception.h>
+#include <interfaceapi/host/String.h>
+#include <interfaceapi/host/Unicode.h>
+
+#include "OutOfMemory.h"
+#include "SmallBlocks.h"
+#include "Utf.h"
 
 namespace host {
 

@@ -1,10 +1,11 @@
 // host::StringBuilder: appends pieces to one growing UTF-16 text.
+#include <cstdint>
+#include <string>
+
+#include <interfaceapi/host/StringBuilder.h>
+
 #include "OutOfMemory.h"
 #include "Utf.h"
-
-#include <cstdint>
-#include <interfaceapi/host/StringBuilder.h>
-#include <string>
 
 namespace host {
 

@@ -1,12 +1,13 @@
 // Type objects: one per C++ type in the whole process, made on first request, never freed.
-#include <interfaceapi/host/GC.h>
-#include <interfaceapi/host/Type.h>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/host/Type.h>
 
 #if __has_include(<cxxabi.h>)
 #include <cxxabi.h>

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+
 #include <interfaceapi/host/Unicode.h>
 
 namespace host::detail {

@@ -1,9 +1,10 @@
 // AString: the string manager (one block per string: int32 length, units, NUL) and copies.
-#include <interfaceapi/utility/AString.h>
-#include <interfaceapi/utility/Allocators.h>
 #include <limits>
 #include <new>
 #include <utility>
+
+#include <interfaceapi/utility/AString.h>
+#include <interfaceapi/utility/Allocators.h>
 
 namespace {
 

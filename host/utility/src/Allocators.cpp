@@ -1,5 +1,6 @@
 // The storage pools: the global heap with per-pool counters and a failure hook for tests.
 #include <atomic>
+
 #include <interfaceapi/utility/Allocators.h>
 #include <interfaceapi/utility/ShardedCounters.h>
 

@@ -1,12 +1,13 @@
 // ArrImpl: storage blocks of the native arrays and the type-erased element bookkeeping.
 #include <algorithm>
 #include <functional>
-#include <interfaceapi/utility/Allocators.h>
-#include <interfaceapi/utility/ArrImpl.h>
-#include <interfaceapi/utility/Debug.h>
 #include <limits>
 #include <new>
 #include <utility>
+
+#include <interfaceapi/utility/Allocators.h>
+#include <interfaceapi/utility/ArrImpl.h>
+#include <interfaceapi/utility/Debug.h>
 
 static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16,
               "array blocks rely on the heap aligning to 16 bytes");

@@ -1,6 +1,7 @@
 // dbgCrash: the report of a broken precondition.
 #include <cstdio>
 #include <cstdlib>
+
 #include <interfaceapi/utility/Debug.h>
 
 void dbgCrash(const char* what, DbgLocation where) noexcept {

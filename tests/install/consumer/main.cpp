@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <interfaceapi/InterfaceAPI.h>
-#include <interfaceapi/db/OskeraApplication.h>
 #include <iterator>
 #include <ranges>
 #include <string>
+
+#include <interfaceapi/InterfaceAPI.h>
+#include <interfaceapi/db/OskeraApplication.h>
 
 using namespace Tavenor::Oskera::Proxy::DB;
 

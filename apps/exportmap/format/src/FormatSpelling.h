@@ -2,9 +2,10 @@
 // fields are in <exportmap/LayerFields.h>).
 #pragma once
 
-#include <exportmap/LayerFields.h>
 #include <string>
 #include <string_view>
+
+#include <exportmap/LayerFields.h>
 
 namespace exportmap::detail {
 

@@ -2,8 +2,9 @@
 // separators (general category Zs), with the C1 controls and the line and paragraph
 // separators added.
 #include <algorithm>
-#include <exportmap/InvisibleCharacters.h>
 #include <iterator>
+
+#include <exportmap/InvisibleCharacters.h>
 
 namespace exportmap {
 namespace {

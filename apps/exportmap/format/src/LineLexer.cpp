@@ -1,11 +1,12 @@
 // The lexical rules of mapping files: words, quoted names with escapes, punctuation, comments.
 #include "LineLexer.h"
 
-#include "Utf8.h"
-
 #include <cstdint>
 #include <cstdio>
+
 #include <interfaceapi/host/Unicode.h>
+
+#include "Utf8.h"
 
 namespace exportmap::detail {
 namespace {

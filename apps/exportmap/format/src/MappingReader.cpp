@@ -1,15 +1,7 @@
 // The reader: line by line, one diagnostic per malformed line, duplicates refused.
-#include "FormatSpelling.h"
-#include "LineLexer.h"
-#include "Utf8.h"
-
 #include <cerrno>
 #include <cstring>
-#include <exportmap/EnumerationNames.h>
-#include <exportmap/MappingReader.h>
-#include <exportmap/NearestNames.h>
 #include <fstream>
-#include <interfaceapi/host/Unicode.h>
 #include <istream>
 #include <limits>
 #include <optional>
@@ -17,6 +9,15 @@
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
+
+#include <exportmap/EnumerationNames.h>
+#include <exportmap/MappingReader.h>
+#include <exportmap/NearestNames.h>
+#include <interfaceapi/host/Unicode.h>
+
+#include "FormatSpelling.h"
+#include "LineLexer.h"
+#include "Utf8.h"
 
 namespace exportmap {
 namespace {

@@ -1,11 +1,12 @@
 // The writer: the reader's grammar in reverse, quoting whatever an unquoted word cannot hold.
-#include "FormatSpelling.h"
-
 #include <cstdio>
+
 #include <exportmap/EnumerationNames.h>
 #include <exportmap/InvisibleCharacters.h>
 #include <exportmap/MappingWriter.h>
 #include <exportmap/Utf8Scalars.h>
+
+#include "FormatSpelling.h"
 
 namespace exportmap {
 namespace {

@@ -1,9 +1,10 @@
 // Optimal string alignment distance over scalar values, bounded to what a slip explains.
-#include "Utf8.h"
-
 #include <algorithm>
-#include <exportmap/NearestNames.h>
 #include <numeric>
+
+#include <exportmap/NearestNames.h>
+
+#include "Utf8.h"
 
 namespace exportmap {
 namespace {

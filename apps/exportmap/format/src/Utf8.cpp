@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+
 #include <exportmap/Utf8Scalars.h>
 #include <interfaceapi/host/Unicode.h>
 

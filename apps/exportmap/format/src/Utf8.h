@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstddef>
-#include <interfaceapi/host/Unicode.h>
 #include <string>
 #include <string_view>
+
+#include <interfaceapi/host/Unicode.h>
 
 namespace exportmap::detail {
 

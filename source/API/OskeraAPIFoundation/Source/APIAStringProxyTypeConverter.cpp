@@ -2,11 +2,12 @@
 #include "API/OskeraAPIFoundation/Source/APIAStringProxyTypeConverter.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
+
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
 #include <interfaceapi/foundation/FunctionIdProxy.h>
 #include <interfaceapi/foundation/ManagedProxyToNativeOption.h>
-#include <string_view>
-#include <utility>
 
 using namespace host::literals;
 

@@ -1,12 +1,13 @@
 // The string converter: host strings to and from the native AString.
 #pragma once
 
+#include <utility>
+
 #include <interfaceapi/foundation/FunctionIdProxy.h>
 #include <interfaceapi/foundation/ManagedProxyToNativeOption.h>
 #include <interfaceapi/foundation/ManagedProxyToNativeParameter.h>
 #include <interfaceapi/host/String.h>
 #include <interfaceapi/utility/AString.h>
-#include <utility>
 
 // Stateless; both directions copy the code units as they are, cut at the first U+0000.
 struct [[gnu::visibility("default")]] APIAStringProxyTypeConverter {

@@ -1,11 +1,11 @@
 // Object conversions shared by every proxy class: native objects and arrays into new proxies.
 #pragma once
 
-#include "API/OskeraAPIFoundation/Source/InternalAPIProxyTypeTags.h"
-#include "API/OskeraAPIFoundation/Source/InternalAPITypeMap.h"
-
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
+
 #include <interfaceapi/foundation/InternalAPIObjectRuntimeMap.h>
 #include <interfaceapi/host/Handle.h>
 #include <interfaceapi/host/List.h>
@@ -13,8 +13,9 @@
 #include <interfaceapi/utility/Arr.h>
 #include <interfaceapi/utility/ArrImpl.h>
 #include <interfaceapi/utility/Owner.h>
-#include <type_traits>
-#include <utility>
+
+#include "API/OskeraAPIFoundation/Source/InternalAPIProxyTypeTags.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPITypeMap.h"
 
 namespace Tavenor::Oskera::Proxy::DB::detail {
 

@@ -2,12 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
+
 #include <interfaceapi/host/List.h>
 #include <interfaceapi/host/String.h>
 #include <interfaceapi/utility/AString.h>
 #include <interfaceapi/utility/Arr.h>
 #include <interfaceapi/utility/Owner.h>
-#include <type_traits>
 
 namespace Tavenor::Oskera::Proxy::DB::detail {
 

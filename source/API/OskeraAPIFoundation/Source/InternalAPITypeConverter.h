@@ -1,12 +1,11 @@
 // The converter family: ManagedToNative / NativeToManaged for every (host, native) pair.
 #pragma once
 
-#include "API/OskeraAPIFoundation/Source/APIAStringProxyTypeConverter.h"
-#include "API/OskeraAPIFoundation/Source/InternalAPIObjectConversion.h"
-#include "API/OskeraAPIFoundation/Source/InternalAPIProxyTypeTags.h"
-
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
+
 #include <interfaceapi/foundation/ArgumentNullExceptionProxy.h>
 #include <interfaceapi/foundation/FunctionIdProxy.h>
 #include <interfaceapi/foundation/ManagedProxyToNativeOption.h>
@@ -19,8 +18,10 @@
 #include <interfaceapi/utility/ArrImpl.h>
 #include <interfaceapi/utility/ArrOperations.h>
 #include <interfaceapi/utility/Owner.h>
-#include <type_traits>
-#include <utility>
+
+#include "API/OskeraAPIFoundation/Source/APIAStringProxyTypeConverter.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPIObjectConversion.h"
+#include "API/OskeraAPIFoundation/Source/InternalAPIProxyTypeTags.h"
 
 // Stateless overloads chosen at compile time by the pair's conversion kind
 // (Tavenor::Oskera::Proxy::DB::detail::proxytype_tag_t). Strings forward to

@@ -1,7 +1,7 @@
 // The creator lookup: finds the creator of a native object's proxy by its runtime class.
 #pragma once
 
-#include "API/OskeraAPIFoundation/Source/APIAStringProxyTypeConverter.h"
+#include <type_traits>
 
 #include <interfaceapi/foundation/FunctionIdProxy.h>
 #include <interfaceapi/foundation/InternalAPIObjectRuntimeMap.h>
@@ -10,7 +10,8 @@
 #include <interfaceapi/host/String.h>
 #include <interfaceapi/utility/AObject.h>
 #include <interfaceapi/utility/AString.h>
-#include <type_traits>
+
+#include "API/OskeraAPIFoundation/Source/APIAStringProxyTypeConverter.h"
 
 namespace Tavenor::Oskera::Proxy::DB::detail {
 

@@ -1,13 +1,14 @@
 // The element operations of LayerModifier arrays, and the layout facts their relocation needs.
 #pragma once
 
-#include "API/OskeraAPIFoundation/Source/InternalAPIProxyTypeTags.h"
-
 #include <cstdint>
+#include <type_traits>
+
 #include <interfaceapi/interface/ExportLayerTable.h>
 #include <interfaceapi/utility/AString.h>
 #include <interfaceapi/utility/ArrOperations.h>
-#include <type_traits>
+
+#include "API/OskeraAPIFoundation/Source/InternalAPIProxyTypeTags.h"
 
 namespace Tavenor::Oskera::Proxy::DB::detail {
 

@@ -2,13 +2,14 @@
 #include "foundation/interfaceapi/source/CaughtFailure.h"
 
 #include <exception>
+#include <new>
+#include <utility>
+
 #include <interfaceapi/foundation/ApplicationException.h>
 #include <interfaceapi/foundation/ExceptionProxyConvertor.h>
 #include <interfaceapi/foundation/FunctionIdProxy.h>
 #include <interfaceapi/foundation/InternalExceptionProxy.h>
 #include <interfaceapi/host/Exception.h>
-#include <new>
-#include <utility>
 
 namespace Tavenor::Oskera::Proxy::DB::detail {
 

@@ -2,9 +2,9 @@
 // after the envelope's scope has closed.
 #pragma once
 
-#include "foundation/interfaceapi/source/EnvelopeRaises.h"
-
 #include <cstdint>
+
+#include "foundation/interfaceapi/source/EnvelopeRaises.h"
 
 namespace Tavenor::Oskera::Proxy::DB::detail {
 

@@ -2,9 +2,9 @@
 // success path keeps no registers for it.
 #pragma once
 
-#include "foundation/interfaceapi/source/OperationSite.h"
-
 #include <cstdint>
+
+#include "foundation/interfaceapi/source/OperationSite.h"
 
 namespace Tavenor::Oskera::Proxy::DB::detail {
 

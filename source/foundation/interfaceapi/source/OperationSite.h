@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+
 #include <interfaceapi/foundation/FunctionIdProxy.h>
 #include <interfaceapi/foundation/ManagedProxyToNativeOption.h>
 #include <interfaceapi/foundation/ManagedProxyToNativeParameter.h>
 #include <interfaceapi/host/String.h>
-#include <utility>
 
 namespace Tavenor::Oskera::Proxy::DB::detail {
 

@@ -2,11 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <interfaceapi/proxies/ProxyFamilyTable.h>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include <interfaceapi/proxies/ProxyFamilyTable.h>
 
 namespace exportmap {
 

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <exportmap/MappingModel.h>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <exportmap/MappingModel.h>
 
 namespace exportmap {
 

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <interfaceapi/proxies/ProxyFamilyTable.h>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +10,8 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#include <interfaceapi/proxies/ProxyFamilyTable.h>
 
 namespace exportmap {
 

@@ -4,13 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <exportmap/MappingModel.h>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <exportmap/MappingModel.h>
 
 namespace exportmap {
 

@@ -1,10 +1,11 @@
 // Writes mappings in the mapping file format, so that reading the text back gives them again.
 #pragma once
 
-#include <exportmap/MappingModel.h>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include <exportmap/MappingModel.h>
 
 namespace exportmap {
 

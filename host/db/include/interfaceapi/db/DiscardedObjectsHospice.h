@@ -4,9 +4,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <interfaceapi/db/CriticalSection.h>
 #include <memory>
 #include <vector>
+
+#include <interfaceapi/db/CriticalSection.h>
 
 /// Fixed-capacity storage for hospice records. Finalised proxies place a record with addOne,
 /// allocating nothing; the application destroys the records later on a thread of its choosing

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+
 #include <interfaceapi/db/DiscardedObjectsHospice.h>
 
 /// Constructing one publishes it (getApplication_), destroying it unpublishes it. The

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <exception>
+
 #include <interfaceapi/host/Exception.h>
 #include <interfaceapi/utility/AString.h>
 

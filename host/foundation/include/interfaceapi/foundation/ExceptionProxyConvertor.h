@@ -2,6 +2,7 @@
 #pragma once
 
 #include <exception>
+
 #include <interfaceapi/foundation/ApplicationException.h>
 
 class ExceptionProxyConvertor {

@@ -2,8 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <interfaceapi/host/String.h>
 #include <utility>
+
+#include <interfaceapi/host/String.h>
 
 /// The identity of a function of the proxies, which their exceptions carry.
 ///

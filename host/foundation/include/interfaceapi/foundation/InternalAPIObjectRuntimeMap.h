@@ -1,11 +1,12 @@
 // The process-wide registry from native runtime class to the creator of its API object.
 #pragma once
 
+#include <map>
+#include <utility>
+
 #include <interfaceapi/host/Object.h>
 #include <interfaceapi/utility/AObject.h>
 #include <interfaceapi/utility/Allocators.h>
-#include <map>
-#include <utility>
 
 // One registry per process, shared by every library that registers or looks up creators.
 // The map does not exist until first needed: registration or a lookup creates it from

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+
 #include <interfaceapi/foundation/APIUnmanagedBox.h>
 #include <interfaceapi/host/Type.h>
 #include <interfaceapi/utility/AObject.h>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+
 #include <interfaceapi/host/ThreadState.h>
 
 // Scoped guard around one proxy operation. Nested guards are allowed (constructors and

@@ -1,10 +1,11 @@
 // The parameter record built before each argument of a proxy operation is converted.
 #pragma once
 
+#include <utility>
+
 #include <interfaceapi/foundation/FunctionIdProxy.h>
 #include <interfaceapi/foundation/ManagedProxyToNativeOption.h>
 #include <interfaceapi/host/String.h>
-#include <utility>
 
 // Names the argument being converted and the operation it belongs to. A small stack value:
 // building one from literals allocates nothing; only ToString, read when a converter

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+
 #include <interfaceapi/interface/Enumerations.h>
 #include <interfaceapi/interface/detail/ExportTable.h>
 #include <interfaceapi/interface/detail/NativeObject.h>

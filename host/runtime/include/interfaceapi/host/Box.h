@@ -1,10 +1,11 @@
 // host::Box<T>: a value held by a host object, so that it can travel as a host::Object.
 #pragma once
 
-#include <interfaceapi/host/GC.h>
-#include <interfaceapi/host/Handle.h>
 #include <type_traits>
 #include <utility>
+
+#include <interfaceapi/host/GC.h>
+#include <interfaceapi/host/Handle.h>
 
 namespace host {
 

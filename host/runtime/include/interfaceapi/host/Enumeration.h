@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstddef>
-#include <interfaceapi/host/Enumerable.h>
 #include <iterator>
 #include <type_traits>
 #include <utility>
+
+#include <interfaceapi/host/Enumerable.h>
 
 namespace host {
 

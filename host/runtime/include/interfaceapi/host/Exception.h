@@ -3,9 +3,10 @@
 
 #include <atomic>
 #include <exception>
-#include <interfaceapi/host/String.h>
 #include <string_view>
 #include <utility>
+
+#include <interfaceapi/host/String.h>
 
 namespace host {
 

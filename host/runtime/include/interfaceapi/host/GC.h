@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+
 #include <interfaceapi/host/Object.h>
 #include <interfaceapi/host/PinFrame.h>
 

@@ -3,12 +3,13 @@
 
 #include <concepts>
 #include <cstddef>
-#include <interfaceapi/host/Exception.h>
-#include <interfaceapi/host/Object.h>
 #include <new>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+
+#include <interfaceapi/host/Exception.h>
+#include <interfaceapi/host/Object.h>
 
 namespace host {
 

@@ -3,16 +3,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <new>
+#include <utility>
+#include <vector>
+
 #include <interfaceapi/host/Box.h>
 #include <interfaceapi/host/Enumerable.h>
 #include <interfaceapi/host/Enumeration.h>
 #include <interfaceapi/host/Exception.h>
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/host/Handle.h>
-#include <iterator>
-#include <new>
-#include <utility>
-#include <vector>
 
 namespace host {
 

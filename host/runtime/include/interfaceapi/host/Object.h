@@ -4,12 +4,13 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <interfaceapi/host/Exception.h>
-#include <interfaceapi/host/OwnerTag.h>
 #include <new>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+
+#include <interfaceapi/host/Exception.h>
+#include <interfaceapi/host/OwnerTag.h>
 
 namespace host {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+
 #include <interfaceapi/host/ThreadState.h>
 
 namespace host::detail {

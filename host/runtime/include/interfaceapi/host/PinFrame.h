@@ -4,11 +4,12 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+
 #include <interfaceapi/host/Config.h>
 #include <interfaceapi/host/Object.h>
 #include <interfaceapi/host/ThreadState.h>
 #include <interfaceapi/host/detail/PinFrameAssembly.h>
-#include <type_traits>
 
 namespace host {
 

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <interfaceapi/host/String.h>
 #include <string>
 #include <string_view>
+
+#include <interfaceapi/host/String.h>
 
 namespace host {
 

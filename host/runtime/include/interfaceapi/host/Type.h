@@ -1,9 +1,10 @@
 // host::Type and host::TypeOf<H>(): one type object per handle type, alive for the process.
 #pragma once
 
+#include <typeinfo>
+
 #include <interfaceapi/host/Handle.h>
 #include <interfaceapi/host/String.h>
-#include <typeinfo>
 
 namespace host {
 

@@ -3,10 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+
 #include <interfaceapi/utility/ArrImpl.h>
 #include <interfaceapi/utility/ArrOperations.h>
 #include <interfaceapi/utility/Debug.h>
-#include <utility>
 
 template <class T>
 class ArrReturn;

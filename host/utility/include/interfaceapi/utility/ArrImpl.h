@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+
 #include <interfaceapi/utility/ArrOperations.h>
 
 // The one pointer of an array: the address of the first element, or null when the array has

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <cstddef>
-#include <exportmap/tables/MappingFields.h>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include <exportmap/tables/MappingFields.h>
 
 namespace exportmap {
 

@@ -2,8 +2,9 @@
 // tool's tables, the hosts' table sets and every loop over the families are instantiated with.
 #pragma once
 
-#include <exportmap/tables/FamilyBridge.h>
 #include <type_traits>
+
+#include <exportmap/tables/FamilyBridge.h>
 
 namespace exportmap {
 

@@ -4,10 +4,11 @@
 // model's own layout is spelled here.
 #pragma once
 
-#include <exportmap/MappingModel.h>
-#include <interfaceapi/InterfaceAPI.h>
 #include <string_view>
 #include <tuple>
+
+#include <exportmap/MappingModel.h>
+#include <interfaceapi/InterfaceAPI.h>
 
 namespace exportmap {
 

@@ -2,12 +2,13 @@
 // from mapping values and read back in table order, all through the proxies.
 #pragma once
 
-#include <exportmap/tables/MappedFamilies.h>
-#include <exportmap/tables/TableLoops.h>
 #include <functional>
 #include <optional>
 #include <tuple>
 #include <type_traits>
+
+#include <exportmap/tables/MappedFamilies.h>
+#include <exportmap/tables/TableLoops.h>
 
 namespace exportmap {
 

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <exportmap/tables/FamilyBridge.h>
 #include <functional>
 #include <vector>
+
+#include <exportmap/tables/FamilyBridge.h>
 
 namespace exportmap {
 

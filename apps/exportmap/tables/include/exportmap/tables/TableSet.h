@@ -2,9 +2,10 @@
 // from a mapping file's values and read back into them. The tables belong to the caller.
 #pragma once
 
+#include <tuple>
+
 #include <exportmap/MappingModel.h>
 #include <exportmap/tables/MappedFamilies.h>
-#include <tuple>
 
 namespace exportmap {
 

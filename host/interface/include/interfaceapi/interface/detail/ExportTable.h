@@ -3,11 +3,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <memory>
+
 #include <interfaceapi/interface/detail/NativeObject.h>
 #include <interfaceapi/utility/Arr.h>
 #include <interfaceapi/utility/Owner.h>
-#include <map>
-#include <memory>
 
 namespace interface_detail {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+
 #include <interfaceapi/interface/detail/NativeClass.h>
 #include <interfaceapi/utility/AObject.h>
 #include <interfaceapi/utility/Owner.h>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+
 #include <interfaceapi/interface/detail/NativeClass.h>
 
 namespace interface_diagnostics {

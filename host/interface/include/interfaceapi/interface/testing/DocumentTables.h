@@ -4,12 +4,13 @@
 #pragma once
 
 #include <atomic>
+#include <type_traits>
+#include <utility>
+
 #include <interfaceapi/interface/ExportFontTable.h>
 #include <interfaceapi/interface/ExportLinetypeTable.h>
 #include <interfaceapi/interface/ExportLineweightTable.h>
 #include <interfaceapi/interface/ExportPatternTable.h>
-#include <type_traits>
-#include <utility>
 
 namespace interface_testing {
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+
 #include <interfaceapi/host/Config.h>
 #include <interfaceapi/host/ThreadState.h>
 

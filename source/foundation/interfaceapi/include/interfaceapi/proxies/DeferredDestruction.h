@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+
 #include <interfaceapi/db/CriticalSection.h>
 #include <interfaceapi/db/DiscardedObjectsHospice.h>
 #include <interfaceapi/db/MostlyDeadObject.h>

@@ -2,15 +2,16 @@
 #pragma once
 
 #include <atomic>
+#include <new>
+#include <type_traits>
+#include <utility>
+
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/host/Handle.h>
 #include <interfaceapi/host/IDisposable.h>
 #include <interfaceapi/host/Object.h>
 #include <interfaceapi/host/PinnedRelease.h>
 #include <interfaceapi/utility/ReferenceableClass.h>
-#include <new>
-#include <type_traits>
-#include <utility>
 
 namespace Tavenor::Oskera::Proxy::DB::detail {
 // The raising halves of the checks below: out of line and cold, so that the test which every

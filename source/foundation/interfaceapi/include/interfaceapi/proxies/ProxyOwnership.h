@@ -2,6 +2,8 @@
 #pragma once
 
 #include <atomic>
+#include <utility>
+
 #include <interfaceapi/db/OskeraApplication.h>
 #include <interfaceapi/host/GC.h>
 #include <interfaceapi/host/IDisposable.h>
@@ -9,7 +11,6 @@
 #include <interfaceapi/host/PinnedRelease.h>
 #include <interfaceapi/proxies/DeferredDestruction.h>
 #include <interfaceapi/proxies/InterfaceAPIManagedWeakPointer.h>
-#include <utility>
 
 namespace Tavenor::Oskera::Proxy::DB::detail {
 
