@@ -5,10 +5,10 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-# The rule holds from here on: main as it stood when the check came (the commit that removed
-# the last tracked log is f9d6060; some merged after it kept longer subjects). A shallow
-# clone without it checks the commits it has.
-rule_set=a63f9a0
+# The rule holds from here on: main as it stood when the check came, with every branch merged
+# into it then (the commit that removed the last tracked log is f9d6060; some merged after it
+# kept longer subjects). A shallow clone without it checks the commits it has.
+rule_set=f71debf
 max_subject=72
 
 status=0
