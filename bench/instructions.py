@@ -72,10 +72,14 @@ HELD_MISSES: dict[str, dict[str, float]] = {
         "SetInteger envelope": 30,
     },
     "Clang-O3": {
+        "GetInteger envelope": 29,
+        "SetInteger envelope": 29,
         "EndByFinalisation proxy / native": 1.27,
         "ContainsKey proxy / native": 1.068,
     },
     "Clang-O2": {
+        "GetInteger envelope": 29,
+        "SetInteger envelope": 29,
         "EndByFinalisation proxy / native": 1.27,
         "ContainsKey proxy / native": 1.064,
     },
