@@ -16,13 +16,12 @@ from pathlib import Path
 TOOLS = Path(__file__).resolve().parent
 REPOSITORY = TOOLS.parent
 ROOT = REPOSITORY / "capi"
-REGENERATE = "python3 tools/generate_capi.py"
 
-sys.path.insert(0, str(TOOLS))
-
-from proxygen.families import DESCRIPTION  # noqa: E402
-from proxygen.model import validate  # noqa: E402
-from proxygen import c_abi  # noqa: E402
+# Run as a script, this folder is the first on the import path, so the package is found.
+from proxygen.committed import sync
+from proxygen.families import DESCRIPTION
+from proxygen.model import validate
+from proxygen import c_abi
 
 HEADERS = "include/interfaceapi/c"
 
@@ -46,24 +45,7 @@ def main(argv: list[str] | None = None) -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="compare, write nothing")
     args = parser.parse_args(argv)
-    problems = []
-    for relative, text in sorted(generate().items()):
-        path = ROOT / relative
-        current = path.read_text(encoding="utf-8") if path.is_file() else None
-        if current == text:
-            continue
-        if args.check:
-            problems.append(f"{'out of date' if current is not None else 'missing'}: capi/{relative}")
-            continue
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_text(text, encoding="utf-8", newline="\n")
-        print(f"generate_capi: wrote capi/{relative}")
-    if problems:
-        for problem in problems:
-            print(f"generate_capi: {problem}", file=sys.stderr)
-        print(f"generate_capi: run `{REGENERATE}` and commit the result.", file=sys.stderr)
-        return 1
-    return 0
+    return sync("generate_capi", ROOT, generate(), check=args.check)
 
 
 if __name__ == "__main__":

@@ -14,13 +14,12 @@ from pathlib import Path
 TOOLS = Path(__file__).resolve().parent
 REPOSITORY = TOOLS.parent
 ROOT = REPOSITORY / "dotnet"
-REGENERATE = "python3 tools/generate_dotnet.py"
 
-sys.path.insert(0, str(TOOLS))
-
-from proxygen.families import DESCRIPTION  # noqa: E402
-from proxygen.model import validate  # noqa: E402
-from proxygen import dotnet_module  # noqa: E402
+# Run as a script, this folder is the first on the import path, so the package is found.
+from proxygen.committed import sync
+from proxygen.families import DESCRIPTION
+from proxygen.model import validate
+from proxygen import dotnet_module
 
 LIBRARY = "Tavenor.Oskera.Proxy.DB/Generated"
 TESTS = "Tavenor.Oskera.Proxy.DB.Tests/Generated"
@@ -44,25 +43,7 @@ def main(argv: list[str] | None = None) -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="compare, write nothing")
     args = parser.parse_args(argv)
-    problems = []
-    for relative, text in sorted(generate().items()):
-        path = ROOT / relative
-        current = path.read_text(encoding="utf-8") if path.is_file() else None
-        if current == text:
-            continue
-        if args.check:
-            state = "out of date" if current is not None else "missing"
-            problems.append(f"{state}: dotnet/{relative}")
-            continue
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_text(text, encoding="utf-8", newline="\n")
-        print(f"generate_dotnet: wrote dotnet/{relative}")
-    if problems:
-        for problem in problems:
-            print(f"generate_dotnet: {problem}", file=sys.stderr)
-        print(f"generate_dotnet: run `{REGENERATE}` and commit the result.", file=sys.stderr)
-        return 1
-    return 0
+    return sync("generate_dotnet", ROOT, generate(), check=args.check)
 
 
 if __name__ == "__main__":
